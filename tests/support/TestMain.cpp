@@ -1,0 +1,63 @@
+// Entry point of the test programs. Non-GUI programs initialise wxWidgets'
+// base only; GUI programs start a real wxApp (the test command provides Xvfb).
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+
+void setUpLocale()
+{
+    // Text conversions must not depend on the caller's locale, and "3.00 Mb"
+    // must always have a dot.
+    if (!std::setlocale(LC_CTYPE, ""))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+#ifdef MIVOLT_GUI_TEST_MAIN
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    setUpLocale();
+
+    // No test may touch the user's settings: configuration objects are made by
+    // the tests that need them.
+    wxConfigBase::DontCreateOnDemand();
+    wxLog::SetLogLevel(wxLOG_Warning);
+
+#ifdef MIVOLT_GUI_TEST_MAIN
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "cannot start the GUI test application (no display?)\n");
+        return 1;
+    }
+    wxApp::SetAppName("MivoltTests");
+    int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+#else
+    wxInitializer initializer(argc, argv);
+    if (!initializer.IsOk()) {
+        fprintf(stderr, "cannot initialise wxWidgets\n");
+        return 1;
+    }
+    wxApp::SetAppName("MivoltTests");
+    return RUN_ALL_TESTS();
+#endif
+}
