@@ -46,7 +46,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot start the GUI test application (no display?)\n");
         return 1;
     }
-    wxApp::SetAppName("MivoltTests");
+    if (wxTheApp)
+        wxTheApp->SetAppName("MivoltTests");
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
@@ -57,7 +58,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot initialise wxWidgets\n");
         return 1;
     }
-    wxApp::SetAppName("MivoltTests");
+    if (wxTheApp)
+        wxTheApp->SetAppName("MivoltTests");
     return RUN_ALL_TESTS();
 #endif
 }
