@@ -23,6 +23,7 @@ class CharsetConv : public wxMBConv {
 public:
     explicit CharsetConv(const wxString& name = wxString());
     CharsetConv(const CharsetConv& other);
+    ~CharsetConv() override;
     CharsetConv& operator=(const CharsetConv&) = delete;
 
     // False when no converter for the name exists on this system.
@@ -43,9 +44,15 @@ public:
     wxMBConv* Clone() const override { return new CharsetConv(*this); }
 
 private:
+    void openIconv();
     std::wstring decodeLeniently(const char* src, size_t len) const;
+    std::wstring decodeLenientlyByIconv(const char* src, size_t len) const;
     size_t decodeValidPrefix(const char* src, size_t len, std::wstring& out) const;
 
     wxString m_name;
     std::unique_ptr<wxMBConv> m_conv;
+    // A direct iconv descriptor for broken input, when iconv knows the name as
+    // given: it reports where decoding stopped and keeps the shift state of
+    // stateful charsets (ISO-2022-JP) across a bad byte. (void*)-1 when none.
+    void* m_iconv;
 };

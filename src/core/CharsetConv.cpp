@@ -3,11 +3,15 @@
 #include "tags/LegacyConv.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <iconv.h>
 
 namespace {
 
 const wchar_t Replacement = 0xFFFD;
+const iconv_t NoIconv = reinterpret_cast<iconv_t>(-1);
 
 // Length in bytes of a NUL-terminated multi-byte string, its terminator of
 // nulLen zero bytes (on a character boundary) included.
@@ -28,21 +32,39 @@ size_t terminatedLength(const char* src, size_t nulLen)
 
 CharsetConv::CharsetConv(const wxString& name)
     : m_name(name)
+    , m_iconv(NoIconv)
 {
     if (name.empty()) {
         m_conv.reset(LegacyConv::Get().Clone());
         return;
     }
     auto conv = std::make_unique<wxCSConv>(name);
-    if (conv->IsOk())
+    if (conv->IsOk()) {
         m_conv = std::move(conv);
+        openIconv();
+    }
 }
 
 CharsetConv::CharsetConv(const CharsetConv& other)
     : wxMBConv()
     , m_name(other.m_name)
     , m_conv(other.m_conv ? other.m_conv->Clone() : nullptr)
+    , m_iconv(NoIconv)
 {
+    if (other.m_iconv != NoIconv)
+        openIconv();
+}
+
+CharsetConv::~CharsetConv()
+{
+    if (m_iconv != NoIconv)
+        iconv_close(static_cast<iconv_t>(m_iconv));
+}
+
+void CharsetConv::openIconv()
+{
+    // The wide side must be wchar_t as wxString holds it.
+    m_iconv = iconv_open("WCHAR_T", m_name.utf8_str());
 }
 
 bool CharsetConv::encode(const wxString& text, std::string* bytes) const
@@ -129,6 +151,9 @@ bool CharsetConv::IsUTF8() const
 // decoding resumes after it.
 std::wstring CharsetConv::decodeLeniently(const char* src, size_t len) const
 {
+    if (m_iconv != NoIconv)
+        return decodeLenientlyByIconv(src, len);
+
     const size_t unit = GetMBNulLen();
     std::wstring out;
     size_t pos = 0;
@@ -142,11 +167,60 @@ std::wstring CharsetConv::decodeLeniently(const char* src, size_t len) const
     return out;
 }
 
-// Appends the decoded longest valid prefix of src to out; returns its length in
-// bytes. The converter only says "all valid" or "failed", so the prefix is found
+std::wstring CharsetConv::decodeLenientlyByIconv(const char* src, size_t len) const
+{
+    iconv_t cd = static_cast<iconv_t>(m_iconv);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+
+    const size_t unit = GetMBNulLen();
+    std::wstring out(len + 16, L'\0');
+    size_t used = 0;
+    char* in = const_cast<char*>(src); // iconv's signature; the input is not written
+    size_t inLeft = len;
+
+    // One iconv call into the free part of out; false with errno on failure.
+    auto convert = [&](bool flush) {
+        char* outPtr = reinterpret_cast<char*>(&out[used]);
+        size_t outLeft = (out.size() - used) * sizeof(wchar_t);
+        const size_t result = flush ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                                    : iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const int error = errno;
+        used = out.size() - outLeft / sizeof(wchar_t);
+        errno = error;
+        return result != static_cast<size_t>(-1);
+    };
+
+    while (inLeft > 0) {
+        if (convert(false))
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ (invalid sequence) or EINVAL (cut at the end): one unit becomes
+        // U+FFFD, and decoding goes on in the same shift state.
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        out[used++] = Replacement;
+        const size_t skip = std::min(unit, inLeft);
+        in += skip;
+        inLeft -= skip;
+    }
+    // A stateful charset may still hold output.
+    while (!convert(true) && errno == E2BIG)
+        out.resize(out.size() * 2);
+
+    out.resize(used);
+    return out;
+}
+
+// For names that only the framework resolves (WINDOWS-932 and the like, which
+// iconv knows under other names): appends the decoded longest valid prefix of
+// src to out and returns its length in bytes. The converter only says "all valid" or "failed", so the prefix is found
 // one character at a time: the shortest run of 1 to max-char-length units that
 // decodes is the next character. Lead bytes of multi-byte charsets never decode
-// on their own, so this splits where the charset does.
+// on their own, so this splits where the charset does. (A stateful charset would
+// lose its shift state here; the ones the menus offer all go through iconv.)
 size_t CharsetConv::decodeValidPrefix(const char* src, size_t len, std::wstring& out) const
 {
     const size_t whole = m_conv->ToWChar(nullptr, 0, src, len);
