@@ -220,7 +220,7 @@ std::wstring CharsetConv::decodeLenientlyByIconv(const char* src, size_t len) co
 // one character at a time: the shortest run of 1 to max-char-length units that
 // decodes is the next character. Lead bytes of multi-byte charsets never decode
 // on their own, so this splits where the charset does. (A stateful charset would
-// lose its shift state here; the ones the menus offer all go through iconv.)
+// lose its shift state here; the stateful ones the menus offer go through iconv.)
 size_t CharsetConv::decodeValidPrefix(const char* src, size_t len, std::wstring& out) const
 {
     const size_t whole = m_conv->ToWChar(nullptr, 0, src, len);
