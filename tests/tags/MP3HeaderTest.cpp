@@ -269,3 +269,126 @@ TEST(MP3Header, ReadingAgainForgetsTheFormerFile)
     EXPECT_EQ(header.firstFrameOffset(), -1);
     EXPECT_EQ(header.frameCount(), -1);
 }
+
+// mutagen reads the same synthetic files. Sample rate, channel mode and the
+// first frame's bitrate must agree exactly; where the two programs compute a
+// figure differently, the test states the difference each method explains.
+TEST(MP3Header, AgreesWithMutagen)
+{
+    using V = MpegVersion;
+    using C = ChannelMode;
+    enum class Kind { Cbr, Xing, Info, Vbri };
+    struct Case {
+        std::string name;
+        Kind kind;
+        FrameSpec s;
+        int frames; // audio frames after the first (VBR data) frame, or all frames
+    };
+    // Files with VBR data use rates at which a frame lasts a whole fraction of
+    // a second and its length is a whole number of bytes, so that 125 frames
+    // make 3 or 6 seconds exactly.
+    const FrameSpec v1 = spec(V::V1, Layer::III, 128, 48000, C::JointStereo);  // 384 bytes, 24 ms
+    const FrameSpec v2 = spec(V::V2, Layer::III, 64, 24000, C::Mono);          // 192 bytes, 24 ms
+    const FrameSpec v25 = spec(V::V25, Layer::III, 32, 12000, C::DualChannel); // 192 bytes, 48 ms
+    std::vector<Case> cases;
+    // Layer I is left out: mutagen takes a Layer I frame for four times its
+    // length, so it never finds the next frame and reports no audio.
+    for (const auto& [name, s] : everyVersionAndLayer()) {
+        if (s.layer != Layer::I)
+            cases.push_back({name + ", CBR", Kind::Cbr, s, 64});
+    }
+    cases.push_back({"MPEG-1 Xing", Kind::Xing, v1, 125});
+    cases.push_back({"MPEG-2 mono Xing", Kind::Xing, v2, 125});
+    cases.push_back({"MPEG-2.5 Xing", Kind::Xing, v25, 125});
+    cases.push_back({"MPEG-1 Info", Kind::Info, v1, 125});
+    cases.push_back({"MPEG-2 mono Info", Kind::Info, v2, 125});
+    cases.push_back({"MPEG-1 VBRI", Kind::Vbri, v1, 125});
+    cases.push_back({"MPEG-2.5 VBRI", Kind::Vbri, v25, 125});
+
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const std::uint32_t bytes = std::uint32_t((c.frames + 1) * frameLength(c.s)); // first frame included
+        Bytes first;
+        switch (c.kind) {
+        case Kind::Cbr:
+            break;
+        case Kind::Xing:
+        case Kind::Info:
+            first = xingFrame(c.s, xing(c.kind == Kind::Info, std::uint32_t(c.frames), bytes));
+            break;
+        case Kind::Vbri:
+            first = vbriFrame(c.s, {std::uint32_t(c.frames), bytes});
+            // mutagen insists on a table entry size of 2 or 4 bytes (an empty
+            // table here); we do not read the table.
+            first[36 + 22] = 0;
+            first[36 + 23] = 2;
+            break;
+        }
+        paths.push_back(dir.path("f" + std::to_string(i) + ".mp3"));
+        writeFile(paths.back(), concat({junk(200, std::uint32_t(i + 1)), first, mpegFrames(c.s, c.frames)}));
+    }
+
+    int exitCode = -1;
+    const std::string out = runPython(
+        "import sys\n"
+        "from mutagen.mp3 import MP3\n"
+        "for p in sys.argv[1:]:\n"
+        "    i = MP3(p).info\n"
+        "    print(i.sample_rate, i.mode, i.bitrate, repr(i.length))\n",
+        paths, &exitCode);
+    ASSERT_EQ(exitCode, 0) << out;
+    std::istringstream lines(out);
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        int rate = 0, mode = -1, bitrate = 0;
+        double seconds = 0;
+        ASSERT_TRUE(lines >> rate >> mode >> bitrate >> seconds);
+        const double theirMs = seconds * 1000;
+
+        wxFile file(paths[i]);
+        MP3Header h;
+        ASSERT_TRUE(h.read(file));
+        EXPECT_EQ(h.frequency(), rate);
+        EXPECT_EQ(h.channelModeName(), modeName(ChannelMode(mode)));
+
+        const int firstLength = frameLength(c.s);
+        switch (c.kind) {
+        case Kind::Cbr: {
+            EXPECT_EQ(h.bitrate(), bitrate);
+            // mutagen estimates the length from the byte count and the bitrate;
+            // we count the frames (walk). A frame's length is its exact size
+            // rounded down to a whole byte, so mutagen
+            // comes out shorter by less than one byte per frame, plus
+            // our rounding up to a whole millisecond.
+            h.calcDuration();
+            const double allowance = 8000.0 * c.frames / bitrate + 1;
+            EXPECT_GE(h.duration(), theirMs - 0.001);
+            EXPECT_LE(h.duration(), theirMs + allowance);
+            break;
+        }
+        case Kind::Xing:
+            // Both take the frame count; we round up to a whole millisecond.
+            EXPECT_NEAR(h.duration(), theirMs, 1.0);
+            // mutagen leaves the Xing frame's own bytes out of the byte count;
+            // we keep them and divide by whole seconds (exact here): ours is
+            // higher by the first frame's bits per second.
+            EXPECT_NEAR(h.bitrate() - bitrate, firstLength * 8.0 / (h.duration() / 1000), 1.0);
+            break;
+        case Kind::Info:
+            EXPECT_NEAR(h.duration(), theirMs, 1.0);
+            // We keep the first frame's bitrate; mutagen averages the frames
+            // after the Info frame, which all have that bitrate.
+            EXPECT_NEAR(h.bitrate(), bitrate, 1.0);
+            break;
+        case Kind::Vbri:
+            // The same byte count over the same (whole) seconds.
+            EXPECT_NEAR(h.duration(), theirMs, 1.0);
+            EXPECT_NEAR(h.bitrate(), bitrate, 1.0);
+            break;
+        }
+    }
+}
