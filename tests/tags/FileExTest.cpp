@@ -2,6 +2,7 @@
 // resize, a read or a write fails.
 #include "tags/FileEx.h"
 
+#include "AssertCapture.h"
 #include "Mp3Builder.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,29 @@ TEST(FileExInsertFreeSpace, TwiceInARow)
     ASSERT_TRUE(file.InsertFreeSpace(10, 5000));
     file.Close();
     expectGapOpened(before, readFile(path), 10, 10000);
+}
+
+TEST(FileExInsertFreeSpace, BrokenPreconditionsAreReportedAndChangeNothing)
+{
+    TempDir dir;
+    const std::string path = dir.path("a.bin");
+    const Bytes before = pattern(500);
+    writeFile(path, before);
+    FileEx file(path, wxFile::read_write);
+    struct Case {
+        wxFileOffset ofs, space;
+        const char* message;
+    };
+    const Case cases[] = {{-1, 10, "ofs >= 0"}, {501, 10, "ofs <= Length()"}, {0, 0, "spaceSize > 0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        AssertCapture asserts;
+        EXPECT_FALSE(file.InsertFreeSpace(c.ofs, c.space));
+        ASSERT_EQ(asserts.messages().size(), 1u);
+        EXPECT_EQ(asserts.messages()[0], c.message);
+    }
+    file.Close();
+    expectUnchanged(before, path);
 }
 
 TEST(FileExInsertFreeSpace, ReadOnlyDescriptorFailsAndLeavesTheFile)
