@@ -7,6 +7,11 @@
 //   Bytes file = concat({id3v2Tag(tag), junk(100), mpegFrames(frame, 20),
 //                        lyrics3v2(values), id3v1(block)});
 //   writeFile(dir.path("a.mp3"), file);
+//
+// Every builder throws std::invalid_argument for a request it cannot write as
+// asked (a bitrate not in the table, a Xing block that does not fit its frame,
+// a frame ID of the wrong length, a Lyrics3 field over 99999 bytes...). Broken
+// input for readers is made from the raw helpers (be32, bytes, concat...) instead.
 
 #include <cstdint>
 #include <initializer_list>
@@ -34,10 +39,6 @@ enum class MpegVersion { V1, V2, V25 };
 enum class Layer { I = 1, II = 2, III = 3 };
 enum class ChannelMode { Stereo = 0, JointStereo = 1, DualChannel = 2, Mono = 3 };
 
-// Every builder throws std::invalid_argument for a request it cannot write as
-// asked (a bitrate not in the table, a Xing block that does not fit its frame,
-// a frame ID of the wrong length, a Lyrics3 field over 99999 bytes...). Broken
-// input for readers is made from the raw helpers above instead.
 struct FrameSpec {
     MpegVersion version = MpegVersion::V1;
     Layer layer = Layer::III;
