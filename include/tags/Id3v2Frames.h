@@ -64,7 +64,7 @@ public:
 
     // Compressed frame data larger than this is not inflated (the frame is kept
     // raw): a few bytes of deflate data can announce gigabytes.
-    static const std::uint32_t MaxInflatedSize = 32 * 1024 * 1024;
+    static constexpr std::uint32_t MaxInflatedSize = 32 * 1024 * 1024;
 
 protected:
     virtual bool parseValue(Id3TagDataInputStream& tagData);
