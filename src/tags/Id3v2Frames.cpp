@@ -196,8 +196,13 @@ bool TagId3v2FrameT::parseValue(Id3TagDataInputStream& tagData)
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
     // A body of only the encoding byte leaves the value as it was.
-    if (tagData.bytesLeft() > 0)
+    if (tagData.bytesLeft() > 0) {
         m_value = tagData.readString(tagData.bytesLeft(), m_encoding);
+        // Zeros inside the text separate ID3v2.4 values and stay; zeros at its
+        // end are padding some writers add. Kept, each save would drop one.
+        while (!m_value.empty() && m_value.Last() == wxUniChar(0))
+            m_value.RemoveLast();
+    }
     return true;
 }
 

@@ -72,6 +72,8 @@ TEST(TagId3v2FrameT, ReadsEveryEncoding)
         {"encoding byte only", 1, frame23("TIT2", B("\x01")), "", true},
         {"odd UTF-16 terminator byte keeps the text", 1, frame23("TIT2", B("\x01\xFF\xFEH\0i\0\0")), "Hi", true},
         {"v2.2", 0, cat({B("TT2\0\0\x03"), B("\0ab")}), "ab", false},
+        {"zero padding", 1, frame23("TIT2", B("\x01\xFF\xFEH\0i\0\0\0\0\0")), "Hi", true},
+        {"zeros between values stay", 2, frame24("TPE1", B("\0a\0b\0\0")), wxString("a") + wxUniChar(0) + "b", false},
         {"emoji", 1, frame23("TIT2", B("\x01\xFF\xFE\x3D\xD8\x00\xDE")), W(L"\U0001F600"), true},
     };
     for (const Row& row : rows) {
