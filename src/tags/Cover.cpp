@@ -206,7 +206,7 @@ const Cover::Bytes& Cover::pictureData() const
             return none;
         wxMemoryOutputStream out;
         wxLogNull quiet;
-        if (!m_data->image.SaveFile(out, handler->GetType()))
+        if (!m_data->image.SaveFile(out, handler->GetType()) || out.GetLength() == 0)
             return none;
         auto bytes = std::make_shared<Bytes>(out.GetLength());
         out.CopyTo(bytes->data(), bytes->size());
@@ -386,7 +386,7 @@ bool Cover::saveToFile(const wxString& path) const
         wxMemoryOutputStream stream;
         {
             wxLogNull quiet;
-            if (!img.SaveFile(stream, target->GetType()))
+            if (!img.SaveFile(stream, target->GetType()) || stream.GetLength() == 0)
                 return false;
         }
         encoded.resize(stream.GetLength());
