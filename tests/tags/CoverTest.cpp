@@ -2,6 +2,7 @@
 #include "tags/PictureHeader.h"
 #include "tags/PictureType.h"
 
+#include "AssertCapture.h"
 #include "Mp3Builder.h"
 #include "PictureTestUtil.h"
 
@@ -445,4 +446,12 @@ TEST_F(CoverTest, FileExtensionAndMemSize)
     cover.reset();
     EXPECT_FALSE(cover.isOk());
     EXPECT_EQ(cover.memSize(), 12);
+}
+
+TEST(PictureType, CodeOutOfRangeIsReported)
+{
+    AssertCapture asserts;
+    EXPECT_EQ(PictureType::CodeTypeToString(21), "");
+    ASSERT_EQ(asserts.messages().size(), 1u);
+    EXPECT_EQ(asserts.messages()[0], "code < (sizeof(codeTypeStrs)/sizeof(codeTypeStrs[0]))");
 }

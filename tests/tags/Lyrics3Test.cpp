@@ -1,7 +1,9 @@
+#include "tags/Id3v1TagParser.h"
 #include "tags/Id3v1TagView.h"
 #include "tags/LegacyConv.h"
 #include "tags/Lyrics3.h"
 
+#include "AssertCapture.h"
 #include "Mp3Builder.h"
 
 #include <gtest/gtest.h>
@@ -443,4 +445,87 @@ print(tags.version, tags["TIT2"].text[0], "|", tags["TPE1"].text[0])
     out = runPython(mutagen, {path}, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out, "(1, 1) " + title.substr(0, 30) + " | " + artist.substr(0, 30) + "\n");
+}
+
+// The ID3v1 side as the tag wrapper runs it: ID3v1 read first, then the
+// Lyrics3 block in front of it; on save Lyrics3 first, then ID3v1.
+TEST_F(Lyrics3Test, RunsTogetherWithTheId3v1Codec)
+{
+    std::string title = "A Very Long Title That Needs The Extended Field";
+    Id3v1Spec spec;
+    spec.title = title.substr(0, 30);
+    spec.artist = "Artist";
+    spec.track = 3;
+    spec.genre = 17;
+    put(concat({audio, lyrics3v2({{"IND", "10"}, {"LYR", "words"}, {"ETT", title}}), id3v1(spec)}));
+
+    auto loadSide = [this](Id3v1TagView& view, Lyrics3& l3) {
+        FileEx file(path, wxFile::read);
+        Id3v1TagParser parser;
+        view.clear();
+        parser.load(file, view);
+        l3.clear();
+        l3.setHasId3v1(parser.found());
+        l3.resetFound();
+        if (l3.load(file))
+            l3.copyToView(view);
+    };
+    auto storeSide = [this](Id3v1TagView& view, Lyrics3& l3) {
+        FileEx file(path, wxFile::read_write);
+        bool wrote = false;
+        EXPECT_TRUE(l3.store(file, view, wrote));
+        Id3v1TagParser parser;
+        EXPECT_TRUE(parser.store(file, view, wrote));
+    };
+
+    Id3v1TagView view;
+    Lyrics3 l3;
+    loadSide(view, l3);
+    EXPECT_EQ(view.getField(MP3FieldCode::Title), title);
+    EXPECT_EQ(view.getField(MP3FieldCode::Lyrics), "1");
+    EXPECT_EQ(l3.lyric().text(), "words");
+
+    // A longer artist goes to EAR and its cut form to the ID3v1 block.
+    std::string artist = "An Artist Whose Name Exceeds Thirty Bytes";
+    view.setField(MP3FieldCode::Artist, artist);
+    storeSide(view, l3);
+    Id3v1TagView reread;
+    Lyrics3 l3b;
+    loadSide(reread, l3b);
+    EXPECT_EQ(reread.getField(MP3FieldCode::Title), title);
+    EXPECT_EQ(reread.getField(MP3FieldCode::Artist), artist);
+    EXPECT_EQ(reread.getField(MP3FieldCode::Track), "3");
+    EXPECT_EQ(l3b.lyric().text(), "words");
+    Bytes saved = readFile(path);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + audio.size()), audio);
+
+    // With only the lyric left, the block still needs an ID3v1 block behind it,
+    // whose comment becomes a single space.
+    Id3v1TagView empty;
+    storeSide(empty, l3b);
+    saved = readFile(path);
+    Bytes block = lyrics3v2({{"IND", "10"}, {"LYR", "words"}});
+    ASSERT_EQ(saved.size(), audio.size() + block.size() + 128);
+    EXPECT_EQ(Bytes(saved.begin() + audio.size(), saved.end() - 128), block);
+    EXPECT_EQ(saved[saved.size() - 128 + 97], ' ');
+
+    EXPECT_EQ(empty.getField(MP3FieldCode::Comment), " ");
+
+    // Without the lyric everything goes, down to the audio.
+    l3b.clear();
+    Id3v1TagView none;
+    storeSide(none, l3b);
+    EXPECT_EQ(readFile(path), audio);
+}
+
+TEST(Lyrics3, LinkWithoutUrlIsReportedAndLeftOut)
+{
+    Lyrics3 l3;
+    Cover link;
+    link.setMimeType(Cover::LinkMime);
+    l3.covers().push_back(link);
+    AssertCapture asserts;
+    EXPECT_EQ(l3.pack(), "");
+    ASSERT_EQ(asserts.messages().size(), 1u);
+    EXPECT_EQ(asserts.messages()[0], "!m_covers[i].url().empty()");
 }
