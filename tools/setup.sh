@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake pkg-config ccache
   # libraries the program links
-  libwxgtk3.2-dev libboost-dev nlohmann-json3-dev libssl-dev
+  libwxgtk3.2-dev libboost-dev nlohmann-json3-dev libssl-dev zlib1g-dev
   libmusicbrainz5-dev libdiscid-dev libneon27-dev
   # external tools the program runs
   libchromaprint-tools

@@ -58,8 +58,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot initialise wxWidgets\n");
         return 1;
     }
-    if (wxTheApp)
-        wxTheApp->SetAppName("MivoltTests");
+    // wxTheApp is typed as the GUI application class; this one is a console app.
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->SetAppName("MivoltTests");
     return RUN_ALL_TESTS();
 #endif
 }

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/MemorySize.h"
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One picture of a tag: embedded (the encoded picture itself) or linked (the
+// path of a picture file). A Cover is a handle: copies share the picture, so a
+// picture can sit in a tag, an undo record and a panel at once; clone() makes an
+// independent one. A cover without data (isOk() false) is a refused or reset
+// picture.
+//
+// An embedded picture keeps its encoded bytes exactly as they were read, with
+// their MIME type, and those bytes are what gets written back: re-encoding at
+// every save would lose quality each time. Pixels are decoded only when someone
+// asks for them, and only after the header has shown a size that can safely be
+// allocated. A picture that cannot be decoded at all is still kept and written
+// back unchanged.
+class Cover : public MemorySize {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    // Limits for a picture file to be usable as an art.
+    static constexpr std::uint64_t MaxFileSize = 2097152;
+    static constexpr int MaxSide = 1200;
+    // Bound on the pixels decoded from a picture already in a tag (a thumbnail
+    // of a large embedded cover is fine, a forged header is not).
+    static constexpr std::uint64_t MaxDecodedPixels = 4096 * 4096;
+
+    // MIME type that marks a linked picture.
+    static const wxString LinkMime;
+
+    struct Data;
+
+    Cover();
+    // An embedded picture made from pixels; without data when the image is not
+    // valid, is larger than MaxSide in either direction or its type has no
+    // image handler.
+    explicit Cover(const wxImage& image);
+    // An embedded picture from its encoded bytes (an APIC frame, a download):
+    // the bytes are kept as they are, whatever they hold.
+    static Cover FromPictureData(const void* data, std::size_t size, const wxString& mimeType);
+
+    Cover clone() const;
+
+    bool isOk() const { return bool(m_data); }
+    bool isLinked() const;
+
+    int pictureType() const;
+    wxString description() const;
+    wxString url() const;
+    // Decodes the picture on first use; not valid for a linked picture, for
+    // bytes no handler can decode and for pictures above MaxDecodedPixels.
+    wxImage image() const;
+    wxString mimeType() const;
+    wxString timestamp() const;
+    std::uint32_t dataSize() const;
+    // The picture's size from its header (no decoding); wxDefaultSize when
+    // unknown.
+    wxSize dimensions() const;
+    // The encoded picture to write: the kept bytes, else the image encoded by
+    // the handler of the MIME type (kept from then on, so that later saves write
+    // the same bytes). Empty for a linked picture or when nothing can be encoded.
+    const Bytes& pictureData() const;
+    // Whether the encoded bytes were kept (read, or encoded once).
+    bool hasPictureData() const;
+
+    // These change the shared data: every cover sharing it sees the change.
+    void setPictureType(int type);
+    void setDescription(const wxString& description);
+    void setUrl(const wxString& url);
+    // Replaces the picture; the old encoded bytes are dropped.
+    void setImage(const wxImage& image);
+    void setMimeType(const wxString& mimeType);
+    void setTimestamp(const wxString& timestamp);
+    void setDataSize(std::uint32_t size);
+
+    // Copy on write: other holders of the old data keep its description and type.
+    void setProperties(const wxString& description, int pictureType);
+
+    // Fills this cover from a picture file, or makes it a link to the file.
+    // Refusals are logged with the path and leave the cover without data.
+    bool Load(const wxString& description, const wxString& path, int pictureType, const wxString& baseFolder,
+              bool link);
+    // Writes the picture to path in the format its extension selects; the kept
+    // bytes themselves when that is the picture's own format.
+    bool saveToFile(const wxString& path) const;
+    // Saves the picture to path and turns it into a link to that file.
+    bool link(const wxString& path, const wxString& baseFolder);
+    // Turns a linked picture back into an embedded one, loading its file.
+    bool embed(const wxString& basePath);
+    // Full path of a linked picture's file; a relative url is taken from the
+    // folder of basePath (the MP3 file's path).
+    wxString linkPath(const wxString& basePath) const;
+    // Extension for saving the picture, without the dot; empty when unknown.
+    wxString fileExtension() const;
+
+    // Leaves the cover without data.
+    void reset() { m_data.reset(); }
+
+    MemSize memSize() const override;
+
+    // Whether two covers share their data.
+    bool sharesDataWith(const Cover& other) const { return m_data == other.m_data; }
+
+private:
+    explicit Cover(std::shared_ptr<Data> data) : m_data(std::move(data)) {}
+
+    wxImageHandler* ownHandler() const;
+
+    std::shared_ptr<Data> m_data;
+};

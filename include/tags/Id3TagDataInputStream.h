@@ -1,0 +1,92 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+// Text encodings of ID3v2.3/2.4 frames, by their encoding byte.
+enum Id3TextEncoding : std::uint8_t {
+    Id3EncodingLatin = 0,   // single-byte text
+    Id3EncodingUtf16 = 1,   // UTF-16 with a byte-order mark
+    Id3EncodingUtf16BE = 2, // UTF-16 big-endian, no mark
+    Id3EncodingUtf8 = 3
+};
+
+// The one cursor through which every byte of an ID3v2 tag is read. It never
+// reads outside [0, size): an operation that does not fit returns what was
+// there (or an empty value) and reports the bytes it consumed through lastRead().
+// The buffer belongs to whoever built the stream; it must outlive the stream.
+class Id3TagDataInputStream {
+public:
+    Id3TagDataInputStream(std::uint8_t* data, std::uint32_t size);
+    explicit Id3TagDataInputStream(std::vector<std::uint8_t>& data);
+
+    std::uint32_t size() const { return m_size; }
+    std::uint32_t position() const { return m_position; }
+    std::uint32_t bytesLeft() const { return m_size - m_position; }
+    std::uint32_t lastRead() const { return m_lastRead; }
+    const std::uint8_t* current() const { return m_data + m_position; }
+
+    // Moves to pos, at most to the end of the data.
+    void seek(std::uint32_t pos);
+    // Moves forward by min(n, bytesLeft()).
+    void skip(std::uint32_t n);
+    // Throws TagFormatError when fewer than n bytes are left.
+    void require(std::uint32_t n) const;
+
+    // A stream over the next min(n, bytesLeft()) bytes (same buffer); this stream
+    // moves behind them. A frame body is parsed through such a stream, so that
+    // nothing it does can reach the next frame.
+    Id3TagDataInputStream sub(std::uint32_t n);
+
+    std::uint8_t readByte();
+    std::uint32_t readBytes(void* destination, std::uint32_t n);
+    // Steps over a 4-byte field; 0 and nothing consumed when fewer are left.
+    std::uint32_t readRawUInt32();
+    // Big-endian 32-bit and 28-bit synchsafe integers; 0 and nothing consumed
+    // when fewer than 4 bytes are left.
+    std::uint32_t readUInt32BE();
+    std::uint32_t readSynchsafe();
+
+    // An unsigned big-endian counter over min(n, bytesLeft()) bytes, as decimal
+    // text. Up to 8 significant bytes are exact; a larger value reads as the
+    // largest 64-bit value.
+    wxString readCounter(std::uint32_t n);
+
+    // A string filling min(n, bytesLeft()) bytes in the given encoding; one
+    // trailing U+0000 is dropped.
+    wxString readString(std::uint32_t n, std::uint8_t encoding);
+    // A terminated string within min(n, bytesLeft()) bytes; the terminator is
+    // consumed. Without a terminator in reach: empty, lastRead() 0, no move.
+    wxString readStringNT(std::uint32_t n, std::uint8_t encoding);
+    // The same for fields the standard defines as ISO-8859-1 whatever the
+    // encoding byte says (URLs, MIME types, owners, e-mail, languages).
+    wxString readLatin1String(std::uint32_t n);
+    wxString readLatin1StringNT(std::uint32_t n);
+
+    // The next min(n, bytesLeft()) bytes as single-byte text; nothing consumed.
+    wxString peekAsciiString(std::uint32_t n) const;
+
+    // Drops every 00 byte that directly follows an FF byte, compacting the
+    // buffer in place; the stream then starts again at 0 over the bytes kept.
+    void removeUnsynchronisation();
+
+    // Text decoders shared by the string readers. They never fail: a byte that
+    // cannot be decoded becomes U+FFFD, and a last odd UTF-16 byte is ignored,
+    // so a slightly damaged value is still shown (and not deleted on the next
+    // save because it read as empty).
+    static wxString decode(const std::uint8_t* bytes, std::uint32_t len, std::uint8_t encoding);
+    static wxString decodeLatin1(const std::uint8_t* bytes, std::uint32_t len);
+    static wxString decodeUtf16(const std::uint8_t* bytes, std::uint32_t len, bool bigEndian);
+    static wxString decodeUtf8(const std::uint8_t* bytes, std::uint32_t len);
+    static std::uint32_t decodeSynchsafe(const std::uint8_t* bytes);
+
+private:
+    wxString takeString(std::uint32_t len, std::uint32_t consumed, std::uint8_t encoding);
+
+    std::uint32_t m_size;
+    std::uint8_t* m_data;
+    std::uint32_t m_position = 0;
+    std::uint32_t m_lastRead = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tags/MP3FieldCode.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <memory>
+
+class TagId3v2Frame;
+
+// One row of a creator table: the frame identifier, the function that builds
+// the frame object of its class, and the field the frame feeds.
+struct Id3v2FrameCreator {
+    const char* id;
+    TagId3v2Frame* (*create)(MP3FieldCode code, int version);
+    int code;
+};
+
+// Sorted by identifier in ordinal order; the factory searches them by bisection.
+extern const Id3v2FrameCreator FrameCreators23[40]; // ID3v2.3 and ID3v2.4
+extern const Id3v2FrameCreator FrameCreators22[38]; // ID3v2.2
+
+// Builds frame objects of the right class: for an identifier read from a tag,
+// or for a field code when a value has to be written into a tag that has no
+// frame for it. Versions: 0 ID3v2.2, 1 ID3v2.3, 2 ID3v2.4 (ID3v2.4 identifiers
+// that ID3v2.3 does not have become raw frames).
+class TagId3v2FrameFactory {
+public:
+    // No frame for an identifier that is not 3 (version 0) or 4 (versions 1, 2)
+    // ASCII letters and digits: the frame walk stops there. A well-formed
+    // identifier in no table gives a raw frame (code 47).
+    static std::unique_ptr<TagId3v2Frame> createFrameObject(const wxString& id, int version);
+    // No frame for a code the version has no identifier for ("---").
+    static std::unique_ptr<TagId3v2Frame> createFrameObject(int version, MP3FieldCode code);
+    // wxString converts from an integer too: plain integer codes come here.
+    static std::unique_ptr<TagId3v2Frame> createFrameObject(int version, int code)
+    {
+        return createFrameObject(version, MP3FieldCode(code));
+    }
+
+    static bool isValidId(const wxString& id, int version);
+};

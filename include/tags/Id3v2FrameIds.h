@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tags/MP3FieldCode.h"
+
+#include <wx/string.h>
+
+// Frame identifiers of the tag fields 7-46, index = code - 7. "---" where a
+// version has no frame for the field (ID3v2.2 has no file owner and no
+// payment link). The way back, identifier to class and code, is the frame
+// factory's creator tables.
+extern const char* const FrameIds23[40]; // ID3v2.3 and ID3v2.4
+extern const char* const FrameIds22[40];
+
+// Precondition: code.isId3v2Code() || code.isId3v2ExCode(); "" otherwise.
+wxString GetId3v23FrameIdByCode(MP3FieldCode code);
+wxString GetId3v22FrameIdByCode(MP3FieldCode code);

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/MemorySize.h"
+#include "tags/Cover.h"
+#include "tags/FileEx.h"
+#include "tags/Lyrics.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Id3v1TagView;
+
+// The Lyrics3 block between the audio and the ID3v1 block: a lyric, the long
+// forms of title, artist, album and comment, the writer, and links to picture
+// files. Versions 1 ("LYRICSBEGIN" text "LYRICSEND") and 2.00 (fields, a size
+// and "LYRICS200") are read; 2.00 is written. Text is legacy single-byte text
+// (LegacyConv), and every length in the block counts its bytes.
+class Lyrics3 : public MemorySize {
+public:
+    // Version 1 text is at most 5100 bytes; the window searched for its begin
+    // marker holds that and the marker.
+    static const int V1MaxText = 5100;
+    // A field's length has five digits.
+    static const int MaxFieldSize = 99999;
+
+    Lyrics3();
+    Lyrics3(const Lyrics3& other);
+    Lyrics3& operator=(const Lyrics3& other);
+
+    // Whether an ID3v1 block follows; set by the caller before load.
+    void setHasId3v1(bool has) { m_hasId3v1 = has; }
+    // Forgets what the last load or store found.
+    void resetFound();
+
+    // Reads the block in front of the ID3v1 position (or at the end of the file).
+    // True when a block was found and parsed; a damaged block gives false and
+    // leaves the file as it is.
+    bool load(FileEx& file);
+    // Copies the loaded values into the ID3v1 view (after a successful load).
+    void copyToView(Id3v1TagView& view) const;
+    // Takes the view's values and writes the block (or removes an old one) in
+    // front of the ID3v1 block, moving that block behind it. wroteBlock tells
+    // whether a non-empty block was written, which then needs an ID3v1 block.
+    bool store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock);
+    // The bytes of a version 2.00 block for the current values; empty when there
+    // is nothing to write. Values the ID3v1 block holds in full are left out.
+    std::string pack() const;
+
+    // Empties the lyric, the five values and the links; the flags stay.
+    void clear();
+
+    bool exists() const { return m_exists; }
+    bool written() const { return m_written; }
+    bool hasId3v1() const { return m_hasId3v1; }
+    std::int32_t size() const { return m_size; }
+    int version() const { return m_version; }
+
+    const Lyric& lyric() const { return m_lyric; }
+    Lyric& lyric() { return m_lyric; }
+    void setLyric(const Lyric& lyric) { m_lyric = lyric; }
+    const std::vector<Cover>& covers() const { return m_covers; }
+    std::vector<Cover>& covers() { return m_covers; }
+
+    wxString m_eal; // extended album
+    wxString m_ear; // extended artist
+    wxString m_ett; // extended title
+    wxString m_aut; // author (writer)
+    wxString m_inf; // information (comment)
+
+    MemSize memSize() const override;
+
+    // Probes of the file, public for the wrapper and the tests. Each returns false
+    // when the file cannot be read where the probe needs it.
+    static bool hasId3v1(FileEx& file, bool& found, wxFileOffset& pos);
+    static bool copyId3v1(FileEx& file, std::string& buffer);
+    static bool hasLyrics3End(FileEx& file, bool hasId3v1, bool& found, int& version, wxFileOffset& endPos);
+    static bool hasLyrics3v1Begin(FileEx& file, wxFileOffset endPos, bool& found, wxFileOffset& begin,
+                                  std::string& text);
+    static bool hasLyrics3v2Begin(FileEx& file, wxFileOffset endPos, bool& found, wxFileOffset& begin,
+                                  std::string& block);
+
+private:
+    bool doLoad(FileEx& file);
+    bool parseV2(const std::string& block);
+    void parseImg(const wxString& data);
+    std::string packImgs() const;
+
+    bool m_exists = false;
+    bool m_written = false;
+    bool m_hasId3v1 = false;
+    std::int32_t m_size = 0;
+    std::uint8_t m_version = 0;
+    Lyric m_lyric;
+    std::vector<Cover> m_covers;
+};

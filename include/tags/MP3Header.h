@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tags/MP3AudioFrameHeader.h"
+
+#include <wx/file.h>
+#include <wx/string.h>
+
+#include <cstdint>
+
+// Finds the first audio frame of an MP3 file, checks that real audio follows it,
+// and reads the frame count that encoders leave in a Xing, "Info" or VBRI block
+// of that frame. The file is borrowed: it must stay open while read() and
+// calcDuration() run, and the owner closes it.
+class MP3Header {
+public:
+    MP3Header();
+
+    // Searches from the file's current position (the caller puts it just after
+    // the ID3v2 tag). False when no frame followed by two more was found.
+    bool read(wxFile& file);
+    // Walks every frame from the first one on the file given to read(): the
+    // frame count becomes exact and the bitrate the average over all frames.
+    void calcDuration();
+
+    bool isNotFound() const { return m_notFound; }
+    std::int32_t frameCount() const { return m_frameCount; }      // -1 unknown
+    std::int32_t bitrate() const { return m_bitrate; }            // bit/s, -1 unknown
+    wxFileOffset firstFrameOffset() const { return m_firstFrameOffset; } // -1 unknown
+    const MP3AudioFrameHeader& header() const { return m_header; }
+
+    // Milliseconds from the frame count; -1 when it is unknown.
+    int duration() const;
+    wxString channelModeName() const { return m_header.channelModeName(); }
+    int frequency() const { return m_header.freq(); }
+
+private:
+    bool readFirstFrameHeader();
+    // Looks for a validated frame header at from or after it, block by block.
+    bool searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFrameHeader& header);
+    bool validateMpegFile(wxFileOffset ofs);
+    bool readXINGHeader();
+    bool readVBRIHeader();
+    // Frame and byte counts of a VBR block; 0 or an absurd value is unknown.
+    void takeFrameCount(std::uint32_t frames);
+    void takeVbrBitrate(std::uint32_t bytes);
+
+    wxFile* m_file;
+    bool m_notFound;
+    std::int32_t m_frameCount;
+    std::int32_t m_bitrate;
+    wxFileOffset m_firstFrameOffset;
+    MP3AudioFrameHeader m_header;
+};

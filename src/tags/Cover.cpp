@@ -1,0 +1,467 @@
+#include "tags/Cover.h"
+
+#include "tags/PictureHeader.h"
+#include "tags/ReplaceFile.h"
+
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <algorithm>
+
+struct Cover::Data {
+    int pictureType = 0;
+    wxString description;
+    wxString url;
+    // Decoded from bytes on first use.
+    mutable wxImage image;
+    mutable bool decodeTried = false;
+    wxString mimeType;
+    wxString timestamp;
+    std::uint32_t dataSize = 0;
+    // The encoded picture; immutable once made, so clones may share it.
+    mutable std::shared_ptr<const Bytes> bytes;
+};
+
+const wxString Cover::LinkMime = "-->";
+
+namespace {
+
+// Decodes an encoded picture, but only after its header has shown a size within
+// the limits: a forged header must not make the decoder allocate gigabytes.
+wxImage decode(const Cover::Bytes& bytes, const PictureHeader& header, int maxSide, std::uint64_t maxPixels)
+{
+    if (!header.isOk() || header.width > maxSide || header.height > maxSide || header.pixels > maxPixels)
+        return wxImage();
+    wxImageHandler* handler = wxImage::FindHandler(header.type);
+    if (!handler)
+        return wxImage();
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage image;
+    // The handlers log their own complaints; our callers report the failure once.
+    wxLogNull quiet;
+    if (!image.LoadFile(stream, header.type) || !image.IsOk())
+        return wxImage();
+    return image;
+}
+
+bool readWholeFile(const wxString& path, Cover::Bytes& out)
+{
+    wxLogNull quiet;
+    wxFile file;
+    if (!file.Open(path))
+        return false;
+    wxFileOffset len = file.Length();
+    if (len < 0 || std::uint64_t(len) > Cover::MaxFileSize)
+        return false;
+    out.resize(std::size_t(len));
+    return len == 0 || file.Read(out.data(), out.size()) == ssize_t(out.size());
+}
+
+// The path as a link stores it: relative to the base folder when possible.
+wxString linkForm(const wxString& path, const wxString& baseFolder)
+{
+    wxFileName name(path);
+    wxFileName relative(name);
+    if (relative.MakeRelativeTo(baseFolder))
+        return relative.GetFullPath();
+    return name.GetFullPath();
+}
+
+// An extension made from a MIME type's subtype ("image/webp" gives "webp"), for
+// pictures whose format has no image handler.
+wxString extensionFromMime(const wxString& mime)
+{
+    if (!mime.StartsWith("image/"))
+        return wxString();
+    wxString sub = mime.Mid(6).Lower();
+    if (sub.empty() || sub.length() > 8)
+        return wxString();
+    for (wxUniChar ch : sub)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+            return wxString();
+    return sub;
+}
+
+} // namespace
+
+Cover::Cover() : m_data(std::make_shared<Data>()) {}
+
+Cover::Cover(const wxImage& image)
+{
+    if (!image.IsOk() || image.GetWidth() > MaxSide || image.GetHeight() > MaxSide)
+        return;
+    wxImageHandler* handler = wxImage::FindHandler(image.GetType());
+    if (!handler)
+        return;
+    m_data = std::make_shared<Data>();
+    m_data->image = image.Copy();
+    m_data->mimeType = handler->GetMimeType();
+}
+
+Cover Cover::FromPictureData(const void* data, std::size_t size, const wxString& mimeType)
+{
+    auto d = std::make_shared<Data>();
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
+    d->bytes = std::make_shared<const Bytes>(p, p + size);
+    d->mimeType = mimeType;
+    d->dataSize = std::uint32_t(size);
+    return Cover(d);
+}
+
+Cover Cover::clone() const
+{
+    if (!m_data)
+        return Cover(std::shared_ptr<Data>());
+    auto d = std::make_shared<Data>();
+    d->pictureType = m_data->pictureType;
+    d->description = m_data->description;
+    d->url = m_data->url;
+    d->mimeType = m_data->mimeType;
+    d->dataSize = m_data->dataSize;
+    d->bytes = m_data->bytes;
+    d->decodeTried = m_data->decodeTried;
+    if (m_data->image.IsOk())
+        d->image = m_data->image.Copy();
+    return Cover(d);
+}
+
+bool Cover::isLinked() const
+{
+    return m_data && m_data->mimeType == LinkMime;
+}
+
+int Cover::pictureType() const
+{
+    return m_data ? m_data->pictureType : 0;
+}
+
+wxString Cover::description() const
+{
+    return m_data ? m_data->description : wxString();
+}
+
+wxString Cover::url() const
+{
+    return m_data ? m_data->url : wxString();
+}
+
+wxImage Cover::image() const
+{
+    if (!m_data)
+        return wxImage();
+    if (!m_data->image.IsOk() && m_data->bytes && !m_data->decodeTried && !isLinked()) {
+        m_data->decodeTried = true;
+        const Bytes& b = *m_data->bytes;
+        m_data->image = decode(b, PictureHeader::Read(b.data(), b.size()), 0xFFFF, MaxDecodedPixels);
+    }
+    return m_data->image;
+}
+
+wxString Cover::mimeType() const
+{
+    return m_data ? m_data->mimeType : wxString();
+}
+
+wxString Cover::timestamp() const
+{
+    return m_data ? m_data->timestamp : wxString();
+}
+
+std::uint32_t Cover::dataSize() const
+{
+    return m_data ? m_data->dataSize : 0;
+}
+
+wxSize Cover::dimensions() const
+{
+    if (!m_data || isLinked())
+        return wxDefaultSize;
+    if (m_data->image.IsOk())
+        return m_data->image.GetSize();
+    if (m_data->bytes) {
+        PictureHeader header = PictureHeader::Read(m_data->bytes->data(), m_data->bytes->size());
+        if (header.isOk())
+            return wxSize(header.width, header.height);
+    }
+    return wxDefaultSize;
+}
+
+bool Cover::hasPictureData() const
+{
+    return m_data && m_data->bytes && !m_data->bytes->empty();
+}
+
+const Cover::Bytes& Cover::pictureData() const
+{
+    static const Bytes none;
+    if (!m_data || isLinked())
+        return none;
+    if (!m_data->bytes) {
+        if (!m_data->image.IsOk())
+            return none;
+        wxImageHandler* handler = wxImage::FindHandlerMime(m_data->mimeType);
+        if (!handler)
+            return none;
+        wxMemoryOutputStream out;
+        wxLogNull quiet;
+        if (!m_data->image.SaveFile(out, handler->GetType()) || out.GetLength() == 0)
+            return none;
+        auto bytes = std::make_shared<Bytes>(out.GetLength());
+        out.CopyTo(bytes->data(), bytes->size());
+        m_data->bytes = bytes;
+    }
+    return *m_data->bytes;
+}
+
+void Cover::setPictureType(int type)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->pictureType = type;
+}
+
+void Cover::setDescription(const wxString& description)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->description = description;
+}
+
+void Cover::setUrl(const wxString& url)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->url = url;
+}
+
+void Cover::setImage(const wxImage& image)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->image = image;
+    m_data->bytes.reset();
+    m_data->decodeTried = false;
+}
+
+void Cover::setMimeType(const wxString& mimeType)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->mimeType = mimeType;
+}
+
+void Cover::setTimestamp(const wxString& timestamp)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->timestamp = timestamp;
+}
+
+void Cover::setDataSize(std::uint32_t size)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->dataSize = size;
+}
+
+void Cover::setProperties(const wxString& description, int pictureType)
+{
+    Cover copy = clone();
+    if (copy.m_data) {
+        // The timestamp belongs to the picture, not to a property edit.
+        copy.m_data->timestamp = timestamp();
+        copy.m_data->description = description;
+        copy.m_data->pictureType = pictureType;
+    }
+    m_data = copy.m_data;
+}
+
+bool Cover::Load(const wxString& description, const wxString& path, int pictureType, const wxString& baseFolder,
+                 bool link)
+{
+    // A fresh data block: holders of the old picture (an undo record) keep it,
+    // and a refusal leaves nothing half filled.
+    auto d = std::make_shared<Data>();
+    d->description = description;
+    d->pictureType = pictureType;
+    m_data.reset();
+
+    wxString form = link ? linkForm(path, baseFolder) : path;
+
+    wxULongLong size = wxInvalidSize;
+    {
+        wxLogNull quiet;
+        if (wxFileName::FileExists(path))
+            size = wxFileName::GetSize(path);
+    }
+    if (size == wxInvalidSize) {
+        wxLogError("'%s' : Can not read the file.", path);
+        return false;
+    }
+    if (size.GetValue() > MaxFileSize) {
+        wxLogError("'%s' : The size of the file is more then 2 MB. It can not be used as an art.", path);
+        return false;
+    }
+    d->dataSize = std::uint32_t(size.GetValue());
+
+    if (link) {
+        d->url = form;
+        d->mimeType = LinkMime;
+        m_data = d;
+        return true;
+    }
+
+    auto bytes = std::make_shared<Bytes>();
+    if (!readWholeFile(path, *bytes)) {
+        wxLogError("'%s' : Can not read the file.", path);
+        return false;
+    }
+    PictureHeader header = PictureHeader::Read(bytes->data(), bytes->size());
+    if (!header.isOk()) {
+        wxLogError("'%s' : Impossible to load file.", path);
+        return false;
+    }
+    // The size is checked on the header, before any pixel is allocated.
+    if (header.width > MaxSide || header.height > MaxSide) {
+        wxLogError("'%s' : The dimensions of a picture is more then 1200x1200. It can not be used as an art.",
+                   path);
+        return false;
+    }
+    wxImage image = decode(*bytes, header, MaxSide, MaxDecodedPixels);
+    if (!image.IsOk()) {
+        wxLogError("'%s' : Impossible to load file.", path);
+        return false;
+    }
+    if (image.GetWidth() > MaxSide || image.GetHeight() > MaxSide) {
+        wxLogError("'%s' : The dimensions of a picture is more then 1200x1200. It can not be used as an art.",
+                   path);
+        return false;
+    }
+    wxImageHandler* handler = wxImage::FindHandler(image.GetType());
+    if (!handler) {
+        wxLogError("'%s' : Impossible to detect MIME type of file.", path);
+        return false;
+    }
+    d->image = image;
+    d->decodeTried = true;
+    d->bytes = bytes;
+    d->dataSize = std::uint32_t(bytes->size());
+    d->mimeType = handler->GetMimeType();
+    m_data = d;
+    return true;
+}
+
+wxImageHandler* Cover::ownHandler() const
+{
+    if (!m_data || isLinked())
+        return nullptr;
+    if (!m_data->mimeType.empty())
+        if (wxImageHandler* handler = wxImage::FindHandlerMime(m_data->mimeType))
+            return handler;
+    if (m_data->bytes) {
+        PictureHeader header = PictureHeader::Read(m_data->bytes->data(), m_data->bytes->size());
+        if (header.isOk())
+            return wxImage::FindHandler(header.type);
+        return nullptr;
+    }
+    if (m_data->image.IsOk())
+        return wxImage::FindHandler(m_data->image.GetType());
+    return nullptr;
+}
+
+bool Cover::saveToFile(const wxString& path) const
+{
+    if (!m_data || isLinked())
+        return false;
+    wxString ext = wxFileName(path).GetExt().Lower();
+    wxImageHandler* target = ext.empty() ? nullptr : wxImage::FindHandler(ext, wxBITMAP_TYPE_ANY);
+
+    const Bytes* out = nullptr;
+    Bytes encoded;
+    if (m_data->bytes && !m_data->bytes->empty()) {
+        wxImageHandler* own = ownHandler();
+        bool same = target ? own == target : (!own && !ext.empty() && ext == fileExtension().Lower());
+        if (same)
+            out = m_data->bytes.get();
+    }
+    if (!out) {
+        wxImage img = image();
+        if (!img.IsOk() || !target)
+            return false;
+        wxMemoryOutputStream stream;
+        {
+            wxLogNull quiet;
+            if (!img.SaveFile(stream, target->GetType()) || stream.GetLength() == 0)
+                return false;
+        }
+        encoded.resize(stream.GetLength());
+        stream.CopyTo(encoded.data(), encoded.size());
+        out = &encoded;
+    }
+    if (!ReplaceFileContents(path, out->data(), out->size())) {
+        wxLogError("'%s' : Can not write the file.", path);
+        return false;
+    }
+    return true;
+}
+
+bool Cover::link(const wxString& path, const wxString& baseFolder)
+{
+    wxString form = linkForm(path, baseFolder);
+    if (!saveToFile(path))
+        return false;
+    m_data->url = form;
+    m_data->mimeType = LinkMime;
+    m_data->image = wxImage();
+    m_data->bytes.reset();
+    m_data->decodeTried = false;
+    return true;
+}
+
+wxString Cover::linkPath(const wxString& basePath) const
+{
+    wxString u = url();
+    if (wxFileName(u).IsAbsolute())
+        return u;
+    wxFileName name(wxFileName(basePath).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + u);
+    name.Normalize(wxPATH_NORM_ENV_VARS | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE |
+                   wxPATH_NORM_LONG | wxPATH_NORM_SHORTCUT);
+    return name.GetFullPath();
+}
+
+bool Cover::embed(const wxString& basePath)
+{
+    if (!m_data)
+        return false;
+    // Load fills fresh data and never changes the old one, so keeping the old
+    // data is enough to stay the link we were when the file is refused.
+    std::shared_ptr<Data> kept = m_data;
+    wxString folder = wxFileName(basePath).GetPath();
+    if (!Load(description(), linkPath(basePath), pictureType(), folder, false)) {
+        m_data = kept;
+        return false;
+    }
+    m_data->url.clear();
+    return true;
+}
+
+wxString Cover::fileExtension() const
+{
+    if (!m_data)
+        return wxString();
+    if (wxImageHandler* handler = ownHandler())
+        return handler->GetExtension();
+    if (!isLinked() && m_data->bytes) {
+        wxString ext = extensionFromMime(m_data->mimeType);
+        if (!ext.empty())
+            return ext;
+    }
+    if (!m_data->url.empty())
+        return wxFileName(m_data->url).GetExt();
+    return wxString();
+}
+
+MemSize Cover::memSize() const
+{
+    if (!m_data)
+        return 12;
+    MemSize data = m_data->dataSize;
+    if (m_data->bytes)
+        data = std::max<MemSize>(data, MemSize(m_data->bytes->size()));
+    return data + 4 * MemSize(m_data->description.length() + m_data->mimeType.length()) + 172;
+}

@@ -1,0 +1,163 @@
+#include "tags/Id3v1TagParser.h"
+
+#include "tags/Id3Genres.h"
+#include "tags/LegacyConv.h"
+
+#include <wx/debug.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Areas of the block, as offsets from its "TAG".
+struct TextArea {
+    int code;
+    int offset;
+    int length;
+};
+
+// The comment is 28 bytes in ID3v1.1; the last two bytes of a 30-byte ID3v1.0
+// comment hold the zero marker and the track number there.
+const TextArea TextAreas[] = {
+    {MP3FieldCode::Title, 3, 30},
+    {MP3FieldCode::Artist, 33, 30},
+    {MP3FieldCode::Album, 63, 30},
+    {MP3FieldCode::Year, 93, 4},
+    {MP3FieldCode::Comment, 97, 28},
+};
+
+const int MarkerOffset = 125; // 0 in an ID3v1.1 block
+const int TrackOffset = 126;
+const int GenreOffset = 127;
+const unsigned char NoGenre = 255;
+
+bool isSpace(wxUniChar ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+}
+
+// The leading decimal integer of the text (white space and a sign may come
+// first; "12/15" gives 12), modulo 256. Computed digit by digit so that any
+// length of number gives its exact remainder.
+unsigned char trackByte(const wxString& text)
+{
+    size_t i = 0;
+    while (i < text.length() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.length() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int rest = 0;
+    for (; i < text.length() && text[i] >= '0' && text[i] <= '9'; ++i)
+        rest = (rest * 10 + int(text[i].GetValue() - '0')) % 256;
+    if (negative)
+        rest = (256 - rest) % 256;
+    return static_cast<unsigned char>(rest);
+}
+
+// The number of the genre named exactly text; else text as an unsigned decimal
+// number up to 255; else 255, the byte for "no genre".
+unsigned char genreByte(const wxString& text)
+{
+    int num = Id3Genres::Num(text);
+    if (num >= 0)
+        return static_cast<unsigned char>(num);
+    if (text.empty())
+        return NoGenre;
+    unsigned value = 0;
+    for (wxUniChar ch : text) {
+        if (ch < '0' || ch > '9')
+            return NoGenre;
+        value = value * 10 + unsigned(ch.GetValue() - '0');
+        if (value > 255)
+            return NoGenre;
+    }
+    return static_cast<unsigned char>(value);
+}
+
+wxString genreText(unsigned char byte)
+{
+    wxString name = Id3Genres::Name(byte);
+    return name.empty() ? wxString::Format("%u", unsigned(byte)) : name;
+}
+
+} // namespace
+
+void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view)
+{
+    m_size = 0;
+    m_found = false;
+    wxCHECK_RET(file.IsOpened(), "file.IsOpened()");
+
+    wxFileOffset length = file.Length();
+    unsigned char block[BlockSize];
+    if (length == wxInvalidOffset || length < BlockSize || !file.SeekTo(length - BlockSize)
+        || !file.ReadExact(block, BlockSize) || std::memcmp(block, "TAG", 3) != 0)
+        return;
+
+    // An ID3v1.0 comment runs through bytes 125 and 126: there is no track.
+    if (block[MarkerOffset] != 0) {
+        block[MarkerOffset] = 0;
+        block[TrackOffset] = 0;
+    }
+
+    for (const TextArea& area : TextAreas)
+        view.setField(area.code, LegacyConv::decodeField(block + area.offset, size_t(area.length)));
+    view.setField(MP3FieldCode::Genre, genreText(block[GenreOffset]));
+    view.setField(MP3FieldCode::Track, wxString::Format("%u", unsigned(block[TrackOffset])));
+
+    m_found = true;
+    m_size = BlockSize;
+}
+
+bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written)
+{
+    wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
+
+    wxFileOffset length = file.Length();
+    if (length == wxInvalidOffset || length < BlockSize)
+        return false;
+    char head[3];
+    if (!file.SeekTo(length - BlockSize) || !file.ReadExact(head, sizeof head))
+        return false;
+    const bool hasOld = std::memcmp(head, "TAG", 3) == 0;
+    const wxFileOffset pos = hasOld ? length - BlockSize : length;
+
+    if (view.isEmpty()) {
+        if (!lyrics3Written) {
+            if (hasOld && !file.SetLength(pos))
+                return false;
+            m_found = false;
+            m_size = 0;
+            return true;
+        }
+        // A Lyrics3 block is only found in front of an ID3v1 block, and a
+        // block without any value would read as no tag.
+        view.setField(MP3FieldCode::Comment, " ");
+    }
+
+    unsigned char block[BlockSize] = {};
+    std::memcpy(block, "TAG", 3);
+    for (const TextArea& area : TextAreas) {
+        std::string bytes = LegacyConv::encode(view.getField(area.code));
+        std::memcpy(block + area.offset, bytes.data(), std::min(bytes.size(), size_t(area.length)));
+    }
+    block[MarkerOffset] = 0;
+    block[TrackOffset] = trackByte(view.getField(MP3FieldCode::Track));
+    block[GenreOffset] = genreByte(view.getField(MP3FieldCode::Genre));
+
+    m_size = 0;
+    if (!file.SeekTo(pos) || !file.WriteExact(block, BlockSize)) {
+        // A block appended in part would leave stray bytes behind the audio.
+        if (!hasOld)
+            file.SetLength(length);
+        return false;
+    }
+    m_found = true;
+    m_size = BlockSize;
+    return true;
+}

@@ -1,0 +1,170 @@
+#include "tags/Id3v2FrameFactory.h"
+
+#include "tags/Id3v2FrameIds.h"
+#include "tags/Id3v2Frames.h"
+
+#include <wx/debug.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+template <class Frame>
+TagId3v2Frame* create(MP3FieldCode code, int version)
+{
+    return new Frame(code, version);
+}
+
+// The structured frames (comment, picture, lyrics, user text and link, unique
+// file identifier, CD identifier, rating, play counter) are read and written
+// as raw bytes under their field code until their classes exist: replace
+// createStructured by create<TagId3v2FrameXXXX> in the rows below.
+TagId3v2Frame* createStructured(MP3FieldCode code, int version)
+{
+    return new TagId3v2Frame(code, version);
+}
+
+using T = TagId3v2FrameT;
+using W = TagId3v2FrameW;
+
+} // namespace
+
+const Id3v2FrameCreator FrameCreators23[40] = {
+    {"APIC", createStructured, 16},
+    {"COMM", createStructured, 13},
+    {"MCDI", createStructured, 46},
+    {"PCNT", createStructured, 20},
+    {"POPM", createStructured, 21},
+    {"TALB", create<T>, 9},
+    {"TBPM", create<T>, 19},
+    {"TCOM", create<T>, 28},
+    {"TCON", create<TagId3v2FrameTCON>, 11},
+    {"TCOP", create<T>, 34},
+    {"TENC", create<T>, 32},
+    {"TEXT", create<T>, 14},
+    {"TIT1", create<T>, 22},
+    {"TIT2", create<T>, 7},
+    {"TIT3", create<T>, 23},
+    {"TLEN", create<TagId3v2FrameNumeric>, 18},
+    {"TOAL", create<T>, 29},
+    {"TOFN", create<T>, 17},
+    {"TOLY", create<T>, 31},
+    {"TOPE", create<T>, 27},
+    {"TORY", create<T>, 30},
+    {"TOWN", create<T>, 35},
+    {"TPE1", create<T>, 8},
+    {"TPE2", create<T>, 24},
+    {"TPE3", create<T>, 25},
+    {"TPE4", create<T>, 26},
+    {"TPUB", create<T>, 33},
+    {"TRCK", create<T>, 12},
+    {"TXXX", createStructured, 44},
+    {"TYER", create<T>, 10},
+    {"UFID", createStructured, 45},
+    {"USLT", createStructured, 15},
+    {"WCOM", create<W>, 39},
+    {"WCOP", create<W>, 40},
+    {"WOAF", create<W>, 36},
+    {"WOAR", create<W>, 37},
+    {"WOAS", create<W>, 38},
+    {"WPAY", create<W>, 42},
+    {"WPUB", create<W>, 41},
+    {"WXXX", createStructured, 43},
+};
+
+const Id3v2FrameCreator FrameCreators22[38] = {
+    {"CNT", createStructured, 20},
+    {"COM", createStructured, 13},
+    {"MCI", createStructured, 46},
+    {"PIC", createStructured, 16},
+    {"POP", createStructured, 21},
+    {"TAL", create<T>, 9},
+    {"TBP", create<T>, 19},
+    {"TCM", create<T>, 28},
+    {"TCO", create<TagId3v2FrameTCON>, 11},
+    {"TCR", create<T>, 34},
+    {"TEN", create<T>, 32},
+    {"TLE", create<TagId3v2FrameNumeric>, 18},
+    {"TOA", create<T>, 27},
+    {"TOF", create<T>, 17},
+    {"TOL", create<T>, 31},
+    {"TOR", create<T>, 30},
+    {"TOT", create<T>, 29},
+    {"TP1", create<T>, 8},
+    {"TP2", create<T>, 24},
+    {"TP3", create<T>, 25},
+    {"TP4", create<T>, 26},
+    {"TPB", create<T>, 33},
+    {"TRK", create<T>, 12},
+    {"TT1", create<T>, 22},
+    {"TT2", create<T>, 7},
+    {"TT3", create<T>, 23},
+    {"TXT", create<T>, 14},
+    {"TXX", createStructured, 44},
+    {"TYE", create<T>, 10},
+    {"UFI", createStructured, 45},
+    {"ULT", createStructured, 15},
+    {"WAF", create<W>, 36},
+    {"WAR", create<W>, 37},
+    {"WAS", create<W>, 38},
+    {"WCM", create<W>, 39},
+    {"WCP", create<W>, 40},
+    {"WPB", create<W>, 41},
+    {"WXX", createStructured, 43},
+};
+
+bool TagId3v2FrameFactory::isValidId(const wxString& id, int version)
+{
+    const size_t length = version == 0 ? 3 : 4;
+    if (id.length() != length)
+        return false;
+    // Identifiers are made of capital letters and digits (id3v2.3.0 3.3);
+    // lower case is let through, anything else ends the frames of a tag. The
+    // test is ASCII-only so that it does not depend on the locale.
+    for (wxUniChar ch : id) {
+        const auto c = ch.GetValue();
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TagId3v2Frame> TagId3v2FrameFactory::createFrameObject(const wxString& id, int version)
+{
+    const Id3v2FrameCreator* begin;
+    const Id3v2FrameCreator* end;
+    switch (version) {
+    case 0:
+        begin = std::begin(FrameCreators22), end = std::end(FrameCreators22);
+        break;
+    case 1:
+    case 2:
+        begin = std::begin(FrameCreators23), end = std::end(FrameCreators23);
+        break;
+    default:
+        wxFAIL_MSG("0");
+        return nullptr;
+    }
+    if (!isValidId(id, version))
+        return nullptr;
+    const std::string key = id.ToStdString();
+    const Id3v2FrameCreator* row = std::lower_bound(
+        begin, end, key, [](const Id3v2FrameCreator& r, const std::string& k) { return std::strcmp(r.id, k.c_str()) < 0; });
+    if (row != end && key == row->id)
+        return std::unique_ptr<TagId3v2Frame>(row->create(row->code, version));
+    return std::make_unique<TagId3v2Frame>(MP3FieldCode::None, version);
+}
+
+std::unique_ptr<TagId3v2Frame> TagId3v2FrameFactory::createFrameObject(int version, MP3FieldCode code)
+{
+    if (version < 0 || version > 2) {
+        wxFAIL_MSG("0");
+        return nullptr;
+    }
+    if (!(code.isId3v2Code() || code.isId3v2ExCode()))
+        return nullptr;
+    const wxString id = version == 0 ? GetId3v22FrameIdByCode(code) : GetId3v23FrameIdByCode(code);
+    return createFrameObject(id, version);
+}

@@ -1,0 +1,166 @@
+#include "tags/Id3v2FrameHeaderParser.h"
+
+#include "tags/Id3TagDataInputStream.h"
+#include "tags/Id3TagDataOutputStream.h"
+#include "tags/Id3v2FrameIds.h"
+#include "tags/LegacyConv.h"
+
+#include <wx/debug.h>
+
+namespace {
+
+wxString idForCode(MP3FieldCode code, bool v22)
+{
+    if (code == MP3FieldCode::None)
+        return v22 ? "XXX" : "XXXX";
+    return v22 ? GetId3v22FrameIdByCode(code) : GetId3v23FrameIdByCode(code);
+}
+
+} // namespace
+
+Id3v2FrameHeaderParser::Id3v2FrameHeaderParser(MP3FieldCode code) : m_code(code)
+{
+}
+
+void Id3v2FrameHeaderParser::setId(const wxString& id)
+{
+    const std::string bytes = LegacyConv::encode(id);
+    for (unsigned i = 0; i < idLength(); ++i)
+        m_header[i] = i < bytes.size() ? std::uint8_t(bytes[i]) : 'X';
+}
+
+wxString Id3v2FrameHeaderParser::id() const
+{
+    return LegacyConv::decode(m_header, idLength());
+}
+
+bool Id3v2FrameHeaderParser::parse(Id3TagDataInputStream& tagData)
+{
+    const unsigned n = headerSize();
+    if (tagData.bytesLeft() < n) {
+        tagData.seek(tagData.size());
+        return false;
+    }
+    tagData.readBytes(m_header, n);
+    m_frameSize = decodeSize();
+    m_dataSize = m_frameSize;
+    m_announcedSize = 0;
+    if (m_frameSize > tagData.bytesLeft()) {
+        tagData.seek(tagData.size());
+        return false;
+    }
+    return true;
+}
+
+bool Id3v2FrameHeaderParser::readExtras(Id3TagDataInputStream& body)
+{
+    m_dataSize = body.bytesLeft();
+    return true;
+}
+
+bool Id3v2FrameHeaderParser::pack(Id3TagDataOutputStream& tagData, std::uint32_t dataSize)
+{
+    if (tagData.bytesLeft() < headerSize() || dataSize > maxSize())
+        return false;
+    encodeSize(dataSize);
+    m_frameSize = dataSize;
+    m_dataSize = dataSize;
+    tagData.writeBytes(m_header, headerSize());
+    return true;
+}
+
+// ---------------------------------------------------------------- ID3v2.2
+
+Id3v22FrameHeaderParser::Id3v22FrameHeaderParser(MP3FieldCode code) : Id3v2FrameHeaderParser(code)
+{
+    const wxString id = idForCode(code, true);
+    wxASSERT_MSG(id.Len() == 3, "id.Len() == 3");
+    setId(id);
+}
+
+std::uint32_t Id3v22FrameHeaderParser::decodeSize() const
+{
+    return std::uint32_t(m_header[3]) << 16 | std::uint32_t(m_header[4]) << 8 | m_header[5];
+}
+
+void Id3v22FrameHeaderParser::encodeSize(std::uint32_t size)
+{
+    m_header[3] = std::uint8_t(size >> 16);
+    m_header[4] = std::uint8_t(size >> 8);
+    m_header[5] = std::uint8_t(size);
+}
+
+// ---------------------------------------------------------------- ID3v2.3
+
+Id3v23FrameHeaderParser::Id3v23FrameHeaderParser(MP3FieldCode code) : Id3v2FrameHeaderParser(code)
+{
+    const wxString id = idForCode(code, false);
+    wxASSERT_MSG(id.Len() == 4, "id.Len() == 4");
+    setId(id);
+}
+
+std::uint32_t Id3v23FrameHeaderParser::decodeSize() const
+{
+    return std::uint32_t(m_header[4]) << 24 | std::uint32_t(m_header[5]) << 16 | std::uint32_t(m_header[6]) << 8 |
+           m_header[7];
+}
+
+void Id3v23FrameHeaderParser::encodeSize(std::uint32_t size)
+{
+    m_header[4] = std::uint8_t(size >> 24);
+    m_header[5] = std::uint8_t(size >> 16);
+    m_header[6] = std::uint8_t(size >> 8);
+    m_header[7] = std::uint8_t(size);
+}
+
+bool Id3v23FrameHeaderParser::readExtras(Id3TagDataInputStream& body)
+{
+    // In flag order (id3v2.3.0 3.3.1): decompressed size, encryption method,
+    // group identifier.
+    const std::uint32_t extras = (isCompressed() ? 4 : 0) + (isEncrypted() ? 1 : 0) + (hasGroupingId() ? 1 : 0);
+    if (body.bytesLeft() < extras)
+        return false;
+    if (isCompressed())
+        m_announcedSize = body.readUInt32BE();
+    body.skip(extras - (isCompressed() ? 4 : 0));
+    m_dataSize = body.bytesLeft();
+    return true;
+}
+
+// ---------------------------------------------------------------- ID3v2.4
+
+Id3v24FrameHeaderParser::Id3v24FrameHeaderParser(MP3FieldCode code) : Id3v2FrameHeaderParser(code)
+{
+    const wxString id = idForCode(code, false);
+    wxASSERT_MSG(id.Len() == 4, "id.Len() == 4");
+    setId(id);
+}
+
+std::uint32_t Id3v24FrameHeaderParser::decodeSize() const
+{
+    return Id3TagDataInputStream::decodeSynchsafe(m_header + 4);
+}
+
+void Id3v24FrameHeaderParser::encodeSize(std::uint32_t size)
+{
+    m_header[4] = std::uint8_t(size >> 21 & 0x7F);
+    m_header[5] = std::uint8_t(size >> 14 & 0x7F);
+    m_header[6] = std::uint8_t(size >> 7 & 0x7F);
+    m_header[7] = std::uint8_t(size & 0x7F);
+}
+
+bool Id3v24FrameHeaderParser::readExtras(Id3TagDataInputStream& body)
+{
+    // In flag order (id3v2.4.0-structure 4.1.2): group identifier, encryption
+    // method, data length indicator. Compression adds no byte of its own: the
+    // decompressed size is the data length indicator.
+    const std::uint32_t extras =
+        (hasGroupingId() ? 1 : 0) + (isEncrypted() ? 1 : 0) + (hasDataLengthIndicator() ? 4 : 0);
+    if (body.bytesLeft() < extras)
+        return false;
+    body.skip(extras - (hasDataLengthIndicator() ? 4 : 0));
+    if (hasDataLengthIndicator())
+        m_announcedSize = body.readSynchsafe();
+    m_dataSize = body.bytesLeft();
+    return true;
+}

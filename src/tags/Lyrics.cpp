@@ -1,0 +1,182 @@
+#include "tags/Lyrics.h"
+
+#include "tags/LegacyConv.h"
+#include "tags/ReplaceFile.h"
+
+#include <wx/convauto.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <string>
+#include <vector>
+
+struct Lyric::Data {
+    wxString language = "eng";
+    wxString description;
+    wxString text;
+};
+
+namespace {
+
+// Byte-order mark, else UTF-8; text that is neither is legacy single-byte text,
+// which always decodes.
+wxString decodeText(const std::vector<char>& bytes)
+{
+    if (bytes.empty())
+        return wxString();
+    wxConvAuto conv(wxFONTENCODING_MAX); // no fall-back of its own: it would be the locale's
+    wxString text(bytes.data(), conv, bytes.size());
+    if (text.empty())
+        text = LegacyConv::decode(bytes.data(), bytes.size());
+    return text;
+}
+
+// Lines as a text file has them: ended by CR LF, LF or a lone CR; a text that
+// ends with a line end has no empty line after it.
+std::vector<wxString> splitLines(const wxString& text)
+{
+    std::vector<wxString> lines;
+    wxString line;
+    bool open = false;
+    for (auto it = text.begin(); it != text.end(); ++it) {
+        wxUniChar ch = *it;
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r') {
+                auto next = it;
+                ++next;
+                if (next != text.end() && *next == '\n')
+                    it = next;
+            }
+            lines.push_back(line);
+            line.clear();
+            open = false;
+        } else {
+            line += ch;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+Lyric::Lyric() : m_data(std::make_shared<Data>()) {}
+
+void Lyric::reset()
+{
+    m_data = std::make_shared<Data>();
+}
+
+Lyric Lyric::clone() const
+{
+    Lyric copy;
+    if (m_data)
+        *copy.m_data = *m_data;
+    return copy;
+}
+
+wxString Lyric::language() const
+{
+    return m_data ? m_data->language : wxString();
+}
+
+wxString Lyric::description() const
+{
+    return m_data ? m_data->description : wxString();
+}
+
+wxString Lyric::text() const
+{
+    return m_data ? m_data->text : wxString();
+}
+
+void Lyric::setLanguage(const wxString& language)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->language = language;
+}
+
+void Lyric::setDescription(const wxString& description)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->description = description;
+}
+
+void Lyric::setText(const wxString& text)
+{
+    wxCHECK_RET(m_data, "isOk()");
+    m_data->text = text;
+}
+
+bool Lyric::Load(const wxString& path)
+{
+    wxULongLong size = wxInvalidSize;
+    {
+        wxLogNull quiet;
+        if (wxFileName::FileExists(path))
+            size = wxFileName::GetSize(path);
+    }
+    if (size == wxInvalidSize) {
+        wxLogError("'%s' : Can not read the file.", path);
+        m_data.reset();
+        return false;
+    }
+    if (size.GetValue() > MaxFileSize) {
+        wxLogError("'%s' : The size of the file is more then 64 KB. It can not be loaded.", path);
+        m_data.reset();
+        return false;
+    }
+
+    std::vector<char> bytes;
+    {
+        wxLogNull quiet;
+        wxFile file;
+        wxFileOffset len = file.Open(path) ? file.Length() : wxInvalidOffset;
+        // The file may have grown since its size was checked.
+        if (len < 0 || std::uint64_t(len) > MaxFileSize) {
+            m_data.reset();
+            return false;
+        }
+        bytes.resize(std::size_t(len));
+        if (len > 0 && file.Read(bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+            m_data.reset();
+            return false;
+        }
+    }
+
+    wxString text;
+    for (const wxString& line : splitLines(decodeText(bytes))) {
+        text += line;
+        text += "\r\n";
+    }
+    if (!m_data)
+        m_data = std::make_shared<Data>();
+    m_data->text = text;
+    return true;
+}
+
+bool Lyric::Save(const wxString& path) const
+{
+    wxString out;
+    for (const wxString& line : splitLines(text())) {
+        out += line;
+        out += "\r\n";
+    }
+    // Without a byte-order mark, as the automatic converter writes it.
+    wxScopedCharBuffer utf8 = out.utf8_str();
+    if (!ReplaceFileContents(path, utf8.data(), utf8.length())) {
+        wxLogError("'%s' : Can not write the file.", path);
+        return false;
+    }
+    return true;
+}
+
+MemSize Lyric::memSize() const
+{
+    if (!m_data)
+        return 12;
+    return 4 * MemSize(m_data->language.length() + m_data->description.length() + m_data->text.length()) + 120;
+}

@@ -1,0 +1,274 @@
+#include "tags/MP3Header.h"
+
+#include <wx/debug.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const std::size_t kSearchBlock = 4096;
+// The frame walk reads this much at a time instead of one read and one seek
+// per frame (a frame is 100-1500 bytes).
+const std::size_t kWalkWindow = 64 * 1024;
+
+// Reads up to count bytes at ofs; returns how many were read (0 on any error).
+std::size_t readAt(wxFile& file, wxFileOffset ofs, void* buffer, std::size_t count)
+{
+    if (ofs < 0 || file.Seek(ofs, wxFromStart) != ofs)
+        return 0;
+    auto* p = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t n = file.Read(p + done, count - done);
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
+std::uint32_t be32(const std::uint8_t* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// A header whose frame length is known and reaches past the header itself. A
+// free-format header (bitrate index 0) does not say where the next frame starts,
+// so a chain cannot be followed through it.
+bool hasNextFrame(const MP3AudioFrameHeader& header)
+{
+    return header.isValid() && header.bitrate() > 0 && header.frameLength() > 4;
+}
+
+// Sequential reads of four header bytes through one window of the file.
+class FrameWindow {
+public:
+    explicit FrameWindow(wxFile& file) : m_file(file), m_buffer(kWalkWindow) {}
+
+    bool read4(wxFileOffset ofs, std::uint8_t* out)
+    {
+        if (m_length < 4 || ofs < m_start || ofs + 4 > m_start + wxFileOffset(m_length)) {
+            m_start = ofs;
+            m_length = readAt(m_file, ofs, m_buffer.data(), m_buffer.size());
+            if (m_length < 4)
+                return false;
+        }
+        std::memcpy(out, m_buffer.data() + (ofs - m_start), 4);
+        return true;
+    }
+
+private:
+    wxFile& m_file;
+    std::vector<std::uint8_t> m_buffer;
+    wxFileOffset m_start = 0;
+    std::size_t m_length = 0;
+};
+
+} // namespace
+
+MP3Header::MP3Header()
+    : m_file(nullptr), m_notFound(false), m_frameCount(-1), m_bitrate(-1), m_firstFrameOffset(-1)
+{
+}
+
+bool MP3Header::read(wxFile& file)
+{
+    m_file = &file;
+    // A re-read (rescan) must not keep the counts of the file's former contents.
+    m_firstFrameOffset = -1;
+    m_frameCount = -1;
+    m_bitrate = -1;
+    m_header = MP3AudioFrameHeader();
+
+    if (!readFirstFrameHeader()) {
+        m_notFound = true;
+        return false;
+    }
+    m_bitrate = m_header.bitrate() * 1000;
+    if (!readXINGHeader())
+        readVBRIHeader();
+    m_notFound = false;
+    return true;
+}
+
+bool MP3Header::readFirstFrameHeader()
+{
+    wxCHECK(m_file, false);
+    const wxFileOffset start = m_file->Tell();
+    if (start < 0)
+        return false;
+
+    wxFileOffset found = -1;
+    MP3AudioFrameHeader header;
+    std::uint8_t bytes[4];
+    if (readAt(*m_file, start, bytes, 4) == 4) {
+        header.set(bytes);
+        if (header.isValid() && validateMpegFile(start))
+            found = start;
+    }
+    if (found < 0 && !searchFrame(start + 1, found, header))
+        return false;
+
+    m_firstFrameOffset = found;
+    m_header = header;
+    m_file->Seek(found + 4, wxFromStart);
+    return true;
+}
+
+bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFrameHeader& header)
+{
+    std::uint8_t block[kSearchBlock];
+    wxFileOffset blockStart = from;
+    for (;;) {
+        const std::size_t n = readAt(*m_file, blockStart, block, sizeof block);
+        if (n < 4)
+            return false;
+        for (std::size_t i = 0; i + 4 <= n; ++i) {
+            if (block[i] != 0xFF)
+                continue;
+            MP3AudioFrameHeader candidate(block + i);
+            if (candidate.isValid() && validateMpegFile(blockStart + wxFileOffset(i))) {
+                found = blockStart + wxFileOffset(i);
+                header = candidate;
+                m_file->Seek(found + 4, wxFromStart);
+                return true;
+            }
+        }
+        // The next block starts three bytes early, so that a header cut by the
+        // block end is seen whole in the next one.
+        blockStart += wxFileOffset(n) - 3;
+    }
+}
+
+bool MP3Header::validateMpegFile(wxFileOffset ofs)
+{
+    wxCHECK(m_file, false);
+    const wxFileOffset saved = m_file->Tell();
+    bool ok = true;
+    wxFileOffset pos = ofs;
+    for (int i = 0; i < 3 && ok; ++i) {
+        std::uint8_t bytes[4];
+        MP3AudioFrameHeader header;
+        if (readAt(*m_file, pos, bytes, 4) == 4) {
+            header.set(bytes);
+            ok = hasNextFrame(header);
+        } else {
+            ok = false;
+        }
+        if (ok)
+            pos += header.frameLength();
+    }
+    if (ok)
+        ok = m_file->Seek(pos, wxFromStart) == pos;
+    if (saved >= 0)
+        m_file->Seek(saved, wxFromStart);
+    return ok;
+}
+
+bool MP3Header::readXINGHeader()
+{
+    wxCHECK(m_file, false);
+    std::uint8_t data[16];
+    const wxFileOffset at = m_firstFrameOffset + 4 + m_header.sideInfoSize();
+    const std::size_t n = readAt(*m_file, at, data, sizeof data);
+    if (n < 8)
+        return false;
+    const bool xing = std::memcmp(data, "Xing", 4) == 0;
+    if (!xing && std::memcmp(data, "Info", 4) != 0)
+        return false;
+
+    // The optional fields follow the flags in order, each present only when
+    // its flag is set.
+    const std::uint8_t flags = data[7];
+    std::size_t field = 8;
+    bool haveFrames = false;
+    std::uint32_t frames = 0, bytes = 0;
+    if ((flags & 0x01) && field + 4 <= n) {
+        frames = be32(data + field);
+        haveFrames = true;
+        field += 4;
+    }
+    bool haveBytes = false;
+    if ((flags & 0x02) && field + 4 <= n) {
+        bytes = be32(data + field);
+        haveBytes = true;
+    }
+
+    if (haveFrames)
+        takeFrameCount(frames);
+    // "Info" marks a constant-bitrate file: the first frame's bitrate holds.
+    if (xing && haveBytes)
+        takeVbrBitrate(bytes);
+    return true;
+}
+
+bool MP3Header::readVBRIHeader()
+{
+    wxCHECK(m_file, false);
+    std::uint8_t data[18];
+    if (readAt(*m_file, m_firstFrameOffset + 36, data, sizeof data) != sizeof data)
+        return false;
+    if (std::memcmp(data, "VBRI", 4) != 0)
+        return false;
+    takeFrameCount(be32(data + 14));
+    takeVbrBitrate(be32(data + 10));
+    return true;
+}
+
+void MP3Header::takeFrameCount(std::uint32_t frames)
+{
+    m_frameCount = (frames == 0 || frames > std::uint32_t(INT32_MAX)) ? -1 : std::int32_t(frames);
+}
+
+void MP3Header::takeVbrBitrate(std::uint32_t bytes)
+{
+    // Whole seconds, as encoders' players show it; under one second (or with no
+    // frame count) the first frame's bitrate is the better figure.
+    const int ms = duration();
+    if (ms < 1000)
+        return;
+    const std::int64_t rate = std::int64_t(bytes) * 8 / (ms / 1000);
+    if (rate <= INT32_MAX)
+        m_bitrate = std::int32_t(rate);
+}
+
+int MP3Header::duration() const
+{
+    if (m_frameCount < 0 || !m_header.isValid())
+        return -1;
+    const double ms = std::ceil(double(m_header.samplesPerFrame()) * m_frameCount / (m_header.freq() / 1000.0));
+    return ms > double(INT_MAX) ? -1 : int(ms);
+}
+
+void MP3Header::calcDuration()
+{
+    wxCHECK_RET(m_file, "m_file");
+    if (m_firstFrameOffset < 0)
+        return;
+
+    FrameWindow window(*m_file);
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+    wxFileOffset ofs = m_firstFrameOffset;
+    std::uint8_t bytes[4];
+    while (window.read4(ofs, bytes)) {
+        MP3AudioFrameHeader header(bytes);
+        if (!header.isValid()) {
+            // Junk inside the stream: resynchronise on the next validated frame.
+            if (!searchFrame(ofs + 1, ofs, header))
+                break;
+        }
+        if (!hasNextFrame(header))
+            break;
+        sum += header.bitrate();
+        ++count;
+        ofs += header.frameLength();
+    }
+    if (count == 0)
+        return;
+    m_frameCount = count > INT32_MAX ? -1 : std::int32_t(count);
+    m_bitrate = std::int32_t(sum / count * 1000);
+}

@@ -1,0 +1,240 @@
+// Free-space insertion: byte-exact moves, and the file left as it was when the
+// resize, a read or a write fails.
+#include "tags/FileEx.h"
+
+#include "AssertCapture.h"
+#include "Mp3Builder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/log.h>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
+using namespace fixture;
+
+namespace {
+
+// Bytes with no period near the block size, so that a block moved to the wrong
+// place never compares equal by accident.
+Bytes pattern(std::size_t count, std::uint32_t seed = 7)
+{
+    return junk(count, seed);
+}
+
+// What the file must hold after a gap of space bytes was opened at ofs: the
+// gap's own bytes are unspecified.
+void expectGapOpened(const Bytes& before, const Bytes& after, std::size_t ofs, std::size_t space)
+{
+    ASSERT_EQ(after.size(), before.size() + space);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + ofs, after.begin())) << "bytes before the gap changed";
+    EXPECT_TRUE(std::equal(before.begin() + ofs, before.end(), after.begin() + ofs + space))
+        << "moved bytes differ";
+}
+
+void expectUnchanged(const Bytes& before, const std::string& path)
+{
+    const Bytes after = readFile(path);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(hashBytes(after), hashBytes(before)) << "the file was not restored";
+}
+
+// A file class that fails the n-th read or write, to reach the error paths of
+// the move. A failing write may first write part of its bytes, as a write to a
+// full disk does.
+class FaultyFile : public wxFile {
+public:
+    using wxFile::wxFile;
+
+    ssize_t Read(void* buffer, size_t count)
+    {
+        if (++reads == failRead)
+            return wxInvalidOffset;
+        return wxFile::Read(buffer, count);
+    }
+
+    size_t Write(const void* buffer, size_t count)
+    {
+        if (++writes == failWrite) {
+            size_t part = std::min(partialWrite, count);
+            return part ? wxFile::Write(buffer, part) : 0;
+        }
+        return wxFile::Write(buffer, count);
+    }
+
+    int reads = 0, writes = 0;
+    int failRead = -1, failWrite = -1;
+    size_t partialWrite = 0;
+};
+
+} // namespace
+
+template class FileBase<FaultyFile>;
+
+TEST(FileExInsertFreeSpace, MovesTheTailByteExact)
+{
+    struct Case {
+        const char* name;
+        std::size_t length, ofs, space;
+    };
+    const Case cases[] = {
+        {"offset at the end: only grows", 5000, 5000, 100},
+        {"exact multiple of the block to move", 3 * 4096 + 7, 7, 300},
+        {"ten bytes to move", 1000, 990, 50},
+        {"gap larger than the moved data", 2000, 1500, 10000},
+        {"gap smaller than a block, many blocks and a remainder", 5 * 4096 + 123, 100, 3},
+        {"whole file moved", 9000, 0, 4096},
+        {"empty file", 0, 0, 10},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path("a.bin");
+        const Bytes before = pattern(c.length);
+        writeFile(path, before);
+        {
+            FileEx file(path, wxFile::read_write);
+            ASSERT_TRUE(file.IsOpened());
+            EXPECT_TRUE(file.InsertFreeSpace(wxFileOffset(c.ofs), wxFileOffset(c.space)));
+        }
+        expectGapOpened(before, readFile(path), c.ofs, c.space);
+    }
+}
+
+TEST(FileExInsertFreeSpace, TwiceInARow)
+{
+    TempDir dir;
+    const std::string path = dir.path("a.bin");
+    const Bytes before = pattern(10000);
+    writeFile(path, before);
+    FileEx file(path, wxFile::read_write);
+    ASSERT_TRUE(file.InsertFreeSpace(10, 5000));
+    ASSERT_TRUE(file.InsertFreeSpace(10, 5000));
+    file.Close();
+    expectGapOpened(before, readFile(path), 10, 10000);
+}
+
+TEST(FileExInsertFreeSpace, BrokenPreconditionsAreReportedAndChangeNothing)
+{
+    TempDir dir;
+    const std::string path = dir.path("a.bin");
+    const Bytes before = pattern(500);
+    writeFile(path, before);
+    FileEx file(path, wxFile::read_write);
+    struct Case {
+        wxFileOffset ofs, space;
+        const char* message;
+    };
+    const Case cases[] = {{-1, 10, "ofs >= 0"}, {501, 10, "ofs <= Length()"}, {0, 0, "spaceSize > 0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        AssertCapture asserts;
+        EXPECT_FALSE(file.InsertFreeSpace(c.ofs, c.space));
+        ASSERT_EQ(asserts.messages().size(), 1u);
+        EXPECT_EQ(asserts.messages()[0], c.message);
+    }
+    file.Close();
+    expectUnchanged(before, path);
+}
+
+TEST(FileExInsertFreeSpace, ReadOnlyDescriptorFailsAndLeavesTheFile)
+{
+    TempDir dir;
+    const std::string path = dir.path("a.bin");
+    const Bytes before = pattern(6000);
+    writeFile(path, before);
+    wxLogNull quiet;
+    FileEx file(path, wxFile::read);
+    ASSERT_TRUE(file.IsOpened());
+    EXPECT_FALSE(file.InsertFreeSpace(100, 1000));
+    file.Close();
+    expectUnchanged(before, path);
+}
+
+TEST(FileExInsertFreeSpace, FailedReadOrWriteIsReportedAndUndone)
+{
+    struct Case {
+        const char* name;
+        std::size_t length, ofs, space;
+        int failRead, failWrite;
+        std::size_t partialWrite;
+    };
+    // Reads and writes are numbered from 1, one of each per block, the
+    // remainder block first.
+    const Case cases[] = {
+        {"first read", 3 * 4096 + 50, 20, 1000, 1, -1, 0},
+        {"read of a later block", 3 * 4096 + 50, 20, 1000, 3, -1, 0},
+        {"first write", 3 * 4096 + 50, 20, 1000, -1, 1, 0},
+        {"later write, nothing written", 3 * 4096 + 50, 20, 1000, -1, 3, 0},
+        {"later write cut short, gap smaller than a block", 4 * 4096, 0, 100, -1, 2, 3000},
+        {"last write cut short, gap larger than the data", 4096 + 10, 0, 9000, -1, 2, 17},
+    };
+    TempDir dir;
+    wxLogNull quiet;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path("a.bin");
+        const Bytes before = pattern(c.length, 11);
+        writeFile(path, before);
+        {
+            FileBase<FaultyFile> file(path, wxFile::read_write);
+            ASSERT_TRUE(file.IsOpened());
+            file.failRead = c.failRead;
+            file.failWrite = c.failWrite;
+            file.partialWrite = c.partialWrite;
+            EXPECT_FALSE(file.InsertFreeSpace(wxFileOffset(c.ofs), wxFileOffset(c.space)));
+        }
+        expectUnchanged(before, path);
+    }
+}
+
+namespace {
+
+// A tmpfs of a few pages mounted for one test (needs root); unmounted by the
+// destructor even when the test fails.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& where, const char* options) : m_where(where)
+    {
+        m_mounted = ::mount("mivolt-test", where.c_str(), "tmpfs", 0, options) == 0;
+        m_error = errno;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_where.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    int error() const { return m_error; }
+
+private:
+    std::string m_where;
+    bool m_mounted;
+    int m_error;
+};
+
+} // namespace
+
+TEST(FileExInsertFreeSpace, FullFileSystemFailsAndLeavesTheFile)
+{
+    TempDir dir;
+    SmallFileSystem fs(dir.path(), "size=64k");
+    if (!fs.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(fs.error());
+
+    // tmpfs grows a file sparsely, so the resize succeeds and the writes into
+    // the new pages run out of room.
+    const std::string path = dir.path("a.bin");
+    const Bytes before = pattern(40 * 1024);
+    writeFile(path, before);
+    wxLogNull quiet;
+    {
+        FileEx file(path, wxFile::read_write);
+        ASSERT_TRUE(file.IsOpened());
+        EXPECT_FALSE(file.InsertFreeSpace(100, 40 * 1024));
+    }
+    expectUnchanged(before, path);
+}

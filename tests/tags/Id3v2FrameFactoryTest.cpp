@@ -1,0 +1,153 @@
+#include "tags/Id3v2FrameFactory.h"
+#include "tags/Id3v2FrameIds.h"
+#include "tags/Id3v2Frames.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/debug.h>
+
+#include <cstring>
+#include <iterator>
+#include <typeinfo>
+
+namespace {
+
+// Turns wx assertions off for a test that checks a refused precondition.
+struct NoAsserts {
+    NoAsserts() : m_old(wxSetAssertHandler(nullptr)) {}
+    ~NoAsserts() { wxSetAssertHandler(m_old); }
+    wxAssertHandler_t m_old;
+};
+
+TEST(Id3v2FrameIds, TablesOfBothVersions)
+{
+    struct Row {
+        int code;
+        const char* v23;
+        const char* v22;
+    };
+    const Row rows[] = {
+        {7, "TIT2", "TT2"},  {8, "TPE1", "TP1"},  {9, "TALB", "TAL"},  {10, "TYER", "TYE"}, {11, "TCON", "TCO"},
+        {12, "TRCK", "TRK"}, {13, "COMM", "COM"}, {14, "TEXT", "TXT"}, {15, "USLT", "ULT"}, {16, "APIC", "PIC"},
+        {17, "TOFN", "TOF"}, {18, "TLEN", "TLE"}, {19, "TBPM", "TBP"}, {20, "PCNT", "CNT"}, {21, "POPM", "POP"},
+        {22, "TIT1", "TT1"}, {23, "TIT3", "TT3"}, {24, "TPE2", "TP2"}, {25, "TPE3", "TP3"}, {26, "TPE4", "TP4"},
+        {27, "TOPE", "TOA"}, {28, "TCOM", "TCM"}, {29, "TOAL", "TOT"}, {30, "TORY", "TOR"}, {31, "TOLY", "TOL"},
+        {32, "TENC", "TEN"}, {33, "TPUB", "TPB"}, {34, "TCOP", "TCR"}, {35, "TOWN", "---"}, {36, "WOAF", "WAF"},
+        {37, "WOAR", "WAR"}, {38, "WOAS", "WAS"}, {39, "WCOM", "WCM"}, {40, "WCOP", "WCP"}, {41, "WPUB", "WPB"},
+        {42, "WPAY", "---"}, {43, "WXXX", "WXX"}, {44, "TXXX", "TXX"}, {45, "UFID", "UFI"}, {46, "MCDI", "MCI"},
+    };
+    ASSERT_EQ(std::size(rows), 40u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(GetId3v23FrameIdByCode(row.code), row.v23);
+        EXPECT_EQ(GetId3v22FrameIdByCode(row.code), row.v22);
+    }
+    NoAsserts quiet;
+    EXPECT_EQ(GetId3v23FrameIdByCode(6), "");
+    EXPECT_EQ(GetId3v22FrameIdByCode(47), "");
+}
+
+template <std::size_t N>
+void checkCreatorTable(const Id3v2FrameCreator (&table)[N], int version)
+{
+    for (std::size_t i = 1; i < N; ++i)
+        EXPECT_LT(std::strcmp(table[i - 1].id, table[i].id), 0) << table[i].id << " is out of order";
+
+    // Every identifier of the code table maps back to its code, and every row
+    // is reached from its code.
+    std::size_t reached = 0;
+    for (int code = 7; code <= 46; ++code) {
+        const wxString id = version == 0 ? GetId3v22FrameIdByCode(code) : GetId3v23FrameIdByCode(code);
+        if (id == "---")
+            continue;
+        ++reached;
+        SCOPED_TRACE(id);
+        auto frame = TagId3v2FrameFactory::createFrameObject(id, version);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(int(frame->code()), code);
+        EXPECT_EQ(frame->id(), id);
+        EXPECT_EQ(frame->version(), version);
+    }
+    EXPECT_EQ(reached, N);
+}
+
+TEST(TagId3v2FrameFactory, CreatorTablesAreSortedAndMatchTheIdentifierTables)
+{
+    {
+        SCOPED_TRACE("v2.3");
+        checkCreatorTable(FrameCreators23, 1);
+    }
+    {
+        SCOPED_TRACE("v2.2");
+        checkCreatorTable(FrameCreators22, 0);
+    }
+}
+
+TEST(TagId3v2FrameFactory, ClassByIdentifier)
+{
+    struct Row {
+        const char* id;
+        int version;
+        const std::type_info& type;
+    };
+    const Row rows[] = {
+        {"TIT2", 1, typeid(TagId3v2FrameT)},        {"TIT2", 2, typeid(TagId3v2FrameT)},
+        {"TT2", 0, typeid(TagId3v2FrameT)},         {"TCON", 1, typeid(TagId3v2FrameTCON)},
+        {"TCO", 0, typeid(TagId3v2FrameTCON)},      {"TLEN", 2, typeid(TagId3v2FrameNumeric)},
+        {"TLE", 0, typeid(TagId3v2FrameNumeric)},   {"WOAR", 1, typeid(TagId3v2FrameW)},
+        {"WCM", 0, typeid(TagId3v2FrameW)},         {"WPAY", 1, typeid(TagId3v2FrameW)},
+        {"ZZZ9", 1, typeid(TagId3v2Frame)},         {"TDRC", 2, typeid(TagId3v2Frame)},
+        {"XYZ", 0, typeid(TagId3v2Frame)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.id) + " v" + std::to_string(row.version));
+        auto frame = TagId3v2FrameFactory::createFrameObject(row.id, row.version);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(typeid(*frame), row.type);
+        EXPECT_EQ(frame->isRaw(), row.type == typeid(TagId3v2Frame));
+    }
+}
+
+TEST(TagId3v2FrameFactory, MalformedIdentifiersGiveNoFrame)
+{
+    struct Row {
+        const char* id;
+        int version;
+    };
+    const Row rows[] = {
+        {"TIT2", 0}, {"TT2", 1}, {"TI T", 1}, {"TIT\xC3\xA9", 2}, {"", 1}, {"TIT22", 2}, {"T-2", 0}, {"\0\0\0\0", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_FALSE(TagId3v2FrameFactory::createFrameObject(wxString::FromUTF8(row.id), row.version));
+    }
+    NoAsserts quiet;
+    EXPECT_FALSE(TagId3v2FrameFactory::createFrameObject("TIT2", 3));
+    EXPECT_FALSE(TagId3v2FrameFactory::createFrameObject(-1, MP3FieldCode::Title));
+}
+
+TEST(TagId3v2FrameFactory, ByFieldCode)
+{
+    struct Row {
+        int version;
+        int code;
+        const char* id; // nullptr: no frame
+    };
+    const Row rows[] = {
+        {1, 41, "WPUB"}, {1, 42, "WPAY"}, {2, 42, "WPAY"}, {0, 35, nullptr}, {0, 42, nullptr}, {1, 35, "TOWN"},
+        {0, 7, "TT2"},   {1, 11, "TCON"}, {1, 18, "TLEN"}, {1, 6, nullptr},  {1, 47, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.code) + " v" + std::to_string(row.version));
+        auto frame = TagId3v2FrameFactory::createFrameObject(row.version, row.code);
+        if (!row.id) {
+            EXPECT_FALSE(frame);
+            continue;
+        }
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->id(), row.id);
+        EXPECT_EQ(int(frame->code()), row.code);
+    }
+}
+
+} // namespace
