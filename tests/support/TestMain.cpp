@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/config.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -19,6 +20,14 @@ void setUpLocale()
     if (!std::setlocale(LC_CTYPE, ""))
         std::setlocale(LC_CTYPE, "C.UTF-8");
     std::setlocale(LC_NUMERIC, "C");
+}
+
+// An assertion that no test expects fails the running test. The framework's own
+// handler would open a modal dialog, which under Xvfb waits forever.
+void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wx assertion in " << func.utf8_str() << ": " << cond.utf8_str()
+                                          << (msg.empty() ? "" : " - ") << msg.utf8_str();
 }
 
 #ifdef MIVOLT_GUI_TEST_MAIN
@@ -39,6 +48,8 @@ int main(int argc, char** argv)
     // the tests that need them.
     wxConfigBase::DontCreateOnDemand();
     wxLog::SetLogLevel(wxLOG_Warning);
+
+    wxSetAssertHandler(failOnAssert);
 
 #ifdef MIVOLT_GUI_TEST_MAIN
     wxApp::SetInstance(new TestApp);
