@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/MemorySize.h"
+#include "tags/CoverContainer.h"
+#include "tags/FileEx.h"
+#include "tags/Id3v1TagView.h"
+#include "tags/LyricContainer.h"
+#include "tags/Lyrics3.h"
+#include "tags/MP3FieldCode.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+// One tag of a file, as the rest of the program sees it: fields by code,
+// pictures and lyrics. The tag mode picks which implementation a caller gets
+// (the ID3v1 side, the ID3v2 tag, or the merged view over both).
+//
+// Fields 15 ("Lyrics") and 16 ("Art") are markers: "1" while the tag has a lyric
+// or a picture, empty otherwise. The picture and lyric operations keep them
+// right; they write them through setField, so they count as edits.
+class MP3Tag : public MemorySize, public CoverContainer, public LyricContainer {
+public:
+    MP3Tag() = default;
+    ~MP3Tag() override = default;
+
+    // Tags live inside their file and are copied only by their own copy of
+    // contents.
+    MP3Tag(const MP3Tag&) = delete;
+    MP3Tag& operator=(const MP3Tag&) = delete;
+
+    // Empties every value; the flags stay.
+    virtual void clear() = 0;
+    // Marks an existing tag as removed (the next save takes it out of the file)
+    // and empties it. An absent tag keeps its flags.
+    virtual void removeTag();
+
+    virtual wxString getField(MP3FieldCode code) const = 0;
+    // Stores the value and marks the tag modified and existing (an empty value
+    // too). True when the value was stored.
+    virtual bool setField(MP3FieldCode code, const wxString& value) = 0;
+    // Whether the value was read as Unicode text.
+    virtual bool isFieldInUnicode(MP3FieldCode code) const = 0;
+    // Whether the value will be written as Unicode text; false means legacy
+    // single-byte text, which the user sees through the view charset.
+    virtual bool isFieldToWriteInUnicode(MP3FieldCode code) const = 0;
+
+    // Changed since it was loaded or stored.
+    virtual bool isModified() const { return m_modified; }
+    // In the file, or created by an edit.
+    virtual bool exists() const { return m_exists; }
+    // Bytes the tag takes in the file, 0 when absent.
+    virtual int sizeInFile() const { return m_sizeInFile; }
+
+protected:
+    bool m_modified = false;
+    bool m_exists = false;
+    std::int32_t m_sizeInFile = 0;
+};
+
+// The ID3v1 side of a file: the 128-byte ID3v1 block with the Lyrics3 block in
+// front of it. Codes 7-16; the pictures are the Lyrics3 links to picture files
+// and the one lyric is the Lyrics3 lyric. Values are stored text (the legacy
+// single-byte charset), never written as Unicode.
+class MP3TagId3v1 : public MP3Tag {
+public:
+    MP3TagId3v1() = default;
+
+    MemSize memSize() const override;
+
+    void clear() override;
+    void removeTag() override;
+    wxString getField(MP3FieldCode code) const override;
+    bool setField(MP3FieldCode code, const wxString& value) override;
+    bool isFieldInUnicode(MP3FieldCode code) const override;
+    bool isFieldToWriteInUnicode(MP3FieldCode code) const override;
+
+    Cover getCover(std::size_t i) const override;
+    void setCover(std::size_t i, const Cover& cover) override;
+    int addCover(const Cover& cover) override;
+    int coversCount() const override;
+    int removeCoverByData(const Cover& cover) override;
+    void removeCover(std::size_t i) override;
+    void insertCover(std::size_t i, const Cover& cover) override;
+    void removeAllCovers() override;
+
+    // The side holds a single lyric: adding or inserting replaces it, and the
+    // index is ignored.
+    Lyric getLyric(std::size_t i) const override;
+    void setLyric(std::size_t i, const Lyric& lyric) override;
+    int addLyric(const Lyric& lyric) override;
+    int lyricsCount() const override;
+    int removeLyricByData(const Lyric& lyric) override;
+    void removeLyric(std::size_t i) override;
+    void insertLyric(std::size_t i, const Lyric& lyric) override;
+    void removeAllLyrics() override;
+
+    // Reads the ID3v1 block, then the Lyrics3 block in front of it, from the open
+    // file. Never fails: what cannot be read counts as absent.
+    void load(FileEx& file);
+    // Writes the side to the end of the open file: the Lyrics3 block, then the
+    // ID3v1 block behind it; a side without values is removed. When the values
+    // are those last loaded or stored, nothing is written and the bytes in the
+    // file stay as they are (an ID3v1.0 comment, a version 1 Lyrics3 block...).
+    // False when a read, write or cut failed; the tag then stays modified.
+    bool store(FileEx& file);
+
+    // Copies the values, the lyric (cloned) and the picture links (sharing their
+    // pictures) of another ID3v1 side. The flags of this tag stay; the caller
+    // marks its file modified.
+    void copyData(const MP3TagId3v1& tag);
+
+    const Id3v1TagView& view() const { return m_view; }
+    const Lyrics3& lyrics3() const { return m_lyrics3; }
+
+private:
+    // The values a store writes, as they are in the file. Pictures and lyrics
+    // are handles whose data can change in place: their texts are kept.
+    struct Link {
+        bool linked;
+        wxString url, description, timestamp;
+        bool operator==(const Link& other) const;
+    };
+    struct Written {
+        bool known = false; // false until a load or store
+        wxArrayString fields;
+        wxString lyric;
+        std::vector<Link> links;
+        bool operator==(const Written& other) const;
+    };
+    Written current() const;
+    void resetLyric();
+
+    Id3v1TagView m_view;
+    Lyrics3 m_lyrics3;
+    Written m_written;
+};

@@ -1,0 +1,277 @@
+#include "tags/MP3Tag.h"
+
+#include "tags/Id3v1TagParser.h"
+
+#include <wx/debug.h>
+
+// ---------------------------------------------------------------- MP3Tag
+
+void MP3Tag::removeTag()
+{
+    if (!m_exists)
+        return;
+    m_exists = false;
+    m_modified = true;
+}
+
+// ---------------------------------------------------------------- MP3TagId3v1
+
+MemSize MP3TagId3v1::memSize() const
+{
+    MemSize size = MemSize(sizeof(MP3Tag)) + m_view.memSize() + m_lyrics3.memSize();
+    // What was written is kept beside the values to recognise an untouched side.
+    size += ArrayStringMemSize(m_written.fields) + 8 * MemSize(m_written.lyric.length());
+    for (const Link& link : m_written.links)
+        size += 8 * MemSize(link.url.length() + link.description.length() + link.timestamp.length());
+    return size;
+}
+
+void MP3TagId3v1::clear()
+{
+    m_view.clear();
+    m_lyrics3.clear();
+}
+
+void MP3TagId3v1::removeTag()
+{
+    MP3Tag::removeTag();
+    clear();
+}
+
+wxString MP3TagId3v1::getField(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v1Code(), wxString(), "code.isId3v1Code()");
+    return m_view.getField(code);
+}
+
+bool MP3TagId3v1::setField(MP3FieldCode code, const wxString& value)
+{
+    wxCHECK_MSG(code.isId3v1Code(), false, "code.isId3v1Code()");
+    m_view.setField(code, value);
+    m_modified = true;
+    m_exists = true;
+    return true;
+}
+
+bool MP3TagId3v1::isFieldInUnicode(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v1Code(), false, "code.isId3v1Code()");
+    return false;
+}
+
+bool MP3TagId3v1::isFieldToWriteInUnicode(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v1Code(), false, "code.isId3v1Code()");
+    return false;
+}
+
+// ---------------------------------------------------------------- pictures
+
+Cover MP3TagId3v1::getCover(std::size_t i) const
+{
+    if (i >= m_lyrics3.covers().size()) {
+        wxFAIL_MSG("i < m_lyrics3.covers().size()");
+        // Without data: callers skip such a picture.
+        Cover none;
+        none.reset();
+        return none;
+    }
+    return m_lyrics3.covers()[i];
+}
+
+void MP3TagId3v1::setCover(std::size_t i, const Cover& cover)
+{
+    wxCHECK_RET(i < m_lyrics3.covers().size(), "i < m_lyrics3.covers().size()");
+    m_lyrics3.covers()[i] = cover.clone();
+}
+
+int MP3TagId3v1::addCover(const Cover& cover)
+{
+    m_modified = true;
+    m_exists = true;
+    m_lyrics3.covers().push_back(cover);
+    setField(MP3FieldCode::Art, "1");
+    return int(m_lyrics3.covers().size()) - 1;
+}
+
+int MP3TagId3v1::coversCount() const
+{
+    return int(m_lyrics3.covers().size());
+}
+
+int MP3TagId3v1::removeCoverByData(const Cover& cover)
+{
+    m_modified = true;
+    std::vector<Cover>& covers = m_lyrics3.covers();
+    for (std::size_t i = 0; i < covers.size(); ++i) {
+        if (covers[i].sharesDataWith(cover)) {
+            covers.erase(covers.begin() + std::ptrdiff_t(i));
+            if (covers.empty())
+                setField(MP3FieldCode::Art, wxString());
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void MP3TagId3v1::removeCover(std::size_t i)
+{
+    std::vector<Cover>& covers = m_lyrics3.covers();
+    wxCHECK_RET(i < covers.size(), "i < m_lyrics3.covers().size()");
+    m_modified = true;
+    covers.erase(covers.begin() + std::ptrdiff_t(i));
+    if (covers.empty())
+        setField(MP3FieldCode::Art, wxString());
+}
+
+void MP3TagId3v1::insertCover(std::size_t i, const Cover& cover)
+{
+    std::vector<Cover>& covers = m_lyrics3.covers();
+    wxCHECK_RET(i <= covers.size(), "i <= m_lyrics3.covers().size()");
+    m_modified = true;
+    covers.insert(covers.begin() + std::ptrdiff_t(i), cover);
+    setField(MP3FieldCode::Art, "1");
+}
+
+void MP3TagId3v1::removeAllCovers()
+{
+    m_modified = true;
+    m_lyrics3.covers().clear();
+    setField(MP3FieldCode::Art, wxString());
+}
+
+// ---------------------------------------------------------------- lyric
+
+Lyric MP3TagId3v1::getLyric(std::size_t) const
+{
+    return m_lyrics3.lyric();
+}
+
+void MP3TagId3v1::setLyric(std::size_t, const Lyric& lyric)
+{
+    m_lyrics3.setLyric(lyric.clone());
+}
+
+int MP3TagId3v1::addLyric(const Lyric& lyric)
+{
+    m_modified = true;
+    m_exists = true;
+    setField(MP3FieldCode::Lyrics, "1");
+    m_lyrics3.setLyric(lyric);
+    return 0;
+}
+
+int MP3TagId3v1::lyricsCount() const
+{
+    return m_lyrics3.lyric().text().empty() ? 0 : 1;
+}
+
+// The lyric gets fresh data: whoever shares the old one (an undo record, a
+// panel) keeps its text.
+void MP3TagId3v1::resetLyric()
+{
+    m_modified = true;
+    m_lyrics3.lyric().reset();
+    setField(MP3FieldCode::Lyrics, wxString());
+}
+
+int MP3TagId3v1::removeLyricByData(const Lyric& lyric)
+{
+    if (!m_lyrics3.lyric().sharesDataWith(lyric))
+        return -1;
+    resetLyric();
+    return 0;
+}
+
+void MP3TagId3v1::removeLyric(std::size_t i)
+{
+    if (i == 0)
+        resetLyric();
+}
+
+void MP3TagId3v1::insertLyric(std::size_t, const Lyric& lyric)
+{
+    addLyric(lyric);
+}
+
+void MP3TagId3v1::removeAllLyrics()
+{
+    resetLyric();
+}
+
+// ---------------------------------------------------------------- load and store
+
+bool MP3TagId3v1::Link::operator==(const Link& other) const
+{
+    return linked == other.linked && url == other.url && description == other.description &&
+           timestamp == other.timestamp;
+}
+
+bool MP3TagId3v1::Written::operator==(const Written& other) const
+{
+    return known == other.known && fields == other.fields && lyric == other.lyric && links == other.links;
+}
+
+MP3TagId3v1::Written MP3TagId3v1::current() const
+{
+    Written values;
+    values.known = true;
+    values.fields = m_view.m_fields;
+    values.lyric = m_lyrics3.lyric().text();
+    for (const Cover& cover : m_lyrics3.covers())
+        values.links.push_back(Link{cover.isLinked(), cover.url(), cover.description(), cover.timestamp()});
+    return values;
+}
+
+void MP3TagId3v1::load(FileEx& file)
+{
+    m_modified = false;
+    clear();
+
+    Id3v1TagParser parser;
+    parser.load(file, m_view);
+    m_exists = parser.found();
+    m_sizeInFile = parser.size();
+
+    m_lyrics3.setHasId3v1(parser.found());
+    m_lyrics3.resetFound();
+    if (m_lyrics3.load(file)) {
+        m_lyrics3.copyToView(m_view);
+        m_sizeInFile += m_lyrics3.size();
+        m_exists = true;
+    } else {
+        // A damaged block may have given some values before the parse stopped.
+        // The view does not show them, so they must not be written either.
+        m_lyrics3.clear();
+    }
+    m_written = current();
+}
+
+bool MP3TagId3v1::store(FileEx& file)
+{
+    if (m_written.known && m_written == current()) {
+        m_modified = false;
+        return true;
+    }
+
+    // The ID3v1 block is written behind the Lyrics3 block, which moves it; when
+    // the Lyrics3 part failed, the end of the file is in no known state to put
+    // a block on.
+    bool lyrics3Written = false;
+    if (!m_lyrics3.store(file, m_view, lyrics3Written))
+        return false;
+    Id3v1TagParser parser;
+    if (!parser.store(file, m_view, lyrics3Written))
+        return false;
+
+    m_modified = false;
+    m_sizeInFile = parser.size() + (lyrics3Written ? m_lyrics3.size() : 0);
+    m_written = current();
+    return true;
+}
+
+void MP3TagId3v1::copyData(const MP3TagId3v1& tag)
+{
+    m_view = tag.m_view;
+    m_lyrics3 = tag.m_lyrics3;
+}
