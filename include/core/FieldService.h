@@ -44,12 +44,12 @@ void ConnectFieldTables();
 void DisconnectFieldTables();
 
 // The pattern engine keeps its own keyword tables per mode (fewer keywords in
-// ID3v1 mode) and installs its switch here when it is built, so that a
-// TagModeTablesGuard changes them together with the field tables. The switch
-// returns the mode its tables were selected for before, which the guard puts
-// back. Until one is installed only the field tables are switched; nullptr
-// uninstalls. (ConnectPatternKeywords, the engine's own hook-up to the tag-mode
-// holder, lives with the engine.)
+// ID3v1 mode). It installs its switch here when it is built, so that every
+// TagModeTablesGuard changes them together with the field tables; its own
+// hook-up to the tag-mode holder (ConnectPatternKeywords, made right after
+// ConnectFieldTables) connects the same switch. The switch returns the mode its
+// tables were selected for before, which the guard puts back. Until one is
+// installed only the field tables are switched; nullptr uninstalls.
 using KeywordTablesSwitch = TagMode (*)(TagMode mode);
 void SetKeywordTablesSwitch(KeywordTablesSwitch keywordSwitch);
 
