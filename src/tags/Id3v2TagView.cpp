@@ -295,6 +295,8 @@ std::vector<std::uint8_t> textBody(std::uint8_t encoding, const std::vector<wxSt
 std::unique_ptr<TagId3v2Frame> rawFrame23(const wxString& id, std::vector<std::uint8_t> body)
 {
     auto frame = TagId3v2FrameFactory::createFrameObject(id, 1);
+    // A raw frame built here takes its identifier from its header, not from a code.
+    frame->convertTo23(id);
     frame->setRawData(std::move(body));
     return frame;
 }
