@@ -86,6 +86,15 @@ protected:
         EXPECT_EQ(text.find("ID3", 3), std::string::npos) << "a second tag in the file";
     }
 
+    void expectSecondSaveChangesNothing()
+    {
+        const Bytes first = fixture::readFile(path());
+        auto again = load();
+        ASSERT_TRUE(again->loaded);
+        ASSERT_TRUE(save(*again));
+        EXPECT_EQ(fixture::readFile(path()), first);
+    }
+
     fixture::TempDir dir;
     Bytes music;
 };
@@ -164,6 +173,7 @@ TEST_F(Id3v2TagViewTest, SavedFramesFollowTheOrderOfFields)
     const std::vector<std::string> ids = {"TPE1", "XYZW", "TIT2", "PCNT", "POPM", "WPUB", "APIC",
                                           "USLT", "TXXX", "TXXX", "WXXX", "UFID"};
     EXPECT_EQ(savedIds(), ids);
+    expectSecondSaveChangesNothing();
 
     tag = load();
     EXPECT_EQ(tag->view.getField(MP3FieldCode::PublisherWebPage), "http://pub/");
@@ -234,6 +244,7 @@ TEST_F(Id3v2TagViewTest, ConvertsAnIdv24Tag)
                                           "IPLS", "COMM", "MCDI", "XYZW"};
     EXPECT_EQ(savedIds(), ids);
     expectAudioUnchanged();
+    expectSecondSaveChangesNothing();
 
     const char* script = R"(
 import sys
@@ -289,6 +300,7 @@ TEST_F(Id3v2TagViewTest, ConvertsAnIdv22Tag)
     ASSERT_TRUE(save(*tag));
     EXPECT_EQ(savedIds(), (std::vector<std::string>{"TIT2", "COMM", "TDAT", "TSSE", "LINK", "MCDI", "APIC"}));
     expectAudioUnchanged();
+    expectSecondSaveChangesNothing();
 
     tag = load();
     EXPECT_EQ(tag->view.getField(MP3FieldCode::Title), "Title");
