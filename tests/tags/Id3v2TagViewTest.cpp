@@ -365,3 +365,47 @@ TEST_F(Id3v2TagViewTest, MemoryEstimateCountsItsParts)
 }
 
 } // namespace
+
+namespace {
+
+// Damaged tags of every version go through load, view, conversion and save
+// without reading outside their buffers (run under the sanitizers) and without
+// touching the audio.
+TEST_F(Id3v2TagViewTest, DamagedTagsLoadAndSaveSafely)
+{
+    const Bytes picture = Picture1;
+    std::uint32_t state = 12345;
+    auto next = [&state]() { return state = state * 1103515245u + 12345u; };
+    for (int version = 2; version <= 4; ++version) {
+        Id3v2Spec spec;
+        spec.version = version;
+        const bool v22 = version == 2;
+        spec.frames = {fixture::textFrame(v22 ? "TT2" : "TIT2", "title", 1),
+                       v22 ? fixture::picFrame("JPG", 3, "d", picture) : fixture::apicFrame("image/jpeg", 3, "d", picture),
+                       Id3v2Frame{v22 ? "COM" : "COMM", fixture::commFrame("eng", "x", "y", 1).data},
+                       Id3v2Frame{v22 ? "POP" : "POPM", fixture::popmFrame("a@b", 5, 7).data},
+                       Id3v2Frame{v22 ? "TXX" : "TXXX", fixture::txxxFrame("k", "v", 3 * (version == 4)).data},
+                       fixture::textFrame(v22 ? "TDA" : "TDRC", "2004-01-02", 0)};
+        spec.padding = 20;
+        const Bytes clean = fixture::id3v2Tag(spec);
+        for (int round = 0; round < 150; ++round) {
+            SCOPED_TRACE("version " + std::to_string(version) + " round " + std::to_string(round));
+            Bytes tag = clean;
+            for (int flips = 1 + int(next() % 4); flips > 0; --flips)
+                tag[10 + next() % (tag.size() - 10)] = std::uint8_t(next() >> 16);
+            // A cut tag still announces its old size, which then reaches into
+            // the audio: only the sanitizers judge those rounds.
+            const bool cut = round % 3 == 0;
+            if (cut)
+                tag.resize(10 + next() % (tag.size() - 10));
+            fixture::writeFile(path(), fixture::concat({tag, music}));
+            auto loaded = load();
+            loaded->view.setField(MP3FieldCode::Album, "new");
+            save(*loaded);
+            if (!cut)
+                expectAudioUnchanged();
+        }
+    }
+}
+
+} // namespace
