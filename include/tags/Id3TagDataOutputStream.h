@@ -39,6 +39,9 @@ public:
     // Encoding-0 text other than the ISO-8859-1 fields goes through the same
     // windows-1252 converter it is read with, so it round-trips.
     void writeLegacyString(const wxString& text);
+    // A language code as exactly 3 ISO-8859-1 bytes: cut, or padded with spaces.
+    void writeLanguage(const wxString& language);
+    static constexpr std::uint32_t LanguageLen = 3;
 
     static std::uint32_t getUtf16Units(const wxString& text);
     static std::uint32_t getUnicodeStringLen(const wxString& text) { return 2 + 2 * getUtf16Units(text); }

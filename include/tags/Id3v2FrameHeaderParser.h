@@ -66,6 +66,10 @@ public:
     // The body's unsynchronisation was undone; everything else stays.
     virtual void clearUnsynchronisedFlag() {}
 
+    // Sets identifier and flag bytes (the flags of 10-byte headers only), for a
+    // frame carried over from another version.
+    void assign(const wxString& id, std::uint8_t status, std::uint8_t format);
+
     std::uint8_t statusFlags() const { return headerSize() == 10 ? m_header[8] : 0; }
     std::uint8_t formatFlags() const { return headerSize() == 10 ? m_header[9] : 0; }
     const std::uint8_t* headerBytes() const { return m_header; }

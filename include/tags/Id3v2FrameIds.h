@@ -14,3 +14,7 @@ extern const char* const FrameIds22[40];
 // Precondition: code.isId3v2Code() || code.isId3v2ExCode(); "" otherwise.
 wxString GetId3v23FrameIdByCode(MP3FieldCode code);
 wxString GetId3v22FrameIdByCode(MP3FieldCode code);
+
+// The ID3v2.3 identifier of an ID3v2.2 frame (PIC gives APIC, TDA gives TDAT);
+// "" for a frame that ID3v2.3 has no counterpart for.
+wxString ConvertId3v22FrameId(const wxString& id);

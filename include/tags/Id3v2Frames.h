@@ -1,6 +1,8 @@
 #pragma once
 
+#include "tags/Cover.h"
 #include "tags/Id3v2FrameHeaderParser.h"
+#include "tags/Lyrics.h"
 #include "tags/MP3FieldCode.h"
 
 #include <wx/string.h>
@@ -11,6 +13,8 @@
 
 class Id3TagDataInputStream;
 class Id3TagDataOutputStream;
+class Mcdi;
+class Ufid;
 
 // One ID3v2 frame. The base class, used as it is, is the raw frame (code 47):
 // it keeps the body of a frame this program does not interpret byte for byte,
@@ -49,7 +53,7 @@ public:
     // Writes header and body; false, and nothing written, when the body is empty
     // or does not fit.
     virtual bool pack(Id3TagDataOutputStream& tagData);
-    // Header and body as pack writes them.
+    // Header and body as pack writes them; 0 when the body is empty.
     virtual std::uint32_t getPackedSize() const;
     virtual std::uint32_t getPackedDataSize() const;
 
@@ -61,6 +65,21 @@ public:
     const std::vector<std::uint8_t>& rawData() const { return m_rawData; }
     std::uint32_t frameDataSize() const { return m_frameDataSize; }
     std::uint32_t minDataSize() const { return m_minDataSize; }
+
+    // Gives a raw frame (code 47) the body it writes.
+    void setRawData(std::vector<std::uint8_t> data);
+    // The body of a raw text frame (an encoding byte, then one or more
+    // terminated values) as its values; empty for a body without text.
+    std::vector<wxString> rawTextValues() const;
+    // The encoding byte of a raw text frame's body; 0 without a body.
+    std::uint8_t rawTextEncoding() const { return m_rawData.empty() ? 0 : m_rawData[0]; }
+
+    // Moves the frame to an ID3v2.3 header with the identifier id: the status
+    // flags take their ID3v2.3 bits, and the extra bytes of a frame kept raw
+    // (compressed or encrypted) are put in ID3v2.3 order. False when the frame
+    // cannot be expressed in ID3v2.3 (a compressed ID3v2.4 frame without its
+    // data length, extras that do not fit the body); the frame is then unchanged.
+    bool convertTo23(const wxString& id);
 
     // Compressed frame data larger than this is not inflated (the frame is kept
     // raw): a few bytes of deflate data can announce gigabytes.
@@ -126,6 +145,186 @@ protected:
 class TagId3v2FrameW : public TagId3v2Frame {
 public:
     using TagId3v2Frame::TagId3v2Frame;
+
+    std::uint32_t getPackedDataSize() const override;
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+};
+
+// ---------------------------------------------------------------- structured frames
+// Frames whose body holds more than one field. Each writes the ID3v2.3 layout
+// (the ID3v2.2 layouts are the same, except for PIC); the language is always
+// written as exactly 3 bytes. A frame that cannot be parsed is dropped alone.
+
+// Comments (COMM, COM): encoding, language, description, text. Written as
+// UTF-16 whatever it was read in.
+class TagId3v2FrameCOMM : public TagId3v2Frame {
+public:
+    TagId3v2FrameCOMM(MP3FieldCode code, int version);
+
+    std::uint32_t getPackedDataSize() const override;
+
+    std::uint8_t encoding() const { return m_encoding; }
+    wxString language() const { return m_lang; }
+    wxString description() const { return m_description; }
+    void setLanguage(const wxString& language) { m_lang = language; }
+    void setDescription(const wxString& description) { m_description = description; }
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+
+    std::uint8_t m_encoding = 1;
+    wxString m_lang = "eng";
+    wxString m_description;
+};
+
+// Attached pictures (APIC; PIC in ID3v2.2 with a 3-letter image format). The
+// picture keeps the bytes it was read with, whatever its MIME type, and those
+// bytes are written back. A linked picture (MIME type "-->") holds its URL.
+class TagId3v2FrameAPIC : public TagId3v2Frame {
+public:
+    TagId3v2FrameAPIC(MP3FieldCode code, int version);
+
+    // 0 when the picture has nothing to write (no encoded bytes, no data): the
+    // frame is then left out of the tag.
+    std::uint32_t getPackedDataSize() const override;
+
+    std::uint8_t encoding() const { return m_encoding; }
+    // The frame's picture, shared.
+    const Cover& cover() const { return m_cover; }
+    void setCover(const Cover& cover) { m_cover = cover; }
+
+    // "JPG" <-> "image/jpeg" and the like, for ID3v2.2 PIC frames.
+    static wxString MimeFromImageFormat(const wxString& format);
+    static wxString ImageFormatFromMime(const wxString& mime);
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+
+    std::uint8_t m_encoding = 1;
+    Cover m_cover;
+};
+
+// Unsynchronised lyrics (USLT, ULT): encoding, language, description, text.
+class TagId3v2FrameUSLT : public TagId3v2Frame {
+public:
+    TagId3v2FrameUSLT(MP3FieldCode code, int version);
+
+    std::uint32_t getPackedDataSize() const override;
+
+    std::uint8_t encoding() const { return m_encoding; }
+    const Lyric& lyric() const { return m_lyric; }
+    void setLyric(const Lyric& lyric) { m_lyric = lyric; }
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+
+    std::uint8_t m_encoding = 1;
+    Lyric m_lyric;
+};
+
+// User-defined text (TXXX, TXX): encoding, description, value.
+class TagId3v2FrameTXXX : public TagId3v2Frame {
+public:
+    TagId3v2FrameTXXX(MP3FieldCode code, int version);
+
+    std::uint32_t getPackedDataSize() const override;
+
+    std::uint8_t encoding() const { return m_encoding; }
+    wxString description() const { return m_description; }
+    void setDescription(const wxString& description) { m_description = description; }
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+
+    std::uint8_t m_encoding = 1;
+    wxString m_description;
+};
+
+// User-defined link (WXXX, WXX): encoding, description, ISO-8859-1 URL.
+class TagId3v2FrameWXXX : public TagId3v2Frame {
+public:
+    TagId3v2FrameWXXX(MP3FieldCode code, int version);
+
+    std::uint32_t getPackedDataSize() const override;
+
+    std::uint8_t encoding() const { return m_encoding; }
+    wxString description() const { return m_description; }
+    void setDescription(const wxString& description) { m_description = description; }
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+
+    std::uint8_t m_encoding = 1;
+    wxString m_description;
+};
+
+// Unique file identifier (UFID, UFI): owner, then up to 64 identifier bytes
+// (id3v2.3.0 4.1), held in the raw data.
+class TagId3v2FrameUFID : public TagId3v2Frame {
+public:
+    static constexpr std::uint32_t MaxIdentifierSize = 64;
+
+    TagId3v2FrameUFID(MP3FieldCode code, int version);
+
+    std::uint32_t getPackedDataSize() const override;
+
+    wxString owner() const { return m_owner; }
+    void setOwner(const wxString& owner) { m_owner = owner; }
+    std::shared_ptr<Ufid> ufid() const;
+    void setUfid(const Ufid& ufid);
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+
+    wxString m_owner;
+};
+
+// Music CD identifier (MCDI, MCI): the table of contents, kept as its bytes.
+class TagId3v2FrameMCDI : public TagId3v2Frame {
+public:
+    TagId3v2FrameMCDI(MP3FieldCode code, int version);
+
+    std::uint32_t getPackedDataSize() const override;
+
+    std::shared_ptr<Mcdi> mcdi() const;
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+};
+
+// Popularimeter (POPM, POP): e-mail, rating byte, optional counter. The value
+// is the rating in decimal; e-mail and counter bytes are written as read.
+class TagId3v2FramePOPM : public TagId3v2Frame {
+public:
+    TagId3v2FramePOPM(MP3FieldCode code, int version);
+
+    std::uint32_t getPackedDataSize() const override;
+
+    wxString email() const { return m_email; }
+    std::uint8_t rating() const;
+
+protected:
+    bool parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) override;
+
+    wxString m_email;
+};
+
+// Play counter (PCNT, CNT): a big-endian counter of at least 4 bytes, as
+// decimal text.
+class TagId3v2FramePCNT : public TagId3v2Frame {
+public:
+    TagId3v2FramePCNT(MP3FieldCode code, int version);
 
     std::uint32_t getPackedDataSize() const override;
 

@@ -203,6 +203,18 @@ void Id3TagDataOutputStream::writeLegacyString(const wxString& text)
     m_lastWritten = std::uint32_t(bytes.size());
 }
 
+void Id3TagDataOutputStream::writeLanguage(const wxString& language)
+{
+    // Readers take the language as 3 fixed bytes (id3v2.3.0 4.11): a shorter
+    // or longer code would shift every field behind it.
+    std::string bytes = encodeLatin1(language.Left(LanguageLen));
+    bytes.resize(LanguageLen, ' ');
+    if (!fits(LanguageLen))
+        return;
+    put(bytes.data(), LanguageLen);
+    m_lastWritten = LanguageLen;
+}
+
 std::vector<std::uint8_t> Id3TagDataOutputStream::unsynchronise(const std::uint8_t* data, std::uint32_t size)
 {
     std::vector<std::uint8_t> out;

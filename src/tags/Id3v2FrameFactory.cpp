@@ -17,26 +17,17 @@ TagId3v2Frame* create(MP3FieldCode code, int version)
     return new Frame(code, version);
 }
 
-// The structured frames (comment, picture, lyrics, user text and link, unique
-// file identifier, CD identifier, rating, play counter) are read and written
-// as raw bytes under their field code until their classes exist: replace
-// createStructured by create<TagId3v2FrameXXXX> in the rows below.
-TagId3v2Frame* createStructured(MP3FieldCode code, int version)
-{
-    return new TagId3v2Frame(code, version);
-}
-
 using T = TagId3v2FrameT;
 using W = TagId3v2FrameW;
 
 } // namespace
 
 const Id3v2FrameCreator FrameCreators23[40] = {
-    {"APIC", createStructured, 16},
-    {"COMM", createStructured, 13},
-    {"MCDI", createStructured, 46},
-    {"PCNT", createStructured, 20},
-    {"POPM", createStructured, 21},
+    {"APIC", create<TagId3v2FrameAPIC>, 16},
+    {"COMM", create<TagId3v2FrameCOMM>, 13},
+    {"MCDI", create<TagId3v2FrameMCDI>, 46},
+    {"PCNT", create<TagId3v2FramePCNT>, 20},
+    {"POPM", create<TagId3v2FramePOPM>, 21},
     {"TALB", create<T>, 9},
     {"TBPM", create<T>, 19},
     {"TCOM", create<T>, 28},
@@ -60,10 +51,10 @@ const Id3v2FrameCreator FrameCreators23[40] = {
     {"TPE4", create<T>, 26},
     {"TPUB", create<T>, 33},
     {"TRCK", create<T>, 12},
-    {"TXXX", createStructured, 44},
+    {"TXXX", create<TagId3v2FrameTXXX>, 44},
     {"TYER", create<T>, 10},
-    {"UFID", createStructured, 45},
-    {"USLT", createStructured, 15},
+    {"UFID", create<TagId3v2FrameUFID>, 45},
+    {"USLT", create<TagId3v2FrameUSLT>, 15},
     {"WCOM", create<W>, 39},
     {"WCOP", create<W>, 40},
     {"WOAF", create<W>, 36},
@@ -71,15 +62,15 @@ const Id3v2FrameCreator FrameCreators23[40] = {
     {"WOAS", create<W>, 38},
     {"WPAY", create<W>, 42},
     {"WPUB", create<W>, 41},
-    {"WXXX", createStructured, 43},
+    {"WXXX", create<TagId3v2FrameWXXX>, 43},
 };
 
 const Id3v2FrameCreator FrameCreators22[38] = {
-    {"CNT", createStructured, 20},
-    {"COM", createStructured, 13},
-    {"MCI", createStructured, 46},
-    {"PIC", createStructured, 16},
-    {"POP", createStructured, 21},
+    {"CNT", create<TagId3v2FramePCNT>, 20},
+    {"COM", create<TagId3v2FrameCOMM>, 13},
+    {"MCI", create<TagId3v2FrameMCDI>, 46},
+    {"PIC", create<TagId3v2FrameAPIC>, 16},
+    {"POP", create<TagId3v2FramePOPM>, 21},
     {"TAL", create<T>, 9},
     {"TBP", create<T>, 19},
     {"TCM", create<T>, 28},
@@ -102,17 +93,17 @@ const Id3v2FrameCreator FrameCreators22[38] = {
     {"TT2", create<T>, 7},
     {"TT3", create<T>, 23},
     {"TXT", create<T>, 14},
-    {"TXX", createStructured, 44},
+    {"TXX", create<TagId3v2FrameTXXX>, 44},
     {"TYE", create<T>, 10},
-    {"UFI", createStructured, 45},
-    {"ULT", createStructured, 15},
+    {"UFI", create<TagId3v2FrameUFID>, 45},
+    {"ULT", create<TagId3v2FrameUSLT>, 15},
     {"WAF", create<W>, 36},
     {"WAR", create<W>, 37},
     {"WAS", create<W>, 38},
     {"WCM", create<W>, 39},
     {"WCP", create<W>, 40},
     {"WPB", create<W>, 41},
-    {"WXX", createStructured, 43},
+    {"WXX", create<TagId3v2FrameWXXX>, 43},
 };
 
 bool TagId3v2FrameFactory::isValidId(const wxString& id, int version)

@@ -29,6 +29,15 @@ void Id3v2FrameHeaderParser::setId(const wxString& id)
         m_header[i] = i < bytes.size() ? std::uint8_t(bytes[i]) : 'X';
 }
 
+void Id3v2FrameHeaderParser::assign(const wxString& id, std::uint8_t status, std::uint8_t format)
+{
+    setId(id);
+    if (headerSize() == 10) {
+        m_header[8] = status;
+        m_header[9] = format;
+    }
+}
+
 wxString Id3v2FrameHeaderParser::id() const
 {
     return LegacyConv::decode(m_header, idLength());

@@ -27,3 +27,35 @@ wxString GetId3v22FrameIdByCode(MP3FieldCode code)
     wxCHECK_MSG(code.isId3v2Code() || code.isId3v2ExCode(), wxString(), "code.isId3v2Code() || code.isId3v2ExCode()");
     return wxString::FromAscii(FrameIds22[code.m_code - MP3FieldCode::Title]);
 }
+
+namespace {
+
+struct IdPair {
+    const char* v22;
+    const char* v23;
+};
+
+// ID3v2.2 frames that feed no field, with their ID3v2.3 identifiers
+// (id3v2.3.0 against id3v2-00), and the sort-order frames other programs
+// write into ID3v2.2 tags. ID3v2.2 frames not listed (CRM, encrypted meta
+// frames) have no ID3v2.3 counterpart.
+const IdPair Ids22To23[] = {
+    {"BUF", "RBUF"}, {"CRA", "AENC"}, {"EQU", "EQUA"}, {"ETC", "ETCO"}, {"GEO", "GEOB"}, {"IPL", "IPLS"},
+    {"LNK", "LINK"}, {"MLL", "MLLT"}, {"REV", "RVRB"}, {"RVA", "RVAD"}, {"SLT", "SYLT"}, {"STC", "SYTC"},
+    {"TCP", "TCMP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TFT", "TFLT"}, {"TIM", "TIME"}, {"TKE", "TKEY"},
+    {"TLA", "TLAN"}, {"TMT", "TMED"}, {"TPA", "TPOS"}, {"TRC", "TSRC"}, {"TRD", "TRDA"}, {"TS2", "TSO2"},
+    {"TSA", "TSOA"}, {"TSC", "TSOC"}, {"TSI", "TSIZ"}, {"TSP", "TSOP"}, {"TSS", "TSSE"}, {"TST", "TSOT"},
+};
+
+} // namespace
+
+wxString ConvertId3v22FrameId(const wxString& id)
+{
+    for (int code = MP3FieldCode::Title; code <= MP3FieldCode::Mcdi; ++code)
+        if (id == FrameIds22[code - MP3FieldCode::Title] && id != "---")
+            return wxString::FromAscii(FrameIds23[code - MP3FieldCode::Title]);
+    for (const IdPair& pair : Ids22To23)
+        if (id == pair.v22)
+            return wxString::FromAscii(pair.v23);
+    return wxString();
+}

@@ -3,7 +3,9 @@
 #include "tags/Id3Genres.h"
 #include "tags/Id3TagDataInputStream.h"
 #include "tags/Id3TagDataOutputStream.h"
+#include "tags/Mcdi.h"
 #include "tags/TagError.h"
+#include "tags/Ufid.h"
 
 #include <wx/debug.h>
 
@@ -165,7 +167,10 @@ bool TagId3v2Frame::pack(Id3TagDataOutputStream& tagData)
 
 std::uint32_t TagId3v2Frame::getPackedSize() const
 {
-    return m_header->headerSize() + bodySize();
+    // A frame with nothing to write is left out whole: a header counted for it
+    // would leave a gap of zeros inside the tag, where readers stop.
+    const std::uint32_t body = bodySize();
+    return body == 0 ? 0 : m_header->headerSize() + body;
 }
 
 std::uint32_t TagId3v2Frame::getPackedDataSize() const
@@ -183,6 +188,96 @@ bool TagId3v2Frame::parseValue(Id3TagDataInputStream& tagData)
 void TagId3v2Frame::packValue(Id3TagDataOutputStream& tagData)
 {
     tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
+}
+
+void TagId3v2Frame::setRawData(std::vector<std::uint8_t> data)
+{
+    m_rawData = std::move(data);
+    m_frameDataSize = std::uint32_t(m_rawData.size());
+}
+
+std::vector<wxString> TagId3v2Frame::rawTextValues() const
+{
+    std::vector<wxString> values;
+    if (m_rawData.empty())
+        return values;
+    const std::uint8_t encoding = m_rawData[0];
+    std::vector<std::uint8_t> body(m_rawData.begin() + 1, m_rawData.end());
+    Id3TagDataInputStream in(body);
+    while (in.bytesLeft() > 0) {
+        wxString value = in.readStringNT(in.bytesLeft(), encoding);
+        if (in.lastRead() == 0) {
+            value = in.readString(in.bytesLeft(), encoding);
+            while (!value.empty() && value.Last() == wxUniChar(0))
+                value.RemoveLast();
+        }
+        values.push_back(value);
+    }
+    while (!values.empty() && values.back().empty())
+        values.pop_back();
+    return values;
+}
+
+bool TagId3v2Frame::convertTo23(const wxString& id)
+{
+    const int from = version();
+    std::uint8_t status = m_header->statusFlags();
+    std::uint8_t format = m_header->formatFlags();
+    std::vector<std::uint8_t> raw;
+    bool newRaw = false;
+    if (from == 0) {
+        status = format = 0;
+    } else if (from == 2) {
+        // id3v2.4.0-structure 4.1.1 against id3v2.3.0 3.3.1: the discard and
+        // read-only bits move up by one.
+        status = std::uint8_t((status & 0x40 ? 0x80 : 0) | (status & 0x20 ? 0x40 : 0) | (status & 0x10 ? 0x20 : 0));
+        format = 0;
+        if (isRaw() && m_header->formatFlags()) {
+            // A frame kept raw still holds the extras its flags announce, in
+            // ID3v2.4 order: group, encryption method, data length.
+            const bool group = m_header->hasGroupingId();
+            const bool encrypted = m_header->isEncrypted();
+            const bool compressed = m_header->isCompressed();
+            const bool length = m_header->hasDataLengthIndicator();
+            const std::size_t extras = (group ? 1 : 0) + (encrypted ? 1 : 0) + (length ? 4 : 0);
+            // ID3v2.3 states the decompressed size of a compressed frame.
+            if (m_rawData.size() < extras || (compressed && !length))
+                return false;
+            std::size_t pos = 0;
+            const std::uint8_t groupId = group ? m_rawData[pos++] : 0;
+            const std::uint8_t method = encrypted ? m_rawData[pos++] : 0;
+            std::uint32_t dataLength = 0;
+            if (length) {
+                dataLength = Id3TagDataInputStream::decodeSynchsafe(&m_rawData[pos]);
+                pos += 4;
+            }
+            if (compressed) {
+                format |= 0x80;
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    raw.push_back(std::uint8_t(dataLength >> shift));
+            }
+            if (encrypted) {
+                format |= 0x40;
+                raw.push_back(method);
+            }
+            if (group) {
+                format |= 0x20;
+                raw.push_back(groupId);
+            }
+            raw.insert(raw.end(), m_rawData.begin() + std::ptrdiff_t(pos), m_rawData.end());
+            newRaw = true;
+        }
+    }
+    if (from != 1) {
+        auto header = std::make_unique<Id3v23FrameHeaderParser>(m_code);
+        header->assign(id, status, format);
+        m_header = std::move(header);
+    } else {
+        m_header->assign(id, status, format);
+    }
+    if (newRaw)
+        setRawData(std::move(raw));
+    return true;
 }
 
 // ---------------------------------------------------------------- text frames
@@ -254,4 +349,436 @@ void TagId3v2FrameW::packValue(Id3TagDataOutputStream& tagData)
 std::uint32_t TagId3v2FrameW::getPackedDataSize() const
 {
     return Id3TagDataOutputStream::getAsciiStringLen(m_value);
+}
+
+// ---------------------------------------------------------------- structured frames
+
+namespace {
+
+// Trailing zeros are padding some writers add behind a value; kept, each save
+// would drop one of them.
+wxString trimZeros(wxString text)
+{
+    while (!text.empty() && text.Last() == wxUniChar(0))
+        text.RemoveLast();
+    return text;
+}
+
+// The language field: 3 fixed bytes, ISO-8859-1 (id3v2.3.0 4.11). Zero bytes
+// that some writers leave in it are not part of the code.
+wxString readLanguage(Id3TagDataInputStream& tagData)
+{
+    tagData.require(Id3TagDataOutputStream::LanguageLen);
+    return trimZeros(tagData.readLatin1String(Id3TagDataOutputStream::LanguageLen));
+}
+
+std::uint32_t ntUnicodeLen(const wxString& text)
+{
+    return Id3TagDataOutputStream::getUnicodeStringNTLen(text);
+}
+
+struct ImageFormat {
+    const char* format;
+    const char* mime;
+};
+// ID3v2.2 PIC image formats (id3v2-00 4.15) and their MIME types.
+const ImageFormat ImageFormats[] = {
+    {"JPG", "image/jpeg"}, {"PNG", "image/png"}, {"GIF", "image/gif"}, {"BMP", "image/bmp"},
+    {"TIF", "image/tiff"}, {"ICO", "image/x-icon"}, {"-->", "-->"},
+};
+
+} // namespace
+
+// COMM
+
+TagId3v2FrameCOMM::TagId3v2FrameCOMM(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 5;
+}
+
+bool TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
+{
+    m_encoding = tagData.readByte();
+    m_unicode = m_encoding != Id3EncodingLatin;
+    m_lang = readLanguage(tagData);
+    if (m_lang.empty())
+        m_lang = "   ";
+    // Without a terminator the description is empty and the text takes the rest.
+    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
+    m_value = trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding));
+    return true;
+}
+
+void TagId3v2FrameCOMM::packValue(Id3TagDataOutputStream& tagData)
+{
+    tagData.writeByte(Id3EncodingUtf16);
+    tagData.writeLanguage(m_lang);
+    tagData.writeUnicodeStringNT(m_description);
+    tagData.writeUnicodeString(m_value);
+}
+
+std::uint32_t TagId3v2FrameCOMM::getPackedDataSize() const
+{
+    return 1 + Id3TagDataOutputStream::LanguageLen + ntUnicodeLen(m_description) +
+           Id3TagDataOutputStream::getUnicodeStringLen(m_value);
+}
+
+// APIC
+
+TagId3v2FrameAPIC::TagId3v2FrameAPIC(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 5;
+}
+
+wxString TagId3v2FrameAPIC::MimeFromImageFormat(const wxString& format)
+{
+    const wxString upper = format.Upper();
+    for (const ImageFormat& f : ImageFormats)
+        if (upper == f.format)
+            return f.mime;
+    return "image/" + format.Lower();
+}
+
+wxString TagId3v2FrameAPIC::ImageFormatFromMime(const wxString& mime)
+{
+    const wxString lower = mime.Lower();
+    for (const ImageFormat& f : ImageFormats)
+        if (lower == f.mime)
+            return f.format;
+    if (lower == "image/jpg")
+        return "JPG";
+    wxString format = lower.StartsWith("image/") ? lower.Mid(6).Upper() : lower.Upper();
+    format = format.Left(3);
+    while (format.length() < 3)
+        format += ' ';
+    return format;
+}
+
+bool TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
+{
+    m_cover.reset();
+    m_encoding = tagData.readByte();
+    m_unicode = m_encoding != Id3EncodingLatin;
+    wxString mime;
+    if (version() == 0) {
+        // ID3v2.2 PIC: a 3-letter image format instead of a MIME type.
+        tagData.require(3);
+        mime = MimeFromImageFormat(trimZeros(tagData.readLatin1String(3)));
+    } else {
+        mime = tagData.readLatin1StringNT(tagData.bytesLeft());
+        if (tagData.lastRead() == 0)
+            return false;
+    }
+    if (mime.Lower() == "image/jpg")
+        mime = "image/jpeg";
+    int type = tagData.readByte();
+    if (tagData.lastRead() == 0)
+        return false;
+    if (type > 20)
+        type = 0;
+    const wxString description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
+    if (tagData.lastRead() == 0)
+        return false;
+
+    Cover cover;
+    if (mime == Cover::LinkMime) {
+        const std::uint32_t urlBytes = tagData.bytesLeft();
+        cover.setMimeType(mime);
+        cover.setUrl(trimZeros(tagData.readLatin1String(urlBytes)));
+        cover.setDataSize(urlBytes);
+    } else {
+        if (tagData.bytesLeft() == 0)
+            return false;
+        // The bytes are kept whatever they hold: a picture no handler decodes
+        // (WebP, an unknown MIME type) is still written back unchanged.
+        cover = Cover::FromPictureData(tagData.current(), tagData.bytesLeft(), mime);
+        tagData.skip(tagData.bytesLeft());
+    }
+    cover.setPictureType(type);
+    cover.setDescription(description);
+    m_cover = cover;
+    return true;
+}
+
+std::uint32_t TagId3v2FrameAPIC::getPackedDataSize() const
+{
+    if (!m_cover.isOk())
+        return 0;
+    const wxString description = m_cover.description();
+    const std::uint32_t descriptionLen = description.empty() ? 1 : ntUnicodeLen(description);
+    std::uint32_t content;
+    if (m_cover.isLinked()) {
+        content = Id3TagDataOutputStream::getAsciiStringLen(m_cover.url());
+    } else {
+        content = std::uint32_t(m_cover.pictureData().size());
+        if (content == 0)
+            return 0;
+    }
+    const std::uint32_t mimeLen =
+        version() == 0 ? 3 : Id3TagDataOutputStream::getAsciiStringNTLen(m_cover.mimeType());
+    return 1 + mimeLen + 1 + descriptionLen + content;
+}
+
+void TagId3v2FrameAPIC::packValue(Id3TagDataOutputStream& tagData)
+{
+    wxCHECK_RET(m_cover.isOk(), "m_cover.isOk()");
+    const wxString description = m_cover.description();
+    // An empty description needs no UTF-16: encoding 0 and a single 00.
+    tagData.writeByte(description.empty() ? Id3EncodingLatin : Id3EncodingUtf16);
+    if (version() == 0)
+        tagData.writeAsciiString(ImageFormatFromMime(m_cover.mimeType()));
+    else
+        tagData.writeAsciiStringNT(m_cover.mimeType());
+    tagData.writeByte(std::uint8_t(m_cover.pictureType() >= 0 && m_cover.pictureType() <= 20 ? m_cover.pictureType()
+                                                                                             : 0));
+    if (description.empty())
+        tagData.writeByte(0);
+    else
+        tagData.writeUnicodeStringNT(description);
+    if (m_cover.isLinked()) {
+        tagData.writeAsciiString(m_cover.url());
+    } else {
+        const Cover::Bytes& data = m_cover.pictureData();
+        tagData.writeBytes(data.data(), std::uint32_t(data.size()));
+        m_cover.setDataSize(std::uint32_t(data.size()));
+    }
+}
+
+// USLT
+
+TagId3v2FrameUSLT::TagId3v2FrameUSLT(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 5;
+}
+
+bool TagId3v2FrameUSLT::parseValue(Id3TagDataInputStream& tagData)
+{
+    m_lyric = Lyric();
+    m_encoding = tagData.readByte();
+    m_unicode = m_encoding != Id3EncodingLatin;
+    Lyric lyric;
+    wxString language = readLanguage(tagData);
+    lyric.setLanguage(language.empty() ? wxString("   ") : language);
+    const wxString description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
+    if (tagData.lastRead() == 0)
+        return false;
+    lyric.setDescription(description);
+    lyric.setText(trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
+    m_lyric = lyric;
+    return true;
+}
+
+std::uint32_t TagId3v2FrameUSLT::getPackedDataSize() const
+{
+    if (!m_lyric.isOk())
+        return 0;
+    return 1 + Id3TagDataOutputStream::LanguageLen + ntUnicodeLen(m_lyric.description()) +
+           Id3TagDataOutputStream::getUnicodeStringLen(m_lyric.text());
+}
+
+void TagId3v2FrameUSLT::packValue(Id3TagDataOutputStream& tagData)
+{
+    wxCHECK_RET(m_lyric.isOk(), "m_lyric.isOk()");
+    tagData.writeByte(Id3EncodingUtf16);
+    tagData.writeLanguage(m_lyric.language());
+    tagData.writeUnicodeStringNT(m_lyric.description());
+    tagData.writeUnicodeString(m_lyric.text());
+}
+
+// TXXX
+
+TagId3v2FrameTXXX::TagId3v2FrameTXXX(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 3;
+}
+
+bool TagId3v2FrameTXXX::parseValue(Id3TagDataInputStream& tagData)
+{
+    m_encoding = tagData.readByte();
+    m_unicode = m_encoding != Id3EncodingLatin;
+    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
+    m_value = trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding));
+    return true;
+}
+
+std::uint32_t TagId3v2FrameTXXX::getPackedDataSize() const
+{
+    return 1 + ntUnicodeLen(m_description) + Id3TagDataOutputStream::getUnicodeStringLen(m_value);
+}
+
+void TagId3v2FrameTXXX::packValue(Id3TagDataOutputStream& tagData)
+{
+    tagData.writeByte(Id3EncodingUtf16);
+    tagData.writeUnicodeStringNT(m_description);
+    tagData.writeUnicodeString(m_value);
+}
+
+// WXXX
+
+TagId3v2FrameWXXX::TagId3v2FrameWXXX(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 3;
+}
+
+bool TagId3v2FrameWXXX::parseValue(Id3TagDataInputStream& tagData)
+{
+    m_encoding = tagData.readByte();
+    m_unicode = m_encoding != Id3EncodingLatin;
+    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
+    m_value = tagData.readLatin1String(tagData.bytesLeft());
+    m_value = trimZeros(m_value);
+    return true;
+}
+
+std::uint32_t TagId3v2FrameWXXX::getPackedDataSize() const
+{
+    return 1 + ntUnicodeLen(m_description) + Id3TagDataOutputStream::getAsciiStringLen(m_value);
+}
+
+void TagId3v2FrameWXXX::packValue(Id3TagDataOutputStream& tagData)
+{
+    tagData.writeByte(Id3EncodingUtf16);
+    tagData.writeUnicodeStringNT(m_description);
+    tagData.writeAsciiString(m_value);
+}
+
+// UFID
+
+TagId3v2FrameUFID::TagId3v2FrameUFID(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 1;
+}
+
+bool TagId3v2FrameUFID::parseValue(Id3TagDataInputStream& tagData)
+{
+    m_rawData.clear();
+    m_owner = tagData.readLatin1StringNT(tagData.bytesLeft());
+    const std::uint32_t length = tagData.bytesLeft();
+    if (length > MaxIdentifierSize)
+        return false;
+    m_rawData.resize(length);
+    tagData.readBytes(m_rawData.data(), length);
+    return true;
+}
+
+std::uint32_t TagId3v2FrameUFID::getPackedDataSize() const
+{
+    return Id3TagDataOutputStream::getAsciiStringNTLen(m_owner) + std::uint32_t(m_rawData.size());
+}
+
+void TagId3v2FrameUFID::packValue(Id3TagDataOutputStream& tagData)
+{
+    tagData.writeAsciiStringNT(m_owner);
+    tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
+}
+
+std::shared_ptr<Ufid> TagId3v2FrameUFID::ufid() const
+{
+    return std::make_shared<Ufid>(m_rawData.data(), m_rawData.size());
+}
+
+void TagId3v2FrameUFID::setUfid(const Ufid& ufid)
+{
+    m_rawData = ufid.bytes();
+    if (m_rawData.size() > MaxIdentifierSize)
+        m_rawData.resize(MaxIdentifierSize);
+}
+
+// MCDI
+
+TagId3v2FrameMCDI::TagId3v2FrameMCDI(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 12;
+}
+
+bool TagId3v2FrameMCDI::parseValue(Id3TagDataInputStream& tagData)
+{
+    if (tagData.bytesLeft() > Mcdi::MaxBodySize)
+        return false;
+    m_rawData.resize(tagData.bytesLeft());
+    tagData.readBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
+    return true;
+}
+
+std::uint32_t TagId3v2FrameMCDI::getPackedDataSize() const
+{
+    return std::uint32_t(m_rawData.size());
+}
+
+void TagId3v2FrameMCDI::packValue(Id3TagDataOutputStream& tagData)
+{
+    tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
+}
+
+std::shared_ptr<Mcdi> TagId3v2FrameMCDI::mcdi() const
+{
+    return std::make_shared<Mcdi>(std::uint32_t(m_rawData.size()), m_rawData.data());
+}
+
+// POPM
+
+TagId3v2FramePOPM::TagId3v2FramePOPM(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 2;
+}
+
+bool TagId3v2FramePOPM::parseValue(Id3TagDataInputStream& tagData)
+{
+    m_rawData.clear();
+    if (tagData.bytesLeft() < 2)
+        return false;
+    // The e-mail must leave room for the rating byte behind its terminator.
+    m_email = tagData.readLatin1StringNT(tagData.bytesLeft() - 1);
+    if (tagData.lastRead() == 0)
+        return false;
+    const std::uint8_t rating = tagData.readByte();
+    if (tagData.lastRead() == 0)
+        return false;
+    m_value = wxString::Format("%d", int(rating));
+    m_rawData.resize(tagData.bytesLeft());
+    tagData.readBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
+    return true;
+}
+
+std::uint8_t TagId3v2FramePOPM::rating() const
+{
+    long value;
+    if (m_value.ToLong(&value) && value >= 0 && value < 256)
+        return std::uint8_t(value);
+    return 0;
+}
+
+std::uint32_t TagId3v2FramePOPM::getPackedDataSize() const
+{
+    return Id3TagDataOutputStream::getAsciiStringNTLen(m_email) + 1 + std::uint32_t(m_rawData.size());
+}
+
+void TagId3v2FramePOPM::packValue(Id3TagDataOutputStream& tagData)
+{
+    tagData.writeAsciiStringNT(m_email);
+    tagData.writeByte(rating());
+    tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
+}
+
+// PCNT
+
+TagId3v2FramePCNT::TagId3v2FramePCNT(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+{
+    m_minDataSize = 4;
+}
+
+bool TagId3v2FramePCNT::parseValue(Id3TagDataInputStream& tagData)
+{
+    m_value = tagData.readCounter(tagData.bytesLeft());
+    return true;
+}
+
+std::uint32_t TagId3v2FramePCNT::getPackedDataSize() const
+{
+    return Id3TagDataOutputStream::getCounterLen(m_value);
+}
+
+void TagId3v2FramePCNT::packValue(Id3TagDataOutputStream& tagData)
+{
+    tagData.writeCounter(m_value);
 }

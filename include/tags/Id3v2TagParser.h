@@ -1,0 +1,131 @@
+#pragma once
+
+#include "tags/FileEx.h"
+
+#include <cstdint>
+#include <memory>
+
+class Id3TagDataInputStream;
+class Id3v2TagRawView;
+class TagId3v2Frame;
+
+// Major versions of ID3v2 as the tag views count them.
+enum Id3v2Version { Id3v2r2 = 0, Id3v2r3 = 1, Id3v2r4 = 2 };
+
+// What differs between the ID3v2 versions that are read: header flags, the
+// extended header, the footer, frame header size and identifier length.
+class Id3v2TagParseStrategy {
+public:
+    virtual ~Id3v2TagParseStrategy() = default;
+
+    // Checks the 10-byte tag header (the file stands behind it) and reads any
+    // extended header. False refuses the tag.
+    virtual bool parseHeader(FileEx& file, const std::uint8_t* header);
+    // A frame object for the identifier at the stream's position, without
+    // consuming it; none when the identifier is not well formed.
+    std::unique_ptr<TagId3v2Frame> createFrame(const Id3TagDataInputStream& tagData) const;
+
+    std::uint8_t flags() const { return m_flags; }
+    // Frames and padding behind the header and any extended header.
+    std::uint32_t dataSize() const { return m_dataSize; }
+    // The whole extent in the file: header, extended header, data, footer.
+    std::uint32_t tagSize() const { return m_tagSize; }
+    virtual unsigned frameHeaderSize() const = 0;
+    virtual Id3v2Version version() const = 0;
+    // ID3v2.4 unsynchronises frame by frame; the older versions the whole body.
+    virtual bool unsynchronisesWholeTag() const { return true; }
+    static std::uint32_t decodeSynchsafe(const std::uint8_t* bytes);
+
+protected:
+    virtual bool readExtendedHeader(FileEx& file) { return true; }
+
+    std::uint8_t m_flags = 0;
+    std::uint32_t m_dataSize = 0;
+    std::uint32_t m_tagSize = 0;
+};
+
+class Id3v22TagParseStrategy : public Id3v2TagParseStrategy {
+public:
+    bool parseHeader(FileEx& file, const std::uint8_t* header) override;
+    unsigned frameHeaderSize() const override { return 6; }
+    Id3v2Version version() const override { return Id3v2r2; }
+};
+
+class Id3v23TagParseStrategy : public Id3v2TagParseStrategy {
+public:
+    bool parseHeader(FileEx& file, const std::uint8_t* header) override;
+    unsigned frameHeaderSize() const override { return 10; }
+    Id3v2Version version() const override { return Id3v2r3; }
+
+protected:
+    bool readExtendedHeader(FileEx& file) override;
+};
+
+class Id3v24TagParseStrategy : public Id3v2TagParseStrategy {
+public:
+    bool parseHeader(FileEx& file, const std::uint8_t* header) override;
+    unsigned frameHeaderSize() const override { return 10; }
+    Id3v2Version version() const override { return Id3v2r4; }
+    bool unsynchronisesWholeTag() const override { return false; }
+
+protected:
+    bool readExtendedHeader(FileEx& file) override;
+};
+
+// Moves a whole ID3v2 tag between the start of a file and the frame list of a
+// raw view. Reads ID3v2.2, 2.3 and 2.4; writes ID3v2.3 only, in the old tag's
+// space when it fits, else after growing the file with Padding bytes to spare.
+// The audio behind the tag is never touched, and a tag at the start of the file
+// that cannot be read is never overwritten: its bytes may be all the user has.
+// One parser serves one load or one store.
+class Id3v2TagParser {
+public:
+    // Tag bodies above this size are refused.
+    static constexpr std::uint32_t MaxDataSize = 0x800000;
+    // Room left for later edits when the file has to grow.
+    static constexpr std::uint32_t Padding = 1024;
+
+    explicit Id3v2TagParser(Id3v2TagRawView& rawView);
+    virtual ~Id3v2TagParser();
+
+    Id3v2TagParser(const Id3v2TagParser&) = delete;
+    Id3v2TagParser& operator=(const Id3v2TagParser&) = delete;
+
+    // Reads the tag at offset 0 into the raw view's frame list and sets the
+    // view's version. False (nothing found, or a tag refused) leaves the tag
+    // absent.
+    virtual bool load(FileEx& file);
+    // Writes the raw view's frames (ID3v2.3 frames) as an ID3v2.3 tag.
+    virtual bool store(FileEx& file);
+    virtual bool exists() const { return m_exists; }
+    virtual void reset();
+    virtual std::uint32_t sizeInFile() const { return m_sizeInFile; }
+
+    Id3v2Version version() const { return m_ver; }
+    std::uint32_t dataSize() const { return m_dataSize; }
+    // After a failed store: the file starts with an ID3v2 tag that cannot be
+    // read (unknown version, bad sizes, bad extended header, too large), which
+    // was left as it is.
+    bool oldTagUnreadable() const { return m_oldTagUnreadable; }
+
+private:
+    enum class Header { Absent, Valid, Refused, Short };
+    // Reads and checks the tag header at offset 0 with the strategy of its
+    // version; the file then stands at the first byte of the tag data.
+    Header readHeader(FileEx& file, std::unique_ptr<Id3v2TagParseStrategy>& strategy);
+    bool parseTagData(FileEx& file);
+    bool packTag(FileEx& file);
+
+    bool m_exists = false;
+    Id3v2Version m_ver = Id3v2r3;
+    std::uint32_t m_dataSize = 0;
+    std::uint32_t m_sizeInFile = 0;
+    Id3v2TagRawView& m_rawView;
+    std::unique_ptr<Id3v2TagParseStrategy> m_strategy;
+    bool m_oldTagUnreadable = false;
+};
+
+// Moves the file to the first byte behind an ID3v2 tag at its start (10 + the
+// size field; a footer is not counted), or to 0 when there is none. False only
+// when the file is shorter than a tag header.
+bool SkipId3v2Tag(FileEx& file);

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/MemorySize.h"
+#include "tags/Cover.h"
+#include "tags/Lyrics.h"
+#include "tags/MP3FieldCode.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class Mcdi;
+class TagId3v2Frame;
+class Ufid;
+
+// The frames of a tag in tag order; the list owns them.
+using Id3v2FramesList = std::vector<std::unique_ptr<TagId3v2Frame>>;
+
+// The ID3v2 tag as frames: what the parser reads and writes. Frames that the
+// editable view cannot represent stay here between a load and a save, so that
+// they survive.
+class Id3v2TagRawView : public MemorySize {
+public:
+    Id3v2TagRawView();
+    ~Id3v2TagRawView() override;
+
+    // 0 ID3v2.2, 1 ID3v2.3, 2 ID3v2.4; 1 for a new tag.
+    int version() const { return m_version; }
+    void setVersion(int version) { m_version = version; }
+    Id3v2FramesList& frames() { return m_frames; }
+    const Id3v2FramesList& frames() const { return m_frames; }
+
+    MemSize memSize() const override { return 32; }
+
+private:
+    int m_version = 1;
+    Id3v2FramesList m_frames;
+};
+
+// The ID3v2 tag as the user edits it: one text per field 7-42 with the
+// Unicode flag of the frame it came from, the pictures, the lyrics, the
+// user-defined texts and links, the unique file identifiers and the CD
+// identifier. Fields 16 (Art) and 15 (Lyrics) hold "1" while there is a
+// picture, a lyric.
+class Id3v2TagView : public MemorySize {
+public:
+    static constexpr int FieldCount = 36; // codes 7-42
+
+    using StringMap = std::map<wxString, wxString>;
+    using UfidMap = std::map<wxString, std::shared_ptr<Ufid>>;
+
+    Id3v2TagView();
+    // Copies share the pictures, lyrics, identifiers and the CD identifier.
+    Id3v2TagView(const Id3v2TagView& tag);
+    Id3v2TagView& operator=(const Id3v2TagView& tag);
+    ~Id3v2TagView() override;
+
+    // Preconditions: code.isId3v2Code().
+    wxString getField(MP3FieldCode code) const;
+    void setField(MP3FieldCode code, const wxString& text);
+    bool isFieldInUnicode(MP3FieldCode code) const;
+    void setIsFieldInUnicode(MP3FieldCode code, bool unicode);
+    bool isFieldToWriteInUnicode(MP3FieldCode code) const;
+
+    const std::vector<Cover>& covers() const { return m_covers; }
+    int addCover(const Cover& cover);
+    // Stores an independent copy.
+    void setCover(std::size_t i, const Cover& cover);
+    // The index the picture sharing cover's data had, -1 when none does.
+    int removeCoverByData(const Cover& cover);
+    void removeCover(std::size_t i);
+    void insertCover(std::size_t i, const Cover& cover);
+    void removeAllCovers();
+
+    const std::vector<Lyric>& lyrics() const { return m_lyrics; }
+    int addLyric(const Lyric& lyric);
+    void setLyric(std::size_t i, const Lyric& lyric);
+    int removeLyricByData(const Lyric& lyric);
+    void removeLyric(std::size_t i);
+    void insertLyric(std::size_t i, const Lyric& lyric);
+    void removeAllLyrics();
+
+    // TXXX: description -> value; WXXX: description -> URL; UFID: owner ->
+    // identifier. Ordered by key.
+    StringMap& userTexts() { return m_userTexts; }
+    const StringMap& userTexts() const { return m_userTexts; }
+    StringMap& userLinks() { return m_userLinks; }
+    const StringMap& userLinks() const { return m_userLinks; }
+    UfidMap& ufids() { return m_ufids; }
+    const UfidMap& ufids() const { return m_ufids; }
+    // Shared by copies of the view; never null.
+    const std::shared_ptr<Mcdi>& mcdi() const { return m_mcdi; }
+    void setMcdi(std::shared_ptr<Mcdi> mcdi);
+
+    // Empty fields, Unicode flags true, no pictures, lyrics or map entries; the
+    // shared CD identifier is emptied in place.
+    void clear();
+
+    MemSize memSize() const override;
+
+private:
+    wxArrayString m_fields;
+    std::vector<bool> m_unicode;
+    std::vector<Cover> m_covers;
+    std::vector<Lyric> m_lyrics;
+    StringMap m_userTexts;
+    StringMap m_userLinks;
+    UfidMap m_ufids;
+    std::shared_ptr<Mcdi> m_mcdi;
+};
+
+// After a load (the view was cleared): the frames' values go into the view.
+// Pictures, lyrics, user texts and links and identifiers leave the frame list
+// for the view; other frames stay. A tag read as ID3v2.4 shows the year of its
+// recording time (TDRC) and original release time (TDOR), and its multiple
+// values joined with "/".
+void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view);
+// Before a save: the frame list is brought up to date from the view as
+// ID3v2.3 frames. A tag read as ID3v2.2 or ID3v2.4 is converted frame by frame
+// first; only frames that ID3v2.3 has no counterpart for are dropped.
+void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view);

@@ -1,0 +1,609 @@
+#include "tags/Id3v2TagView.h"
+
+#include "tags/Id3TagDataInputStream.h"
+#include "tags/Id3TagDataOutputStream.h"
+#include "tags/Id3v2FrameFactory.h"
+#include "tags/Id3v2FrameIds.h"
+#include "tags/Id3v2Frames.h"
+#include "tags/LegacyConv.h"
+#include "tags/Mcdi.h"
+#include "tags/Ufid.h"
+
+#include <wx/debug.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+std::size_t indexOf(MP3FieldCode code)
+{
+    return std::size_t(code.m_code - MP3FieldCode::Title);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- raw view
+
+Id3v2TagRawView::Id3v2TagRawView() = default;
+Id3v2TagRawView::~Id3v2TagRawView() = default;
+
+// ---------------------------------------------------------------- view
+
+Id3v2TagView::Id3v2TagView()
+    : m_unicode(FieldCount, true), m_mcdi(std::make_shared<Mcdi>())
+{
+    m_fields.Add(wxString(), FieldCount);
+}
+
+Id3v2TagView::Id3v2TagView(const Id3v2TagView& tag) : Id3v2TagView()
+{
+    *this = tag;
+}
+
+Id3v2TagView::~Id3v2TagView() = default;
+
+Id3v2TagView& Id3v2TagView::operator=(const Id3v2TagView& tag)
+{
+    wxASSERT_MSG(m_fields.GetCount() == tag.m_fields.GetCount(), "m_fields.GetCount() == tag.m_fields.GetCount()");
+    if (this == &tag)
+        return *this;
+    m_fields = tag.m_fields;
+    m_unicode = tag.m_unicode;
+    m_covers = tag.m_covers;
+    m_lyrics = tag.m_lyrics;
+    m_userTexts = tag.m_userTexts;
+    m_userLinks = tag.m_userLinks;
+    m_ufids = tag.m_ufids;
+    m_mcdi = tag.m_mcdi;
+    return *this;
+}
+
+wxString Id3v2TagView::getField(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v2Code(), wxString(), "code.isId3v2Code()");
+    return m_fields[indexOf(code)];
+}
+
+void Id3v2TagView::setField(MP3FieldCode code, const wxString& text)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    m_fields[indexOf(code)] = text;
+}
+
+bool Id3v2TagView::isFieldInUnicode(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v2Code(), true, "code.isId3v2Code()");
+    return m_unicode[indexOf(code)];
+}
+
+void Id3v2TagView::setIsFieldInUnicode(MP3FieldCode code, bool unicode)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    m_unicode[indexOf(code)] = unicode;
+}
+
+bool Id3v2TagView::isFieldToWriteInUnicode(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v2Code(), true, "code.isId3v2Code()");
+    return true;
+}
+
+// Pictures and lyrics share one pattern: a vector of handles and a marker field.
+namespace {
+
+template <class T>
+int removeByData(std::vector<T>& items, const T& item)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].sharesDataWith(item)) {
+            items.erase(items.begin() + std::ptrdiff_t(i));
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int Id3v2TagView::addCover(const Cover& cover)
+{
+    m_covers.push_back(cover);
+    setField(MP3FieldCode::Art, "1");
+    return int(m_covers.size() - 1);
+}
+
+void Id3v2TagView::setCover(std::size_t i, const Cover& cover)
+{
+    wxCHECK_RET(i < m_covers.size(), "i < m_covers.size()");
+    m_covers[i] = cover.clone();
+}
+
+int Id3v2TagView::removeCoverByData(const Cover& cover)
+{
+    const int index = removeByData(m_covers, cover);
+    if (m_covers.empty())
+        setField(MP3FieldCode::Art, wxString());
+    return index;
+}
+
+void Id3v2TagView::removeCover(std::size_t i)
+{
+    wxCHECK_RET(i < m_covers.size(), "i < m_covers.size()");
+    m_covers.erase(m_covers.begin() + std::ptrdiff_t(i));
+    if (m_covers.empty())
+        setField(MP3FieldCode::Art, wxString());
+}
+
+void Id3v2TagView::insertCover(std::size_t i, const Cover& cover)
+{
+    wxCHECK_RET(i <= m_covers.size(), "i <= m_covers.size()");
+    m_covers.insert(m_covers.begin() + std::ptrdiff_t(i), cover);
+    setField(MP3FieldCode::Art, "1");
+}
+
+void Id3v2TagView::removeAllCovers()
+{
+    m_covers.clear();
+    setField(MP3FieldCode::Art, wxString());
+}
+
+int Id3v2TagView::addLyric(const Lyric& lyric)
+{
+    m_lyrics.push_back(lyric);
+    setField(MP3FieldCode::Lyrics, "1");
+    return int(m_lyrics.size() - 1);
+}
+
+void Id3v2TagView::setLyric(std::size_t i, const Lyric& lyric)
+{
+    wxCHECK_RET(i < m_lyrics.size(), "i < m_lyrics.size()");
+    m_lyrics[i] = lyric.clone();
+}
+
+int Id3v2TagView::removeLyricByData(const Lyric& lyric)
+{
+    const int index = removeByData(m_lyrics, lyric);
+    if (m_lyrics.empty())
+        setField(MP3FieldCode::Lyrics, wxString());
+    return index;
+}
+
+void Id3v2TagView::removeLyric(std::size_t i)
+{
+    wxCHECK_RET(i < m_lyrics.size(), "i < m_lyrics.size()");
+    m_lyrics.erase(m_lyrics.begin() + std::ptrdiff_t(i));
+    if (m_lyrics.empty())
+        setField(MP3FieldCode::Lyrics, wxString());
+}
+
+void Id3v2TagView::insertLyric(std::size_t i, const Lyric& lyric)
+{
+    wxCHECK_RET(i <= m_lyrics.size(), "i <= m_lyrics.size()");
+    m_lyrics.insert(m_lyrics.begin() + std::ptrdiff_t(i), lyric);
+    setField(MP3FieldCode::Lyrics, "1");
+}
+
+void Id3v2TagView::removeAllLyrics()
+{
+    m_lyrics.clear();
+    setField(MP3FieldCode::Lyrics, wxString());
+}
+
+void Id3v2TagView::setMcdi(std::shared_ptr<Mcdi> mcdi)
+{
+    m_mcdi = mcdi ? std::move(mcdi) : std::make_shared<Mcdi>();
+}
+
+void Id3v2TagView::clear()
+{
+    for (std::size_t i = 0; i < m_fields.GetCount(); ++i)
+        m_fields[i].clear();
+    std::fill(m_unicode.begin(), m_unicode.end(), true);
+    m_covers.clear();
+    m_lyrics.clear();
+    m_userTexts.clear();
+    m_userLinks.clear();
+    m_ufids.clear();
+    m_mcdi->clear();
+}
+
+MemSize Id3v2TagView::memSize() const
+{
+    MemSize size = 208 + FieldCount + ArrayStringMemSize(m_fields);
+    for (const Cover& cover : m_covers)
+        size += cover.memSize();
+    for (const Lyric& lyric : m_lyrics)
+        size += lyric.memSize();
+    size += StringMapMemSize(m_userTexts) + StringMapMemSize(m_userLinks);
+    for (const auto& [owner, ufid] : m_ufids)
+        size += 4 * MemSize(owner.length()) + (ufid ? ufid->memSize() : 0);
+    return size + m_mcdi->memSize();
+}
+
+// ---------------------------------------------------------------- frames <-> view
+
+namespace {
+
+// ID3v2.4 separates several values of a text frame by zeros
+// (id3v2.4.0-structure 4.2); ID3v2.3 readers expect one text, and "/" is how
+// ID3v2.3 itself separates names (id3v2.3.0 4.2.1, TPE1). Each UTF-16 value
+// after the first carries its own byte-order mark.
+wxString joinValues(const wxString& text)
+{
+    if (text.Find(wxUniChar(0)) == wxNOT_FOUND)
+        return text;
+    wxString joined;
+    for (std::size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar ch = text[i];
+        if (ch == wxUniChar(0)) {
+            joined += '/';
+            if (i + 1 < text.length() && text[i + 1] == wxUniChar(0xFEFF))
+                ++i;
+        } else {
+            joined += ch;
+        }
+    }
+    return joined;
+}
+
+wxString joinValues(const std::vector<wxString>& values)
+{
+    wxString joined;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        joined += (i ? "/" : "") + values[i];
+    return joined;
+}
+
+bool isDigits(const wxString& text, std::size_t from, std::size_t count)
+{
+    if (text.length() < from + count)
+        return false;
+    for (std::size_t i = from; i < from + count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// The year of an ID3v2.4 timestamp, yyyy[-MM[-dd[THH[:mm[:ss]]]]].
+wxString yearOf(const wxString& timestamp)
+{
+    return isDigits(timestamp, 0, 4) ? timestamp.Left(4) : wxString();
+}
+
+// The body of a text frame as written: encoding 0 when the text allows it (the
+// windows-1252 converter reads it back byte for byte), else UTF-16.
+std::vector<std::uint8_t> textBody(std::uint8_t encoding, const std::vector<wxString>& values)
+{
+    std::vector<std::uint8_t> body{encoding};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::string bytes;
+        if (encoding == Id3EncodingLatin) {
+            bytes = LegacyConv::encode(values[i]);
+            if (i + 1 < values.size())
+                bytes += '\0';
+        } else {
+            bytes = "\xFF\xFE" + Id3TagDataOutputStream::encodeUtf16LE(values[i]);
+            if (i + 1 < values.size())
+                bytes += std::string("\0\0", 2);
+        }
+        body.insert(body.end(), bytes.begin(), bytes.end());
+    }
+    return body;
+}
+
+std::unique_ptr<TagId3v2Frame> rawFrame23(const wxString& id, std::vector<std::uint8_t> body)
+{
+    auto frame = TagId3v2FrameFactory::createFrameObject(id, 1);
+    // A raw frame built here takes its identifier from its header, not from a code.
+    frame->convertTo23(id);
+    frame->setRawData(std::move(body));
+    return frame;
+}
+
+std::unique_ptr<TagId3v2Frame> textFrame23(MP3FieldCode code, const wxString& value)
+{
+    auto frame = TagId3v2FrameFactory::createFrameObject(1, code);
+    frame->setValue(value);
+    return frame;
+}
+
+// ID3v2.4 frames that ID3v2.3 has no counterpart for (id3v2.4.0-changes).
+const std::set<wxString> DroppedIds24 = {"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN",
+                                         "TDRL", "TDTG", "TMOO", "TPRO", "TSST"};
+
+bool hasCode(const Id3v2FramesList& frames, MP3FieldCode code)
+{
+    return std::any_of(frames.begin(), frames.end(), [code](const auto& f) { return f->code() == code; });
+}
+
+// Turns the frames of an ID3v2.2 or ID3v2.4 tag into their ID3v2.3 form, in
+// their order, keeping everything ID3v2.3 can hold.
+void convertFramesTo23(Id3v2FramesList& frames, int version)
+{
+    Id3v2FramesList out;
+    const bool hadYear = hasCode(frames, MP3FieldCode::Year);
+    const bool hadOriginalYear = hasCode(frames, MP3FieldCode::OriginalYear);
+    TagId3v2Frame* involved = nullptr; // the IPLS that TIPL and TMCL go into
+    std::vector<wxString> people;
+
+    for (auto& frame : frames) {
+        const wxString id = frame->id();
+        if (!frame->isRaw()) {
+            if (frame->convertTo23(GetId3v23FrameIdByCode(frame->code())))
+                out.push_back(std::move(frame));
+            continue;
+        }
+        if (version == 0) {
+            const wxString id23 = ConvertId3v22FrameId(id);
+            if (id23.empty())
+                continue;
+            if (id23 == "LINK") {
+                // The linked frame's identifier inside the body grows too.
+                std::vector<std::uint8_t> body = frame->rawData();
+                const wxString linked = body.size() >= 3 ? ConvertId3v22FrameId(LegacyConv::decode(body.data(), 3))
+                                                         : wxString();
+                if (linked.empty())
+                    continue;
+                body.insert(body.begin() + 3, std::uint8_t(linked[3].GetValue()));
+                std::copy_n(LegacyConv::encode(linked).begin(), 3, body.begin());
+                frame->setRawData(std::move(body));
+            }
+            if (frame->convertTo23(id23))
+                out.push_back(std::move(frame));
+            continue;
+        }
+
+        // ID3v2.4
+        if (DroppedIds24.count(id))
+            continue;
+        const bool plainText = id.StartsWith("T") && frame->header().formatFlags() == 0;
+        if (plainText && (id == "TDRC" || id == "TDOR")) {
+            const std::vector<wxString> values = frame->rawTextValues();
+            const wxString stamp = values.empty() ? wxString() : values[0];
+            const wxString year = yearOf(stamp);
+            if (id == "TDOR") {
+                if (!hadOriginalYear && !year.empty())
+                    out.push_back(textFrame23(MP3FieldCode::OriginalYear, year));
+                continue;
+            }
+            if (hadYear || year.empty())
+                continue;
+            out.push_back(textFrame23(MP3FieldCode::Year, year));
+            // id3v2.3.0 4.2.1: TDAT is DDMM, TIME is HHMM.
+            if (stamp.length() >= 10 && stamp[4] == '-' && stamp[7] == '-' && isDigits(stamp, 5, 2) &&
+                isDigits(stamp, 8, 2)) {
+                out.push_back(rawFrame23("TDAT", textBody(0, {stamp.Mid(8, 2) + stamp.Mid(5, 2)})));
+                if (stamp.length() >= 16 && stamp[10] == 'T' && stamp[13] == ':' && isDigits(stamp, 11, 2) &&
+                    isDigits(stamp, 14, 2))
+                    out.push_back(rawFrame23("TIME", textBody(0, {stamp.Mid(11, 2) + stamp.Mid(14, 2)})));
+            }
+            continue;
+        }
+        if (plainText && (id == "TIPL" || id == "TMCL")) {
+            const std::vector<wxString> values = frame->rawTextValues();
+            people.insert(people.end(), values.begin(), values.end());
+            if (!involved) {
+                out.push_back(rawFrame23("IPLS", {}));
+                involved = out.back().get();
+            }
+            continue;
+        }
+        if (plainText) {
+            // Encodings 2 and 3 are new in ID3v2.4, and so are several values.
+            const std::uint8_t encoding = frame->rawTextEncoding();
+            const std::vector<wxString> values = frame->rawTextValues();
+            if (encoding > Id3EncodingUtf16 || values.size() > 1)
+                frame->setRawData(textBody(encoding == Id3EncodingLatin ? Id3EncodingLatin : Id3EncodingUtf16,
+                                           {joinValues(values)}));
+        }
+        if (frame->convertTo23(id))
+            out.push_back(std::move(frame));
+    }
+
+    if (involved) {
+        // IPLS: involvement and name pairs as terminated strings (id3v2.3.0 4.2.4).
+        if (people.size() % 2)
+            people.emplace_back();
+        std::vector<std::uint8_t> body{Id3EncodingUtf16};
+        for (const wxString& value : people) {
+            const std::string bytes = "\xFF\xFE" + Id3TagDataOutputStream::encodeUtf16LE(value) + std::string("\0\0", 2);
+            body.insert(body.end(), bytes.begin(), bytes.end());
+        }
+        if (people.empty())
+            out.erase(std::find_if(out.begin(), out.end(), [involved](const auto& f) { return f.get() == involved; }));
+        else
+            involved->setRawData(std::move(body));
+    }
+    frames = std::move(out);
+}
+
+} // namespace
+
+void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
+{
+    Id3v2FramesList& frames = raw.frames();
+    const bool v24 = raw.version() == 2;
+    auto text = [v24](const wxString& value) { return v24 ? joinValues(value) : value; };
+    auto setField = [&view](MP3FieldCode code, const wxString& value, bool unicode) {
+        view.setField(code, value);
+        view.setIsFieldInUnicode(code, unicode);
+    };
+
+    for (auto it = frames.begin(); it != frames.end();) {
+        TagId3v2Frame& frame = **it;
+        const MP3FieldCode code = frame.code();
+        bool remove = false;
+        switch (code.m_code) {
+        case MP3FieldCode::None:
+            // ID3v2.4 replaced the year by time stamps; a v2.4 file still shows its year.
+            if (v24 && frame.header().formatFlags() == 0 && (frame.id() == "TDRC" || frame.id() == "TDOR")) {
+                const std::vector<wxString> values = frame.rawTextValues();
+                const wxString year = values.empty() ? wxString() : yearOf(values[0]);
+                if (!year.empty())
+                    setField(frame.id() == "TDRC" ? MP3FieldCode::Year : MP3FieldCode::OriginalYear, year,
+                             frame.rawTextEncoding() != Id3EncodingLatin);
+            }
+            break;
+        case MP3FieldCode::Comment: {
+            auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(&frame);
+            wxASSERT_MSG(comm, "commFrame");
+            if (comm && comm->description().empty())
+                setField(code, text(comm->getValue()), comm->isUnicode());
+            break;
+        }
+        case MP3FieldCode::Art:
+            if (auto* apic = dynamic_cast<TagId3v2FrameAPIC*>(&frame)) {
+                view.addCover(apic->cover());
+                view.setIsFieldInUnicode(code, frame.isUnicode());
+            }
+            remove = true;
+            break;
+        case MP3FieldCode::Lyrics:
+            if (auto* uslt = dynamic_cast<TagId3v2FrameUSLT*>(&frame)) {
+                view.addLyric(uslt->lyric());
+                view.setIsFieldInUnicode(code, frame.isUnicode());
+            }
+            remove = true;
+            break;
+        case MP3FieldCode::Wxxx:
+            if (auto* wxxx = dynamic_cast<TagId3v2FrameWXXX*>(&frame))
+                view.userLinks()[wxxx->description()] = wxxx->getValue();
+            remove = true;
+            break;
+        case MP3FieldCode::Txxx:
+            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(&frame))
+                view.userTexts()[text(txxx->description())] = text(txxx->getValue());
+            remove = true;
+            break;
+        case MP3FieldCode::Ufid:
+            if (auto* ufid = dynamic_cast<TagId3v2FrameUFID*>(&frame))
+                view.ufids()[ufid->owner()] = ufid->ufid();
+            remove = true;
+            break;
+        case MP3FieldCode::Mcdi:
+            if (auto* mcdi = dynamic_cast<TagId3v2FrameMCDI*>(&frame))
+                view.setMcdi(mcdi->mcdi());
+            break;
+        default:
+            if (code.isId3v2Code())
+                setField(code, text(frame.getValue()), frame.isUnicode());
+            break;
+        }
+        it = remove ? frames.erase(it) : it + 1;
+    }
+}
+
+void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
+{
+    Id3v2FramesList& frames = raw.frames();
+    if (raw.version() != 1) {
+        convertFramesTo23(frames, raw.version());
+        raw.setVersion(1);
+    }
+
+    // Field 13 is the comment without description; the load showed the last
+    // one, and that one follows the field. Described comments, and further
+    // undescribed ones in other languages, are other programs' data.
+    TagId3v2Frame* comment = nullptr;
+    for (const auto& frame : frames)
+        if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get()); comm && comm->description().empty())
+            comment = comm;
+
+    std::vector<bool> carried(Id3v2TagView::FieldCount, false);
+    for (auto it = frames.begin(); it != frames.end();) {
+        TagId3v2Frame& frame = **it;
+        const MP3FieldCode code = frame.code();
+        bool remove = false;
+        switch (code.m_code) {
+        case MP3FieldCode::None:
+            remove = frame.header().discardOnTagAlteration();
+            break;
+        case MP3FieldCode::Lyrics:
+        case MP3FieldCode::Art:
+        case MP3FieldCode::Wxxx:
+        case MP3FieldCode::Txxx:
+        case MP3FieldCode::Ufid:
+            remove = true; // rebuilt from the view below
+            break;
+        case MP3FieldCode::Mcdi:
+            break;
+        default: {
+            if (!code.isId3v2Code())
+                break;
+            const wxString value = view.getField(code);
+            if (code == MP3FieldCode::Comment) {
+                auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(&frame);
+                if (comm && !comm->description().empty())
+                    break;
+                if (value.empty())
+                    remove = true;
+                else if (&frame == comment) {
+                    frame.setValue(value);
+                    carried[indexOf(code)] = true;
+                }
+                break;
+            }
+            if (value.empty()) {
+                remove = true;
+            } else {
+                frame.setValue(value);
+                carried[indexOf(code)] = true;
+            }
+            break;
+        }
+        }
+        it = remove ? frames.erase(it) : it + 1;
+    }
+
+    view.setField(MP3FieldCode::Art, wxString());
+    view.setField(MP3FieldCode::Lyrics, wxString());
+
+    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::PaymentWebPage; ++c) {
+        const MP3FieldCode code(c);
+        const wxString value = view.getField(code);
+        if (carried[indexOf(code)] || value.empty())
+            continue;
+        if (auto frame = TagId3v2FrameFactory::createFrameObject(1, code)) {
+            frame->setValue(value);
+            frames.push_back(std::move(frame));
+        }
+    }
+
+    if (!view.covers().empty()) {
+        view.setField(MP3FieldCode::Art, "1");
+        for (const Cover& cover : view.covers()) {
+            auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Art);
+            static_cast<TagId3v2FrameAPIC&>(*frame).setCover(cover);
+            frames.push_back(std::move(frame));
+        }
+    }
+    if (!view.lyrics().empty()) {
+        view.setField(MP3FieldCode::Lyrics, "1");
+        for (const Lyric& lyric : view.lyrics()) {
+            auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Lyrics);
+            static_cast<TagId3v2FrameUSLT&>(*frame).setLyric(lyric);
+            frames.push_back(std::move(frame));
+        }
+    }
+    for (const auto& [description, value] : view.userTexts()) {
+        auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Txxx);
+        static_cast<TagId3v2FrameTXXX&>(*frame).setDescription(description);
+        frame->setValue(value);
+        frames.push_back(std::move(frame));
+    }
+    for (const auto& [description, url] : view.userLinks()) {
+        auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Wxxx);
+        static_cast<TagId3v2FrameWXXX&>(*frame).setDescription(description);
+        frame->setValue(url);
+        frames.push_back(std::move(frame));
+    }
+    for (const auto& [owner, ufid] : view.ufids()) {
+        auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Ufid);
+        auto& ufidFrame = static_cast<TagId3v2FrameUFID&>(*frame);
+        ufidFrame.setOwner(owner);
+        if (ufid)
+            ufidFrame.setUfid(*ufid);
+        frames.push_back(std::move(frame));
+    }
+}

@@ -1,0 +1,411 @@
+#include "tags/Id3v2TagView.h"
+
+#include "tags/Id3v2Frames.h"
+#include "tags/Id3v2TagParser.h"
+#include "tags/Mcdi.h"
+#include "tags/Ufid.h"
+
+#include "Id3v2TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace id3test;
+using fixture::Id3v2Frame;
+using fixture::Id3v2Spec;
+
+namespace {
+
+wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
+
+const Bytes Picture1 = fixture::concat({B("\xFF\xD8\xFF\xE0"), fixture::junk(64, 3)});
+const Bytes Picture2 = fixture::concat({B("RIFF\x10\0\0\0WEBPVP8 "), fixture::junk(30, 4)});
+
+// One file's ID3v2 side as the tag wrapper will hold it.
+struct Tag {
+    Id3v2TagRawView raw;
+    Id3v2TagView view;
+    bool loaded = false;
+};
+
+class Id3v2TagViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixture::FrameSpec frame;
+        music = fixture::mpegFrames(frame, 10);
+    }
+
+    std::string write(const Id3v2Spec& spec)
+    {
+        fixture::writeFile(path(), fixture::concat({fixture::id3v2Tag(spec), music}));
+        return path();
+    }
+    std::string path() const { return dir.path("a.mp3"); }
+
+    std::unique_ptr<Tag> load()
+    {
+        auto tag = std::make_unique<Tag>();
+        FileEx file(path(), wxFile::read);
+        Id3v2TagParser parser(tag->raw);
+        tag->loaded = parser.load(file);
+        if (tag->loaded)
+            FillTagView(tag->raw, tag->view);
+        return tag;
+    }
+
+    bool save(Tag& tag)
+    {
+        UpdateRawTagView(tag.raw, tag.view);
+        FileEx file(path(), wxFile::read_write);
+        Id3v2TagParser parser(tag.raw);
+        return parser.store(file);
+    }
+
+    // The identifiers of the saved tag's frames, in order, read back from the file.
+    std::vector<std::string> savedIds()
+    {
+        Id3v2TagRawView raw;
+        FileEx file(path(), wxFile::read);
+        Id3v2TagParser parser(raw);
+        EXPECT_TRUE(parser.load(file));
+        EXPECT_EQ(parser.version(), Id3v2r3);
+        std::vector<std::string> ids;
+        for (const auto& frame : raw.frames())
+            ids.push_back(frame->id().ToStdString());
+        return ids;
+    }
+
+    // Everything behind the tag must be the audio, unchanged.
+    void expectAudioUnchanged()
+    {
+        const Bytes file = fixture::readFile(path());
+        ASSERT_GE(file.size(), music.size());
+        EXPECT_EQ(fixture::hashBytes(Bytes(file.end() - std::ptrdiff_t(music.size()), file.end())),
+                  fixture::hashBytes(music));
+        const std::string text(file.begin(), file.end());
+        EXPECT_EQ(text.find("ID3", 3), std::string::npos) << "a second tag in the file";
+    }
+
+    void expectSecondSaveChangesNothing()
+    {
+        const Bytes first = fixture::readFile(path());
+        auto again = load();
+        ASSERT_TRUE(again->loaded);
+        ASSERT_TRUE(save(*again));
+        EXPECT_EQ(fixture::readFile(path()), first);
+    }
+
+    fixture::TempDir dir;
+    Bytes music;
+};
+
+TEST_F(Id3v2TagViewTest, LoadAndSaveWithoutEditsKeepsAnIdv23Tag)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::textFrame("TIT2", "Title", 1), fixture::rawFrame("XYZW", B("\x01\x02\x03")),
+                   fixture::commFrame("eng", "", "Comment", 1), fixture::commFrame("eng", "iTunNORM", "0 0 0", 1),
+                   Id3v2Frame{"MCDI", fixture::repeat(9, 20)}, fixture::rawFrame("PRIV", B("owner\0data"), 0x0000)};
+    write(spec);
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Title), "Title");
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Comment), "Comment");
+    ASSERT_TRUE(save(*tag));
+    const std::vector<std::string> ids = {"TIT2", "XYZW", "COMM", "COMM", "MCDI", "PRIV"};
+    EXPECT_EQ(savedIds(), ids);
+    expectAudioUnchanged();
+
+    // A second save without edits changes nothing at all.
+    const Bytes first = fixture::readFile(path());
+    auto again = load();
+    ASSERT_TRUE(save(*again));
+    EXPECT_EQ(fixture::readFile(path()), first);
+}
+
+TEST_F(Id3v2TagViewTest, OnlyTheUndescribedCommentFollowsField13)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::commFrame("eng", "described", "theirs", 0), fixture::textFrame("TIT2", "t")};
+    write(spec);
+    auto tag = load();
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Comment), "");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(savedIds(), (std::vector<std::string>{"COMM", "TIT2"})) << "a described comment is not deleted";
+
+    tag = load();
+    tag->view.setField(MP3FieldCode::Comment, "mine");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(savedIds(), (std::vector<std::string>{"COMM", "TIT2", "COMM"}));
+    tag = load();
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Comment), "mine");
+
+    tag->view.setField(MP3FieldCode::Comment, "");
+    ASSERT_TRUE(save(*tag));
+    tag = load();
+    ASSERT_EQ(tag->raw.frames().size(), 2u);
+    auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(tag->raw.frames()[0].get());
+    ASSERT_TRUE(comm);
+    EXPECT_EQ(comm->description(), "described");
+    EXPECT_EQ(comm->getValue(), "theirs");
+    expectAudioUnchanged();
+}
+
+TEST_F(Id3v2TagViewTest, SavedFramesFollowTheOrderOfFields)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::textFrame("TPE1", "a"), fixture::rawFrame("XYZW", B("x"))};
+    write(spec);
+    auto tag = load();
+    Id3v2TagView& v = tag->view;
+    v.setField(MP3FieldCode::PublisherWebPage, "http://pub/");
+    v.setField(MP3FieldCode::Title, "t");
+    v.setField(MP3FieldCode::Rating, "196");
+    v.setField(MP3FieldCode::PlayCounter, "12");
+    v.userTexts()["b"] = "2";
+    v.userTexts()["a"] = "1";
+    v.userLinks()["z"] = "http://z/";
+    v.ufids()["owner"] = std::make_shared<Ufid>(wxString("id"));
+    Lyric lyric;
+    lyric.setText("la");
+    v.addLyric(lyric);
+    v.addCover(Cover::FromPictureData(Picture1.data(), Picture1.size(), "image/jpeg"));
+    ASSERT_TRUE(save(*tag));
+    const std::vector<std::string> ids = {"TPE1", "XYZW", "TIT2", "PCNT", "POPM", "WPUB", "APIC",
+                                          "USLT", "TXXX", "TXXX", "WXXX", "UFID"};
+    EXPECT_EQ(savedIds(), ids);
+    expectSecondSaveChangesNothing();
+
+    tag = load();
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::PublisherWebPage), "http://pub/");
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Rating), "196");
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::PlayCounter), "12");
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Art), "1");
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Lyrics), "1");
+    EXPECT_EQ(tag->view.userTexts(), (Id3v2TagView::StringMap{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(tag->view.userLinks(), (Id3v2TagView::StringMap{{"z", "http://z/"}}));
+    ASSERT_EQ(tag->view.ufids().count("owner"), 1u);
+    EXPECT_EQ(*tag->view.ufids().at("owner"), Ufid(wxString("id")));
+    ASSERT_EQ(tag->view.covers().size(), 1u);
+    EXPECT_EQ(tag->view.covers()[0].pictureData(), Picture1);
+    expectAudioUnchanged();
+}
+
+TEST_F(Id3v2TagViewTest, DuplicateKeysAndRemovedPictures)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::txxxFrame("k", "first"), fixture::txxxFrame("k", "second"),
+                   fixture::apicFrame("image/jpeg", 3, "", Picture1), fixture::apicFrame("image/webp", 4, "b", Picture2)};
+    write(spec);
+    auto tag = load();
+    EXPECT_EQ(tag->view.userTexts().at("k"), "second");
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Art), "1");
+    ASSERT_EQ(tag->view.covers().size(), 2u);
+    EXPECT_EQ(tag->view.covers()[1].mimeType(), "image/webp");
+
+    const Cover second = tag->view.covers()[1];
+    EXPECT_EQ(tag->view.removeCoverByData(second), 1);
+    EXPECT_EQ(tag->view.removeCoverByData(second), -1);
+    tag->view.removeCover(0);
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Art), "");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(savedIds(), (std::vector<std::string>{"TXXX"}));
+}
+
+// A v2.2 or v2.4 tag is written as v2.3 with everything v2.3 can hold.
+TEST_F(Id3v2TagViewTest, ConvertsAnIdv24Tag)
+{
+    Id3v2Spec spec;
+    spec.version = 4;
+    spec.frames = {
+        fixture::textFrame("TIT2", "Title"),
+        fixture::textFrame("TPE1", std::string("One\0Two", 7), 3),
+        fixture::textFrame("TDRC", "2004-05-06T07:08:09", 0),
+        fixture::textFrame("TDOR", "1999", 0),
+        fixture::textFrame("TSSE", "LAME \xE2\x82\xAC", 3),
+        fixture::textFrame("TKEY", std::string("Am\0C", 4), 1),
+        fixture::textFrame("TIPL", std::string("producer\0Ann\0mix\0Bob", 20), 3),
+        fixture::textFrame("TMCL", std::string("piano\0Cy", 8), 0),
+        fixture::textFrame("TDEN", "2004", 0),
+        Id3v2Frame{"RVA2", B("x\0\x01\0\0\0")},
+        fixture::commFrame("eng", "desc", "described", 3),
+        Id3v2Frame{"MCDI", fixture::repeat(9, 20)},
+        Id3v2Frame{"PRIV", B("p\0x"), 0x4000}, // discard when the tag is altered
+        Id3v2Frame{"XYZW", B("keep"), 0x2000},  // discard when the file is altered
+    };
+    write(spec);
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    EXPECT_EQ(tag->raw.version(), 2);
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Year), "2004");
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::OriginalYear), "1999");
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Artist), "One/Two");
+    ASSERT_TRUE(save(*tag));
+    const std::vector<std::string> ids = {"TIT2", "TPE1", "TYER", "TDAT", "TIME", "TORY", "TSSE", "TKEY",
+                                          "IPLS", "COMM", "MCDI", "XYZW"};
+    EXPECT_EQ(savedIds(), ids);
+    expectAudioUnchanged();
+    expectSecondSaveChangesNothing();
+
+    const char* script = R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], translate=False)
+print(t.version)
+for k in ["TPE1", "TYER", "TDAT", "TIME", "TORY", "TSSE", "TKEY"]:
+    print(k, int(t[k].encoding), "|".join(str(x) for x in t[k].text))
+print("IPLS", t["IPLS"].people)
+print("COMM", t.getall("COMM")[0].desc, t.getall("COMM")[0].text[0])
+)";
+    int code = -1;
+    const std::string out = fixture::runPython(script, {path()}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("(2, 3, 0)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("TPE1 1 One/Two\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("TYER 1 2004\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("TDAT 0 0605\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("TIME 0 0708\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("TORY 1 1999\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("TSSE 1 LAME \xE2\x82\xAC\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("TKEY 1 Am/C\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("IPLS [['producer', 'Ann'], ['mix', 'Bob'], ['piano', 'Cy']]"), std::string::npos) << out;
+    EXPECT_NE(out.find("COMM desc described\n"), std::string::npos) << out;
+
+    // The v2.4 "discard when the file is altered" flag became its v2.3 bit.
+    Id3v2TagRawView raw;
+    FileEx file(path(), wxFile::read);
+    Id3v2TagParser parser(raw);
+    ASSERT_TRUE(parser.load(file));
+    EXPECT_EQ(raw.frames().back()->header().statusFlags(), 0x40);
+}
+
+TEST_F(Id3v2TagViewTest, ConvertsAnIdv22Tag)
+{
+    Id3v2Spec spec;
+    spec.version = 2;
+    spec.frames = {
+        fixture::textFrame("TT2", "Title", 1),
+        fixture::picFrame("PNG", 3, "front", Picture2),
+        Id3v2Frame{"COM", fixture::commFrame("eng", "desc", "described").data},
+        fixture::textFrame("TDA", "0605"),
+        fixture::textFrame("TSS", "encoder"),
+        Id3v2Frame{"CRM", B("owner\0x\0")},
+        Id3v2Frame{"LNK", B("TALhttp://x/\0")},
+        Id3v2Frame{"MCI", fixture::repeat(9, 20)},
+    };
+    write(spec);
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    ASSERT_EQ(tag->view.covers().size(), 1u);
+    EXPECT_EQ(tag->view.covers()[0].mimeType(), "image/png");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(savedIds(), (std::vector<std::string>{"TIT2", "COMM", "TDAT", "TSSE", "LINK", "MCDI", "APIC"}));
+    expectAudioUnchanged();
+    expectSecondSaveChangesNothing();
+
+    tag = load();
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Title), "Title");
+    ASSERT_EQ(tag->view.covers().size(), 1u);
+    EXPECT_EQ(tag->view.covers()[0].pictureData(), Picture2);
+    EXPECT_EQ(tag->view.covers()[0].description(), "front");
+    const auto& link = tag->raw.frames()[4];
+    EXPECT_EQ(link->rawData(), B("TALBhttp://x/\0"));
+}
+
+TEST_F(Id3v2TagViewTest, ClearEmptiesASharedCdIdentifier)
+{
+    Id3v2TagView view;
+    const Bytes text = fixture::encodeText(1, "2+96+3A5F+7A12", false);
+    view.setMcdi(std::make_shared<Mcdi>(std::uint32_t(text.size()), text.data()));
+    view.setField(MP3FieldCode::Title, "t");
+    view.setIsFieldInUnicode(MP3FieldCode::Title, false);
+    Id3v2TagView copy;
+    copy = view;
+    ASSERT_EQ(copy.mcdi()->values().size(), 3u);
+    view.clear();
+    EXPECT_TRUE(copy.mcdi()->empty());
+    EXPECT_EQ(copy.getField(MP3FieldCode::Title), "t");
+    EXPECT_FALSE(copy.isFieldInUnicode(MP3FieldCode::Title));
+    EXPECT_TRUE(view.isFieldInUnicode(MP3FieldCode::Title));
+    EXPECT_TRUE(view.isFieldToWriteInUnicode(MP3FieldCode::Title));
+}
+
+TEST_F(Id3v2TagViewTest, LyricsKeepTheirMarkerAndLanguage)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::usltFrame("deu", "one", "erste", 0), fixture::usltFrame("fra", "two", "deux", 1)};
+    write(spec);
+    auto tag = load();
+    ASSERT_EQ(tag->view.lyrics().size(), 2u);
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Lyrics), "1");
+    EXPECT_EQ(tag->view.lyrics()[1].language(), "fra");
+    Lyric replacement;
+    replacement.setText("neu");
+    tag->view.setLyric(0, replacement);
+    EXPECT_FALSE(tag->view.lyrics()[0].sharesDataWith(replacement)) << "setLyric stores a copy";
+    tag->view.insertLyric(2, replacement);
+    EXPECT_EQ(tag->view.removeLyricByData(replacement), 2);
+    ASSERT_TRUE(save(*tag));
+    tag = load();
+    ASSERT_EQ(tag->view.lyrics().size(), 2u);
+    EXPECT_EQ(tag->view.lyrics()[0].text(), "neu");
+    EXPECT_EQ(tag->view.lyrics()[1].text(), "deux");
+    tag->view.removeAllLyrics();
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Lyrics), "");
+}
+
+TEST_F(Id3v2TagViewTest, MemoryEstimateCountsItsParts)
+{
+    Id3v2TagView view;
+    const MemSize empty = view.memSize();
+    EXPECT_EQ(empty, 208 + 36 + 36 * 36 + 28);
+    view.setField(MP3FieldCode::Title, "abc");
+    view.userTexts()["ab"] = "xyz";
+    view.ufids()["o"] = std::make_shared<Ufid>(wxString("1234"));
+    EXPECT_EQ(view.memSize(), empty + 3 * 8 + (2 * 4 + 3 * 8) + (4 + 4 + 12));
+}
+
+} // namespace
+
+namespace {
+
+// Damaged tags of every version go through load, view, conversion and save
+// without reading outside their buffers (run under the sanitizers) and without
+// touching the audio.
+TEST_F(Id3v2TagViewTest, DamagedTagsLoadAndSaveSafely)
+{
+    const Bytes picture = Picture1;
+    std::uint32_t state = 12345;
+    auto next = [&state]() { return state = state * 1103515245u + 12345u; };
+    for (int version = 2; version <= 4; ++version) {
+        Id3v2Spec spec;
+        spec.version = version;
+        const bool v22 = version == 2;
+        spec.frames = {fixture::textFrame(v22 ? "TT2" : "TIT2", "title", 1),
+                       v22 ? fixture::picFrame("JPG", 3, "d", picture) : fixture::apicFrame("image/jpeg", 3, "d", picture),
+                       Id3v2Frame{v22 ? "COM" : "COMM", fixture::commFrame("eng", "x", "y", 1).data},
+                       Id3v2Frame{v22 ? "POP" : "POPM", fixture::popmFrame("a@b", 5, 7).data},
+                       Id3v2Frame{v22 ? "TXX" : "TXXX", fixture::txxxFrame("k", "v", 3 * (version == 4)).data},
+                       fixture::textFrame(v22 ? "TDA" : "TDRC", "2004-01-02", 0)};
+        spec.padding = 20;
+        const Bytes clean = fixture::id3v2Tag(spec);
+        for (int round = 0; round < 150; ++round) {
+            SCOPED_TRACE("version " + std::to_string(version) + " round " + std::to_string(round));
+            Bytes tag = clean;
+            for (int flips = 1 + int(next() % 4); flips > 0; --flips)
+                tag[10 + next() % (tag.size() - 10)] = std::uint8_t(next() >> 16);
+            // A cut tag still announces its old size, which then reaches into
+            // the audio: only the sanitizers judge those rounds.
+            const bool cut = round % 3 == 0;
+            if (cut)
+                tag.resize(10 + next() % (tag.size() - 10));
+            fixture::writeFile(path(), fixture::concat({tag, music}));
+            auto loaded = load();
+            loaded->view.setField(MP3FieldCode::Album, "new");
+            save(*loaded);
+            if (!cut)
+                expectAudioUnchanged();
+        }
+    }
+}
+
+} // namespace
