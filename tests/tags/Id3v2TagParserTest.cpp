@@ -49,8 +49,9 @@ protected:
         const bool ok = parser.store(file);
         if (unreadable)
             *unreadable = parser.oldTagUnreadable();
-        if (ok && parser.exists())
+        if (ok && parser.exists()) {
             EXPECT_EQ(parser.sizeInFile(), parser.dataSize() + 10);
+        }
         return ok;
     }
 
@@ -168,7 +169,10 @@ TEST_F(Id3v2TagParserTest, RefusedTagsAreNeverOverwritten)
     ext4.extendedHeader = true;
     Bytes badExt4 = fixture::id3v2Tag(ext4);
     badExt4[13] = 5; // extended header size 5
-    Bytes v22compressed = fixture::id3v2Tag(Id3v2Spec{2, {fixture::textFrame("TT2", "x")}});
+    Id3v2Spec v22;
+    v22.version = 2;
+    v22.frames = {fixture::textFrame("TT2", "x")};
+    Bytes v22compressed = fixture::id3v2Tag(v22);
     v22compressed[5] = 0x40;
     Bytes oversize = fixture::concat({B("ID3\x03\0\0"), fixture::synchsafe32(0x800001), fixture::repeat(0, 0x800001)});
 

@@ -15,8 +15,6 @@ using fixture::Id3v2Spec;
 
 namespace {
 
-wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
-
 const Bytes Picture1 = fixture::concat({B("\xFF\xD8\xFF\xE0"), fixture::junk(64, 3)});
 const Bytes Picture2 = fixture::concat({B("RIFF\x10\0\0\0WEBPVP8 "), fixture::junk(30, 4)});
 
