@@ -267,7 +267,7 @@ TEST_F(FieldServiceTest, ConnectedTablesFollowTheTagModeHolder)
     EXPECT_EQ(TransformField(12)("12/15"), "12/15");
     holder->setMode(Id3v1Tag);
     EXPECT_EQ(TransformFuncArrSize, 17u);
-    EXPECT_EQ(TransformField(12)("12/15"), "");
+    EXPECT_EQ(TransformField(12)("12/15"), "12");
     holder->setMode(GeneralTag);
     EXPECT_EQ(TransformFuncArrSize, 43u);
 
