@@ -4,6 +4,7 @@
 #include "tags/CoverContainer.h"
 #include "tags/FileEx.h"
 #include "tags/Id3v1TagView.h"
+#include "tags/Id3v2TagView.h"
 #include "tags/LyricContainer.h"
 #include "tags/Lyrics3.h"
 #include "tags/MP3FieldCode.h"
@@ -12,6 +13,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // One tag of a file, as the rest of the program sees it: fields by code,
@@ -136,4 +138,85 @@ private:
     Id3v1TagView m_view;
     Lyrics3 m_lyrics3;
     Written m_written;
+};
+
+// The ID3v2 tag of a file: codes 7-42 with their Unicode flags, pictures,
+// lyrics, user texts and links, identifiers, over the frame list that is read
+// and written. Tags of every version are read; ID3v2.3 is written.
+class MP3TagId3v2 : public MP3Tag {
+public:
+    MP3TagId3v2() = default;
+
+    MemSize memSize() const override;
+
+    void clear() override;
+    void removeTag() override;
+    wxString getField(MP3FieldCode code) const override;
+    bool setField(MP3FieldCode code, const wxString& value) override;
+    bool isFieldInUnicode(MP3FieldCode code) const override;
+    bool isFieldToWriteInUnicode(MP3FieldCode code) const override;
+
+    Cover getCover(std::size_t i) const override;
+    void setCover(std::size_t i, const Cover& cover) override;
+    int addCover(const Cover& cover) override;
+    int coversCount() const override;
+    int removeCoverByData(const Cover& cover) override;
+    void removeCover(std::size_t i) override;
+    void insertCover(std::size_t i, const Cover& cover) override;
+    void removeAllCovers() override;
+
+    Lyric getLyric(std::size_t i) const override;
+    void setLyric(std::size_t i, const Lyric& lyric) override;
+    int addLyric(const Lyric& lyric) override;
+    int lyricsCount() const override;
+    int removeLyricByData(const Lyric& lyric) override;
+    void removeLyric(std::size_t i) override;
+    void insertLyric(std::size_t i, const Lyric& lyric) override;
+    void removeAllLyrics() override;
+
+    // Reads the tag at the start of the open file. A tag that cannot be read
+    // counts as absent (and is never written over, see store).
+    void load(FileEx& file);
+    // Writes the tag as ID3v2.3 at the start of the open file. When the values
+    // are those of the last load, markUnchanged or store, nothing is written and
+    // the bytes in the file stay as they are (an ID3v2.4 tag stays ID3v2.4).
+    // False when the write failed, or when the file starts with a tag that could
+    // not be read (oldTagUnreadable()); the tag then stays modified.
+    bool store(FileEx& file);
+    bool oldTagUnreadable() const { return m_oldTagUnreadable; }
+    // Takes the current values as those in the file: values the program itself
+    // derived while loading (the audio length) do not make a save rewrite the
+    // tag on their own.
+    void markUnchanged();
+
+    // Copies the view (sharing pictures, lyrics and identifiers) of another
+    // ID3v2 tag. The frames that only the file's own tag holds stay.
+    void copyData(const MP3TagId3v2& tag);
+
+    Id3v2TagView& view() { return m_view; }
+    const Id3v2TagView& view() const { return m_view; }
+    const Id3v2TagRawView& rawView() const { return m_rawView; }
+
+private:
+    // The values a store would write. Pictures are kept as clones: they share
+    // the encoded bytes (which never change in place) but not the properties,
+    // which a command may change on the tag's own handle.
+    struct Written {
+        bool known = false;
+        int version = 1;
+        wxArrayString fields;
+        std::vector<Cover> covers;
+        std::vector<wxString> lyrics; // language, description, text of each
+        Id3v2TagView::StringMap userTexts, userLinks;
+        std::map<wxString, std::vector<std::uint8_t>> ufids;
+        std::vector<std::uint32_t> mcdi;
+        std::vector<const void*> frames;
+        bool operator==(const Written& other) const;
+    };
+    Written current() const;
+
+    Id3v2TagView m_view;
+    Id3v2TagRawView m_rawView;
+    Written m_written;
+    bool m_oldTagUnreadable = false;
 };

@@ -150,11 +150,13 @@ wxString transformId3v1Year(const wxString& value)
     return value.Left(4);
 }
 
-// The ID3v1 block keeps the track number in one byte.
+// The ID3v1 block keeps the track number in one byte. A track count ("3/12")
+// has no place there, but the number in front of it does: the value must not
+// be emptied because of it.
 wxString transformId3v1Track(const wxString& value)
 {
     unsigned long track;
-    if (!value.ToULong(&track))
+    if (!validateNumber(value).ToULong(&track))
         return wxString();
     if (track > 255)
         track = 255;

@@ -1,6 +1,10 @@
 #include "tags/MP3Tag.h"
 
 #include "tags/Id3v1TagParser.h"
+#include "tags/Id3v2Frames.h"
+#include "tags/Id3v2TagParser.h"
+#include "tags/Mcdi.h"
+#include "tags/Ufid.h"
 
 #include <wx/debug.h>
 
@@ -274,4 +278,265 @@ void MP3TagId3v1::copyData(const MP3TagId3v1& tag)
 {
     m_view = tag.m_view;
     m_lyrics3 = tag.m_lyrics3;
+}
+
+// ---------------------------------------------------------------- MP3TagId3v2
+
+MemSize MP3TagId3v2::memSize() const
+{
+    MemSize size = MemSize(sizeof(MP3Tag)) + m_view.memSize() + m_rawView.memSize();
+    size += ArrayStringMemSize(m_written.fields);
+    for (const wxString& text : m_written.lyrics)
+        size += 8 * MemSize(text.length());
+    return size + StringMapMemSize(m_written.userTexts) + StringMapMemSize(m_written.userLinks);
+}
+
+void MP3TagId3v2::clear()
+{
+    m_view.clear();
+}
+
+void MP3TagId3v2::removeTag()
+{
+    MP3Tag::removeTag();
+    m_rawView.frames().clear();
+    clear();
+}
+
+wxString MP3TagId3v2::getField(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v2Code(), wxString(), "code.isId3v2Code()");
+    return m_view.getField(code);
+}
+
+bool MP3TagId3v2::setField(MP3FieldCode code, const wxString& value)
+{
+    wxCHECK_MSG(code.isId3v2Code(), false, "code.isId3v2Code()");
+    m_view.setField(code, value);
+    m_modified = true;
+    m_exists = true;
+    return true;
+}
+
+bool MP3TagId3v2::isFieldInUnicode(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v2Code(), true, "code.isId3v2Code()");
+    return m_view.isFieldInUnicode(code);
+}
+
+bool MP3TagId3v2::isFieldToWriteInUnicode(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isId3v2Code(), true, "code.isId3v2Code()");
+    return true;
+}
+
+Cover MP3TagId3v2::getCover(std::size_t i) const
+{
+    if (i >= m_view.covers().size()) {
+        wxFAIL_MSG("i < m_covers.size()");
+        Cover none;
+        none.reset();
+        return none;
+    }
+    return m_view.covers()[i];
+}
+
+void MP3TagId3v2::setCover(std::size_t i, const Cover& cover)
+{
+    m_view.setCover(i, cover);
+}
+
+int MP3TagId3v2::addCover(const Cover& cover)
+{
+    m_modified = true;
+    m_exists = true;
+    return m_view.addCover(cover);
+}
+
+int MP3TagId3v2::coversCount() const
+{
+    return int(m_view.covers().size());
+}
+
+int MP3TagId3v2::removeCoverByData(const Cover& cover)
+{
+    m_modified = true;
+    return m_view.removeCoverByData(cover);
+}
+
+void MP3TagId3v2::removeCover(std::size_t i)
+{
+    m_modified = true;
+    m_view.removeCover(i);
+}
+
+void MP3TagId3v2::insertCover(std::size_t i, const Cover& cover)
+{
+    m_modified = true;
+    m_view.insertCover(i, cover);
+}
+
+void MP3TagId3v2::removeAllCovers()
+{
+    m_modified = true;
+    m_view.removeAllCovers();
+}
+
+Lyric MP3TagId3v2::getLyric(std::size_t i) const
+{
+    if (i >= m_view.lyrics().size()) {
+        wxFAIL_MSG("i < m_lyrics.size()");
+        Lyric none;
+        none.reset();
+        return none;
+    }
+    return m_view.lyrics()[i];
+}
+
+void MP3TagId3v2::setLyric(std::size_t i, const Lyric& lyric)
+{
+    m_view.setLyric(i, lyric);
+}
+
+int MP3TagId3v2::addLyric(const Lyric& lyric)
+{
+    m_modified = true;
+    m_exists = true;
+    return m_view.addLyric(lyric);
+}
+
+int MP3TagId3v2::lyricsCount() const
+{
+    return int(m_view.lyrics().size());
+}
+
+int MP3TagId3v2::removeLyricByData(const Lyric& lyric)
+{
+    m_modified = true;
+    return m_view.removeLyricByData(lyric);
+}
+
+void MP3TagId3v2::removeLyric(std::size_t i)
+{
+    m_modified = true;
+    m_view.removeLyric(i);
+}
+
+void MP3TagId3v2::insertLyric(std::size_t i, const Lyric& lyric)
+{
+    m_modified = true;
+    m_view.insertLyric(i, lyric);
+}
+
+void MP3TagId3v2::removeAllLyrics()
+{
+    m_modified = true;
+    m_view.removeAllLyrics();
+}
+
+namespace {
+
+// Same picture as far as a written frame can tell: properties and bytes. The
+// bytes of a picture are immutable once made, so sharing them is equality.
+bool sameCover(const Cover& a, const Cover& b)
+{
+    if (a.isOk() != b.isOk())
+        return false;
+    if (!a.isOk())
+        return true;
+    if (a.isLinked() != b.isLinked() || a.mimeType() != b.mimeType() || a.pictureType() != b.pictureType() ||
+        a.description() != b.description() || a.url() != b.url() || a.timestamp() != b.timestamp())
+        return false;
+    if (a.isLinked())
+        return true;
+    // A picture without encoded bytes was made from pixels since the load.
+    if (!a.hasPictureData() || !b.hasPictureData())
+        return false;
+    return &a.pictureData() == &b.pictureData() || a.pictureData() == b.pictureData();
+}
+
+} // namespace
+
+bool MP3TagId3v2::Written::operator==(const Written& other) const
+{
+    if (known != other.known || version != other.version || fields != other.fields || lyrics != other.lyrics ||
+        userTexts != other.userTexts || userLinks != other.userLinks || ufids != other.ufids ||
+        mcdi != other.mcdi || frames != other.frames || covers.size() != other.covers.size())
+        return false;
+    for (std::size_t i = 0; i < covers.size(); ++i)
+        if (!sameCover(covers[i], other.covers[i]))
+            return false;
+    return true;
+}
+
+MP3TagId3v2::Written MP3TagId3v2::current() const
+{
+    Written values;
+    values.known = true;
+    values.version = m_rawView.version();
+    for (int code = MP3FieldCode::Title; code <= MP3FieldCode::PaymentWebPage; ++code)
+        values.fields.Add(m_view.getField(code));
+    for (const Cover& cover : m_view.covers())
+        values.covers.push_back(cover.clone());
+    for (const Lyric& lyric : m_view.lyrics()) {
+        values.lyrics.push_back(lyric.language());
+        values.lyrics.push_back(lyric.description());
+        values.lyrics.push_back(lyric.text());
+    }
+    values.userTexts = m_view.userTexts();
+    values.userLinks = m_view.userLinks();
+    for (const auto& [owner, ufid] : m_view.ufids())
+        values.ufids[owner] = ufid ? ufid->bytes() : std::vector<std::uint8_t>();
+    values.mcdi = m_view.mcdi()->values();
+    // Frames the view does not show never change in memory; they only come and
+    // go with a load, a store or a removal of the tag.
+    for (const auto& frame : m_rawView.frames())
+        values.frames.push_back(frame.get());
+    return values;
+}
+
+void MP3TagId3v2::load(FileEx& file)
+{
+    m_modified = false;
+    m_oldTagUnreadable = false;
+    clear();
+    m_rawView.frames().clear();
+    m_rawView.setVersion(1);
+
+    Id3v2TagParser parser(m_rawView);
+    if (parser.load(file))
+        FillTagView(m_rawView, m_view);
+    m_exists = parser.exists();
+    m_sizeInFile = std::int32_t(parser.sizeInFile());
+    m_written = current();
+}
+
+void MP3TagId3v2::markUnchanged()
+{
+    m_written = current();
+}
+
+bool MP3TagId3v2::store(FileEx& file)
+{
+    m_oldTagUnreadable = false;
+    if (m_written.known && m_written == current()) {
+        m_modified = false;
+        return true;
+    }
+
+    UpdateRawTagView(m_rawView, m_view);
+    Id3v2TagParser parser(m_rawView);
+    if (!parser.store(file)) {
+        m_oldTagUnreadable = parser.oldTagUnreadable();
+        return false;
+    }
+    m_sizeInFile = std::int32_t(parser.sizeInFile());
+    m_modified = false;
+    m_written = current();
+    return true;
+}
+
+void MP3TagId3v2::copyData(const MP3TagId3v2& tag)
+{
+    m_view = tag.m_view;
 }

@@ -195,7 +195,12 @@ TEST_F(FieldServiceTest, TransformFieldV1IgnoresTheMode)
         SCOPED_TRACE(mode);
         SwitchFieldTables(mode);
         EXPECT_EQ(TransformFieldV1(12)("300"), "255");
-        EXPECT_EQ(TransformFieldV1(12)("12/15"), ""); // validation takes the number out first
+        // A track with its count keeps its number: an ID3v2-to-ID3v1 copy of
+        // "3/12" must not erase the ID3v1 track.
+        EXPECT_EQ(TransformFieldV1(12)("12/15"), "12");
+        EXPECT_EQ(TransformFieldV1(12)("3/12"), "3");
+        EXPECT_EQ(TransformFieldV1(12)("400/500"), "255");
+        EXPECT_EQ(TransformFieldV1(12)("x"), "");
         EXPECT_EQ(TransformFieldV1(10)("20201"), "2020");
         EXPECT_EQ(TransformFieldV1(7)(wxString('t', 251)), wxString('t', 250));
     }
@@ -262,7 +267,7 @@ TEST_F(FieldServiceTest, ConnectedTablesFollowTheTagModeHolder)
     EXPECT_EQ(TransformField(12)("12/15"), "12/15");
     holder->setMode(Id3v1Tag);
     EXPECT_EQ(TransformFuncArrSize, 17u);
-    EXPECT_EQ(TransformField(12)("12/15"), "");
+    EXPECT_EQ(TransformField(12)("12/15"), "12");
     holder->setMode(GeneralTag);
     EXPECT_EQ(TransformFuncArrSize, 43u);
 

@@ -1,0 +1,157 @@
+#pragma once
+
+// Writes folders of realistic synthetic MP3 files for the benchmarks: 3-8 MB of
+// MPEG-1 Layer III frames, an ID3v2.3 or ID3v2.4 tag with ten text frames and
+// a picture of about 100 KB, and an ID3v1 block.
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace synthetic {
+
+using Bytes = std::vector<unsigned char>;
+
+inline void append(Bytes& out, const Bytes& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+inline Bytes text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+inline Bytes size32(std::uint32_t v, bool synchsafe)
+{
+    if (synchsafe)
+        return {Bytes::value_type(v >> 21 & 0x7F), Bytes::value_type(v >> 14 & 0x7F), Bytes::value_type(v >> 7 & 0x7F),
+                Bytes::value_type(v & 0x7F)};
+    return {Bytes::value_type(v >> 24), Bytes::value_type(v >> 16), Bytes::value_type(v >> 8), Bytes::value_type(v)};
+}
+
+inline Bytes frame(const std::string& id, const Bytes& body, int version)
+{
+    Bytes out = text(id);
+    append(out, size32(std::uint32_t(body.size()), version == 4));
+    out.push_back(0);
+    out.push_back(0);
+    append(out, body);
+    return out;
+}
+
+inline Bytes textBody(const std::string& value)
+{
+    Bytes body{0};
+    append(body, text(value));
+    return body;
+}
+
+inline Bytes id3v2(int version, int index, std::mt19937& rng)
+{
+    const char* ids[] = {"TIT2", "TPE1", "TALB", "TRCK", "TCON", "TCOM", "TPE2", "TENC", "TCOP", "TPUB"};
+    Bytes frames;
+    for (int i = 0; i < 10; ++i)
+        append(frames, frame(ids[i], textBody(std::string(ids[i]) + " value of file " + std::to_string(index)),
+                             version));
+    append(frames, frame(version == 4 ? "TDRC" : "TYER", textBody("2021"), version));
+    Bytes picture{0};
+    append(picture, text("image/jpeg"));
+    picture.push_back(0);
+    picture.push_back(3);
+    append(picture, text("front"));
+    picture.push_back(0);
+    append(picture, {0xFF, 0xD8, 0xFF, 0xE0});
+    const std::size_t pictureSize = 90000 + rng() % 20000;
+    for (std::size_t i = 0; i < pictureSize; ++i)
+        picture.push_back(Bytes::value_type(rng() % 255)); // no 0xFF: no false sync inside
+    append(frames, frame("APIC", picture, version));
+    frames.resize(frames.size() + 2048, 0); // padding
+    Bytes tag = text("ID3");
+    tag.push_back(Bytes::value_type(version));
+    tag.push_back(0);
+    tag.push_back(0);
+    append(tag, size32(std::uint32_t(frames.size()), true));
+    append(tag, frames);
+    return tag;
+}
+
+inline Bytes id3v1(int index)
+{
+    Bytes block(128, 0);
+    auto put = [&block](std::size_t at, const std::string& s) { std::copy(s.begin(), s.end(), block.begin() + at); };
+    put(0, "TAG");
+    put(3, "Title " + std::to_string(index));
+    put(33, "Artist");
+    put(63, "Album");
+    put(93, "2021");
+    block[126] = Bytes::value_type(index % 255 + 1);
+    block[127] = 17;
+    return block;
+}
+
+// MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo, with and without padding.
+inline void writeAudio(std::ofstream& out, std::size_t bytes)
+{
+    Bytes plain(417, 0), padded(418, 0);
+    const unsigned char head[] = {0xFF, 0xFB, 0x90, 0x40};
+    std::copy(head, head + 4, plain.begin());
+    std::copy(head, head + 4, padded.begin());
+    padded[2] |= 0x02;
+    std::size_t written = 0;
+    for (int i = 0; written < bytes; ++i) {
+        const Bytes& f = (i % 3 == 2) ? padded : plain;
+        out.write(reinterpret_cast<const char*>(f.data()), std::streamsize(f.size()));
+        written += f.size();
+    }
+}
+
+// Returns the number of bytes written.
+inline std::uint64_t generate(const wxString& folder, int count)
+{
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::mt19937 rng(42);
+    std::uint64_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        const wxString path = wxString::Format("%s/track%05d.mp3", folder, i);
+        std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+        const Bytes tag = id3v2(i % 2 ? 4 : 3, i, rng);
+        out.write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()));
+        const std::size_t audioBytes = 3000000 + rng() % 5000000;
+        writeAudio(out, audioBytes);
+        const Bytes v1 = id3v1(i);
+        out.write(reinterpret_cast<const char*>(v1.data()), std::streamsize(v1.size()));
+        total += tag.size() + audioBytes + v1.size();
+    }
+    return total;
+}
+
+inline std::vector<wxString> mp3Files(const wxString& folder)
+{
+    wxArrayString names;
+    wxDir::GetAllFiles(folder, &names, "*.mp3", wxDIR_FILES);
+    names.Sort();
+    return std::vector<wxString>(names.begin(), names.end());
+}
+
+// Bytes this process has read so far (/proc/self/io rchar: every read call,
+// from the page cache or not).
+inline std::uint64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+} // namespace synthetic

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/MemorySize.h"
+#include "tags/MP3FieldCode.h"
+#include "tags/MP3Header.h"
+#include "tags/MP3Tag.h"
+#include "tags/MP3TagCommon.h"
+
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+
+class Mcdi;
+class Ufid;
+
+// The direction of a tag synchronisation.
+enum TagSyncWay {
+    SyncId3v1ToId3v2 = 0,
+    SyncId3v2ToId3v1 = 1,
+    SyncBothWays = 2 // fills the gaps of each side from the other
+};
+
+// One MP3 file in memory: its ID3v1 side (with Lyrics3), its ID3v2 tag, the
+// merged view over both, the first audio frame's data and the seven file
+// properties (codes 0-6). Loaded once, edited in memory, written by save.
+//
+// The path is kept absolute. The Directory field is computed against the
+// working directory at load time, which the file collection makes the open
+// folder: "Album/CD1" for a file in sub-folder CD1 of folder Album.
+class MP3File : public MemorySize {
+public:
+    explicit MP3File(TagMode mode = GeneralTag);
+    ~MP3File() override;
+
+    MP3File(const MP3File&) = delete;
+    MP3File& operator=(const MP3File&) = delete;
+
+    // 0 the merged view, 1 the ID3v1 side, 2 the ID3v2 tag, 3 the current tag;
+    // nullptr (reported) for anything else.
+    MP3Tag* chooseTag(int mode);
+    const MP3Tag* chooseTag(int mode) const;
+    // Follows a change of the global tag mode.
+    void setCurrentTag(TagMode mode);
+
+    // Loads the file at path (relative paths are taken from the working
+    // directory). Only once per object.
+    bool load(const wxString& path);
+    // Reads the file again into this object; false when it is gone or cannot be
+    // read (fields 0 and 1 are set all the same, the tags stay as they were).
+    bool readFile();
+    // Writes the changes: the ID3v1 side at the end, the ID3v2 tag at the start,
+    // then the rename when field 0 changed. False when any step failed; the file
+    // then stays modified so that the user sees it and can try again.
+    bool save();
+
+    wxString getField(MP3FieldCode code) const;
+    wxString getFieldOfTag(MP3FieldCode code, int mode) const;
+    bool isFieldToWriteInUnicode(MP3FieldCode code, int mode) const;
+    void setField(MP3FieldCode code, const wxString& value);
+    void setFieldOfTag(MP3FieldCode code, const wxString& value, int mode);
+    // Stores a file property without marking the file modified.
+    void setFileField(MP3FieldCode code, const wxString& value);
+
+    // Copies tag contents of another file: 0 both sides, 1 the ID3v1 side, 2
+    // the ID3v2 tag; marks this file modified.
+    void copyTag(int mode, const MP3File& source);
+    // Copies values between the two sides (codes 7-16, picture links, the
+    // lyric); marks the file modified when anything was copied, and says so.
+    bool syncTag(int way, bool onlyBlank);
+
+    Cover getCover(int mode, std::size_t i) const;
+    Lyric getLyric(int mode, std::size_t i) const;
+
+    // For the web look-ups, on the ID3v2 tag; none of them marks the file.
+    std::shared_ptr<Mcdi> getMcdi() const;
+    void setUfid(const wxString& owner, std::shared_ptr<Ufid> ufid);
+    wxString getMusicBrainzAlbumId() const;
+    void setMusicBrainzAlbumId(const wxString& value);
+
+    // Walks every audio frame for an exact duration, when the one loaded is an
+    // estimate. The file is only read; a file without frames keeps its duration.
+    void calcExactDuration();
+
+    // Computed once: the undo history subtracts exactly what it added.
+    MemSize memSize() const override;
+
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    const wxFileName& filePath() const { return m_filePath; }
+    wxString fullPath() const { return m_filePath.GetFullPath(); }
+    const wxString& givenPath() const { return m_givenPath; }
+    wxFileOffset length() const { return m_length; }
+    std::int32_t duration() const { return m_duration; }
+    bool isDurationExact() const { return m_durationExact; }
+    const MP3Header& header() const { return m_header; }
+    MP3TagId3v1& id3v1() { return m_id3v1; }
+    const MP3TagId3v1& id3v1() const { return m_id3v1; }
+    MP3TagId3v2& id3v2() { return m_id3v2; }
+    const MP3TagId3v2& id3v2() const { return m_id3v2; }
+    MP3TagCommon& common() { return m_common; }
+
+    // "Directory" as the table shows it for a file in folder dir, seen from the
+    // working directory cwd (both absolute).
+    static wxString DirectoryText(const wxString& cwd, const wxString& dir);
+
+private:
+    void readAudioInfo(FileEx& file);
+    bool renameTo(const wxString& name);
+    bool syncId3v1ToId3v2(bool onlyBlank);
+    bool syncId3v2ToId3v1(bool onlyBlank);
+    bool syncBothWays();
+    void syncMarkers();
+
+    MP3Tag* m_currentTag = nullptr;
+    MP3TagId3v1 m_id3v1;
+    MP3TagId3v2 m_id3v2;
+    MP3TagCommon m_common;
+    MP3Header m_header;
+    bool m_modified = false;
+    wxFileName m_filePath;
+    wxString m_givenPath;
+    wxArrayString m_fileFields;
+    wxFileOffset m_length = 0;
+    std::int32_t m_duration = 0;
+    bool m_durationExact = false;
+    mutable MemSize m_memSize = 0;
+};

@@ -1,0 +1,603 @@
+#include "tags/MP3File.h"
+
+#include "core/FieldService.h"
+#include "tags/APEv2.h"
+#include "tags/Id3v2TagParser.h"
+#include "tags/Mcdi.h"
+#include "tags/MusicMatch.h"
+#include "tags/Ufid.h"
+
+#include <wx/debug.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+const wxString MusicBrainzAlbumIdKey = "MusicBrainz Album Id";
+
+wxString number(long long value)
+{
+    return wxString::Format("%lld", value);
+}
+
+// A path without a trailing separator, except the root itself.
+wxString trimmed(const wxString& path)
+{
+    wxString text = path;
+    while (text.length() > 1 && text.EndsWith("/"))
+        text.RemoveLast();
+    return text;
+}
+
+wxString lastName(const wxString& dir)
+{
+    const int slash = dir.Find('/', true);
+    return slash == wxNOT_FOUND ? dir : dir.Mid(std::size_t(slash) + 1);
+}
+
+bool openQuietly(FileEx& file, const wxString& path, wxFile::OpenMode mode)
+{
+    // The caller reports the failure; wxFile would add a message box of its own.
+    wxLogNull quiet;
+    return file.Open(path, mode);
+}
+
+std::set<wxString> urlsOf(const MP3Tag& tag)
+{
+    std::set<wxString> urls;
+    for (int i = 0; i < tag.coversCount(); ++i)
+        urls.insert(tag.getCover(std::size_t(i)).url());
+    return urls;
+}
+
+} // namespace
+
+MP3File::MP3File(TagMode mode)
+    : m_common(m_id3v1, m_id3v2)
+{
+    m_fileFields.Add(wxString(), 7);
+    wxASSERT_MSG(mode >= GeneralTag && mode <= Id3v2Tag, "mode >= 0 && mode <= 2");
+    m_currentTag = chooseTag(mode >= GeneralTag && mode <= Id3v2Tag ? mode : GeneralTag);
+}
+
+MP3File::~MP3File() = default;
+
+MP3Tag* MP3File::chooseTag(int mode)
+{
+    switch (mode) {
+    case GeneralTag:
+        return &m_common;
+    case Id3v1Tag:
+        return &m_id3v1;
+    case Id3v2Tag:
+        return &m_id3v2;
+    case CurrentTag:
+        return m_currentTag;
+    default:
+        wxFAIL_MSG("Unsupported TagMode.");
+        return nullptr;
+    }
+}
+
+const MP3Tag* MP3File::chooseTag(int mode) const
+{
+    return const_cast<MP3File*>(this)->chooseTag(mode);
+}
+
+void MP3File::setCurrentTag(TagMode mode)
+{
+    if (MP3Tag* tag = chooseTag(mode); tag && mode != CurrentTag)
+        m_currentTag = tag;
+}
+
+// ---------------------------------------------------------------- load
+
+wxString MP3File::DirectoryText(const wxString& cwd, const wxString& dir)
+{
+    const wxString base = trimmed(cwd);
+    const wxString folder = trimmed(dir);
+    if (folder == base)
+        return base == "/" ? wxString() : lastName(base);
+    const wxString prefix = base == "/" ? base : base + "/";
+    if (!base.empty() && folder.StartsWith(prefix)) {
+        const wxString sub = folder.Mid(prefix.length());
+        return base == "/" ? sub : lastName(base) + "/" + sub;
+    }
+    // Loaded from outside the working directory: its own folder's name.
+    return lastName(folder);
+}
+
+bool MP3File::load(const wxString& path)
+{
+    wxCHECK_MSG(!m_filePath.IsOk(), false, "MP3File object can be loaded only once.");
+    m_length = 0;
+    m_duration = 0;
+    m_givenPath = path;
+    wxFileName name(path);
+    name.MakeAbsolute();
+    m_filePath = name;
+    return readFile();
+}
+
+bool MP3File::readFile()
+{
+    const wxString path = fullPath();
+    m_fileFields[MP3FieldCode::Filename] = m_filePath.GetFullName();
+    m_fileFields[MP3FieldCode::Directory] = DirectoryText(wxGetCwd(), m_filePath.GetPath());
+
+    FileEx file;
+    if (!wxFileName::FileExists(path) || !openQuietly(file, path, wxFile::read))
+        return false;
+
+    m_modified = false;
+    m_id3v1.clear();
+    m_id3v2.clear();
+    // A re-read must not keep the audio data of the file's former contents.
+    for (int code = MP3FieldCode::Duration; code <= MP3FieldCode::Frequency; ++code)
+        m_fileFields[code].clear();
+    m_duration = 0;
+    m_durationExact = false;
+
+    m_id3v1.load(file);
+    m_id3v2.load(file);
+
+    const wxFileOffset length = file.Length();
+    m_length = length < 0 ? 0 : length;
+    m_fileFields[MP3FieldCode::FileSize] = number(m_length);
+
+    if (!SkipId3v2Tag(file))
+        file.SeekTo(0);
+    readAudioInfo(file);
+    // The audio length derived above is no edit of the user's: on its own it
+    // does not make a save rewrite the file's ID3v2 tag.
+    m_id3v2.markUnchanged();
+    file.Close();
+    return true;
+}
+
+void MP3File::readAudioInfo(FileEx& file)
+{
+    if (!m_header.read(file))
+        return;
+    m_fileFields[MP3FieldCode::Mode] = m_header.channelModeName();
+    m_fileFields[MP3FieldCode::Frequency] = number(m_header.frequency());
+    m_fileFields[MP3FieldCode::Bitrate] = number(m_header.bitrate());
+
+    // An audio length that is not a positive number of milliseconds is no
+    // length at all.
+    long tlen = 0;
+    const bool haveTlen = m_id3v2.getField(MP3FieldCode::AudioLength).ToLong(&tlen, 10) && tlen > 0 &&
+                          tlen <= INT32_MAX;
+    if (haveTlen) {
+        m_duration = std::int32_t(tlen);
+        m_durationExact = true;
+    } else if (m_header.frameCount() > 0 && m_header.duration() >= 0) {
+        m_duration = m_header.duration();
+        m_durationExact = true;
+    } else {
+        // Everything that is not audio comes off the file size: both tags, and
+        // the blocks other programs leave in front of the ID3v1 side.
+        const wxFileOffset id3v1Size = m_id3v1.sizeInFile();
+        wxFileOffset audio = m_length - id3v1Size - m_id3v2.sizeInFile();
+        wxFileOffset size = 0;
+        if (MusicMatchTag::load(file, size, id3v1Size))
+            audio -= size;
+        if (APEv2Tag::load(file, size, id3v1Size))
+            audio -= size;
+        if (audio < 0)
+            audio = 0;
+        const int bitrate = m_header.bitrate();
+        double ms = bitrate > 0 ? std::ceil(double(audio) * 8 / (bitrate / 1000.0)) : 0;
+        m_duration = ms > double(INT32_MAX) ? INT32_MAX : std::int32_t(ms);
+        m_durationExact = false;
+    }
+    m_fileFields[MP3FieldCode::Duration] = number(m_duration);
+    if (!haveTlen)
+        m_id3v2.setField(MP3FieldCode::AudioLength, number(m_duration));
+}
+
+// ---------------------------------------------------------------- save
+
+bool MP3File::save()
+{
+    if (!m_modified)
+        return true;
+    const wxString path = fullPath();
+    FileEx file;
+    if (!wxFileName::FileExists(path) || !openQuietly(file, path, wxFile::read_write)) {
+        wxLogError("'%s' : the file cannot be opened for writing.", path);
+        return false;
+    }
+
+    // The ID3v1 side first: growing the file for the ID3v2 tag moves it along.
+    const bool id3v1Stored = m_id3v1.store(file);
+    const bool id3v2Stored = m_id3v2.store(file);
+    const wxFileOffset length = file.Length();
+    if (length >= 0)
+        m_fileFields[MP3FieldCode::FileSize] = number(length);
+    const bool closed = file.Close();
+
+    if (!id3v2Stored && m_id3v2.oldTagUnreadable())
+        wxLogError("'%s' : the ID3v2 tag of the file cannot be read; it was left as it is and the new "
+                   "ID3v2 values were not written.",
+                   path);
+    else if (!id3v1Stored || !id3v2Stored || !closed)
+        wxLogError("'%s' : the tags could not be written.", path);
+    if (!id3v1Stored || !id3v2Stored || !closed)
+        return false;
+    m_modified = false;
+
+    const wxString current = m_filePath.GetFullName();
+    const wxString wanted = m_fileFields[MP3FieldCode::Filename];
+    if (wanted != current && !renameTo(wanted)) {
+        wxLogError("'%s' : the file cannot be renamed to '%s'.", path, wanted);
+        setField(MP3FieldCode::Filename, current);
+        return false;
+    }
+    return true;
+}
+
+bool MP3File::renameTo(const wxString& name)
+{
+    // A name, not a path: a value from a tag or a pattern must not move the file
+    // to another folder.
+    if (name.empty() || name == "." || name == ".." || name.Find('/') != wxNOT_FOUND ||
+        name.Find(wxUniChar(0)) != wxNOT_FOUND)
+        return false;
+    wxFileName target(m_filePath);
+    target.SetFullName(name);
+    const wxString from = fullPath();
+    const wxString to = target.GetFullPath();
+    const wxScopedCharBuffer fromBytes = from.fn_str();
+    const wxScopedCharBuffer toBytes = to.fn_str();
+    if (!fromBytes.data() || !toBytes.data() || !*toBytes.data())
+        return false;
+
+    struct stat source, existing;
+    if (::lstat(fromBytes, &source) != 0)
+        return false;
+    bool renamed = false;
+    if (::lstat(toBytes, &existing) == 0) {
+        // Only the file itself may be "replaced": a change of letter case on a
+        // file system that ignores case, or another link to the same file.
+        if (existing.st_dev != source.st_dev || existing.st_ino != source.st_ino)
+            return false;
+        renamed = std::rename(fromBytes, toBytes) == 0;
+    } else {
+        renamed = ::renameat2(AT_FDCWD, fromBytes, AT_FDCWD, toBytes, RENAME_NOREPLACE) == 0;
+        if (!renamed && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system without the no-replace flag: the check above holds.
+            renamed = std::rename(fromBytes, toBytes) == 0;
+        }
+    }
+    if (!renamed)
+        return false;
+    m_filePath = target;
+    m_givenPath = to;
+    m_fileFields[MP3FieldCode::Filename] = name;
+    return true;
+}
+
+// ---------------------------------------------------------------- fields
+
+wxString MP3File::getField(MP3FieldCode code) const
+{
+    if (code.isFileCode())
+        return m_fileFields[code];
+    return m_currentTag->getField(code);
+}
+
+wxString MP3File::getFieldOfTag(MP3FieldCode code, int mode) const
+{
+    if (code.isFileCode())
+        return m_fileFields[code];
+    const MP3Tag* tag = chooseTag(mode);
+    return tag ? tag->getField(code) : wxString();
+}
+
+bool MP3File::isFieldToWriteInUnicode(MP3FieldCode code, int mode) const
+{
+    if (code.isFileCode())
+        return true;
+    const MP3Tag* tag = chooseTag(mode);
+    return tag ? tag->isFieldToWriteInUnicode(code) : true;
+}
+
+void MP3File::setField(MP3FieldCode code, const wxString& value)
+{
+    if (code.isFileCode()) {
+        m_fileFields[code] = value;
+        m_modified = true;
+    } else if (m_currentTag->setField(code, value)) {
+        m_modified = true;
+    }
+}
+
+void MP3File::setFieldOfTag(MP3FieldCode code, const wxString& value, int mode)
+{
+    if (code.isFileCode()) {
+        m_fileFields[code] = value;
+        m_modified = true;
+    } else if (MP3Tag* tag = chooseTag(mode); tag && tag->setField(code, value)) {
+        m_modified = true;
+    }
+}
+
+void MP3File::setFileField(MP3FieldCode code, const wxString& value)
+{
+    wxCHECK_RET(code.isFileCode(), "code.isFileCode()");
+    m_fileFields[code] = value;
+}
+
+void MP3File::copyTag(int mode, const MP3File& source)
+{
+    switch (mode) {
+    case GeneralTag:
+        m_id3v1.copyData(source.m_id3v1);
+        m_id3v2.copyData(source.m_id3v2);
+        break;
+    case Id3v1Tag:
+        m_id3v1.copyData(source.m_id3v1);
+        break;
+    case Id3v2Tag:
+        m_id3v2.copyData(source.m_id3v2);
+        break;
+    default:
+        wxFAIL_MSG("Unsupported TagMode.");
+        return;
+    }
+    m_modified = true;
+}
+
+Cover MP3File::getCover(int mode, std::size_t i) const
+{
+    if (const MP3Tag* tag = chooseTag(mode))
+        return tag->getCover(i);
+    Cover none;
+    none.reset();
+    return none;
+}
+
+Lyric MP3File::getLyric(int mode, std::size_t i) const
+{
+    if (const MP3Tag* tag = chooseTag(mode))
+        return tag->getLyric(i);
+    Lyric none;
+    none.reset();
+    return none;
+}
+
+// ---------------------------------------------------------------- web look-up helpers
+
+std::shared_ptr<Mcdi> MP3File::getMcdi() const
+{
+    return m_id3v2.view().mcdi();
+}
+
+void MP3File::setUfid(const wxString& owner, std::shared_ptr<Ufid> ufid)
+{
+    m_id3v2.view().ufids()[owner] = std::move(ufid);
+}
+
+wxString MP3File::getMusicBrainzAlbumId() const
+{
+    const auto& texts = m_id3v2.view().userTexts();
+    const auto it = texts.find(MusicBrainzAlbumIdKey);
+    return it == texts.end() ? wxString() : it->second;
+}
+
+void MP3File::setMusicBrainzAlbumId(const wxString& value)
+{
+    m_id3v2.view().userTexts()[MusicBrainzAlbumIdKey] = value;
+}
+
+// ---------------------------------------------------------------- duration
+
+void MP3File::calcExactDuration()
+{
+    const wxString path = fullPath();
+    FileEx file;
+    if (m_durationExact || !wxFileName::FileExists(path) || !openQuietly(file, path, wxFile::read))
+        return;
+    // The tag may hold bytes that look like frames (a picture); audio starts
+    // behind it.
+    if (!SkipId3v2Tag(file))
+        file.SeekTo(0);
+    MP3Header header;
+    if (!header.read(file))
+        return;
+    header.calcDuration();
+    const int duration = header.duration();
+    if (duration < 0)
+        return;
+    m_header = header;
+    m_duration = duration;
+    m_durationExact = true;
+    m_id3v2.setField(MP3FieldCode::AudioLength, number(duration));
+    m_fileFields[MP3FieldCode::Duration] = number(duration);
+    m_fileFields[MP3FieldCode::Bitrate] = number(header.bitrate());
+}
+
+MemSize MP3File::memSize() const
+{
+    if (m_memSize == 0)
+        m_memSize = m_id3v2.memSize() + m_common.memSize() + m_id3v1.memSize() +
+                    ArrayStringMemSize(m_fileFields) + 178;
+    return m_memSize;
+}
+
+// ---------------------------------------------------------------- synchronisation
+
+bool MP3File::syncTag(int way, bool onlyBlank)
+{
+    bool changed = false;
+    switch (way) {
+    case SyncId3v1ToId3v2:
+        changed = syncId3v1ToId3v2(onlyBlank);
+        break;
+    case SyncId3v2ToId3v1:
+        changed = syncId3v2ToId3v1(onlyBlank);
+        break;
+    case SyncBothWays:
+        changed = syncBothWays();
+        break;
+    default:
+        wxFAIL_MSG("0");
+        return false;
+    }
+    syncMarkers();
+    if (changed)
+        m_modified = true;
+    return changed;
+}
+
+namespace {
+
+// ID3v1 text as the user sees it, for the ID3v2 tag.
+wxString v1ToV2(const wxString& stored)
+{
+    return fromId3v1Text(stored);
+}
+
+// ID3v2 text in the ID3v1 side's stored form, fitted to what that side holds;
+// false when the view charset cannot encode it.
+bool v2ToV1(MP3FieldCode code, const wxString& display, wxString* stored)
+{
+    wxString text;
+    if (!toId3v1Text(display, &text))
+        return false;
+    *stored = TransformFieldV1(code)(text);
+    return true;
+}
+
+bool copyLinksToId3v2(MP3TagId3v1& id3v1, MP3TagId3v2& id3v2)
+{
+    bool changed = false;
+    const std::set<wxString> urls = urlsOf(id3v2);
+    for (int i = 0; i < id3v1.coversCount(); ++i) {
+        const Cover link = id3v1.getCover(std::size_t(i));
+        if (urls.count(link.url()) == 0) {
+            id3v2.addCover(link.clone());
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// Only linked pictures: the ID3v1 side has no room for picture data.
+bool copyLinksToId3v1(MP3TagId3v2& id3v2, MP3TagId3v1& id3v1)
+{
+    bool changed = false;
+    const std::set<wxString> urls = urlsOf(id3v1);
+    for (int i = 0; i < id3v2.coversCount(); ++i) {
+        const Cover cover = id3v2.getCover(std::size_t(i));
+        if (cover.isLinked() && urls.count(cover.url()) == 0) {
+            id3v1.addCover(cover.clone());
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+} // namespace
+
+bool MP3File::syncId3v1ToId3v2(bool onlyBlank)
+{
+    bool changed = false;
+    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::Art; ++c) {
+        const MP3FieldCode code(c);
+        const wxString v1 = m_id3v1.getField(code);
+        const wxString v2 = m_id3v2.getField(code);
+        if (onlyBlank && !v2.empty())
+            continue;
+        m_id3v2.setField(code, v1ToV2(v1));
+        changed = changed || !v1.empty() || !v2.empty();
+    }
+    changed = copyLinksToId3v2(m_id3v1, m_id3v2) || changed;
+    if (m_id3v1.lyricsCount() > 0 && (!onlyBlank || m_id3v2.lyricsCount() == 0)) {
+        m_id3v2.removeAllLyrics();
+        m_id3v2.addLyric(m_id3v1.getLyric(0));
+        changed = true;
+    }
+    return changed;
+}
+
+bool MP3File::syncId3v2ToId3v1(bool onlyBlank)
+{
+    bool changed = false;
+    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::Art; ++c) {
+        const MP3FieldCode code(c);
+        const wxString v1 = m_id3v1.getField(code);
+        const wxString v2 = m_id3v2.getField(code);
+        if (onlyBlank && !v1.empty())
+            continue;
+        wxString stored;
+        // Text the view charset cannot hold would turn into something else:
+        // the ID3v1 value stays.
+        if (!v2ToV1(code, v2, &stored))
+            continue;
+        m_id3v1.setField(code, stored);
+        changed = changed || !v1.empty() || !v2.empty();
+    }
+    changed = copyLinksToId3v1(m_id3v2, m_id3v1) || changed;
+    if (m_id3v2.lyricsCount() > 0 && (!onlyBlank || m_id3v1.lyricsCount() == 0)) {
+        m_id3v1.removeAllLyrics();
+        m_id3v1.addLyric(m_id3v2.getLyric(0));
+        changed = true;
+    }
+    return changed;
+}
+
+bool MP3File::syncBothWays()
+{
+    bool changed = false;
+    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::Art; ++c) {
+        const MP3FieldCode code(c);
+        const wxString v1 = m_id3v1.getField(code);
+        const wxString v2 = m_id3v2.getField(code);
+        // Gaps only; a gap on both sides stays as it is without touching either
+        // tag.
+        wxString stored;
+        if (v1.empty() && !v2.empty() && v2ToV1(code, v2, &stored)) {
+            m_id3v1.setField(code, stored);
+            changed = true;
+        }
+        if (v2.empty() && !v1.empty()) {
+            m_id3v2.setField(code, v1ToV2(v1));
+            changed = true;
+        }
+    }
+    changed = copyLinksToId3v2(m_id3v1, m_id3v2) || changed;
+    changed = copyLinksToId3v1(m_id3v2, m_id3v1) || changed;
+    if (m_id3v1.lyricsCount() > 0 && m_id3v2.lyricsCount() == 0) {
+        m_id3v2.addLyric(m_id3v1.getLyric(0));
+        changed = true;
+    }
+    if (m_id3v2.lyricsCount() > 0 && m_id3v1.lyricsCount() == 0) {
+        m_id3v1.addLyric(m_id3v2.getLyric(0));
+        changed = true;
+    }
+    return changed;
+}
+
+// The marker fields travel with the other values, but what they mark is what
+// each side holds after the pictures and the lyric were copied.
+void MP3File::syncMarkers()
+{
+    for (MP3Tag* tag : {static_cast<MP3Tag*>(&m_id3v1), static_cast<MP3Tag*>(&m_id3v2)}) {
+        const wxString art = tag->coversCount() > 0 ? "1" : "";
+        if (tag->getField(MP3FieldCode::Art) != art)
+            tag->setField(MP3FieldCode::Art, art);
+        const wxString lyrics = tag->lyricsCount() > 0 ? "1" : "";
+        if (tag->getField(MP3FieldCode::Lyrics) != lyrics)
+            tag->setField(MP3FieldCode::Lyrics, lyrics);
+    }
+}

@@ -1,0 +1,227 @@
+#include "tags/MP3TagCommon.h"
+
+#include "core/FieldService.h"
+#include "core/ViewCharsetHolder.h"
+
+#include <wx/debug.h>
+
+bool toId3v1Text(const wxString& display, wxString* stored)
+{
+    return ViewCharsetHolder::Instance()->toStored(display, stored);
+}
+
+wxString fromId3v1Text(const wxString& stored)
+{
+    return ViewCharsetHolder::Instance()->toDisplay(stored);
+}
+
+MP3TagCommon::MP3TagCommon(MP3TagId3v1& id3v1Tag, MP3TagId3v2& id3v2Tag)
+    : m_id3v1Tag(id3v1Tag), m_id3v2Tag(id3v2Tag)
+{
+}
+
+MemSize MP3TagCommon::memSize() const
+{
+    return MemSize(sizeof(MP3TagCommon));
+}
+
+void MP3TagCommon::clear()
+{
+    m_id3v1Tag.clear();
+    m_id3v2Tag.clear();
+}
+
+void MP3TagCommon::removeTag()
+{
+    m_id3v1Tag.removeTag();
+    m_id3v2Tag.removeTag();
+}
+
+wxString MP3TagCommon::getField(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isTagCode(), wxString(), "code.isTagCode()");
+    const wxString value = m_id3v2Tag.getField(code);
+    if (value.empty() && code.isId3v1Code())
+        return m_id3v1Tag.getField(code);
+    return value;
+}
+
+const MP3Tag& MP3TagCommon::shownTag(MP3FieldCode code) const
+{
+    if (!code.isId3v1Code() || !m_id3v2Tag.getField(code).empty())
+        return m_id3v2Tag;
+    return m_id3v1Tag;
+}
+
+bool MP3TagCommon::setField(MP3FieldCode code, const wxString& value)
+{
+    wxCHECK_MSG(code.isTagCode(), false, "code.isTagCode()");
+    bool stored = false;
+    if (m_id3v2Tag.exists()) {
+        m_id3v2Tag.setField(code, value);
+        stored = true;
+    }
+    const bool toId3v1 = m_id3v1Tag.exists() && code.isId3v1Code();
+    if (toId3v1) {
+        wxString text;
+        if (toId3v1Text(value, &text))
+            m_id3v1Tag.setField(code, TransformFieldV1(code)(text));
+    }
+    if (!stored && !toId3v1)
+        m_id3v2Tag.setField(code, value);
+    return true;
+}
+
+bool MP3TagCommon::isFieldInUnicode(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isTagCode(), true, "code.isTagCode()");
+    return shownTag(code).isFieldInUnicode(code);
+}
+
+bool MP3TagCommon::isFieldToWriteInUnicode(MP3FieldCode code) const
+{
+    wxCHECK_MSG(code.isTagCode(), true, "code.isTagCode()");
+    return shownTag(code).isFieldToWriteInUnicode(code);
+}
+
+// ---------------------------------------------------------------- pictures
+
+Cover MP3TagCommon::getCover(std::size_t i) const
+{
+    const std::size_t n2 = std::size_t(m_id3v2Tag.coversCount());
+    if (i < n2)
+        return m_id3v2Tag.getCover(i);
+    const std::size_t idx = i - n2;
+    if (idx >= std::size_t(m_id3v1Tag.coversCount())) {
+        wxFAIL_MSG("idx < m_id3v1Tag.coversCount()");
+        Cover none;
+        none.reset();
+        return none;
+    }
+    return m_id3v1Tag.getCover(idx);
+}
+
+void MP3TagCommon::setCover(std::size_t i, const Cover& cover)
+{
+    const std::size_t n2 = std::size_t(m_id3v2Tag.coversCount());
+    if (i < n2)
+        return m_id3v2Tag.setCover(i, cover);
+    const std::size_t idx = i - n2;
+    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.coversCount()), "idx < m_id3v1Tag.coversCount()");
+    m_id3v1Tag.setCover(idx, cover);
+}
+
+int MP3TagCommon::addCover(const Cover& cover)
+{
+    return m_id3v2Tag.addCover(cover);
+}
+
+int MP3TagCommon::coversCount() const
+{
+    return m_id3v1Tag.coversCount() + m_id3v2Tag.coversCount();
+}
+
+int MP3TagCommon::removeCoverByData(const Cover& cover)
+{
+    const int index = m_id3v2Tag.removeCoverByData(cover);
+    if (index != -1)
+        return index;
+    return m_id3v1Tag.removeCoverByData(cover);
+}
+
+void MP3TagCommon::removeCover(std::size_t i)
+{
+    const std::size_t n2 = std::size_t(m_id3v2Tag.coversCount());
+    if (i < n2)
+        return m_id3v2Tag.removeCover(i);
+    const std::size_t idx = i - n2;
+    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.coversCount()), "idx < m_id3v1Tag.coversCount()");
+    m_id3v1Tag.removeCover(idx);
+}
+
+void MP3TagCommon::insertCover(std::size_t i, const Cover& cover)
+{
+    const std::size_t n2 = std::size_t(m_id3v2Tag.coversCount());
+    if (i <= n2)
+        return m_id3v2Tag.insertCover(i, cover);
+    m_id3v1Tag.insertCover(i - n2, cover);
+}
+
+void MP3TagCommon::removeAllCovers()
+{
+    m_id3v2Tag.removeAllCovers();
+    m_id3v1Tag.removeAllCovers();
+}
+
+// ---------------------------------------------------------------- lyrics
+
+Lyric MP3TagCommon::getLyric(std::size_t i) const
+{
+    const std::size_t n2 = std::size_t(m_id3v2Tag.lyricsCount());
+    if (i < n2)
+        return m_id3v2Tag.getLyric(i);
+    const std::size_t idx = i - n2;
+    if (idx >= std::size_t(m_id3v1Tag.lyricsCount())) {
+        wxFAIL_MSG("idx < m_id3v1Tag.lyricsCount()");
+        Lyric none;
+        none.reset();
+        return none;
+    }
+    return m_id3v1Tag.getLyric(idx);
+}
+
+void MP3TagCommon::setLyric(std::size_t i, const Lyric& lyric)
+{
+    const std::size_t n2 = std::size_t(m_id3v2Tag.lyricsCount());
+    if (i < n2)
+        return m_id3v2Tag.setLyric(i, lyric);
+    const std::size_t idx = i - n2;
+    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.lyricsCount()), "idx < m_id3v1Tag.lyricsCount()");
+    m_id3v1Tag.setLyric(idx, lyric);
+}
+
+int MP3TagCommon::addLyric(const Lyric& lyric)
+{
+    const int index = m_id3v2Tag.addLyric(lyric);
+    m_id3v1Tag.addLyric(lyric.clone());
+    return index;
+}
+
+int MP3TagCommon::lyricsCount() const
+{
+    return m_id3v1Tag.lyricsCount() + m_id3v2Tag.lyricsCount();
+}
+
+int MP3TagCommon::removeLyricByData(const Lyric& lyric)
+{
+    const int index = m_id3v2Tag.removeLyricByData(lyric);
+    if (index != -1)
+        return index;
+    return m_id3v1Tag.removeLyricByData(lyric);
+}
+
+void MP3TagCommon::removeLyric(std::size_t i)
+{
+    const std::size_t n2 = std::size_t(m_id3v2Tag.lyricsCount());
+    if (i < n2)
+        return m_id3v2Tag.removeLyric(i);
+    const std::size_t idx = i - n2;
+    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.lyricsCount()), "idx < m_id3v1Tag.lyricsCount()");
+    m_id3v1Tag.removeLyric(idx);
+}
+
+void MP3TagCommon::insertLyric(std::size_t i, const Lyric& lyric)
+{
+    const std::size_t n2 = std::size_t(m_id3v2Tag.lyricsCount());
+    if (i <= n2)
+        return m_id3v2Tag.insertLyric(i, lyric);
+    const std::size_t idx = i - n2;
+    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.lyricsCount()), "idx < m_id3v1Tag.lyricsCount()");
+    m_id3v1Tag.insertLyric(idx, lyric);
+}
+
+void MP3TagCommon::removeAllLyrics()
+{
+    m_id3v2Tag.removeAllLyrics();
+    m_id3v1Tag.removeAllLyrics();
+}

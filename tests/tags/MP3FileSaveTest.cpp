@@ -1,0 +1,276 @@
+#include "tags/MP3File.h"
+
+#include "tags/Id3v2TagParser.h"
+
+#include "MP3FileTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/log.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+using namespace fixture;
+using namespace mp3test;
+
+namespace {
+
+std::uint32_t tagExtent(const Bytes& file)
+{
+    if (file.size() < 10 || std::memcmp(file.data(), "ID3", 3) != 0)
+        return 0;
+    return 10 + (((file[6] * 128u + file[7]) * 128u + file[8]) * 128u + file[9]);
+}
+
+bool contains(const Bytes& data, const std::string& text)
+{
+    return std::search(data.begin(), data.end(), text.begin(), text.end()) != data.end();
+}
+
+class MP3FileSaveTest : public ::testing::Test {
+protected:
+    std::string put(const Bytes& data, const std::string& name = "a.mp3")
+    {
+        const std::string path = dir.path(name);
+        writeFile(path, data);
+        return path;
+    }
+    std::unique_ptr<MP3File> load(const std::string& path, TagMode mode = GeneralTag)
+    {
+        auto file = std::make_unique<MP3File>(mode);
+        EXPECT_TRUE(file->load(path)) << path;
+        return file;
+    }
+
+    TempDir dir;
+    WorkingDir cwd{dir.path()};
+    wxLogNull quiet; // failed saves report to the log
+};
+
+TEST_F(MP3FileSaveTest, SaveWritesId3v23AudioLyrics3AndId3v11)
+{
+    const Bytes music = audio();
+    const std::string path = put(concat({id3v2Tag(v2Spec(4)), music, id3v1(v1Spec())}));
+    auto file = load(path);
+    const wxString title = "A title that is longer than the thirty bytes of ID3v1";
+    file->setField(MP3FieldCode::Title, title);
+    ASSERT_TRUE(file->save());
+    EXPECT_FALSE(file->isModified());
+
+    const Bytes saved = readFile(path);
+    EXPECT_EQ(file->getField(MP3FieldCode::FileSize), wxString::Format("%zu", saved.size()));
+    ASSERT_EQ(std::string(saved.begin(), saved.begin() + 5), std::string("ID3\x03\x00", 5));
+    const std::uint32_t extent = tagExtent(saved);
+    // Grown: the new tag has 1024 bytes of padding behind its frames.
+    EXPECT_TRUE(std::all_of(saved.begin() + extent - 1024, saved.begin() + extent, [](auto b) { return b == 0; }));
+    EXPECT_NE(saved[extent - 1025], 0);
+    ASSERT_GE(saved.size(), extent + music.size() + 128);
+    EXPECT_EQ(hashBytes(Bytes(saved.begin() + extent, saved.begin() + extent + music.size())), hashBytes(music));
+    const Bytes tail(saved.begin() + extent + music.size(), saved.end());
+    EXPECT_EQ(std::string(tail.begin(), tail.begin() + 11), "LYRICSBEGIN");
+    EXPECT_EQ(std::string(tail.end() - 137, tail.end() - 128), "LYRICS200");
+    EXPECT_EQ(std::string(tail.end() - 128, tail.end() - 125), "TAG");
+    EXPECT_EQ(tail[tail.size() - 3], 0); // ID3v1.1: zero, then the track
+    EXPECT_EQ(tail[tail.size() - 2], 4);
+
+    auto back = load(path);
+    EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), title);
+    EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), title);
+    EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Composer, Id3v2Tag), "V2 Composer");
+    EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Track, Id3v2Tag), "3/12");
+    EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Track, Id3v1Tag), "4");
+    EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::AudioLength, Id3v2Tag), back->getField(MP3FieldCode::Duration));
+}
+
+TEST_F(MP3FileSaveTest, ASecondSaveChangesNothing)
+{
+    const std::string path = put(concat({id3v2Tag(v2Spec(3)), audio(), id3v1(v1Spec())}));
+    auto file = load(path);
+    file->setField(MP3FieldCode::Album, "New Album");
+    ASSERT_TRUE(file->save());
+    const Bytes once = readFile(path);
+
+    file->setField(MP3FieldCode::Album, "New Album");
+    ASSERT_TRUE(file->save());
+    EXPECT_EQ(readFile(path), once);
+
+    auto again = load(path);
+    again->setField(MP3FieldCode::Album, "New Album");
+    ASSERT_TRUE(again->save());
+    EXPECT_EQ(readFile(path), once);
+
+    // Unmodified: nothing is even opened.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_TRUE(again->save());
+}
+
+TEST_F(MP3FileSaveTest, ATagWhoseValuesDidNotChangeIsLeftAsItIs)
+{
+    const Bytes music = audio();
+    const Bytes v24 = id3v2Tag(v2Spec(4));
+    {
+        SCOPED_TRACE("ID3v1 edit beside an ID3v2.4 tag");
+        const std::string path = put(concat({v24, music, id3v1(v1Spec())}));
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Title, "Only v1", Id3v1Tag);
+        ASSERT_TRUE(file->save());
+        const Bytes saved = readFile(path);
+        EXPECT_TRUE(std::equal(v24.begin(), v24.end(), saved.begin()));
+        EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "Only v1");
+    }
+    {
+        SCOPED_TRACE("no ID3v2 tag: the derived audio length is not written");
+        const std::string path = put(concat({music, id3v1(v1Spec())}));
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Artist, "Only v1", Id3v1Tag);
+        ASSERT_TRUE(file->save());
+        EXPECT_EQ(tagExtent(readFile(path)), 0u);
+    }
+    {
+        SCOPED_TRACE("ID3v2 edit beside an ID3v1 block");
+        const Bytes tail = concat({lyrics3v1("old style lyrics"), id3v1(v1Spec())});
+        const std::string path = put(concat({v24, music, tail}));
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Bpm, "120", Id3v2Tag);
+        ASSERT_TRUE(file->save());
+        const Bytes saved = readFile(path);
+        EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), saved.rbegin()));
+        EXPECT_EQ(saved[3], 3);
+    }
+}
+
+TEST_F(MP3FileSaveTest, RenameFollowsTheFileNameField)
+{
+    const Bytes data = concat({id3v2Tag(v2Spec(3)), audio(), id3v1(v1Spec())});
+    struct Case {
+        const char* name;
+        const char* newName;
+        bool otherFileThere; // a different file already has the new name
+        bool hardLink;       // the new name is another link to the same file
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"new name", "b.mp3", false, false, true},
+        {"letter case only", "A.MP3", false, false, true},
+        {"existing other file", "b.mp3", true, false, false},
+        {"same file under the new name", "b.mp3", false, true, true},
+        {"a path, not a name", "sub/b.mp3", false, false, false},
+        {"parent folder", "..", false, false, false},
+        {"empty", "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string path = folder.path("a.mp3");
+        writeFile(path, data);
+        const std::string target = folder.path(c.newName);
+        const Bytes other = {1, 2, 3};
+        if (c.otherFileThere)
+            writeFile(target, other);
+        if (c.hardLink)
+            ASSERT_EQ(::link(path.c_str(), target.c_str()), 0);
+        ASSERT_TRUE(wxFileName::Mkdir(folder.path("sub")));
+
+        MP3File file;
+        ASSERT_TRUE(file.load(path));
+        file.setField(MP3FieldCode::Filename, c.newName);
+        EXPECT_EQ(file.save(), c.renamed);
+        if (c.renamed) {
+            EXPECT_FALSE(file.isModified());
+            EXPECT_EQ(file.fullPath(), wxString(target));
+            EXPECT_EQ(readFile(target), data);
+            EXPECT_EQ(file.getField(MP3FieldCode::Filename), c.newName);
+        } else {
+            EXPECT_TRUE(file.isModified());
+            EXPECT_EQ(file.getField(MP3FieldCode::Filename), "a.mp3");
+            EXPECT_EQ(file.fullPath(), wxString(path));
+            EXPECT_EQ(readFile(path), data);
+            if (c.otherFileThere)
+                EXPECT_EQ(readFile(target), other);
+        }
+    }
+}
+
+TEST_F(MP3FileSaveTest, AVanishedFileOrAnUnreadableTagFailsTheSave)
+{
+    {
+        SCOPED_TRACE("vanished");
+        const std::string path = put(concat({audio(), id3v1(v1Spec())}));
+        auto file = load(path);
+        file->setField(MP3FieldCode::Title, "x");
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        EXPECT_FALSE(file->save());
+        EXPECT_TRUE(file->isModified());
+    }
+    {
+        SCOPED_TRACE("ID3v2 tag of an unknown version");
+        Bytes head = id3v2Tag(v2Spec(3));
+        head[3] = 5;
+        const std::string path = put(concat({head, audio()}), "b.mp3");
+        auto file = load(path);
+        file->setField(MP3FieldCode::Title, "x");
+        EXPECT_FALSE(file->save());
+        EXPECT_TRUE(file->isModified());
+        EXPECT_TRUE(std::equal(head.begin(), head.end(), readFile(path).begin()));
+    }
+}
+
+// A small tmpfs of its own, for a file system that is full or read-only.
+class ScratchMount {
+public:
+    ScratchMount(const std::string& dir, const std::string& options)
+        : m_dir(dir), m_ok(::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0)
+    {
+    }
+    ~ScratchMount()
+    {
+        if (m_ok)
+            ::umount(m_dir.c_str());
+    }
+    bool ok() const { return m_ok; }
+    bool makeReadOnly() { return ::mount("tmpfs", m_dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    std::string m_dir;
+    bool m_ok;
+};
+
+TEST_F(MP3FileSaveTest, AReadOnlyOrFullFileSystemFailsTheSave)
+{
+    const std::string mountPoint = dir.path("mnt");
+    ASSERT_TRUE(wxFileName::Mkdir(mountPoint));
+    const Bytes data = concat({id3v2Tag(v2Spec(3)), audio(200), id3v1(v1Spec())}); // about 84 KB
+    {
+        ScratchMount scratch(mountPoint, "size=1m");
+        if (!scratch.ok())
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        const std::string path = mountPoint + "/ro.mp3";
+        writeFile(path, data);
+        auto file = load(path);
+        file->setField(MP3FieldCode::Title, "x");
+        ASSERT_TRUE(scratch.makeReadOnly());
+        EXPECT_FALSE(file->save());
+        EXPECT_TRUE(file->isModified());
+        EXPECT_EQ(readFile(path), data);
+    }
+    {
+        ScratchMount scratch(mountPoint, "size=128k");
+        ASSERT_TRUE(scratch.ok());
+        const std::string path = mountPoint + "/full.mp3";
+        writeFile(path, data);
+        auto file = load(path);
+        // A picture the tag has no room for: the file must grow past the limit.
+        const Bytes big = junk(60000);
+        file->id3v2().addCover(Cover::FromPictureData(big.data(), big.size(), "image/jpeg"));
+        file->setModified(true);
+        EXPECT_FALSE(file->save());
+        EXPECT_TRUE(file->isModified());
+        EXPECT_EQ(readFile(path), data);
+    }
+}
+
+} // namespace
