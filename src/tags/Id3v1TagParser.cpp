@@ -124,7 +124,18 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
     char head[3];
     if (!file.SeekTo(length - BlockSize) || !file.ReadExact(head, sizeof head))
         return false;
-    const bool hasOld = std::memcmp(head, "TAG", 3) == 0;
+    bool hasOld = std::memcmp(head, "TAG", 3) == 0;
+    if (hasOld && lyrics3Written) {
+        // The Lyrics3 block just written either ends the file or sits in front
+        // of the old ID3v1 block, which it moved there. Its own bytes may hold
+        // "TAG" anywhere (a lyric is free text): when the file ends with the
+        // block's end marker, the last 128 bytes are the block, not an ID3v1
+        // block, and must not be overwritten.
+        char marker[9];
+        if (!file.SeekTo(length - wxFileOffset(sizeof marker)) || !file.ReadExact(marker, sizeof marker))
+            return false;
+        hasOld = std::memcmp(marker, "LYRICS200", sizeof marker) != 0;
+    }
     const wxFileOffset pos = hasOld ? length - BlockSize : length;
 
     if (view.isEmpty()) {

@@ -456,9 +456,24 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
     if (id3Found && !copyId3v1(file, id3))
         return false;
 
-    if (!file.SeekTo(writePos) || !file.WriteExact(text.data(), text.size()) ||
-        !file.WriteExact(id3.data(), id3.size()))
+    // The bytes the new block replaces (the old block and the ID3v1 block), to
+    // put back when a write fails half-way, on a full disk for instance: the
+    // file would otherwise end in a broken block with no ID3v1 block behind it.
+    const wxFileOffset oldLength = file.Length();
+    if (oldLength < writePos)
         return false;
+    std::string oldTail(std::size_t(oldLength - writePos), '\0');
+    if (!oldTail.empty() && !readAt(file, writePos, &oldTail[0], oldTail.size()))
+        return false;
+
+    if (!file.SeekTo(writePos) || !file.WriteExact(text.data(), text.size()) ||
+        !file.WriteExact(id3.data(), id3.size())) {
+        // These bytes were in the file before, so writing them back needs no
+        // new room.
+        if (file.SeekTo(writePos) && file.WriteExact(oldTail.data(), oldTail.size()))
+            file.SetLength(oldLength);
+        return false;
+    }
     wxFileOffset end = writePos + wxFileOffset(text.size() + id3.size());
     wxFileOffset len = file.Length();
     if (len < 0 || (len > end && !file.SetLength(end)))

@@ -7,8 +7,13 @@
 #include "Mp3Builder.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace fixture;
 
@@ -516,6 +521,92 @@ TEST_F(Lyrics3Test, RunsTogetherWithTheId3v1Codec)
     Id3v1TagView none;
     storeSide(none, l3b);
     EXPECT_EQ(readFile(path), audio);
+}
+
+// A lyric is free text: in a block written at the end of a file without an
+// ID3v1 block, "TAG" may fall exactly where an ID3v1 block would start.
+TEST_F(Lyrics3Test, BlockBytesThatLookLikeAnId3v1BlockAreNotOverwritten)
+{
+    // The last 128 bytes of a lyric-only block are the lyric's last 113 bytes,
+    // the size and the end marker.
+    const std::string lyric = std::string(50, 'a') + "TAG" + std::string(110, 'b');
+    for (bool hadId3v1 : {false, true}) {
+        SCOPED_TRACE(hadId3v1);
+        put(hadId3v1 ? concat({audio, id3v1Block("Old")}) : audio);
+        Id3v1TagView view;
+        view.setField(MP3FieldCode::Title, "T");
+        for (int save = 0; save < 2; ++save) {
+            FileEx file(path, wxFile::read_write);
+            Lyrics3 l3;
+            l3.lyric().setText(lyric);
+            bool wrote = false;
+            ASSERT_TRUE(l3.store(file, view, wrote));
+            ASSERT_TRUE(wrote);
+            Id3v1TagParser parser;
+            ASSERT_TRUE(parser.store(file, view, wrote));
+        }
+        Bytes data = readFile(path);
+        Bytes block = v2Block(field("IND", "10") + field("LYR", lyric));
+        ASSERT_EQ(data.size(), audio.size() + block.size() + 128);
+        EXPECT_EQ(Bytes(data.begin() + audio.size(), data.end() - 128), block);
+
+        Lyrics3 reread;
+        EXPECT_TRUE(load(reread));
+        EXPECT_EQ(reread.lyric().text(), lyric);
+    }
+}
+
+namespace {
+
+// A tmpfs of its own (needs root); unmounted by the destructor.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& where, const char* options)
+        : m_where(where), m_mounted(::mount("mivolt-test", where.c_str(), "tmpfs", 0, options) == 0), m_error(errno)
+    {
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_where.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    int error() const { return m_error; }
+
+private:
+    std::string m_where;
+    bool m_mounted;
+    int m_error;
+};
+
+} // namespace
+
+// The new block overwrites the ID3v1 block before the file has grown: a disk
+// that fills up half-way must not leave the file without its ID3v1 block.
+TEST(Lyrics3, FailedWriteOnAFullDiskLeavesTheFile)
+{
+    TempDir dir;
+    SmallFileSystem fs(dir.path(), "size=64k");
+    if (!fs.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(fs.error());
+    const std::string path = dir.path("a.mp3");
+    const Bytes audio = junk(40000);
+    const Bytes id3 = id3v1Block("Title");
+    for (const Bytes& before : {concat({audio, id3}), concat({audio, v2Block(field("AUT", "W")), id3})}) {
+        writeFile(path, before);
+        wxLogNull quiet;
+        {
+            FileEx file(path, wxFile::read_write);
+            Lyrics3 l3;
+            l3.lyric().setText(std::string(60000, 'w'));
+            Id3v1TagView view;
+            view.setField(MP3FieldCode::Title, "Title");
+            bool wrote = true;
+            EXPECT_FALSE(l3.store(file, view, wrote));
+            EXPECT_FALSE(wrote);
+        }
+        EXPECT_TRUE(readFile(path) == before);
+    }
 }
 
 TEST(Lyrics3, LinkWithoutUrlIsReportedAndLeftOut)
