@@ -81,6 +81,11 @@ bool openForLoad(FileEx& file, const wxString& path, wxFileOffset& length)
         ::close(fd);
         return false;
     }
+    // The load reads the tag at the head, a few frame headers behind it and
+    // the blocks at the tail. The kernel's read-ahead would also fetch
+    // megabytes of audio behind each of those reads from the disk (as much as
+    // the device's read-ahead setting allows) that nothing here looks at.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     file.Attach(fd);
     length = wxFileOffset(st.st_size);
     return true;
