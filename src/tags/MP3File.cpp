@@ -196,18 +196,19 @@ bool MP3File::readFile()
 
     if (!SkipId3v2Tag(file))
         file.SeekTo(0);
-    readAudioInfo(file);
-    // The audio length derived above is no edit of the user's: on its own it
-    // does not make a save rewrite the file's ID3v2 tag.
-    m_id3v2.markUnchanged();
+    // The audio length derived from the audio is no edit of the user's: on its
+    // own it does not make a save rewrite the file's ID3v2 tag. The tag's load
+    // took its values already; they are taken again only when they changed.
+    if (readAudioInfo(file))
+        m_id3v2.markUnchanged();
     file.Close();
     return true;
 }
 
-void MP3File::readAudioInfo(FileEx& file)
+bool MP3File::readAudioInfo(FileEx& file)
 {
     if (!m_header.read(file))
-        return;
+        return false;
     m_fileFields[MP3FieldCode::Mode] = m_header.channelModeName();
     m_fileFields[MP3FieldCode::Frequency] = number(m_header.frequency());
     m_fileFields[MP3FieldCode::Bitrate] = number(m_header.bitrate());
@@ -241,8 +242,10 @@ void MP3File::readAudioInfo(FileEx& file)
         m_durationExact = false;
     }
     m_fileFields[MP3FieldCode::Duration] = number(m_duration);
-    if (!haveTlen)
-        m_id3v2.setField(MP3FieldCode::AudioLength, number(m_duration));
+    if (haveTlen)
+        return false;
+    m_id3v2.setField(MP3FieldCode::AudioLength, number(m_duration));
+    return true;
 }
 
 // ---------------------------------------------------------------- save
