@@ -81,10 +81,11 @@ bool openForLoad(FileEx& file, const wxString& path, wxFileOffset& length)
         ::close(fd);
         return false;
     }
-    // The load reads the tag at the head, a few frame headers behind it and
-    // the blocks at the tail. The kernel's read-ahead would also fetch
-    // megabytes of audio behind each of those reads from the disk (as much as
-    // the device's read-ahead setting allows) that nothing here looks at.
+    // The tags are read at the head and the tail in reads of their exact
+    // size. The kernel's read-ahead would fetch hundreds of kilobytes of audio
+    // behind each of them from the disk (as much as the device's read-ahead
+    // setting allows), which nothing here looks at. readFile turns read-ahead
+    // back on for the search of the first audio frame.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     file.Attach(fd);
     length = wxFileOffset(st.st_size);
@@ -194,6 +195,10 @@ bool MP3File::readFile()
     m_length = length < 0 ? 0 : length;
     m_fileFields[MP3FieldCode::FileSize] = number(m_length);
 
+    // The frame search behind the tag reads block after block, through the
+    // whole file when it holds no audio: the kernel's usual read-ahead, which
+    // starts small after a jump, is what such a walk needs.
+    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_NORMAL);
     if (!SkipId3v2Tag(file))
         file.SeekTo(0);
     // The audio length derived from the audio is no edit of the user's: on its
