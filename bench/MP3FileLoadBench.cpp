@@ -5,6 +5,10 @@
 //
 //   MP3FileLoadBench FOLDER                  measure the folder's *.mp3 files
 //   MP3FileLoadBench --generate FOLDER [N]   first write N synthetic files (default 1000)
+//   MP3FileLoadBench --cold FOLDER           drop the files from the page cache before
+//                                            the first pass (posix_fadvise), so that it
+//                                            measures loading from the disk
+//   MP3FileLoadBench --passes P FOLDER       P passes instead of 2 (for profilers)
 #include "tags/MP3File.h"
 
 #include "SyntheticMp3.h"
@@ -13,13 +17,35 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+namespace {
+
+// Asks the kernel to forget the cached pages of every file; pages of files
+// that are being written cannot be dropped, so the generator syncs first.
+void dropFromCache(const std::vector<wxString>& files)
+{
+    for (const wxString& path : files) {
+        const int fd = ::open(path.fn_str(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -28,17 +54,23 @@ int main(int argc, char** argv)
     std::string folder;
     int count = 1000;
     bool generate = false;
+    bool cold = false;
+    int passes = 2;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--generate")
             generate = true;
+        else if (arg == "--cold")
+            cold = true;
+        else if (arg == "--passes" && i + 1 < argc)
+            passes = std::max(1, std::atoi(argv[++i]));
         else if (folder.empty())
             folder = arg;
         else
             count = std::atoi(argv[i]);
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate] FOLDER [N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--generate] [--cold] [--passes P] FOLDER [N]\n", argv[0]);
         return 2;
     }
     if (generate) {
@@ -52,13 +84,17 @@ int main(int argc, char** argv)
     }
     wxSetWorkingDirectory(folder);
 
+    if (cold)
+        dropFromCache(files);
+
     // The first pass warms the page cache; the second is the figure.
-    for (int pass = 1; pass <= 2; ++pass) {
+    for (int pass = 1; pass <= passes; ++pass) {
         std::vector<std::unique_ptr<MP3File>> loaded;
         loaded.reserve(files.size());
         std::uint64_t sizes = 0;
         int failed = 0;
         const std::uint64_t readBefore = synthetic::bytesRead();
+        const std::uint64_t storageBefore = synthetic::bytesFromStorage();
         const auto start = std::chrono::steady_clock::now();
         for (const wxString& path : files) {
             auto file = std::make_unique<MP3File>();
@@ -69,12 +105,17 @@ int main(int argc, char** argv)
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::uint64_t read = synthetic::bytesRead() - readBefore;
+        const std::uint64_t fromStorage = synthetic::bytesFromStorage() - storageBefore;
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("pass %d: %zu files (%d failed) in %.3f s: %.0f files/s; read %.1f MB of %.1f MB "
-                    "(%.1f KB a file, %.2f%% of the files); peak memory %.1f MB\n",
-                    pass, files.size(), failed, seconds, files.size() / seconds, read / 1e6, sizes / 1e6,
-                    read / 1024.0 / files.size(), 100.0 * read / double(sizes ? sizes : 1),
+        // What the loaded files hold on the heap, against the process's peak.
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("pass %d%s: %zu files (%d failed) in %.3f s: %.0f files/s; read %.1f MB of %.1f MB "
+                    "(%.1f KB a file, %.2f%% of the files; %.1f KB a file from the disk); heap in use %.1f MB; "
+                    "peak memory %.1f MB\n",
+                    pass, cold && pass == 1 ? " (cold)" : "", files.size(), failed, seconds, files.size() / seconds,
+                    read / 1e6, sizes / 1e6, read / 1024.0 / files.size(), 100.0 * read / double(sizes ? sizes : 1),
+                    fromStorage / 1024.0 / files.size(), (heap.uordblks + heap.hblkhd) / 1e6,
                     usage.ru_maxrss / 1024.0);
     }
     return 0;

@@ -141,17 +141,30 @@ inline std::vector<wxString> mp3Files(const wxString& folder)
     return std::vector<wxString>(names.begin(), names.end());
 }
 
-// Bytes this process has read so far (/proc/self/io rchar: every read call,
-// from the page cache or not).
-inline std::uint64_t bytesRead()
+inline std::uint64_t ioCounter(const std::string& name)
 {
     std::ifstream io("/proc/self/io");
     std::string key;
     std::uint64_t value = 0;
     while (io >> key >> value)
-        if (key == "rchar:")
+        if (key == name + ":")
             return value;
     return 0;
+}
+
+// Bytes this process has read so far (/proc/self/io rchar: every read call,
+// from the page cache or not).
+inline std::uint64_t bytesRead()
+{
+    return ioCounter("rchar");
+}
+
+// Bytes the storage had to deliver for this process so far (/proc/self/io
+// read_bytes): what the reads missed in the page cache, with the kernel's
+// read-ahead around them.
+inline std::uint64_t bytesFromStorage()
+{
+    return ioCounter("read_bytes");
 }
 
 } // namespace synthetic

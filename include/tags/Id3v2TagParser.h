@@ -42,6 +42,8 @@ protected:
     std::uint8_t m_flags = 0;
     std::uint32_t m_dataSize = 0;
     std::uint32_t m_tagSize = 0;
+    // Taken once by parseHeader for every check against the file's end.
+    wxFileOffset m_fileLength = -1;
 };
 
 class Id3v22TagParseStrategy : public Id3v2TagParseStrategy {

@@ -107,7 +107,8 @@ public:
     static wxString DirectoryText(const wxString& cwd, const wxString& dir);
 
 private:
-    void readAudioInfo(FileEx& file);
+    // True when it set the ID3v2 tag's audio length.
+    bool readAudioInfo(FileEx& file);
     bool renameTo(const wxString& name);
     bool syncId3v1ToId3v2(bool onlyBlank);
     bool syncId3v2ToId3v1(bool onlyBlank);

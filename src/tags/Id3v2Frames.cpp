@@ -469,8 +469,9 @@ bool TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
         if (tagData.lastRead() == 0)
             return false;
     }
-    if (mime.Lower() == "image/jpg")
-        mime = "image/jpeg";
+    // Only a 9-character type can be this one: most pictures skip the copy.
+    if (mime.length() == 9 && mime.Lower() == wxS("image/jpg"))
+        mime = wxS("image/jpeg");
     int type = tagData.readByte();
     if (tagData.lastRead() == 0)
         return false;
@@ -480,23 +481,24 @@ bool TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
     if (tagData.lastRead() == 0)
         return false;
 
-    Cover cover;
-    if (mime == Cover::LinkMime) {
+    const bool linked = mime == Cover::LinkMime;
+    if (!linked && tagData.bytesLeft() == 0)
+        return false;
+    // The bytes are kept whatever they hold: a picture no handler decodes
+    // (WebP, an unknown MIME type) is still written back unchanged. They are
+    // copied once, from the tag's bytes into the picture's own.
+    Cover cover = linked ? Cover() : Cover::FromPictureData(tagData.current(), tagData.bytesLeft(), mime);
+    if (linked) {
         const std::uint32_t urlBytes = tagData.bytesLeft();
         cover.setMimeType(mime);
         cover.setUrl(trimZeros(tagData.readLatin1String(urlBytes)));
         cover.setDataSize(urlBytes);
     } else {
-        if (tagData.bytesLeft() == 0)
-            return false;
-        // The bytes are kept whatever they hold: a picture no handler decodes
-        // (WebP, an unknown MIME type) is still written back unchanged.
-        cover = Cover::FromPictureData(tagData.current(), tagData.bytesLeft(), mime);
         tagData.skip(tagData.bytesLeft());
     }
     cover.setPictureType(type);
     cover.setDescription(description);
-    m_cover = cover;
+    m_cover = std::move(cover);
     return true;
 }
 

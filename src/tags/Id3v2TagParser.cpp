@@ -8,7 +8,12 @@
 
 #include <wx/log.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -24,11 +29,73 @@ bool hasSignature(const std::uint8_t* header)
     return std::memcmp(header, "ID3", 3) == 0;
 }
 
+// One fstat instead of the three seeks of wxFile::Length().
+wxFileOffset fileLength(FileEx& file)
+{
+    struct stat st;
+    if (::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode))
+        return wxFileOffset(st.st_size);
+    return file.Length();
+}
+
 std::uint64_t bytesBehind(FileEx& file)
 {
-    const wxFileOffset length = file.Length();
+    const wxFileOffset length = fileLength(file);
     const wxFileOffset pos = file.Tell();
     return length > pos && pos >= 0 ? std::uint64_t(length - pos) : 0;
+}
+
+// The bytes of a tag body live only while its frames are parsed: every frame
+// copies what it keeps. Folders are loaded one file after another, so one
+// buffer per thread serves every load; a fresh one each time would cost a zero
+// fill and new pages for every file. Bodies above KeptSize are given back
+// after their load, so that one huge tag does not stay in memory.
+class TagBuffer {
+public:
+    static constexpr std::uint32_t KeptSize = 1024 * 1024;
+
+    // Room for size bytes, not initialised; throws std::bad_alloc.
+    std::uint8_t* reserve(std::uint32_t size)
+    {
+        if (size > m_capacity || !m_bytes) {
+            m_bytes.reset();
+            m_capacity = 0;
+            // At least a page, and never zero bytes: data() must not be null.
+            const std::uint32_t capacity = std::max<std::uint32_t>(size, 4096);
+            m_bytes.reset(new std::uint8_t[capacity]);
+            m_capacity = capacity;
+        }
+        return m_bytes.get();
+    }
+
+    void release()
+    {
+        if (m_capacity > KeptSize) {
+            m_bytes.reset();
+            m_capacity = 0;
+        }
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::uint32_t m_capacity = 0;
+};
+
+TagBuffer& threadTagBuffer()
+{
+    thread_local TagBuffer buffer;
+    return buffer;
+}
+
+// Releases the thread's buffer when a parse ends, by any path.
+struct TagBufferUse {
+    TagBuffer& buffer;
+    ~TagBufferUse() { buffer.release(); }
+};
+
+bool isIdByte(std::uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 } // namespace
@@ -48,14 +115,31 @@ bool Id3v2TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* header
             return false;
     m_dataSize = decodeSynchsafe(header + 6);
     m_tagSize = m_dataSize + HeaderSize;
-    const wxFileOffset length = file.Length();
-    return length >= 0 && std::uint64_t(length) >= m_tagSize;
+    m_fileLength = fileLength(file);
+    return m_fileLength >= 0 && std::uint64_t(m_fileLength) >= m_tagSize;
 }
 
 std::unique_ptr<TagId3v2Frame> Id3v2TagParseStrategy::createFrame(const Id3TagDataInputStream& tagData) const
 {
+    // The frame factory's tables searched with the identifier's bytes: the
+    // identifier of every frame of every tag passes here, and a wxString made
+    // of it would cost a conversion and an allocation each time.
     const unsigned idLength = frameHeaderSize() == 6 ? 3 : 4;
-    return TagId3v2FrameFactory::createFrameObject(tagData.peekAsciiString(idLength), version());
+    if (tagData.bytesLeft() < idLength)
+        return nullptr;
+    const std::uint8_t* id = tagData.current();
+    if (!std::all_of(id, id + idLength, isIdByte))
+        return nullptr;
+    const bool v22 = version() == Id3v2r2;
+    const Id3v2FrameCreator* begin = v22 ? std::begin(FrameCreators22) : std::begin(FrameCreators23);
+    const Id3v2FrameCreator* end = v22 ? std::end(FrameCreators22) : std::end(FrameCreators23);
+    const Id3v2FrameCreator* row =
+        std::lower_bound(begin, end, id, [idLength](const Id3v2FrameCreator& r, const std::uint8_t* key) {
+            return std::memcmp(r.id, key, idLength) < 0;
+        });
+    if (row != end && std::memcmp(row->id, id, idLength) == 0)
+        return std::unique_ptr<TagId3v2Frame>(row->create(MP3FieldCode(row->code), version()));
+    return std::make_unique<TagId3v2Frame>(MP3FieldCode::None, version());
 }
 
 bool Id3v22TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* header)
@@ -98,8 +182,7 @@ bool Id3v24TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* heade
         if (m_dataSize < 10)
             return false;
         m_tagSize += FooterSize;
-        const wxFileOffset length = file.Length();
-        if (length < 0 || std::uint64_t(length) < m_tagSize)
+        if (m_fileLength < 0 || std::uint64_t(m_fileLength) < m_tagSize)
             return false;
     }
     return readExtendedHeader(file);
@@ -187,16 +270,17 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
 {
     Id3v2FramesList& frames = m_rawView.frames();
     frames.clear();
-    std::vector<std::uint8_t> buffer;
+    TagBufferUse use{threadTagBuffer()};
+    std::uint8_t* buffer = nullptr;
     try {
-        buffer.resize(m_dataSize);
+        buffer = use.buffer.reserve(m_dataSize);
     } catch (const std::bad_alloc&) {
         wxLogError("Not enough memory to read tag data");
         return false;
     }
-    if (!file.ReadExact(buffer.data(), buffer.size()))
+    if (!file.ReadExact(buffer, m_dataSize))
         return false;
-    Id3TagDataInputStream tagData(buffer);
+    Id3TagDataInputStream tagData(buffer, m_dataSize);
     const bool unsynchronised = m_strategy->flags() & 0x80;
     if (unsynchronised && m_strategy->unsynchronisesWholeTag())
         tagData.removeUnsynchronisation();

@@ -12,6 +12,7 @@
 #include <wx/debug.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -229,7 +230,7 @@ namespace {
 // (id3v2.4.0-structure 4.2); ID3v2.3 readers expect one text, and "/" is how
 // ID3v2.3 itself separates names (id3v2.3.0 4.2.1, TPE1). Each UTF-16 value
 // after the first carries its own byte-order mark.
-wxString joinValues(const wxString& text)
+wxString joinValues(wxString text)
 {
     if (text.Find(wxUniChar(0)) == wxNOT_FOUND)
         return text;
@@ -424,7 +425,12 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
     Id3v2FramesList& frames = raw.frames();
     const bool v24 = raw.version() == 2;
-    auto text = [v24](const wxString& value) { return v24 ? joinValues(value) : value; };
+    // By value: the frames' values are fresh copies, moved on rather than copied again.
+    auto text = [v24](wxString value) {
+        if (v24)
+            return joinValues(std::move(value));
+        return value;
+    };
     auto setField = [&view](MP3FieldCode code, const wxString& value, bool unicode) {
         view.setField(code, value);
         view.setIsFieldInUnicode(code, unicode);
@@ -437,12 +443,18 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         switch (code.m_code) {
         case MP3FieldCode::None:
             // ID3v2.4 replaced the year by time stamps; a v2.4 file still shows its year.
-            if (v24 && frame.header().formatFlags() == 0 && (frame.id() == "TDRC" || frame.id() == "TDOR")) {
-                const std::vector<wxString> values = frame.rawTextValues();
-                const wxString year = values.empty() ? wxString() : yearOf(values[0]);
-                if (!year.empty())
-                    setField(frame.id() == "TDRC" ? MP3FieldCode::Year : MP3FieldCode::OriginalYear, year,
-                             frame.rawTextEncoding() != Id3EncodingLatin);
+            // The identifier is compared as the header's bytes: every frame the
+            // program keeps raw passes here.
+            if (v24 && frame.header().formatFlags() == 0) {
+                const std::uint8_t* id = frame.header().headerBytes();
+                const bool recording = std::memcmp(id, "TDRC", 4) == 0;
+                if (recording || std::memcmp(id, "TDOR", 4) == 0) {
+                    const std::vector<wxString> values = frame.rawTextValues();
+                    const wxString year = values.empty() ? wxString() : yearOf(values[0]);
+                    if (!year.empty())
+                        setField(recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear, year,
+                                 frame.rawTextEncoding() != Id3EncodingLatin);
+                }
             }
             break;
         case MP3FieldCode::Comment: {

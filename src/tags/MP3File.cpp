@@ -18,21 +18,34 @@
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const wxString MusicBrainzAlbumIdKey = "MusicBrainz Album Id";
 
+// Every load formats several numbers; printf-style formatting through
+// wxString costs more than the rest of a field's work.
 wxString number(long long value)
 {
-    return wxString::Format("%lld", value);
+    char text[24];
+    char* end = text + sizeof text;
+    char* p = end;
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    do {
+        *--p = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = '-';
+    return wxString::FromAscii(p, std::size_t(end - p));
 }
 
 // A path without a trailing separator, except the root itself.
 wxString trimmed(const wxString& path)
 {
     wxString text = path;
-    while (text.length() > 1 && text.EndsWith("/"))
+    while (text.length() > 1 && text.EndsWith(wxS("/")))
         text.RemoveLast();
     return text;
 }
@@ -48,6 +61,35 @@ bool openQuietly(FileEx& file, const wxString& path, wxFile::OpenMode mode)
     // The caller reports the failure; wxFile would add a message box of its own.
     wxLogNull quiet;
     return file.Open(path, mode);
+}
+
+// Opens a regular file for reading and gives its length: one open and one
+// fstat for what a separate existence check, the open and wxFile::Length()
+// cost in a dozen system calls and two conversions of the path. A FIFO or a
+// device named like an MP3 file must not block the load, hence O_NONBLOCK
+// (which regular files ignore).
+bool openForLoad(FileEx& file, const wxString& path, wxFileOffset& length)
+{
+    const wxScopedCharBuffer name = path.fn_str();
+    if (!name.data() || !*name.data())
+        return false;
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // The tags are read at the head and the tail in reads of their exact
+    // size. The kernel's read-ahead would fetch hundreds of kilobytes of audio
+    // behind each of them from the disk (as much as the device's read-ahead
+    // setting allows), which nothing here looks at. readFile turns read-ahead
+    // back on for the search of the first audio frame.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    file.Attach(fd);
+    length = wxFileOffset(st.st_size);
+    return true;
 }
 
 std::set<wxString> urlsOf(const MP3Tag& tag)
@@ -105,11 +147,11 @@ wxString MP3File::DirectoryText(const wxString& cwd, const wxString& dir)
     const wxString base = trimmed(cwd);
     const wxString folder = trimmed(dir);
     if (folder == base)
-        return base == "/" ? wxString() : lastName(base);
-    const wxString prefix = base == "/" ? base : base + "/";
+        return base == wxS("/") ? wxString() : lastName(base);
+    const wxString prefix = base == wxS("/") ? base : base + wxS("/");
     if (!base.empty() && folder.StartsWith(prefix)) {
         const wxString sub = folder.Mid(prefix.length());
-        return base == "/" ? sub : lastName(base) + "/" + sub;
+        return base == wxS("/") ? sub : lastName(base) + wxS("/") + sub;
     }
     // Loaded from outside the working directory: its own folder's name.
     return lastName(folder);
@@ -134,7 +176,8 @@ bool MP3File::readFile()
     m_fileFields[MP3FieldCode::Directory] = DirectoryText(wxGetCwd(), m_filePath.GetPath());
 
     FileEx file;
-    if (!wxFileName::FileExists(path) || !openQuietly(file, path, wxFile::read))
+    wxFileOffset length = 0;
+    if (!openForLoad(file, path, length))
         return false;
 
     m_modified = false;
@@ -149,24 +192,28 @@ bool MP3File::readFile()
     m_id3v1.load(file);
     m_id3v2.load(file);
 
-    const wxFileOffset length = file.Length();
     m_length = length < 0 ? 0 : length;
     m_fileFields[MP3FieldCode::FileSize] = number(m_length);
 
+    // The frame search behind the tag reads block after block, through the
+    // whole file when it holds no audio: the kernel's usual read-ahead, which
+    // starts small after a jump, is what such a walk needs.
+    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_NORMAL);
     if (!SkipId3v2Tag(file))
         file.SeekTo(0);
-    readAudioInfo(file);
-    // The audio length derived above is no edit of the user's: on its own it
-    // does not make a save rewrite the file's ID3v2 tag.
-    m_id3v2.markUnchanged();
+    // The audio length derived from the audio is no edit of the user's: on its
+    // own it does not make a save rewrite the file's ID3v2 tag. The tag's load
+    // took its values already; they are taken again only when they changed.
+    if (readAudioInfo(file))
+        m_id3v2.markUnchanged();
     file.Close();
     return true;
 }
 
-void MP3File::readAudioInfo(FileEx& file)
+bool MP3File::readAudioInfo(FileEx& file)
 {
     if (!m_header.read(file))
-        return;
+        return false;
     m_fileFields[MP3FieldCode::Mode] = m_header.channelModeName();
     m_fileFields[MP3FieldCode::Frequency] = number(m_header.frequency());
     m_fileFields[MP3FieldCode::Bitrate] = number(m_header.bitrate());
@@ -200,8 +247,10 @@ void MP3File::readAudioInfo(FileEx& file)
         m_durationExact = false;
     }
     m_fileFields[MP3FieldCode::Duration] = number(m_duration);
-    if (!haveTlen)
-        m_id3v2.setField(MP3FieldCode::AudioLength, number(m_duration));
+    if (haveTlen)
+        return false;
+    m_id3v2.setField(MP3FieldCode::AudioLength, number(m_duration));
+    return true;
 }
 
 // ---------------------------------------------------------------- save
