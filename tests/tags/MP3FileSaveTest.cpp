@@ -26,11 +26,6 @@ std::uint32_t tagExtent(const Bytes& file)
     return 10 + (((file[6] * 128u + file[7]) * 128u + file[8]) * 128u + file[9]);
 }
 
-bool contains(const Bytes& data, const std::string& text)
-{
-    return std::search(data.begin(), data.end(), text.begin(), text.end()) != data.end();
-}
-
 class MP3FileSaveTest : public ::testing::Test {
 protected:
     std::string put(const Bytes& data, const std::string& name = "a.mp3")
@@ -171,8 +166,9 @@ TEST_F(MP3FileSaveTest, RenameFollowsTheFileNameField)
         const Bytes other = {1, 2, 3};
         if (c.otherFileThere)
             writeFile(target, other);
-        if (c.hardLink)
+        if (c.hardLink) {
             ASSERT_EQ(::link(path.c_str(), target.c_str()), 0);
+        }
         ASSERT_TRUE(wxFileName::Mkdir(folder.path("sub")));
 
         MP3File file;
@@ -189,8 +185,9 @@ TEST_F(MP3FileSaveTest, RenameFollowsTheFileNameField)
             EXPECT_EQ(file.getField(MP3FieldCode::Filename), "a.mp3");
             EXPECT_EQ(file.fullPath(), wxString(path));
             EXPECT_EQ(readFile(path), data);
-            if (c.otherFileThere)
+            if (c.otherFileThere) {
                 EXPECT_EQ(readFile(target), other);
+            }
         }
     }
 }
@@ -217,6 +214,40 @@ TEST_F(MP3FileSaveTest, AVanishedFileOrAnUnreadableTagFailsTheSave)
         EXPECT_TRUE(file->isModified());
         EXPECT_TRUE(std::equal(head.begin(), head.end(), readFile(path).begin()));
     }
+}
+
+// A save that says it is done has put the value in the file, whatever the file
+// was cut to; one that fails leaves the file modified. Files cut inside the
+// ID3v2 tag cannot take ID3v2 values and files under 128 bytes no ID3v1 block,
+// so some saves fail, but none may claim success for a value it did not write.
+TEST_F(MP3FileSaveTest, ASaveOfAFileCutAnywhereIsDoneOrReportedAsFailed)
+{
+    Id3v2Spec head = v2Spec(4);
+    head.frames.push_back(apicFrame("image/jpeg", 3, "cover", repeat(0x55, 300)));
+    const Bytes whole = concat({id3v2Tag(head), audio(10), apev2({{"Title", "ape"}}, true),
+                                lyrics3v2({{"IND", "00"}, {"LYR", "words"}, {"ETT", "A long ID3v1 title"}}),
+                                id3v1(v1Spec())});
+    int done = 0;
+    for (std::size_t length = 0; length <= whole.size();
+         length += (length < 200 || length + 700 > whole.size()) ? 1 : 13) {
+        for (int mode = GeneralTag; mode <= Id3v2Tag; ++mode) {
+            SCOPED_TRACE(testing::Message() << "length " << length << ", mode " << mode);
+            const std::string path = put(Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)));
+            MP3File file{TagMode(mode)};
+            ASSERT_TRUE(file.load(path));
+            file.setField(MP3FieldCode::Title, "New");
+            if (!file.save()) {
+                EXPECT_TRUE(file.isModified());
+                continue;
+            }
+            ++done;
+            EXPECT_FALSE(file.isModified());
+            MP3File back{TagMode(mode)};
+            ASSERT_TRUE(back.load(path));
+            EXPECT_EQ(back.getField(MP3FieldCode::Title), "New");
+        }
+    }
+    EXPECT_GT(done, 0);
 }
 
 // A small tmpfs of its own, for a file system that is full or read-only.

@@ -126,6 +126,8 @@ TEST_F(MP3FileTest, DurationRules)
     zeroTlen.frames.push_back(textFrame("TLEN", "0"));
     XingSpec xing;
     xing.frames = 1000;
+    XingSpec info = xing;
+    info.info = true;
     VbriSpec vbri;
     vbri.frames = 500;
     vbri.bytes = 500 * 417;
@@ -147,7 +149,7 @@ TEST_F(MP3FileTest, DurationRules)
         {"TLEN not a number", concat({id3v2Tag(badTlen), frameRun}), estimate(frameRun.size()), false, true},
         {"TLEN zero", concat({id3v2Tag(zeroTlen), frameRun}), estimate(frameRun.size()), false, true},
         {"Xing", concat({xingFrame(spec, xing), frameRun}), xingMs, true, true},
-        {"Info", concat({id3v2Tag(v2Spec(3)), xingFrame(spec, XingSpec{true, 1000}), frameRun}), xingMs, true,
+        {"Info", concat({id3v2Tag(v2Spec(3)), xingFrame(spec, info), frameRun}), xingMs, true,
          true},
         {"VBRI", concat({vbriFrame(spec, vbri), frameRun}), 13062, true, true},
         {"estimate, no tags", frameRun, estimate(frameRun.size()), false, true},
