@@ -192,8 +192,9 @@ TEST(MP3FileInteropTest, OneNewTitleAndEverythingElseAsItWas)
         EXPECT_EQ(hashBytes(Bytes(saved.begin() + extent, saved.begin() + extent + music.size())),
                   hashBytes(music));
         // Behind the audio: the APEv2 block of other programs, as it was.
-        if (c.tail.size() >= ape.size() && std::equal(ape.begin(), ape.end(), c.tail.begin()))
+        if (c.tail.size() >= ape.size() && std::equal(ape.begin(), ape.end(), c.tail.begin())) {
             EXPECT_TRUE(std::equal(ape.begin(), ape.end(), saved.begin() + extent + music.size()));
+        }
     }
 }
 
