@@ -9,5 +9,12 @@ cd "$(dirname "$0")/.."
 export LANG=C.UTF-8
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+
+# The tag codecs read bytes from any file a user has: their tests also run
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMIVOLT_SANITIZE=ON >/dev/null
+cmake --build build-sanitize -j"$(nproc)" --target tags_tests
+HOME=$home ASAN_OPTIONS=detect_leaks=0 build-sanitize/tests/tags_tests --gtest_brief=1
+
 HOME=$home xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
