@@ -140,4 +140,74 @@ TEST_F(Id3v2OddTagsTest, Utf16WithoutByteOrderMark)
     EXPECT_EQ(comm->getValue(), "com");
 }
 
+// ID3v2.4 frames that are kept as bytes but hold texts in UTF-8 or UTF-16BE,
+// encodings ID3v2.3 does not define: saved as ID3v2.3, their texts are
+// rewritten as UTF-16 with a byte-order mark, everything else as it was.
+TEST_F(Id3v2OddTagsTest, StructuredIdv24FramesGetAnIdv23TextEncoding)
+{
+    using fixture::encodeText;
+    const Bytes object = fixture::junk(40, 9);
+    const Bytes geob = cat({B("\x03"), fixture::bytes("application/x-y"), B("\0"), encodeText(3, "f\xC3\xAFle", true),
+                            encodeText(3, "d\xC3\xA9\xE2\x82\xAC", true), object});
+    const Bytes sylt = cat({B("\x02" "eng" "\x02\x01"), encodeText(2, "d", true), encodeText(2, "l\xC3\xA4", true),
+                            fixture::be32(1000), encodeText(2, "lo", true), fixture::be32(2000)});
+    const Bytes user = cat({B("\x03" "eng"), encodeText(3, "terms \xC3\xBC", false)});
+    const Bytes owne = cat({B("\x03" "USD1.00\0" "20240101"), encodeText(3, "S\xC3\xABller", false)});
+    const Bytes comr = cat({B("\x02" "USD1\0" "20250101" "http://x/\0" "\x01"), encodeText(2, "Seller", true),
+                            encodeText(2, "D\xC3\xA9sc", true)});
+    const Bytes broken = B("\x03" "no terminators");
+    Id3v2Spec spec;
+    spec.version = 4;
+    spec.frames = {Id3v2Frame{"GEOB", geob}, Id3v2Frame{"SYLT", sylt}, Id3v2Frame{"USER", user},
+                   Id3v2Frame{"OWNE", owne}, Id3v2Frame{"COMR", comr}, Id3v2Frame{"GEOB", broken},
+                   Id3v2Frame{"USER", B("\x01" "deu\xFF\xFE" "a\0")}};
+    write(fixture::id3v2Tag(spec));
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    ASSERT_TRUE(save(*tag));
+    tag = load();
+    EXPECT_EQ(tag->raw.version(), 1);
+    ASSERT_EQ(ids(*tag), (std::vector<std::string>{"GEOB", "SYLT", "USER", "OWNE", "COMR", "GEOB", "USER"}));
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(ids(*tag)[i]);
+        ASSERT_FALSE(tag->raw.frames()[i]->rawData().empty());
+        EXPECT_EQ(tag->raw.frames()[i]->rawData()[0], 1);
+    }
+    // What does not have its frame's layout, or is in an ID3v2.3 encoding already, is left alone.
+    EXPECT_EQ(tag->raw.frames()[5]->rawData(), broken);
+    EXPECT_EQ(tag->raw.frames()[6]->rawData(), B("\x01" "deu\xFF\xFE" "a\0"));
+
+    const char* script = R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], translate=False)
+print(t.version)
+g = t.getall("GEOB")[0]
+print("GEOB", int(g.encoding), g.mime, g.filename, g.desc, g.data.hex())
+s = t.getall("SYLT")[0]
+print("SYLT", int(s.encoding), s.lang, s.format, s.type, s.desc, s.text)
+print("USER", int(t.getall("USER")[0].encoding), t.getall("USER")[0].text)
+o = t.getall("OWNE")[0]
+print("OWNE", int(o.encoding), o.price, o.date, o.seller)
+c = t.getall("COMR")[0]
+print("COMR", int(c.encoding), c.price, c.valid_until, c.contact, c.format, c.seller, c.desc)
+)";
+    int code = -1;
+    const std::string out = fixture::runPython(script, {path()}, &code);
+    EXPECT_EQ(code, 0) << out;
+    std::string objectHex;
+    for (std::uint8_t b : object) {
+        char h[3];
+        std::snprintf(h, sizeof h, "%02x", b);
+        objectHex += h;
+    }
+    EXPECT_NE(out.find("(2, 3, 0)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("GEOB 1 application/x-y f\xC3\xAFle d\xC3\xA9\xE2\x82\xAC " + objectHex + "\n"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("SYLT 1 eng 2 1 d [('l\xC3\xA4', 1000), ('lo', 2000)]\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("USER 1 terms \xC3\xBC\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("OWNE 1 USD1.00 20240101 S\xC3\xABller\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("COMR 1 USD1 20250101 http://x/ 1 Seller D\xC3\xA9sc\n"), std::string::npos) << out;
+}
+
 } // namespace
