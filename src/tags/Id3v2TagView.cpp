@@ -627,10 +627,16 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     // one, and that one alone follows the field, set or emptied. Described
     // comments, and further undescribed ones in other languages, are other
     // programs' data.
+    // Field 21 likewise is the last rating the load met: each player keeps
+    // its own under its e-mail, and one player's rating is not another's.
     TagId3v2Frame* comment = nullptr;
-    for (const auto& frame : frames)
+    TagId3v2Frame* rating = nullptr;
+    for (const auto& frame : frames) {
         if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get()); comm && comm->description().empty())
             comment = comm;
+        if (frame->code() == MP3FieldCode::Rating)
+            rating = frame.get();
+    }
 
     std::vector<bool> carried(Id3v2TagView::FieldCount, false);
     for (auto it = frames.begin(); it != frames.end();) {
@@ -653,21 +659,10 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         default: {
             if (!code.isId3v2Code())
                 break;
-            const wxString value = view.getField(code);
-            if (code == MP3FieldCode::Comment) {
-                auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(&frame);
-                if (comm && !comm->description().empty())
-                    break;
-                if (&frame != comment)
-                    break;
-                if (value.empty()) {
-                    remove = true;
-                } else {
-                    frame.setValue(value);
-                    carried[indexOf(code)] = true;
-                }
+            if ((code == MP3FieldCode::Comment && &frame != comment) ||
+                (code == MP3FieldCode::Rating && &frame != rating))
                 break;
-            }
+            const wxString value = view.getField(code);
             if (value.empty()) {
                 remove = true;
             } else {

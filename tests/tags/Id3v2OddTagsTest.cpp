@@ -210,4 +210,77 @@ print("COMR", int(c.encoding), c.price, c.valid_until, c.contact, c.format, c.se
     EXPECT_NE(out.find("COMR 1 USD1 20250101 http://x/ 1 Seller D\xC3\xA9sc\n"), std::string::npos) << out;
 }
 
+// Each player keeps its rating in a POPM frame under its own e-mail. The
+// rating field shows the last one; saving an edit elsewhere must not copy that
+// rating over the other players' ratings, and emptying the field removes the
+// shown rating alone.
+TEST_F(Id3v2OddTagsTest, RatingsOfOtherPlayersAreLeftAlone)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::popmFrame("Windows Media Player 9 Series", 255, std::nullopt),
+                   fixture::textFrame("TIT2", "t"), fixture::popmFrame("MusicBee", 128, 5)};
+    write(fixture::id3v2Tag(spec));
+    auto ratings = [this]() {
+        std::vector<std::string> out;
+        const auto tag = load();
+        for (const auto& frame : tag->raw.frames())
+            if (auto* popm = dynamic_cast<TagId3v2FramePOPM*>(frame.get()))
+                out.push_back(popm->email().ToStdString() + ":" + std::to_string(popm->rating()) + ":" +
+                              std::to_string(popm->rawData().size()));
+        return out;
+    };
+    auto tag = load();
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Rating), "128");
+    tag->view.setField(MP3FieldCode::Album, "x");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(ratings(), (std::vector<std::string>{"Windows Media Player 9 Series:255:0", "MusicBee:128:4"}));
+
+    tag = load();
+    tag->view.setField(MP3FieldCode::Rating, "64");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(ratings(), (std::vector<std::string>{"Windows Media Player 9 Series:255:0", "MusicBee:64:4"}));
+
+    tag = load();
+    tag->view.setField(MP3FieldCode::Rating, "");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(ratings(), (std::vector<std::string>{"Windows Media Player 9 Series:255:0"}));
+}
+
+// Oddities that other programs write and that must survive a load and a save
+// with an edit elsewhere as they were.
+TEST_F(Id3v2OddTagsTest, OddValuesSurviveASave)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::textFrame("TCON", "(17)(6)"),
+                   fixture::textFrame("TCOM", "Rock/Pop"),
+                   fixture::textFrame("TYER", "2001-05-04"),
+                   fixture::popmFrame("a@b", 7, std::nullopt),
+                   fixture::pcntFrame(0x123456789AULL, 6),
+                   fixture::apicFrame("-->", 3, "", fixture::bytes("http://x/y.jpg")),
+                   Id3v2Frame{"TIT2", B("\0" "Hi\0\0\0\0\0\0\0\0")}}; // a size that takes in padding
+    write(fixture::id3v2Tag(spec));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto tag = load();
+        ASSERT_TRUE(tag->loaded);
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::Genre), "(17)(6)");
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::Composer), "Rock/Pop");
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::Year), "2001-05-04");
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::Rating), "7");
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::PlayCounter), std::to_string(0x123456789AULL));
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::Title), "Hi");
+        ASSERT_EQ(tag->view.covers().size(), 1u);
+        EXPECT_TRUE(tag->view.covers()[0].isLinked());
+        EXPECT_EQ(tag->view.covers()[0].url(), "http://x/y.jpg");
+        tag->view.setField(MP3FieldCode::Album, "album " + std::to_string(round));
+        ASSERT_TRUE(save(*tag));
+    }
+
+    // Padding that is not zero ends the frames like zero padding does.
+    write(tagOf(3, cat({frame("TIT2", B("\0Hi"), false), fixture::bytes("PADDING PADDING")})));
+    auto tag = load();
+    EXPECT_EQ(ids(*tag), (std::vector<std::string>{"TIT2"}));
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Title), "Hi");
+}
+
 } // namespace
