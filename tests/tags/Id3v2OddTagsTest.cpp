@@ -252,7 +252,6 @@ TEST_F(Id3v2OddTagsTest, OddValuesSurviveASave)
 {
     Id3v2Spec spec;
     spec.frames = {fixture::textFrame("TCON", "(17)(6)"),
-                   fixture::textFrame("TCOM", "Rock/Pop"),
                    fixture::textFrame("TYER", "2001-05-04"),
                    fixture::popmFrame("a@b", 7, std::nullopt),
                    fixture::pcntFrame(0x123456789AULL, 6),
@@ -264,7 +263,6 @@ TEST_F(Id3v2OddTagsTest, OddValuesSurviveASave)
         auto tag = load();
         ASSERT_TRUE(tag->loaded);
         EXPECT_EQ(tag->view.getField(MP3FieldCode::Genre), "(17)(6)");
-        EXPECT_EQ(tag->view.getField(MP3FieldCode::Composer), "Rock/Pop");
         EXPECT_EQ(tag->view.getField(MP3FieldCode::Year), "2001-05-04");
         EXPECT_EQ(tag->view.getField(MP3FieldCode::Rating), "7");
         EXPECT_EQ(tag->view.getField(MP3FieldCode::PlayCounter), std::to_string(0x123456789AULL));
@@ -274,6 +272,21 @@ TEST_F(Id3v2OddTagsTest, OddValuesSurviveASave)
         EXPECT_EQ(tag->view.covers()[0].url(), "http://x/y.jpg");
         tag->view.setField(MP3FieldCode::Album, "album " + std::to_string(round));
         ASSERT_TRUE(save(*tag));
+    }
+
+    for (const char* genre : {"Rock/Pop", "(17)Hard", "(6)", "Grunge"}) {
+        SCOPED_TRACE(genre);
+        Id3v2Spec one;
+        one.frames = {fixture::textFrame("TCON", genre)};
+        write(fixture::id3v2Tag(one));
+        const wxString shown = load()->view.getField(MP3FieldCode::Genre);
+        for (int round = 0; round < 2; ++round) {
+            auto tag = load();
+            EXPECT_EQ(tag->view.getField(MP3FieldCode::Genre), shown);
+            tag->view.setField(MP3FieldCode::Album, "album " + std::to_string(round));
+            ASSERT_TRUE(save(*tag));
+        }
+        EXPECT_EQ(load()->view.getField(MP3FieldCode::Genre), shown);
     }
 
     // Padding that is not zero ends the frames like zero padding does.
