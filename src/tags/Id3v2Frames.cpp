@@ -129,6 +129,17 @@ bool TagId3v2Frame::parse(Id3TagDataInputStream& tagData, bool tagUnsynchronised
         m_header->clearUnsynchronisedFlag();
     }
 
+    if (isRaw() && m_header->hasDataLengthIndicator() && !m_header->isCompressed() && !m_header->isEncrypted() &&
+        !m_header->hasGroupingId()) {
+        // A data length alone tells nothing the body does not. Dropped, the
+        // body is plain bytes like any other: an ID3v2.4 time stamp or text
+        // frame is then read and converted as if the writer had left it out.
+        Id3TagDataInputStream data = body;
+        if (!m_header->readExtras(data))
+            return false;
+        m_header->clearFormatFlags();
+        return keepRaw(data);
+    }
     if (isRaw() || m_header->isEncrypted())
         return keepRaw(body);
 

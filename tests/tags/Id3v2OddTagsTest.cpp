@@ -296,4 +296,31 @@ TEST_F(Id3v2OddTagsTest, OddValuesSurviveASave)
     EXPECT_EQ(tag->view.getField(MP3FieldCode::Title), "Hi");
 }
 
+// ID3v2.4 frames may carry a data length indicator without being compressed.
+// On frames this program keeps as bytes it must not hide a time stamp or keep
+// an ID3v2.4 text encoding from the conversion to ID3v2.3.
+TEST_F(Id3v2OddTagsTest, DataLengthIndicatorOnFramesKeptAsBytes)
+{
+    auto withLength = [](const std::string& id, const Bytes& data) {
+        return Id3v2Frame{id, cat({fixture::synchsafe32(std::uint32_t(data.size())), data}), 0x0001};
+    };
+    Id3v2Spec spec;
+    spec.version = 4;
+    spec.frames = {withLength("TDRC", B("\0" "2004-05-06")), withLength("TSSE", B("\x03" "LAME \xC3\xA9")),
+                   withLength("PRIV", B("me\0x")), Id3v2Frame{"TLAN", B("\0\0"), 0x0001}};
+    write(fixture::id3v2Tag(spec));
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Year), "2004");
+    ASSERT_TRUE(save(*tag));
+    tag = load();
+    EXPECT_EQ(ids(*tag), (std::vector<std::string>{"TYER", "TDAT", "TSSE", "PRIV"}));
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Year), "2004");
+    ASSERT_EQ(tag->raw.frames().size(), 4u);
+    EXPECT_EQ(tag->raw.frames()[2]->rawTextValues(), std::vector<wxString>{wxString::FromUTF8("LAME \xC3\xA9")});
+    EXPECT_EQ(tag->raw.frames()[2]->rawTextEncoding(), 1);
+    EXPECT_EQ(tag->raw.frames()[3]->rawData(), B("me\0x"));
+    EXPECT_EQ(tag->raw.frames()[3]->header().formatFlags(), 0);
+}
+
 } // namespace
