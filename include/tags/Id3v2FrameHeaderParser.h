@@ -9,6 +9,13 @@
 class Id3TagDataInputStream;
 class Id3TagDataOutputStream;
 
+// How the size fields of a tag's frames are written. ID3v2.3 uses plain 32-bit
+// numbers and ID3v2.4 synchsafe ones, but writers have mixed them up: iTunes
+// wrote ID3v2.4 tags with plain sizes for years, and some ID3v2.3 writers use
+// synchsafe sizes. The tag parser finds out which form a tag uses
+// (Id3v2TagParser); Standard is the form of the header's version.
+enum class Id3v2FrameSizeForm { Standard, Plain, Synchsafe };
+
 // The header of one ID3v2 frame: identifier, size and flags, as held bytes.
 // Reading is two steps: parse() reads the 6 or 10 header bytes and checks that
 // the frame fits in the tag; readExtras() then reads the bytes that the format
@@ -29,7 +36,8 @@ public:
     // Reads the header and leaves the stream at the first byte behind it. A
     // header cut by the end of the data, or a size that runs past it, fails
     // and moves the stream to the end: nothing behind can be located.
-    bool parse(Id3TagDataInputStream& tagData);
+    // sizeForm applies to 10-byte headers only.
+    bool parse(Id3TagDataInputStream& tagData, Id3v2FrameSizeForm sizeForm = Id3v2FrameSizeForm::Standard);
     // Reads the flag extras from the frame body. False when the flags announce
     // more bytes than the body holds. dataSize() is then what is left behind them.
     virtual bool readExtras(Id3TagDataInputStream& body);
@@ -69,6 +77,8 @@ public:
     // Sets identifier and flag bytes (the flags of 10-byte headers only), for a
     // frame carried over from another version.
     void assign(const wxString& id, std::uint8_t status, std::uint8_t format);
+    // Sets the identifier from idLength() bytes.
+    void setIdBytes(const std::uint8_t* id);
 
     std::uint8_t statusFlags() const { return headerSize() == 10 ? m_header[8] : 0; }
     std::uint8_t formatFlags() const { return headerSize() == 10 ? m_header[9] : 0; }

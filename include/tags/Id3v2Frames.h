@@ -37,6 +37,9 @@ public:
     // version takes the identifier of code.
     TagId3v2Frame(MP3FieldCode code, int version);
     virtual ~TagId3v2Frame();
+    // A raw frame (code 47) whose header holds the identifier id (3 bytes for
+    // version 0, else 4).
+    static std::unique_ptr<TagId3v2Frame> makeRaw(const std::uint8_t* id, int version);
 
     TagId3v2Frame(const TagId3v2Frame&) = delete;
     TagId3v2Frame& operator=(const TagId3v2Frame&) = delete;
@@ -49,7 +52,9 @@ public:
     // result, the stream then stands behind the frame (or at the end of the data
     // when the frame's size runs past it). tagUnsynchronised: the ID3v2.4 tag
     // header says every frame is unsynchronised, even without its frame flag.
-    virtual bool parse(Id3TagDataInputStream& tagData, bool tagUnsynchronised = false);
+    // sizeForm: how the tag writes its frame sizes.
+    virtual bool parse(Id3TagDataInputStream& tagData, bool tagUnsynchronised = false,
+                       Id3v2FrameSizeForm sizeForm = Id3v2FrameSizeForm::Standard);
     // Writes header and body; false, and nothing written, when the body is empty
     // or does not fit.
     virtual bool pack(Id3TagDataOutputStream& tagData);

@@ -235,8 +235,15 @@ wxString Id3TagDataInputStream::decode(const std::uint8_t* bytes, std::uint32_t 
 {
     switch (encoding) {
     case Id3EncodingUtf16:
-        if (len > 1)
-            return decodeUtf16(bytes + 2, len - 2, bytes[0] == 0xFE && bytes[1] == 0xFF);
+        if (len > 1) {
+            if (bytes[0] == 0xFE && bytes[1] == 0xFF)
+                return decodeUtf16(bytes + 2, len - 2, true);
+            if (bytes[0] == 0xFF && bytes[1] == 0xFE)
+                return decodeUtf16(bytes + 2, len - 2, false);
+            // Some writers leave the mark out. Taking the first character for
+            // one would lose it; without a mark, little-endian is what they write.
+            return decodeUtf16(bytes, len, false);
+        }
         return LegacyConv::decode(bytes, len);
     case Id3EncodingUtf16BE:
         return decodeUtf16(bytes, len, true);

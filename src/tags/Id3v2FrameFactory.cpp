@@ -145,7 +145,7 @@ std::unique_ptr<TagId3v2Frame> TagId3v2FrameFactory::createFrameObject(const wxS
         begin, end, key, [](const Id3v2FrameCreator& r, const std::string& k) { return std::strcmp(r.id, k.c_str()) < 0; });
     if (row != end && key == row->id)
         return std::unique_ptr<TagId3v2Frame>(row->create(row->code, version));
-    return std::make_unique<TagId3v2Frame>(MP3FieldCode::None, version);
+    return TagId3v2Frame::makeRaw(reinterpret_cast<const std::uint8_t*>(key.data()), version);
 }
 
 std::unique_ptr<TagId3v2Frame> TagId3v2FrameFactory::createFrameObject(int version, MP3FieldCode code)

@@ -7,6 +7,8 @@
 
 #include <wx/debug.h>
 
+#include <algorithm>
+
 namespace {
 
 wxString idForCode(MP3FieldCode code, bool v22)
@@ -38,12 +40,17 @@ void Id3v2FrameHeaderParser::assign(const wxString& id, std::uint8_t status, std
     }
 }
 
+void Id3v2FrameHeaderParser::setIdBytes(const std::uint8_t* id)
+{
+    std::copy(id, id + idLength(), m_header);
+}
+
 wxString Id3v2FrameHeaderParser::id() const
 {
     return LegacyConv::decode(m_header, idLength());
 }
 
-bool Id3v2FrameHeaderParser::parse(Id3TagDataInputStream& tagData)
+bool Id3v2FrameHeaderParser::parse(Id3TagDataInputStream& tagData, Id3v2FrameSizeForm sizeForm)
 {
     const unsigned n = headerSize();
     if (tagData.bytesLeft() < n) {
@@ -51,7 +58,13 @@ bool Id3v2FrameHeaderParser::parse(Id3TagDataInputStream& tagData)
         return false;
     }
     tagData.readBytes(m_header, n);
-    m_frameSize = decodeSize();
+    if (n == 10 && sizeForm == Id3v2FrameSizeForm::Plain)
+        m_frameSize = std::uint32_t(m_header[4]) << 24 | std::uint32_t(m_header[5]) << 16 |
+                      std::uint32_t(m_header[6]) << 8 | m_header[7];
+    else if (n == 10 && sizeForm == Id3v2FrameSizeForm::Synchsafe)
+        m_frameSize = Id3TagDataInputStream::decodeSynchsafe(m_header + 4);
+    else
+        m_frameSize = decodeSize();
     m_dataSize = m_frameSize;
     m_announcedSize = 0;
     if (m_frameSize > tagData.bytesLeft()) {

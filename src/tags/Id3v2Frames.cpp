@@ -73,6 +73,15 @@ TagId3v2Frame::TagId3v2Frame(MP3FieldCode code, int version) : m_header(makeHead
 
 TagId3v2Frame::~TagId3v2Frame() = default;
 
+std::unique_ptr<TagId3v2Frame> TagId3v2Frame::makeRaw(const std::uint8_t* id, int version)
+{
+    auto frame = std::make_unique<TagId3v2Frame>(MP3FieldCode::None, version);
+    // A frame read from a tag takes the identifier from its header again; one
+    // built here may be packed as it is.
+    frame->m_header->setIdBytes(id);
+    return frame;
+}
+
 void TagId3v2Frame::setValue(const wxString& text)
 {
     m_value = text;
@@ -100,9 +109,9 @@ bool TagId3v2Frame::keepRaw(const Id3TagDataInputStream& body)
     return true;
 }
 
-bool TagId3v2Frame::parse(Id3TagDataInputStream& tagData, bool tagUnsynchronised)
+bool TagId3v2Frame::parse(Id3TagDataInputStream& tagData, bool tagUnsynchronised, Id3v2FrameSizeForm sizeForm)
 {
-    if (!m_header->parse(tagData))
+    if (!m_header->parse(tagData, sizeForm))
         return false;
     // From here on the tag stream stands behind the frame, whatever happens to it.
     Id3TagDataInputStream body = tagData.sub(m_header->frameSize());
@@ -120,6 +129,17 @@ bool TagId3v2Frame::parse(Id3TagDataInputStream& tagData, bool tagUnsynchronised
         m_header->clearUnsynchronisedFlag();
     }
 
+    if (isRaw() && m_header->hasDataLengthIndicator() && !m_header->isCompressed() && !m_header->isEncrypted() &&
+        !m_header->hasGroupingId()) {
+        // A data length alone tells nothing the body does not. Dropped, the
+        // body is plain bytes like any other: an ID3v2.4 time stamp or text
+        // frame is then read and converted as if the writer had left it out.
+        Id3TagDataInputStream data = body;
+        if (!m_header->readExtras(data))
+            return false;
+        m_header->clearFormatFlags();
+        return keepRaw(data);
+    }
     if (isRaw() || m_header->isEncrypted())
         return keepRaw(body);
 

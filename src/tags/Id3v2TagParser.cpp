@@ -98,6 +98,66 @@ bool isIdByte(std::uint8_t c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// Identifiers as the standards define them: capital letters and digits.
+bool isStandardIdByte(std::uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// One walk over the frame headers of a tag body, reading every size field in
+// one form: the frames it steps over whole, whether it ends cleanly (exactly at
+// the end of the data, or where only zero padding is left), and whether it met
+// a size field that the other form reads differently.
+struct SizeWalk {
+    unsigned frames = 0;
+    bool clean = false;
+    bool ambiguous = false;
+};
+
+SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synchsafe)
+{
+    SizeWalk walk;
+    std::uint64_t pos = 0;
+    for (;;) {
+        if (std::all_of(data + pos, data + size, [](std::uint8_t b) { return b == 0; })) {
+            walk.clean = true;
+            break;
+        }
+        if (size - pos < HeaderSize || !std::all_of(data + pos, data + pos + 4, isStandardIdByte))
+            break;
+        const std::uint8_t* field = data + pos + 4;
+        const std::uint32_t plain = std::uint32_t(field[0]) << 24 | std::uint32_t(field[1]) << 16 |
+                                    std::uint32_t(field[2]) << 8 | field[3];
+        // The two forms agree on every size below 128.
+        walk.ambiguous = walk.ambiguous || plain >= 0x80;
+        if (synchsafe && ((field[0] | field[1] | field[2] | field[3]) & 0x80))
+            break;
+        pos += HeaderSize + std::uint64_t(synchsafe ? Id3TagDataInputStream::decodeSynchsafe(field) : plain);
+        if (pos > size)
+            break;
+        ++walk.frames;
+    }
+    return walk;
+}
+
+// The form of the frame sizes of an ID3v2.3 or ID3v2.4 tag body: the other
+// form than the version's is taken only when a walk with it steps over more
+// frames, or as many and ends cleanly where the version's form does not. As
+// long as no frame is 128 bytes or more, both forms read the same.
+Id3v2FrameSizeForm frameSizeForm(const std::uint8_t* data, std::uint32_t size, Id3v2Version version)
+{
+    if (version == Id3v2r2)
+        return Id3v2FrameSizeForm::Standard;
+    const bool v24 = version == Id3v2r4;
+    const SizeWalk standard = walkFrameSizes(data, size, v24);
+    if (!standard.ambiguous)
+        return Id3v2FrameSizeForm::Standard;
+    const SizeWalk other = walkFrameSizes(data, size, !v24);
+    if (other.frames > standard.frames || (other.frames == standard.frames && other.clean && !standard.clean))
+        return v24 ? Id3v2FrameSizeForm::Plain : Id3v2FrameSizeForm::Synchsafe;
+    return Id3v2FrameSizeForm::Standard;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- strategies
@@ -139,7 +199,7 @@ std::unique_ptr<TagId3v2Frame> Id3v2TagParseStrategy::createFrame(const Id3TagDa
         });
     if (row != end && std::memcmp(row->id, id, idLength) == 0)
         return std::unique_ptr<TagId3v2Frame>(row->create(MP3FieldCode(row->code), version()));
-    return std::make_unique<TagId3v2Frame>(MP3FieldCode::None, version());
+    return TagId3v2Frame::makeRaw(id, version());
 }
 
 bool Id3v22TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* header)
@@ -287,6 +347,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     // ID3v2.4 frames undo their own unsynchronisation: their sizes count the
     // stuffed bytes (id3v2.4.0-structure 6.1).
     const bool framesUnsynchronised = unsynchronised && !m_strategy->unsynchronisesWholeTag();
+    const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver);
 
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)
@@ -295,7 +356,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         if (!frame)
             break;
         const std::uint32_t before = tagData.position();
-        if (frame->parse(tagData, framesUnsynchronised))
+        if (frame->parse(tagData, framesUnsynchronised, sizeForm))
             frames.push_back(std::move(frame));
         if (tagData.position() == before)
             break;

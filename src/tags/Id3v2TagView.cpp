@@ -293,11 +293,116 @@ std::vector<std::uint8_t> textBody(std::uint8_t encoding, const std::vector<wxSt
     return body;
 }
 
+// The fields of the frames that this program keeps raw but whose body has an
+// encoding byte (id3v2.4.0-frames 4.9, 4.15, 4.22, 4.23, 4.24).
+enum class Field {
+    Latin,     // ISO-8859-1 text with a 00 terminator
+    Date,      // 8 bytes
+    Language,  // 3 bytes
+    Byte,      // 1 byte
+    Text,      // text in the frame's encoding, terminated
+    TextRest,  // text in the frame's encoding up to the end of the body
+    LatinRest, // the MIME type of a COMR seller logo: absent when there is no logo
+    Binary,    // bytes up to the end of the body
+    Synced,    // SYLT: terminated text and a 4-byte time stamp, repeated
+};
+
+struct EncodedFrame {
+    const char* id;
+    std::vector<Field> fields;
+};
+
+const EncodedFrame EncodedFrames[] = {
+    {"COMR", {Field::Latin, Field::Date, Field::Latin, Field::Byte, Field::Text, Field::Text, Field::LatinRest,
+              Field::Binary}},
+    {"GEOB", {Field::Latin, Field::Text, Field::Text, Field::Binary}},
+    {"OWNE", {Field::Latin, Field::Date, Field::TextRest}},
+    {"SYLT", {Field::Language, Field::Byte, Field::Byte, Field::Text, Field::Synced}},
+    {"USER", {Field::Language, Field::TextRest}},
+};
+
+// The body of such a frame with its texts in UTF-8 or UTF-16BE (encodings 3
+// and 2, which ID3v2.3 does not define) rewritten as UTF-16 with a byte-order
+// mark. False when the body does not have the frame's layout; it is then not
+// touched.
+bool recodeTo23(const wxString& id, const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out)
+{
+    const auto* layout = std::find_if(std::begin(EncodedFrames), std::end(EncodedFrames),
+                                      [&id](const EncodedFrame& f) { return id == f.id; });
+    if (layout == std::end(EncodedFrames) || in.empty())
+        return false;
+    const std::uint8_t encoding = in[0];
+    if (encoding != Id3EncodingUtf16BE && encoding != Id3EncodingUtf8)
+        return false;
+    std::vector<std::uint8_t> body(in.begin() + 1, in.end());
+    Id3TagDataInputStream data(body);
+    out.assign(1, Id3EncodingUtf16);
+    auto copy = [&](std::uint32_t n) {
+        if (data.bytesLeft() < n)
+            return false;
+        out.insert(out.end(), data.current(), data.current() + n);
+        data.skip(n);
+        return true;
+    };
+    auto copyLatin = [&]() {
+        const void* nul = data.bytesLeft() ? std::memchr(data.current(), 0, data.bytesLeft()) : nullptr;
+        return nul && copy(std::uint32_t(static_cast<const std::uint8_t*>(nul) - data.current()) + 1);
+    };
+    auto text = [&](bool terminated) {
+        wxString value;
+        if (terminated) {
+            value = data.readStringNT(data.bytesLeft(), encoding);
+            if (data.lastRead() == 0)
+                return false;
+        } else {
+            value = data.readString(data.bytesLeft(), encoding);
+        }
+        const std::string bytes = "\xFF\xFE" + Id3TagDataOutputStream::encodeUtf16LE(value) +
+                                  (terminated ? std::string("\0\0", 2) : std::string());
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return true;
+    };
+    for (Field field : layout->fields) {
+        bool ok = true;
+        switch (field) {
+        case Field::Latin:
+            ok = copyLatin();
+            break;
+        case Field::Date:
+            ok = copy(8);
+            break;
+        case Field::Language:
+            ok = copy(3);
+            break;
+        case Field::Byte:
+            ok = copy(1);
+            break;
+        case Field::Text:
+            ok = text(true);
+            break;
+        case Field::TextRest:
+            ok = text(false);
+            break;
+        case Field::LatinRest:
+            ok = data.bytesLeft() == 0 || copyLatin();
+            break;
+        case Field::Binary:
+            ok = copy(data.bytesLeft());
+            break;
+        case Field::Synced:
+            while (ok && data.bytesLeft() > 0)
+                ok = text(true) && copy(4);
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 std::unique_ptr<TagId3v2Frame> rawFrame23(const wxString& id, std::vector<std::uint8_t> body)
 {
     auto frame = TagId3v2FrameFactory::createFrameObject(id, 1);
-    // A raw frame built here takes its identifier from its header, not from a code.
-    frame->convertTo23(id);
     frame->setRawData(std::move(body));
     return frame;
 }
@@ -397,6 +502,10 @@ void convertFramesTo23(Id3v2FramesList& frames, int version)
             if (encoding > Id3EncodingUtf16 || values.size() > 1)
                 frame->setRawData(textBody(encoding == Id3EncodingLatin ? Id3EncodingLatin : Id3EncodingUtf16,
                                            {joinValues(values)}));
+        } else if (frame->header().formatFlags() == 0) {
+            std::vector<std::uint8_t> body;
+            if (recodeTo23(id, frame->rawData(), body))
+                frame->setRawData(std::move(body));
         }
         if (frame->convertTo23(id))
             out.push_back(std::move(frame));
@@ -515,12 +624,19 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     }
 
     // Field 13 is the comment without description; the load showed the last
-    // one, and that one follows the field. Described comments, and further
-    // undescribed ones in other languages, are other programs' data.
+    // one, and that one alone follows the field, set or emptied. Described
+    // comments, and further undescribed ones in other languages, are other
+    // programs' data.
+    // Field 21 likewise is the last rating the load met: each player keeps
+    // its own under its e-mail, and one player's rating is not another's.
     TagId3v2Frame* comment = nullptr;
-    for (const auto& frame : frames)
+    TagId3v2Frame* rating = nullptr;
+    for (const auto& frame : frames) {
         if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get()); comm && comm->description().empty())
             comment = comm;
+        if (frame->code() == MP3FieldCode::Rating)
+            rating = frame.get();
+    }
 
     std::vector<bool> carried(Id3v2TagView::FieldCount, false);
     for (auto it = frames.begin(); it != frames.end();) {
@@ -543,19 +659,10 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         default: {
             if (!code.isId3v2Code())
                 break;
-            const wxString value = view.getField(code);
-            if (code == MP3FieldCode::Comment) {
-                auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(&frame);
-                if (comm && !comm->description().empty())
-                    break;
-                if (value.empty())
-                    remove = true;
-                else if (&frame == comment) {
-                    frame.setValue(value);
-                    carried[indexOf(code)] = true;
-                }
+            if ((code == MP3FieldCode::Comment && &frame != comment) ||
+                (code == MP3FieldCode::Rating && &frame != rating))
                 break;
-            }
+            const wxString value = view.getField(code);
             if (value.empty()) {
                 remove = true;
             } else {

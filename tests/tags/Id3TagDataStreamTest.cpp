@@ -33,7 +33,7 @@ TEST(Id3TagDataInputStream, ReadStringDecodesEveryEncoding)
         {"unlisted encoding reads as 0", B("\x80x"), 2, 7, W(L"\u20ACx"), 2},
         {"UTF-16 little-endian mark", B("\xFF\xFE" "A\0"), 4, 1, "A", 4},
         {"UTF-16 big-endian mark", B("\xFE\xFF\0A"), 4, 1, "A", 4},
-        {"UTF-16 without a mark reads as little-endian", B("\x41\x00" "B\0"), 4, 1, "B", 4},
+        {"UTF-16 without a mark reads as little-endian, first character kept", B("\x41\x00" "B\0"), 4, 1, "AB", 4},
         {"UTF-16 of one byte is single-byte text", B("x"), 1, 1, "x", 1},
         {"UTF-16BE", B("\0H\0i"), 4, 2, "Hi", 4},
         {"UTF-8", B("\xC3\xA9t\xC3\xA9"), 5, 3, W(L"\u00E9t\u00E9"), 5},

@@ -2,6 +2,8 @@
 #include "tags/Id3v2FrameIds.h"
 #include "tags/Id3v2Frames.h"
 
+#include "Id3v2TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/debug.h>
@@ -11,6 +13,9 @@
 #include <typeinfo>
 
 namespace {
+
+using id3test::B;
+using id3test::packed;
 
 // Turns wx assertions off for a test that checks a refused precondition.
 struct NoAsserts {
@@ -105,7 +110,17 @@ TEST(TagId3v2FrameFactory, ClassByIdentifier)
         ASSERT_TRUE(frame);
         EXPECT_EQ(typeid(*frame), row.type);
         EXPECT_EQ(frame->isRaw(), row.type == typeid(TagId3v2Frame));
+        EXPECT_EQ(frame->id(), row.id);
     }
+
+    // A raw frame made for an identifier carries it before any parse, so that
+    // one built to be written is written under its own identifier.
+    auto priv = TagId3v2FrameFactory::createFrameObject("PRIV", 1);
+    priv->setRawData(B("abc"));
+    EXPECT_EQ(packed(*priv), B("PRIV\0\0\0\x03\0\0abc"));
+    auto v22 = TagId3v2FrameFactory::createFrameObject("XYZ", 0);
+    v22->setRawData(B("ab"));
+    EXPECT_EQ(packed(*v22), B("XYZ\0\0\x02" "ab"));
 }
 
 TEST(TagId3v2FrameFactory, MalformedIdentifiersGiveNoFrame)

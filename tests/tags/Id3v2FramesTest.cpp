@@ -194,7 +194,6 @@ TEST(TagId3v2Frame, UnknownFramesAreWrittenBackByteForByte)
         {"status flags", 1, frame23("PRIV", B("owner\0data"), 0xE0, 0)},
         {"grouped: the group byte stays with its flag", 1, frame23("PRIV", B("Gdata"), 0, 0x20)},
         {"compressed stays compressed", 1, frame23("GEOB", cat({fixture::be32(3), deflate(B("abc"))}), 0, 0x80)},
-        {"v2.4 frame with a length indicator", 2, frame24("TDRC", B("\0\0\0\x05\0" "2024"), 0, 0x01)},
         {"v2.2", 0, cat({B("XYZ\0\0\x02"), B("ab")})},
     };
     for (const Row& row : rows) {
@@ -206,6 +205,12 @@ TEST(TagId3v2Frame, UnknownFramesAreWrittenBackByteForByte)
         EXPECT_EQ(int(frame->code()), MP3FieldCode::None);
         EXPECT_EQ(hex(packed(*frame)), hex(row.frame));
     }
+
+    // A length indicator alone is dropped with its flag: the body is plain.
+    Bytes withLength = frame24("TDRC", B("\0\0\0\x05\0" "2024"), 0, 0x01);
+    auto frame = parseOne(withLength, 2);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(hex(packed(*frame)), hex(frame24("TDRC", B("\0" "2024"), 0, 0)));
 }
 
 TEST(TagId3v2Frame, FramesThatCannotBeInterpretedAreKeptRaw)

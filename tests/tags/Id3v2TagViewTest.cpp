@@ -148,6 +148,36 @@ TEST_F(Id3v2TagViewTest, OnlyTheUndescribedCommentFollowsField13)
     expectAudioUnchanged();
 }
 
+// Several comments without description (in other languages, or other
+// programs' copies): the one shown takes an edit, and emptying the field
+// deletes that one alone.
+TEST_F(Id3v2TagViewTest, OfSeveralUndescribedCommentsOnlyTheShownOneFollowsField13)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::commFrame("deu", "", "deutsch", 0), fixture::commFrame("eng", "d", "described", 0),
+                   fixture::commFrame("eng", "", "english", 1)};
+    write(spec);
+    auto tag = load();
+    EXPECT_EQ(tag->view.getField(MP3FieldCode::Comment), "english");
+    tag->view.setField(MP3FieldCode::Comment, "edited");
+    ASSERT_TRUE(save(*tag));
+    auto texts = [this]() {
+        std::vector<std::string> out;
+        const auto saved = load();
+        for (const auto& frame : saved->raw.frames())
+            if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get()))
+                out.push_back(comm->language().ToStdString() + ":" + comm->getValue().ToStdString());
+        return out;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"deu:deutsch", "eng:described", "eng:edited"}));
+
+    tag = load();
+    tag->view.setField(MP3FieldCode::Comment, "");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"deu:deutsch", "eng:described"}));
+    expectAudioUnchanged();
+}
+
 TEST_F(Id3v2TagViewTest, SavedFramesFollowTheOrderOfFields)
 {
     Id3v2Spec spec;
