@@ -79,10 +79,24 @@ unsigned char genreByte(const wxString& text)
     return static_cast<unsigned char>(value);
 }
 
+// A byte in decimal; wxString::Format costs more than the rest of a block's
+// parse.
+wxString byteText(unsigned char byte)
+{
+    wchar_t text[3];
+    std::size_t n = 0;
+    if (byte >= 100)
+        text[n++] = wchar_t(L'0' + byte / 100);
+    if (byte >= 10)
+        text[n++] = wchar_t(L'0' + byte / 10 % 10);
+    text[n++] = wchar_t(L'0' + byte % 10);
+    return wxString(text, n);
+}
+
 wxString genreText(unsigned char byte)
 {
     wxString name = Id3Genres::Name(byte);
-    return name.empty() ? wxString::Format("%u", unsigned(byte)) : name;
+    return name.empty() ? byteText(byte) : name;
 }
 
 } // namespace
@@ -108,7 +122,7 @@ void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view)
     for (const TextArea& area : TextAreas)
         view.setField(area.code, LegacyConv::decodeField(block + area.offset, size_t(area.length)));
     view.setField(MP3FieldCode::Genre, genreText(block[GenreOffset]));
-    view.setField(MP3FieldCode::Track, wxString::Format("%u", unsigned(block[TrackOffset])));
+    view.setField(MP3FieldCode::Track, byteText(block[TrackOffset]));
 
     m_found = true;
     m_size = BlockSize;

@@ -25,20 +25,22 @@ namespace {
 const wxString MusicBrainzAlbumIdKey = "MusicBrainz Album Id";
 
 // Every load formats several numbers; printf-style formatting through
-// wxString costs more than the rest of a field's work.
+// wxString costs more than the rest of a field's work, and so does
+// wxString::FromAscii, which goes through a converter: the digits are written
+// as wide characters.
 wxString number(long long value)
 {
-    char text[24];
-    char* end = text + sizeof text;
-    char* p = end;
+    wchar_t text[24];
+    wchar_t* end = text + sizeof text / sizeof *text;
+    wchar_t* p = end;
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
     do {
-        *--p = char('0' + magnitude % 10);
+        *--p = wchar_t(L'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
     if (value < 0)
-        *--p = '-';
-    return wxString::FromAscii(p, std::size_t(end - p));
+        *--p = L'-';
+    return wxString(p, std::size_t(end - p));
 }
 
 // A path without a trailing separator, except the root itself.
@@ -180,9 +182,8 @@ bool MP3File::readFile()
     if (!openForLoad(file, path, length))
         return false;
 
+    // Each tag's load empties it first.
     m_modified = false;
-    m_id3v1.clear();
-    m_id3v2.clear();
     // A re-read must not keep the audio data of the file's former contents.
     for (int code = MP3FieldCode::Duration; code <= MP3FieldCode::Frequency; ++code)
         m_fileFields[code].clear();
@@ -203,9 +204,9 @@ bool MP3File::readFile()
         file.SeekTo(0);
     // The audio length derived from the audio is no edit of the user's: on its
     // own it does not make a save rewrite the file's ID3v2 tag. The tag's load
-    // took its values already; they are taken again only when they changed.
+    // took its values already; only this one changed since.
     if (readAudioInfo(file))
-        m_id3v2.markUnchanged();
+        m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
     file.Close();
     return true;
 }
