@@ -107,10 +107,10 @@ void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view)
     m_found = false;
     wxCHECK_RET(file.IsOpened(), "file.IsOpened()");
 
-    wxFileOffset length = file.Length();
+    const wxFileOffset length = file.FileLength();
     unsigned char block[BlockSize];
-    if (length == wxInvalidOffset || length < BlockSize || !file.SeekTo(length - BlockSize)
-        || !file.ReadExact(block, BlockSize) || std::memcmp(block, "TAG", 3) != 0)
+    if (length == wxInvalidOffset || length < BlockSize || !file.ReadAt(length - BlockSize, block, BlockSize) ||
+        std::memcmp(block, "TAG", 3) != 0)
         return;
 
     // An ID3v1.0 comment runs through bytes 125 and 126: there is no track.
@@ -132,11 +132,11 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
 {
     wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
 
-    wxFileOffset length = file.Length();
+    const wxFileOffset length = file.FileLength();
     if (length == wxInvalidOffset || length < BlockSize)
         return false;
     char head[3];
-    if (!file.SeekTo(length - BlockSize) || !file.ReadExact(head, sizeof head))
+    if (!file.ReadAt(length - BlockSize, head, sizeof head))
         return false;
     bool hasOld = std::memcmp(head, "TAG", 3) == 0;
     if (hasOld && lyrics3Written) {
@@ -146,7 +146,7 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
         // block's end marker, the last 128 bytes are the block, not an ID3v1
         // block, and must not be overwritten.
         char marker[9];
-        if (!file.SeekTo(length - wxFileOffset(sizeof marker)) || !file.ReadExact(marker, sizeof marker))
+        if (!file.ReadAt(length - wxFileOffset(sizeof marker), marker, sizeof marker))
             return false;
         hasOld = std::memcmp(marker, "LYRICS200", sizeof marker) != 0;
     }

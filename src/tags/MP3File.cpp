@@ -189,24 +189,28 @@ bool MP3File::readFile()
         m_fileFields[code].clear();
     m_duration = 0;
     m_durationExact = false;
-
-    m_id3v1.load(file);
-    m_id3v2.load(file);
-
     m_length = length < 0 ? 0 : length;
     m_fileFields[MP3FieldCode::FileSize] = number(m_length);
 
-    // The frame search behind the tag reads block after block, through the
-    // whole file when it holds no audio: the kernel's usual read-ahead, which
-    // starts small after a jump, is what such a walk needs.
-    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_NORMAL);
-    if (!SkipId3v2Tag(file))
-        file.SeekTo(0);
-    // The audio length derived from the audio is no edit of the user's: on its
-    // own it does not make a save rewrite the file's ID3v2 tag. The tag's load
-    // took its values already; only this one changed since.
-    if (readAudioInfo(file))
-        m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
+    {
+        // The ID3v1 side and the blocks in front of it are probed with a dozen
+        // small reads at the end of the file: one read serves them all.
+        FileEx::TailCache tail(file);
+        m_id3v1.load(file);
+        m_id3v2.load(file);
+
+        // The frame search behind the tag reads block after block, through the
+        // whole file when it holds no audio: the kernel's usual read-ahead, which
+        // starts small after a jump, is what such a walk needs.
+        ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_NORMAL);
+        if (!SkipId3v2Tag(file))
+            file.SeekTo(0);
+        // The audio length derived from the audio is no edit of the user's: on
+        // its own it does not make a save rewrite the file's ID3v2 tag. The
+        // tag's load took its values already; only this one changed since.
+        if (readAudioInfo(file))
+            m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
+    }
     file.Close();
     return true;
 }
