@@ -86,8 +86,8 @@ bool openForLoad(FileEx& file, const wxString& path, wxFileOffset& length)
     // The tags are read at the head and the tail in reads of their exact
     // size. The kernel's read-ahead would fetch hundreds of kilobytes of audio
     // behind each of them from the disk (as much as the device's read-ahead
-    // setting allows), which nothing here looks at. readFile turns read-ahead
-    // back on for the search of the first audio frame.
+    // setting allows), which nothing here looks at. The search for the first
+    // audio frame turns read-ahead back on when it has to walk the file.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     file.Attach(fd);
     length = wxFileOffset(st.st_size);
@@ -165,9 +165,8 @@ bool MP3File::load(const wxString& path)
     m_length = 0;
     m_duration = 0;
     m_givenPath = path;
-    wxFileName name(path);
-    name.MakeAbsolute();
-    m_filePath = name;
+    m_filePath.Assign(path);
+    m_filePath.MakeAbsolute();
     return readFile();
 }
 
@@ -199,10 +198,6 @@ bool MP3File::readFile()
         m_id3v1.load(file);
         m_id3v2.load(file);
 
-        // The frame search behind the tag reads block after block, through the
-        // whole file when it holds no audio: the kernel's usual read-ahead, which
-        // starts small after a jump, is what such a walk needs.
-        ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_NORMAL);
         if (!SkipId3v2Tag(file))
             file.SeekTo(0);
         // The audio length derived from the audio is no edit of the user's: on

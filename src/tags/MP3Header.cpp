@@ -2,6 +2,8 @@
 
 #include <wx/debug.h>
 
+#include <fcntl.h>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -205,7 +207,16 @@ bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFram
 {
     std::uint8_t block[kSearchBlock];
     wxFileOffset blockStart = from;
-    for (;;) {
+    for (int blocks = 0;; ++blocks) {
+        if (blocks == 1) {
+            // Block after block, through the whole file when it holds no
+            // audio: the kernel's usual read-ahead, which starts small after a
+            // jump, is what such a walk needs. A file opened for the load of
+            // its tags reads without it (the first block, the window and the
+            // probes of the first frames are a few pages, which read-ahead
+            // would turn into hundreds of kilobytes from the disk).
+            ::posix_fadvise(m_file->fd(), 0, 0, POSIX_FADV_NORMAL);
+        }
         const std::size_t n = readBytes(blockStart, block, sizeof block);
         if (n < 4)
             return false;
