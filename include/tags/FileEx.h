@@ -77,7 +77,7 @@ private:
 template <class F>
 class FileTailCache {
 public:
-    static const std::size_t MinSize = 2048;
+    static const std::size_t MinSize = 1024;
     static const std::size_t PageSize = 4096;
 
     explicit FileTailCache(FileBase<F>& file);

@@ -40,7 +40,8 @@ void expectEveryReadLikeTheFile(FileEx& file, const Bytes& data)
 {
     const wxFileOffset size = wxFileOffset(data.size());
     const wxFileOffset page = wxFileOffset(FileEx::TailCache::PageSize);
-    const wxFileOffset cacheStart = std::max<wxFileOffset>(0, (size - 2048) / page * page);
+    const wxFileOffset minSize = wxFileOffset(FileEx::TailCache::MinSize);
+    const wxFileOffset cacheStart = std::max<wxFileOffset>(0, (size - minSize) / page * page);
     for (wxFileOffset at : {wxFileOffset(0), cacheStart - 1, cacheStart, cacheStart + 1, size - 128, size - 9,
                             size - 1, size, size + 1, wxFileOffset(-1)}) {
         for (std::size_t count : {0, 1, 3, 128, 300, 5000}) {
@@ -56,7 +57,10 @@ void expectEveryReadLikeTheFile(FileEx& file, const Bytes& data)
 
 TEST(FileTailCache, ReadsGiveTheBytesOfTheFileAndLeaveItsPosition)
 {
-    for (std::size_t size : {0, 1, 100, 2047, 2048, 2049, 4096, 6143, 6144, 20000}) {
+    const std::size_t minSize = FileEx::TailCache::MinSize;
+    const std::size_t page = FileEx::TailCache::PageSize;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(100), minSize - 1, minSize, minSize + 1, page,
+                             page + minSize - 1, page + minSize, std::size_t(20000)}) {
         SCOPED_TRACE("file of " + std::to_string(size) + " bytes");
         TempDir dir;
         const Bytes data = junk(size, std::uint32_t(size) + 3);
