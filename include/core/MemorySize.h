@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 // Estimates are fixed formulas, not heap measurements. They are 64-bit: the undo
 // history adds up the estimates of thousands of files and must not wrap.
@@ -19,6 +20,7 @@ public:
 
 // 36 per string plus 8 per character.
 MemSize ArrayStringMemSize(const wxArrayString& arr);
+MemSize ArrayStringMemSize(const std::vector<wxString>& arr);
 
 // Per entry: 4 per key character plus 8 per value character. Any map of
 // wxString to wxString (std::map, wxStringToStringHashMap, ...).

@@ -3,12 +3,19 @@
 #include <wx/debug.h>
 #include <wx/file.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
+
+template <class F>
+class FileTailCache;
 
 // A thin wrapper over a file class (wxFile) with the checked primitives the tag
 // codecs need. Offsets and sizes are 64-bit; every operation reports failure.
@@ -19,6 +26,8 @@ class FileBase : public F {
 public:
     using F::F;
 
+    using TailCache = FileTailCache<F>;
+
     // Grows (with zero bytes) or cuts the file to length, through ftruncate.
     bool SetLength(wxFileOffset length);
     // Absolute seek; false when the position cannot be reached.
@@ -27,6 +36,14 @@ public:
     bool ReadExact(void* buffer, std::size_t count);
     // Writes exactly count bytes; false on an error or a short write.
     bool WriteExact(const void* buffer, std::size_t count);
+
+    // Reads exactly count bytes at pos without moving the file position; false
+    // on an error or a short read. Served from memory while a TailCache holds
+    // the bytes.
+    bool ReadAt(wxFileOffset pos, void* buffer, std::size_t count);
+    // The file's length (one fstat, none while a TailCache is active);
+    // wxInvalidOffset when it cannot be had.
+    wxFileOffset FileLength();
 
     // Opens a gap of spaceSize bytes at ofs, moving the bytes behind it towards
     // the end of the file in place, with one fixed buffer. The gap keeps stale
@@ -42,6 +59,45 @@ private:
     // spaceSize bytes further on, then the old length.
     bool UndoMove(wxFileOffset blockStart, wxFileOffset blockEnd, const char* block, bool blockRead,
                   wxFileOffset length, wxFileOffset spaceSize);
+    // A write or a change of length makes the cached bytes stale.
+    void DropTailCache();
+
+    friend class FileTailCache<F>;
+
+    TailCache* m_tailCache = nullptr;
+};
+
+// The end of a file in memory for as long as this object lives: the probes for
+// the ID3v1 block, the Lyrics3 block and the APEv2 and MusicMatch footers are a
+// dozen small reads there, which ReadAt and FileLength then serve without a
+// system call. It holds at least MinSize bytes (the whole file when shorter),
+// from the start of the page they begin in, read in one go. A write, a change
+// of length or a free-space insertion through the FileBase ends it; reads
+// outside the cached bytes go to the file. One cache per file at a time.
+template <class F>
+class FileTailCache {
+public:
+    static const std::size_t MinSize = 1024;
+    static const std::size_t PageSize = 4096;
+
+    explicit FileTailCache(FileBase<F>& file);
+    ~FileTailCache();
+
+    FileTailCache(const FileTailCache&) = delete;
+    FileTailCache& operator=(const FileTailCache&) = delete;
+
+    // Whether the bytes were read; when not, the file is used directly.
+    bool isActive() const { return m_active; }
+
+private:
+    friend class FileBase<F>;
+
+    FileBase<F>& m_file;
+    bool m_active = false;
+    wxFileOffset m_length = 0; // of the file
+    wxFileOffset m_start = 0;  // of the cached bytes
+    std::size_t m_size = 0;
+    std::unique_ptr<char[]> m_bytes; // not zeroed first: the read fills it
 };
 
 using FileEx = FileBase<wxFile>;
@@ -49,6 +105,7 @@ using FileEx = FileBase<wxFile>;
 template <class F>
 bool FileBase<F>::SetLength(wxFileOffset length)
 {
+    DropTailCache();
     if (!this->IsOpened() || length < 0)
         return false;
     return ::ftruncate(this->fd(), off_t(length)) == 0;
@@ -77,7 +134,90 @@ bool FileBase<F>::ReadExact(void* buffer, std::size_t count)
 template <class F>
 bool FileBase<F>::WriteExact(const void* buffer, std::size_t count)
 {
-    return count == 0 || this->Write(buffer, count) == count;
+    if (count == 0)
+        return true;
+    DropTailCache();
+    return this->Write(buffer, count) == count;
+}
+
+// Inline, like FileLength: a file class instantiated for the move alone (a
+// test's) does not get unused copies of them.
+template <class F>
+inline bool FileBase<F>::ReadAt(wxFileOffset pos, void* buffer, std::size_t count)
+{
+    if (pos < 0 || wxFileOffset(count) > std::numeric_limits<wxFileOffset>::max() - pos)
+        return false;
+    if (m_tailCache && pos >= m_tailCache->m_start &&
+        pos + wxFileOffset(count) <= m_tailCache->m_start + wxFileOffset(m_tailCache->m_size)) {
+        if (count > 0)
+            std::memcpy(buffer, m_tailCache->m_bytes.get() + (pos - m_tailCache->m_start), count);
+        return true;
+    }
+    if (!this->IsOpened())
+        return false;
+    char* p = static_cast<char*>(buffer);
+    while (count > 0) {
+        const ssize_t n = ::pread(this->fd(), p, count, off_t(pos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        pos += n;
+        count -= std::size_t(n);
+    }
+    return true;
+}
+
+template <class F>
+inline wxFileOffset FileBase<F>::FileLength()
+{
+    if (m_tailCache)
+        return m_tailCache->m_length;
+    if (!this->IsOpened())
+        return wxInvalidOffset;
+    struct stat st;
+    if (::fstat(this->fd(), &st) == 0 && S_ISREG(st.st_mode))
+        return wxFileOffset(st.st_size);
+    // Not a regular file: what wxFile makes of it.
+    return this->Length();
+}
+
+template <class F>
+void FileBase<F>::DropTailCache()
+{
+    if (m_tailCache) {
+        m_tailCache->m_active = false;
+        m_tailCache = nullptr;
+    }
+}
+
+template <class F>
+FileTailCache<F>::FileTailCache(FileBase<F>& file) : m_file(file)
+{
+    wxCHECK_RET(!file.m_tailCache, "one tail cache per file");
+    const wxFileOffset length = file.FileLength();
+    if (length == wxInvalidOffset || length < 0)
+        return;
+    const wxFileOffset page = wxFileOffset(PageSize);
+    const wxFileOffset start = std::max<wxFileOffset>(0, (length - wxFileOffset(MinSize)) / page * page);
+    const std::size_t size = std::size_t(length - start);
+    m_bytes.reset(new char[size]);
+    // A file that changed its length since the fstat reads short: no cache.
+    if (!file.ReadAt(start, m_bytes.get(), size))
+        return;
+    m_size = size;
+    m_length = length;
+    m_start = start;
+    m_active = true;
+    file.m_tailCache = this;
+}
+
+template <class F>
+FileTailCache<F>::~FileTailCache()
+{
+    if (m_file.m_tailCache == this)
+        m_file.m_tailCache = nullptr;
 }
 
 template <class F>
@@ -134,3 +274,4 @@ bool FileBase<F>::UndoMove(wxFileOffset blockStart, wxFileOffset blockEnd, const
 }
 
 extern template class FileBase<wxFile>;
+extern template class FileTailCache<wxFile>;

@@ -34,6 +34,16 @@ public:
     int frequency() const { return m_header.freq(); }
 
 private:
+    struct HeadWindow;
+
+    // The file primitives of the search, served from the head window while
+    // read() runs. readBytes reads up to count bytes at ofs and returns how
+    // many (0 on any error); each leaves the file position (or the position
+    // the window stands for) where wxFile would.
+    std::size_t readBytes(wxFileOffset ofs, void* buffer, std::size_t count);
+    wxFileOffset tell();
+    wxFileOffset seek(wxFileOffset ofs);
+
     bool readFirstFrameHeader();
     // Looks for a validated frame header at from or after it, block by block.
     bool searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFrameHeader& header);
@@ -45,6 +55,7 @@ private:
     void takeVbrBitrate(std::uint32_t bytes);
 
     wxFile* m_file;
+    HeadWindow* m_window = nullptr; // only while read() runs
     bool m_notFound;
     std::int32_t m_frameCount;
     std::int32_t m_bitrate;

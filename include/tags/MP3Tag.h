@@ -125,9 +125,11 @@ private:
         wxString url, description, timestamp;
         bool operator==(const Link& other) const;
     };
+    // Vectors rather than wxArrayString: a snapshot is moved into place, not
+    // copied string by string.
     struct Written {
         bool known = false; // false until a load or store
-        wxArrayString fields;
+        std::vector<wxString> fields;
         wxString lyric;
         std::vector<Link> links;
         bool operator==(const Written& other) const;
@@ -188,6 +190,9 @@ public:
     // derived while loading (the audio length) do not make a save rewrite the
     // tag on their own.
     void markUnchanged();
+    // The same for one field: the load takes the values once, and the audio
+    // length derived behind it is the only value that changed since.
+    void markFieldUnchanged(MP3FieldCode code);
 
     // Copies the view (sharing pictures, lyrics and identifiers) of another
     // ID3v2 tag. The frames that only the file's own tag holds stay.
@@ -204,7 +209,7 @@ private:
     struct Written {
         bool known = false;
         int version = 1;
-        wxArrayString fields;
+        std::vector<wxString> fields;
         std::vector<Cover> covers;
         std::vector<wxString> lyrics; // language, description, text of each
         Id3v2TagView::StringMap userTexts, userLinks;

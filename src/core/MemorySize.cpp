@@ -1,9 +1,24 @@
 #include "core/MemorySize.h"
 
-MemSize ArrayStringMemSize(const wxArrayString& arr)
+namespace {
+
+template <class Strings>
+MemSize stringsMemSize(const Strings& arr)
 {
     MemSize size = 0;
     for (const wxString& s : arr)
         size += 36 + MemSize(s.length()) * 8;
     return size;
+}
+
+} // namespace
+
+MemSize ArrayStringMemSize(const wxArrayString& arr)
+{
+    return stringsMemSize(arr);
+}
+
+MemSize ArrayStringMemSize(const std::vector<wxString>& arr)
+{
+    return stringsMemSize(arr);
 }

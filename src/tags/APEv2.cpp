@@ -15,21 +15,17 @@ std::uint32_t le32(const std::uint8_t* p)
 const std::uint32_t kHasHeader = 0x80000000u;
 const wxFileOffset kFooterSize = 32;
 
-} // namespace
-
-bool APEv2Tag::load(wxFile& file, wxFileOffset& size, wxFileOffset id3v1Size)
+// The probe over a file of length bytes; readAt(pos, buffer, count) reads
+// exactly count bytes or fails.
+template <class ReadAt>
+bool measure(wxFileOffset length, ReadAt readAt, wxFileOffset& size, wxFileOffset id3v1Size)
 {
-    size = 0;
-    wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
-    const wxFileOffset length = file.Length();
     if (id3v1Size < 0 || length < id3v1Size + 160)
         return false;
 
     const wxFileOffset footerAt = length - id3v1Size - kFooterSize;
-    if (file.Seek(footerAt, wxFromStart) != footerAt)
-        return false;
     std::uint8_t footer[kFooterSize];
-    if (file.Read(footer, sizeof footer) != ssize_t(sizeof footer) || std::memcmp(footer, "APETAGEX", 8) != 0)
+    if (!readAt(footerAt, footer, sizeof footer) || std::memcmp(footer, "APETAGEX", 8) != 0)
         return false;
 
     // The tag size counts the items and the footer, not the optional header.
@@ -41,4 +37,26 @@ bool APEv2Tag::load(wxFile& file, wxFileOffset& size, wxFileOffset id3v1Size)
         return false;
     size = tagSize;
     return true;
+}
+
+} // namespace
+
+bool APEv2Tag::load(wxFile& file, wxFileOffset& size, wxFileOffset id3v1Size)
+{
+    size = 0;
+    wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
+    auto readAt = [&file](wxFileOffset pos, void* buffer, std::size_t count) {
+        return file.Seek(pos, wxFromStart) == pos && file.Read(buffer, count) == ssize_t(count);
+    };
+    return measure(file.Length(), readAt, size, id3v1Size);
+}
+
+bool APEv2Tag::load(FileEx& file, wxFileOffset& size, wxFileOffset id3v1Size)
+{
+    size = 0;
+    wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
+    auto readAt = [&file](wxFileOffset pos, void* buffer, std::size_t count) {
+        return file.ReadAt(pos, buffer, count);
+    };
+    return measure(file.FileLength(), readAt, size, id3v1Size);
 }

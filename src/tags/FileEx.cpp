@@ -1,3 +1,4 @@
 #include "tags/FileEx.h"
 
 template class FileBase<wxFile>;
+template class FileTailCache<wxFile>;

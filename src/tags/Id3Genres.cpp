@@ -198,9 +198,17 @@ const std::array<int, Id3Genres::Count>& Id3Genres::Nums()
 
 wxString Id3Genres::Name(int num)
 {
+    // Every ID3v1 load names its genre: copies of ready strings instead of a
+    // conversion of the narrow text each time.
+    static const std::array<wxString, Count> names = [] {
+        std::array<wxString, Count> out;
+        for (int i = 0; i < Count; ++i)
+            out[i] = GenreNames[i];
+        return out;
+    }();
     if (num < 0 || num >= Count)
         return wxString();
-    return GenreNames[num];
+    return names[num];
 }
 
 wxString Id3Genres::SortedName(int pos)

@@ -79,10 +79,24 @@ unsigned char genreByte(const wxString& text)
     return static_cast<unsigned char>(value);
 }
 
+// A byte in decimal; wxString::Format costs more than the rest of a block's
+// parse.
+wxString byteText(unsigned char byte)
+{
+    wchar_t text[3];
+    std::size_t n = 0;
+    if (byte >= 100)
+        text[n++] = wchar_t(L'0' + byte / 100);
+    if (byte >= 10)
+        text[n++] = wchar_t(L'0' + byte / 10 % 10);
+    text[n++] = wchar_t(L'0' + byte % 10);
+    return wxString(text, n);
+}
+
 wxString genreText(unsigned char byte)
 {
     wxString name = Id3Genres::Name(byte);
-    return name.empty() ? wxString::Format("%u", unsigned(byte)) : name;
+    return name.empty() ? byteText(byte) : name;
 }
 
 } // namespace
@@ -93,10 +107,10 @@ void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view)
     m_found = false;
     wxCHECK_RET(file.IsOpened(), "file.IsOpened()");
 
-    wxFileOffset length = file.Length();
+    const wxFileOffset length = file.FileLength();
     unsigned char block[BlockSize];
-    if (length == wxInvalidOffset || length < BlockSize || !file.SeekTo(length - BlockSize)
-        || !file.ReadExact(block, BlockSize) || std::memcmp(block, "TAG", 3) != 0)
+    if (length == wxInvalidOffset || length < BlockSize || !file.ReadAt(length - BlockSize, block, BlockSize) ||
+        std::memcmp(block, "TAG", 3) != 0)
         return;
 
     // An ID3v1.0 comment runs through bytes 125 and 126: there is no track.
@@ -108,7 +122,7 @@ void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view)
     for (const TextArea& area : TextAreas)
         view.setField(area.code, LegacyConv::decodeField(block + area.offset, size_t(area.length)));
     view.setField(MP3FieldCode::Genre, genreText(block[GenreOffset]));
-    view.setField(MP3FieldCode::Track, wxString::Format("%u", unsigned(block[TrackOffset])));
+    view.setField(MP3FieldCode::Track, byteText(block[TrackOffset]));
 
     m_found = true;
     m_size = BlockSize;
@@ -118,11 +132,11 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
 {
     wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
 
-    wxFileOffset length = file.Length();
+    const wxFileOffset length = file.FileLength();
     if (length == wxInvalidOffset || length < BlockSize)
         return false;
     char head[3];
-    if (!file.SeekTo(length - BlockSize) || !file.ReadExact(head, sizeof head))
+    if (!file.ReadAt(length - BlockSize, head, sizeof head))
         return false;
     bool hasOld = std::memcmp(head, "TAG", 3) == 0;
     if (hasOld && lyrics3Written) {
@@ -132,7 +146,7 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
         // block's end marker, the last 128 bytes are the block, not an ID3v1
         // block, and must not be overwritten.
         char marker[9];
-        if (!file.SeekTo(length - wxFileOffset(sizeof marker)) || !file.ReadExact(marker, sizeof marker))
+        if (!file.ReadAt(length - wxFileOffset(sizeof marker), marker, sizeof marker))
             return false;
         hasOld = std::memcmp(marker, "LYRICS200", sizeof marker) != 0;
     }

@@ -12,7 +12,9 @@
 #include <vector>
 
 struct Lyric::Data {
-    wxString language = "eng";
+    // Wide: a narrow literal would go through the locale's converter for every
+    // lyric made, and every tag load makes several.
+    wxString language = L"eng";
     wxString description;
     wxString text;
 };

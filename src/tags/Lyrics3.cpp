@@ -32,7 +32,7 @@ bool parseNumber(const char* p, std::size_t len, long& value)
 
 bool readAt(FileEx& file, wxFileOffset pos, void* buffer, std::size_t count)
 {
-    return file.SeekTo(pos) && file.ReadExact(buffer, count);
+    return file.ReadAt(pos, buffer, count);
 }
 
 // "[mm:ss]": the lyric carries time stamps.
@@ -125,7 +125,7 @@ bool Lyrics3::hasId3v1(FileEx& file, bool& found, wxFileOffset& pos)
 {
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     found = false;
-    wxFileOffset len = file.Length();
+    wxFileOffset len = file.FileLength();
     if (len < wxFileOffset(Id3v1Len))
         return false;
     pos = len - Id3v1Len;
@@ -139,7 +139,7 @@ bool Lyrics3::hasId3v1(FileEx& file, bool& found, wxFileOffset& pos)
 bool Lyrics3::copyId3v1(FileEx& file, std::string& buffer)
 {
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
-    wxFileOffset len = file.Length();
+    wxFileOffset len = file.FileLength();
     if (len < wxFileOffset(Id3v1Len))
         return false;
     buffer.assign(Id3v1Len, '\0');
@@ -151,7 +151,7 @@ bool Lyrics3::hasLyrics3End(FileEx& file, bool hasId3v1, bool& found, int& versi
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     found = false;
     version = 0;
-    wxFileOffset len = file.Length();
+    wxFileOffset len = file.FileLength();
     if (len < 0)
         return false;
     wxFileOffset tail = hasId3v1 ? wxFileOffset(Id3v1Len) : 0;
@@ -227,7 +227,7 @@ bool Lyrics3::load(FileEx& file)
 bool Lyrics3::doLoad(FileEx& file)
 {
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
-    wxFileOffset len = file.Length();
+    wxFileOffset len = file.FileLength();
     if (len < (m_hasId3v1 ? 149 : 21))
         return false;
     bool found;
@@ -434,7 +434,7 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
     wxFileOffset endPos;
     if (!hasLyrics3End(file, id3Found, found, version, endPos))
         return false;
-    wxFileOffset writePos = id3Found ? id3Pos : file.Length();
+    wxFileOffset writePos = id3Found ? id3Pos : file.FileLength();
     if (found) {
         wxFileOffset begin;
         bool ok;
@@ -459,7 +459,7 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
     // The bytes the new block replaces (the old block and the ID3v1 block), to
     // put back when a write fails half-way, on a full disk for instance: the
     // file would otherwise end in a broken block with no ID3v1 block behind it.
-    const wxFileOffset oldLength = file.Length();
+    const wxFileOffset oldLength = file.FileLength();
     if (oldLength < writePos)
         return false;
     std::string oldTail(std::size_t(oldLength - writePos), '\0');
@@ -475,7 +475,7 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
         return false;
     }
     wxFileOffset end = writePos + wxFileOffset(text.size() + id3.size());
-    wxFileOffset len = file.Length();
+    wxFileOffset len = file.FileLength();
     if (len < 0 || (len > end && !file.SetLength(end)))
         return false;
 

@@ -112,5 +112,9 @@ wxString MP3AudioFrameHeader::channelModeName() const
 
 wxString MP3AudioFrameHeader::channelModeName(int mode)
 {
-    return (mode >= 0 && mode < 4) ? wxString(kChannelModeNames[mode]) : wxString();
+    // Asked once for every file loaded: copies of ready strings instead of a
+    // conversion of the narrow text each time.
+    static const wxString names[4] = {kChannelModeNames[0], kChannelModeNames[1], kChannelModeNames[2],
+                                      kChannelModeNames[3]};
+    return (mode >= 0 && mode < 4) ? names[mode] : wxString();
 }

@@ -25,20 +25,22 @@ namespace {
 const wxString MusicBrainzAlbumIdKey = "MusicBrainz Album Id";
 
 // Every load formats several numbers; printf-style formatting through
-// wxString costs more than the rest of a field's work.
+// wxString costs more than the rest of a field's work, and so does
+// wxString::FromAscii, which goes through a converter: the digits are written
+// as wide characters.
 wxString number(long long value)
 {
-    char text[24];
-    char* end = text + sizeof text;
-    char* p = end;
+    wchar_t text[24];
+    wchar_t* end = text + sizeof text / sizeof *text;
+    wchar_t* p = end;
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
     do {
-        *--p = char('0' + magnitude % 10);
+        *--p = wchar_t(L'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
     if (value < 0)
-        *--p = '-';
-    return wxString::FromAscii(p, std::size_t(end - p));
+        *--p = L'-';
+    return wxString(p, std::size_t(end - p));
 }
 
 // A path without a trailing separator, except the root itself.
@@ -84,8 +86,8 @@ bool openForLoad(FileEx& file, const wxString& path, wxFileOffset& length)
     // The tags are read at the head and the tail in reads of their exact
     // size. The kernel's read-ahead would fetch hundreds of kilobytes of audio
     // behind each of them from the disk (as much as the device's read-ahead
-    // setting allows), which nothing here looks at. readFile turns read-ahead
-    // back on for the search of the first audio frame.
+    // setting allows), which nothing here looks at. The search for the first
+    // audio frame turns read-ahead back on when it has to walk the file.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     file.Attach(fd);
     length = wxFileOffset(st.st_size);
@@ -163,9 +165,8 @@ bool MP3File::load(const wxString& path)
     m_length = 0;
     m_duration = 0;
     m_givenPath = path;
-    wxFileName name(path);
-    name.MakeAbsolute();
-    m_filePath = name;
+    m_filePath.Assign(path);
+    m_filePath.MakeAbsolute();
     return readFile();
 }
 
@@ -180,32 +181,31 @@ bool MP3File::readFile()
     if (!openForLoad(file, path, length))
         return false;
 
+    // Each tag's load empties it first.
     m_modified = false;
-    m_id3v1.clear();
-    m_id3v2.clear();
     // A re-read must not keep the audio data of the file's former contents.
     for (int code = MP3FieldCode::Duration; code <= MP3FieldCode::Frequency; ++code)
         m_fileFields[code].clear();
     m_duration = 0;
     m_durationExact = false;
-
-    m_id3v1.load(file);
-    m_id3v2.load(file);
-
     m_length = length < 0 ? 0 : length;
     m_fileFields[MP3FieldCode::FileSize] = number(m_length);
 
-    // The frame search behind the tag reads block after block, through the
-    // whole file when it holds no audio: the kernel's usual read-ahead, which
-    // starts small after a jump, is what such a walk needs.
-    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_NORMAL);
-    if (!SkipId3v2Tag(file))
-        file.SeekTo(0);
-    // The audio length derived from the audio is no edit of the user's: on its
-    // own it does not make a save rewrite the file's ID3v2 tag. The tag's load
-    // took its values already; they are taken again only when they changed.
-    if (readAudioInfo(file))
-        m_id3v2.markUnchanged();
+    {
+        // The ID3v1 side and the blocks in front of it are probed with a dozen
+        // small reads at the end of the file: one read serves them all.
+        FileEx::TailCache tail(file);
+        m_id3v1.load(file);
+        m_id3v2.load(file);
+
+        if (!SkipId3v2Tag(file))
+            file.SeekTo(0);
+        // The audio length derived from the audio is no edit of the user's: on
+        // its own it does not make a save rewrite the file's ID3v2 tag. The
+        // tag's load took its values already; only this one changed since.
+        if (readAudioInfo(file))
+            m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
+    }
     file.Close();
     return true;
 }

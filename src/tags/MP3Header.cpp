@@ -2,6 +2,8 @@
 
 #include <wx/debug.h>
 
+#include <fcntl.h>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -69,6 +71,85 @@ private:
 
 } // namespace
 
+// The first audio frame, the two behind it and its Xing or VBRI block lie
+// within a few kilobytes of where the search starts: one read of them instead
+// of a seek and a read of a few bytes for each probe. The file position is
+// kept as a number meanwhile and set once at the end.
+struct MP3Header::HeadWindow {
+    static const std::size_t Size = 4096;
+
+    bool filled = false;
+    bool atEnd = false; // the file ends at start + length
+    wxFileOffset start = 0;
+    std::size_t length = 0;
+    std::uint8_t bytes[Size];
+    bool moved = false; // pos is the position; the file's own is stale
+    wxFileOffset pos = 0;
+
+    void fill(wxFile& file, wxFileOffset ofs)
+    {
+        filled = true;
+        if (ofs < 0 || file.Seek(ofs, wxFromStart) != ofs)
+            return;
+        start = ofs;
+        while (length < Size) {
+            const ssize_t n = file.Read(bytes + length, Size - length);
+            if (n <= 0) {
+                atEnd = n == 0;
+                break;
+            }
+            length += std::size_t(n);
+        }
+        // The file's position is where this read left it.
+        moved = false;
+    }
+
+    // Read from a file that can seek: the window stands for the file from here.
+    bool usable() const { return length > 0 || atEnd; }
+
+    // Whether the window answers a read of count bytes at ofs as the file would.
+    bool covers(wxFileOffset ofs, std::size_t count) const
+    {
+        const wxFileOffset end = start + wxFileOffset(length);
+        if (!usable() || ofs < start || ofs > end)
+            return false;
+        return atEnd || ofs + wxFileOffset(count) <= end;
+    }
+};
+
+std::size_t MP3Header::readBytes(wxFileOffset ofs, void* buffer, std::size_t count)
+{
+    if (m_window) {
+        if (!m_window->filled)
+            m_window->fill(*m_file, ofs);
+        if (m_window->covers(ofs, count)) {
+            const std::size_t n =
+                std::min<std::size_t>(count, std::size_t(m_window->start + wxFileOffset(m_window->length) - ofs));
+            std::memcpy(buffer, m_window->bytes + (ofs - m_window->start), n);
+            m_window->pos = ofs + wxFileOffset(n);
+            m_window->moved = true;
+            return n;
+        }
+        m_window->moved = false;
+    }
+    return readAt(*m_file, ofs, buffer, count);
+}
+
+wxFileOffset MP3Header::tell()
+{
+    return m_window && m_window->moved ? m_window->pos : m_file->Tell();
+}
+
+wxFileOffset MP3Header::seek(wxFileOffset ofs)
+{
+    if (m_window && m_window->usable() && ofs >= 0) {
+        m_window->pos = ofs;
+        m_window->moved = true;
+        return ofs;
+    }
+    return m_file->Seek(ofs, wxFromStart);
+}
+
 MP3Header::MP3Header()
     : m_file(nullptr), m_notFound(false), m_frameCount(-1), m_bitrate(-1), m_firstFrameOffset(-1)
 {
@@ -83,28 +164,32 @@ bool MP3Header::read(wxFile& file)
     m_bitrate = -1;
     m_header = MP3AudioFrameHeader();
 
-    if (!readFirstFrameHeader()) {
-        m_notFound = true;
-        return false;
+    HeadWindow window;
+    m_window = &window;
+    const bool found = readFirstFrameHeader();
+    if (found) {
+        m_bitrate = m_header.bitrate() * 1000;
+        if (!readXINGHeader())
+            readVBRIHeader();
     }
-    m_bitrate = m_header.bitrate() * 1000;
-    if (!readXINGHeader())
-        readVBRIHeader();
-    m_notFound = false;
-    return true;
+    m_window = nullptr;
+    if (window.moved)
+        m_file->Seek(window.pos, wxFromStart);
+    m_notFound = !found;
+    return found;
 }
 
 bool MP3Header::readFirstFrameHeader()
 {
     wxCHECK(m_file, false);
-    const wxFileOffset start = m_file->Tell();
+    const wxFileOffset start = tell();
     if (start < 0)
         return false;
 
     wxFileOffset found = -1;
     MP3AudioFrameHeader header;
     std::uint8_t bytes[4];
-    if (readAt(*m_file, start, bytes, 4) == 4) {
+    if (readBytes(start, bytes, 4) == 4) {
         header.set(bytes);
         if (header.isValid() && validateMpegFile(start))
             found = start;
@@ -114,7 +199,7 @@ bool MP3Header::readFirstFrameHeader()
 
     m_firstFrameOffset = found;
     m_header = header;
-    m_file->Seek(found + 4, wxFromStart);
+    seek(found + 4);
     return true;
 }
 
@@ -122,8 +207,17 @@ bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFram
 {
     std::uint8_t block[kSearchBlock];
     wxFileOffset blockStart = from;
-    for (;;) {
-        const std::size_t n = readAt(*m_file, blockStart, block, sizeof block);
+    for (int blocks = 0;; ++blocks) {
+        if (blocks == 1) {
+            // Block after block, through the whole file when it holds no
+            // audio: the kernel's usual read-ahead, which starts small after a
+            // jump, is what such a walk needs. A file opened for the load of
+            // its tags reads without it (the first block, the window and the
+            // probes of the first frames are a few pages, which read-ahead
+            // would turn into hundreds of kilobytes from the disk).
+            ::posix_fadvise(m_file->fd(), 0, 0, POSIX_FADV_NORMAL);
+        }
+        const std::size_t n = readBytes(blockStart, block, sizeof block);
         if (n < 4)
             return false;
         for (std::size_t i = 0; i + 4 <= n; ++i) {
@@ -133,7 +227,7 @@ bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFram
             if (candidate.isValid() && validateMpegFile(blockStart + wxFileOffset(i))) {
                 found = blockStart + wxFileOffset(i);
                 header = candidate;
-                m_file->Seek(found + 4, wxFromStart);
+                seek(found + 4);
                 return true;
             }
         }
@@ -146,13 +240,13 @@ bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFram
 bool MP3Header::validateMpegFile(wxFileOffset ofs)
 {
     wxCHECK(m_file, false);
-    const wxFileOffset saved = m_file->Tell();
+    const wxFileOffset saved = tell();
     bool ok = true;
     wxFileOffset pos = ofs;
     for (int i = 0; i < 3 && ok; ++i) {
         std::uint8_t bytes[4];
         MP3AudioFrameHeader header;
-        if (readAt(*m_file, pos, bytes, 4) == 4) {
+        if (readBytes(pos, bytes, 4) == 4) {
             header.set(bytes);
             ok = hasNextFrame(header);
         } else {
@@ -162,9 +256,9 @@ bool MP3Header::validateMpegFile(wxFileOffset ofs)
             pos += header.frameLength();
     }
     if (ok)
-        ok = m_file->Seek(pos, wxFromStart) == pos;
+        ok = seek(pos) == pos;
     if (saved >= 0)
-        m_file->Seek(saved, wxFromStart);
+        seek(saved);
     return ok;
 }
 
@@ -173,7 +267,7 @@ bool MP3Header::readXINGHeader()
     wxCHECK(m_file, false);
     std::uint8_t data[16];
     const wxFileOffset at = m_firstFrameOffset + 4 + m_header.sideInfoSize();
-    const std::size_t n = readAt(*m_file, at, data, sizeof data);
+    const std::size_t n = readBytes(at, data, sizeof data);
     if (n < 8)
         return false;
     const bool xing = std::memcmp(data, "Xing", 4) == 0;
@@ -209,7 +303,7 @@ bool MP3Header::readVBRIHeader()
 {
     wxCHECK(m_file, false);
     std::uint8_t data[18];
-    if (readAt(*m_file, m_firstFrameOffset + 36, data, sizeof data) != sizeof data)
+    if (readBytes(m_firstFrameOffset + 36, data, sizeof data) != sizeof data)
         return false;
     if (std::memcmp(data, "VBRI", 4) != 0)
         return false;

@@ -220,8 +220,9 @@ MP3TagId3v1::Written MP3TagId3v1::current() const
 {
     Written values;
     values.known = true;
-    values.fields = m_view.m_fields;
+    values.fields.assign(m_view.m_fields.begin(), m_view.m_fields.end());
     values.lyric = m_lyrics3.lyric().text();
+    values.links.reserve(m_lyrics3.covers().size());
     for (const Cover& cover : m_lyrics3.covers())
         values.links.push_back(Link{cover.isLinked(), cover.url(), cover.description(), cover.timestamp()});
     return values;
@@ -474,10 +475,15 @@ MP3TagId3v2::Written MP3TagId3v2::current() const
     Written values;
     values.known = true;
     values.version = m_rawView.version();
+    // wxString has no move constructor: swapping the copy that getField makes
+    // into place saves copying every text a second time.
+    values.fields.resize(Id3v2TagView::FieldCount);
     for (int code = MP3FieldCode::Title; code <= MP3FieldCode::PaymentWebPage; ++code)
-        values.fields.Add(m_view.getField(code));
+        m_view.getField(code).swap(values.fields[std::size_t(code - MP3FieldCode::Title)]);
+    values.covers.reserve(m_view.covers().size());
     for (const Cover& cover : m_view.covers())
         values.covers.push_back(cover.clone());
+    values.lyrics.reserve(3 * m_view.lyrics().size());
     for (const Lyric& lyric : m_view.lyrics()) {
         values.lyrics.push_back(lyric.language());
         values.lyrics.push_back(lyric.description());
@@ -490,6 +496,7 @@ MP3TagId3v2::Written MP3TagId3v2::current() const
     values.mcdi = m_view.mcdi()->values();
     // Frames the view does not show never change in memory; they only come and
     // go with a load, a store or a removal of the tag.
+    values.frames.reserve(m_rawView.frames().size());
     for (const auto& frame : m_rawView.frames())
         values.frames.push_back(frame.get());
     return values;
@@ -514,6 +521,16 @@ void MP3TagId3v2::load(FileEx& file)
 void MP3TagId3v2::markUnchanged()
 {
     m_written = current();
+}
+
+void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    if (!m_written.known) {
+        markUnchanged();
+        return;
+    }
+    m_written.fields[std::size_t(code.m_code - MP3FieldCode::Title)] = m_view.getField(code);
 }
 
 bool MP3TagId3v2::store(FileEx& file)

@@ -392,3 +392,74 @@ TEST(MP3Header, AgreesWithMutagen)
         }
     }
 }
+
+// The search reads a few kilobytes where it starts in one go and answers its
+// probes from them: frames, Xing and VBRI blocks and the end of the file on
+// either side of the end of those bytes give what they give anywhere else.
+TEST(MP3Header, ProbesAroundTheEndOfTheFirstRead)
+{
+    const FrameSpec big = spec(MpegVersion::V1, Layer::II, 384, 32000, ChannelMode::Stereo); // 1728 bytes
+    const Bytes audio = mpegFrames(kV1L3, 10);
+    const Bytes xingFirst = xingFrame(kV1L3, xing(false, 1000u, 417000u));
+    const Bytes vbriFirst = vbriFrame(kV1L3, {1000, 417000});
+    struct Case {
+        const char* name;
+        Bytes data;
+        wxFileOffset start;
+        wxFileOffset expected; // -1: not found
+        int frameCount;
+    };
+    const Case cases[] = {
+        {"third frame behind the end of the first read", concat({junk(2000), mpegFrames(big, 5)}), 0, 2000, -1},
+        {"first header cut by the end of the first read", concat({junk(4094), audio}), 0, 4094, -1},
+        {"Xing block cut by the end of the first read", concat({junk(4096 - 40), xingFirst, audio}), 0, 4096 - 40,
+         1000},
+        {"VBRI block cut by the end of the first read", concat({junk(4096 - 44), vbriFirst, audio}), 0, 4096 - 44,
+         1000},
+        {"Xing block behind the end of the first read", concat({junk(4096 - 20), xingFirst, audio}), 0, 4096 - 20,
+         1000},
+        {"three frames make the whole file", mpegFrames(kV1L3, 3), 0, 0, -1},
+        {"a Xing frame and two more make the whole file", concat({xingFirst, mpegFrames(kV1L3, 2)}), 0, 0, 1000},
+        {"file ends inside the second frame", concat({junk(10), mpegFrames(kV1L3, 1), Bytes(100, 0)}), 0, -1, -1},
+        {"search starts far into the file", concat({audio, junk(5000), xingFirst, audio}), 4170 + 4000, 4170 + 5000,
+         1000},
+        {"search starts at the end of the file", audio, 4170, -1, -1},
+        {"search starts behind the end of the file", audio, 5000, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadResult r = readHeader(c.data, c.start);
+        EXPECT_EQ(r.found, c.expected >= 0);
+        EXPECT_EQ(r.header.firstFrameOffset(), c.expected);
+        EXPECT_EQ(r.header.frameCount(), c.frameCount);
+    }
+}
+
+// Reading leaves the file where the last look at it ended, as a sequence of
+// seeks and reads would: behind the Xing block's 16 bytes; behind the
+// frame header after a search that found no VBR block (the VBRI probe of 18
+// bytes at offset 36 of the frame).
+TEST(MP3Header, TheFilePositionAfterReadingIsBehindTheLastProbe)
+{
+    struct Case {
+        const char* name;
+        Bytes data;
+        wxFileOffset expected;
+    };
+    const Case cases[] = {
+        {"Xing", concat({junk(100), xingFrame(kV1L3, xing(false, 1000u, 417000u)), mpegFrames(kV1L3, 5)}),
+         100 + xingOffset(kV1L3) + 16},
+        {"no VBR block", concat({junk(100), mpegFrames(kV1L3, 5)}), 100 + kVbriOffset + 18},
+        {"nothing found in a short file", junk(1000), 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.path("a.mp3"), c.data);
+        wxFile file(dir.path("a.mp3"), wxFile::read);
+        ASSERT_TRUE(file.IsOpened());
+        MP3Header header;
+        header.read(file);
+        EXPECT_EQ(file.Tell(), c.expected);
+    }
+}
