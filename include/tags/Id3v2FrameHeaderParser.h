@@ -89,6 +89,8 @@ protected:
     virtual void encodeSize(std::uint32_t size) = 0;
     virtual std::uint32_t maxSize() const = 0;
     void setId(const wxString& id);
+    // Calls idLength() and so only works from a derived constructor's body.
+    void setAsciiId(const char* id);
 
     MP3FieldCode m_code;
     std::uint32_t m_dataSize = 0;

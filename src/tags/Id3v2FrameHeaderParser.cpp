@@ -8,14 +8,18 @@
 #include <wx/debug.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-wxString idForCode(MP3FieldCode code, bool v22)
+// Straight from the identifier tables, without a wxString: a header is built
+// for every frame of every file a folder load reads.
+const char* idForCode(MP3FieldCode code, bool v22)
 {
     if (code == MP3FieldCode::None)
         return v22 ? "XXX" : "XXXX";
-    return v22 ? GetId3v22FrameIdByCode(code) : GetId3v23FrameIdByCode(code);
+    wxCHECK_MSG(code.isId3v2Code() || code.isId3v2ExCode(), "", "code.isId3v2Code() || code.isId3v2ExCode()");
+    return (v22 ? FrameIds22 : FrameIds23)[code.m_code - MP3FieldCode::Title];
 }
 
 } // namespace
@@ -29,6 +33,14 @@ void Id3v2FrameHeaderParser::setId(const wxString& id)
     const std::string bytes = LegacyConv::encode(id);
     for (unsigned i = 0; i < idLength(); ++i)
         m_header[i] = i < bytes.size() ? std::uint8_t(bytes[i]) : 'X';
+}
+
+void Id3v2FrameHeaderParser::setAsciiId(const char* id)
+{
+    const std::size_t len = std::strlen(id);
+    wxASSERT_MSG(len == idLength(), "len == idLength()");
+    for (unsigned i = 0; i < idLength(); ++i)
+        m_header[i] = i < len ? std::uint8_t(id[i]) : 'X';
 }
 
 void Id3v2FrameHeaderParser::assign(const wxString& id, std::uint8_t status, std::uint8_t format)
@@ -95,9 +107,7 @@ bool Id3v2FrameHeaderParser::pack(Id3TagDataOutputStream& tagData, std::uint32_t
 
 Id3v22FrameHeaderParser::Id3v22FrameHeaderParser(MP3FieldCode code) : Id3v2FrameHeaderParser(code)
 {
-    const wxString id = idForCode(code, true);
-    wxASSERT_MSG(id.Len() == 3, "id.Len() == 3");
-    setId(id);
+    setAsciiId(idForCode(code, true));
 }
 
 std::uint32_t Id3v22FrameHeaderParser::decodeSize() const
@@ -116,9 +126,7 @@ void Id3v22FrameHeaderParser::encodeSize(std::uint32_t size)
 
 Id3v23FrameHeaderParser::Id3v23FrameHeaderParser(MP3FieldCode code) : Id3v2FrameHeaderParser(code)
 {
-    const wxString id = idForCode(code, false);
-    wxASSERT_MSG(id.Len() == 4, "id.Len() == 4");
-    setId(id);
+    setAsciiId(idForCode(code, false));
 }
 
 std::uint32_t Id3v23FrameHeaderParser::decodeSize() const
@@ -153,9 +161,7 @@ bool Id3v23FrameHeaderParser::readExtras(Id3TagDataInputStream& body)
 
 Id3v24FrameHeaderParser::Id3v24FrameHeaderParser(MP3FieldCode code) : Id3v2FrameHeaderParser(code)
 {
-    const wxString id = idForCode(code, false);
-    wxASSERT_MSG(id.Len() == 4, "id.Len() == 4");
-    setId(id);
+    setAsciiId(idForCode(code, false));
 }
 
 std::uint32_t Id3v24FrameHeaderParser::decodeSize() const
