@@ -9,6 +9,9 @@
 //                                            the first pass (posix_fadvise), so that it
 //                                            measures loading from the disk
 //   MP3FileLoadBench --passes P FOLDER       P passes instead of 2 (for profilers)
+//   MP3FileLoadBench --generate --picture-every K FOLDER [N]
+//                                            only every K-th generated file carries the
+//                                            100 KB picture (default 1: every file)
 #include "tags/MP3File.h"
 
 #include "SyntheticMp3.h"
@@ -56,6 +59,7 @@ int main(int argc, char** argv)
     bool generate = false;
     bool cold = false;
     int passes = 2;
+    int pictureEvery = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--generate")
@@ -64,17 +68,19 @@ int main(int argc, char** argv)
             cold = true;
         else if (arg == "--passes" && i + 1 < argc)
             passes = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--picture-every" && i + 1 < argc)
+            pictureEvery = std::max(1, std::atoi(argv[++i]));
         else if (folder.empty())
             folder = arg;
         else
             count = std::atoi(argv[i]);
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate] [--cold] [--passes P] FOLDER [N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--generate [--picture-every K]] [--cold] [--passes P] FOLDER [N]\n", argv[0]);
         return 2;
     }
     if (generate) {
-        const std::uint64_t bytes = synthetic::generate(folder, count);
+        const std::uint64_t bytes = synthetic::generate(folder, count, pictureEvery);
         std::printf("generated %d files, %.1f MB\n", count, bytes / 1e6);
     }
     const std::vector<wxString> files = synthetic::mp3Files(folder);

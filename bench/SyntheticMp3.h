@@ -54,7 +54,7 @@ inline Bytes textBody(const std::string& value)
     return body;
 }
 
-inline Bytes id3v2(int version, int index, std::mt19937& rng)
+inline Bytes id3v2(int version, int index, std::mt19937& rng, bool withPicture)
 {
     const char* ids[] = {"TIT2", "TPE1", "TALB", "TRCK", "TCON", "TCOM", "TPE2", "TENC", "TCOP", "TPUB"};
     Bytes frames;
@@ -62,17 +62,19 @@ inline Bytes id3v2(int version, int index, std::mt19937& rng)
         append(frames, frame(ids[i], textBody(std::string(ids[i]) + " value of file " + std::to_string(index)),
                              version));
     append(frames, frame(version == 4 ? "TDRC" : "TYER", textBody("2021"), version));
-    Bytes picture{0};
-    append(picture, text("image/jpeg"));
-    picture.push_back(0);
-    picture.push_back(3);
-    append(picture, text("front"));
-    picture.push_back(0);
-    append(picture, {0xFF, 0xD8, 0xFF, 0xE0});
-    const std::size_t pictureSize = 90000 + rng() % 20000;
-    for (std::size_t i = 0; i < pictureSize; ++i)
-        picture.push_back(Bytes::value_type(rng() % 255)); // no 0xFF: no false sync inside
-    append(frames, frame("APIC", picture, version));
+    if (withPicture) {
+        Bytes picture{0};
+        append(picture, text("image/jpeg"));
+        picture.push_back(0);
+        picture.push_back(3);
+        append(picture, text("front"));
+        picture.push_back(0);
+        append(picture, {0xFF, 0xD8, 0xFF, 0xE0});
+        const std::size_t pictureSize = 90000 + rng() % 20000;
+        for (std::size_t i = 0; i < pictureSize; ++i)
+            picture.push_back(Bytes::value_type(rng() % 255)); // no 0xFF: no false sync inside
+        append(frames, frame("APIC", picture, version));
+    }
     frames.resize(frames.size() + 2048, 0); // padding
     Bytes tag = text("ID3");
     tag.push_back(Bytes::value_type(version));
@@ -113,8 +115,9 @@ inline void writeAudio(std::ofstream& out, std::size_t bytes)
     }
 }
 
-// Returns the number of bytes written.
-inline std::uint64_t generate(const wxString& folder, int count)
+// Returns the number of bytes written. Every pictureEvery-th file carries the
+// picture (1: every file, the worst case for loading).
+inline std::uint64_t generate(const wxString& folder, int count, int pictureEvery = 1)
 {
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     std::mt19937 rng(42);
@@ -122,7 +125,7 @@ inline std::uint64_t generate(const wxString& folder, int count)
     for (int i = 0; i < count; ++i) {
         const wxString path = wxString::Format("%s/track%05d.mp3", folder, i);
         std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-        const Bytes tag = id3v2(i % 2 ? 4 : 3, i, rng);
+        const Bytes tag = id3v2(i % 2 ? 4 : 3, i, rng, pictureEvery > 0 && i % pictureEvery == 0);
         out.write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()));
         const std::size_t audioBytes = 3000000 + rng() % 5000000;
         writeAudio(out, audioBytes);
