@@ -4,12 +4,12 @@
 
 #include "AssertCapture.h"
 #include "Mp3Builder.h"
+#include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/log.h>
 
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -191,37 +191,10 @@ TEST(FileExInsertFreeSpace, FailedReadOrWriteIsReportedAndUndone)
     }
 }
 
-namespace {
-
-// A tmpfs of a few pages mounted for one test (needs root); unmounted by the
-// destructor even when the test fails.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const std::string& where, const char* options) : m_where(where)
-    {
-        m_mounted = ::mount("mivolt-test", where.c_str(), "tmpfs", 0, options) == 0;
-        m_error = errno;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_where.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    int error() const { return m_error; }
-
-private:
-    std::string m_where;
-    bool m_mounted;
-    int m_error;
-};
-
-} // namespace
-
 TEST(FileExInsertFreeSpace, FullFileSystemFailsAndLeavesTheFile)
 {
     TempDir dir;
-    SmallFileSystem fs(dir.path(), "size=64k");
+    ScopedTmpfs fs(dir.path(), "size=64k");
     if (!fs.mounted())
         GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(fs.error());
 

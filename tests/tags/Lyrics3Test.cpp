@@ -5,11 +5,11 @@
 
 #include "AssertCapture.h"
 #include "Mp3Builder.h"
+#include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -556,37 +556,12 @@ TEST_F(Lyrics3Test, BlockBytesThatLookLikeAnId3v1BlockAreNotOverwritten)
     }
 }
 
-namespace {
-
-// A tmpfs of its own (needs root); unmounted by the destructor.
-class SmallFileSystem {
-public:
-    SmallFileSystem(const std::string& where, const char* options)
-        : m_where(where), m_mounted(::mount("mivolt-test", where.c_str(), "tmpfs", 0, options) == 0), m_error(errno)
-    {
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_where.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    int error() const { return m_error; }
-
-private:
-    std::string m_where;
-    bool m_mounted;
-    int m_error;
-};
-
-} // namespace
-
 // The new block overwrites the ID3v1 block before the file has grown: a disk
 // that fills up half-way must not leave the file without its ID3v1 block.
 TEST(Lyrics3, FailedWriteOnAFullDiskLeavesTheFile)
 {
     TempDir dir;
-    SmallFileSystem fs(dir.path(), "size=64k");
+    ScopedTmpfs fs(dir.path(), "size=64k");
     if (!fs.mounted())
         GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(fs.error());
     const std::string path = dir.path("a.mp3");

@@ -3,11 +3,11 @@
 #include "tags/Id3v2TagParser.h"
 
 #include "MP3FileTestSupport.h"
+#include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -250,34 +250,14 @@ TEST_F(MP3FileSaveTest, ASaveOfAFileCutAnywhereIsDoneOrReportedAsFailed)
     EXPECT_GT(done, 0);
 }
 
-// A small tmpfs of its own, for a file system that is full or read-only.
-class ScratchMount {
-public:
-    ScratchMount(const std::string& dir, const std::string& options)
-        : m_dir(dir), m_ok(::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0)
-    {
-    }
-    ~ScratchMount()
-    {
-        if (m_ok)
-            ::umount(m_dir.c_str());
-    }
-    bool ok() const { return m_ok; }
-    bool makeReadOnly() { return ::mount("tmpfs", m_dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-
-private:
-    std::string m_dir;
-    bool m_ok;
-};
-
 TEST_F(MP3FileSaveTest, AReadOnlyOrFullFileSystemFailsTheSave)
 {
     const std::string mountPoint = dir.path("mnt");
     ASSERT_TRUE(wxFileName::Mkdir(mountPoint));
     const Bytes data = concat({id3v2Tag(v2Spec(3)), audio(200), id3v1(v1Spec())}); // about 84 KB
     {
-        ScratchMount scratch(mountPoint, "size=1m");
-        if (!scratch.ok())
+        ScopedTmpfs scratch(mountPoint, "size=1m");
+        if (!scratch.mounted())
             GTEST_SKIP() << "cannot mount a tmpfs here";
         const std::string path = mountPoint + "/ro.mp3";
         writeFile(path, data);
@@ -289,8 +269,8 @@ TEST_F(MP3FileSaveTest, AReadOnlyOrFullFileSystemFailsTheSave)
         EXPECT_EQ(readFile(path), data);
     }
     {
-        ScratchMount scratch(mountPoint, "size=128k");
-        ASSERT_TRUE(scratch.ok());
+        ScopedTmpfs scratch(mountPoint, "size=128k");
+        ASSERT_TRUE(scratch.mounted());
         const std::string path = mountPoint + "/full.mp3";
         writeFile(path, data);
         auto file = load(path);

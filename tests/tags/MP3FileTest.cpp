@@ -9,7 +9,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
