@@ -6,6 +6,7 @@
 #include "tags/Id3v2TagParser.h"
 #include "tags/Id3v2TagView.h"
 
+#include "Id3v2TagOnFile.h"
 #include "Id3v2TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@ using fixture::Id3v2Spec;
 
 namespace {
 
-struct Tag {
-    Id3v2TagRawView raw;
-    Id3v2TagView view;
-    bool loaded = false;
-};
+using Tag = Id3v2TagOnFile;
 
 // A frame with a header written by hand: size as a plain 32-bit number or as a
 // synchsafe one, whatever the tag's version says.
@@ -43,24 +40,8 @@ protected:
     void write(const Bytes& tag) { fixture::writeFile(path(), cat({tag, music})); }
     std::string path() const { return dir.path("a.mp3"); }
 
-    std::unique_ptr<Tag> load()
-    {
-        auto tag = std::make_unique<Tag>();
-        FileEx file(path(), wxFile::read);
-        Id3v2TagParser parser(tag->raw);
-        tag->loaded = parser.load(file);
-        if (tag->loaded)
-            FillTagView(tag->raw, tag->view);
-        return tag;
-    }
-
-    bool save(Tag& tag)
-    {
-        UpdateRawTagView(tag.raw, tag.view);
-        FileEx file(path(), wxFile::read_write);
-        Id3v2TagParser parser(tag.raw);
-        return parser.store(file);
-    }
+    std::unique_ptr<Tag> load() { return Tag::load(path()); }
+    bool save(Tag& tag) { return tag.save(path()); }
 
     std::vector<std::string> ids(const Tag& tag)
     {

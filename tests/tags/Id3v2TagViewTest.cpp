@@ -5,6 +5,7 @@
 #include "tags/Mcdi.h"
 #include "tags/Ufid.h"
 
+#include "Id3v2TagOnFile.h"
 #include "Id3v2TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@ const Bytes Picture1 = fixture::concat({B("\xFF\xD8\xFF\xE0"), fixture::junk(64,
 const Bytes Picture2 = fixture::concat({B("RIFF\x10\0\0\0WEBPVP8 "), fixture::junk(30, 4)});
 
 // One file's ID3v2 side as the tag wrapper will hold it.
-struct Tag {
-    Id3v2TagRawView raw;
-    Id3v2TagView view;
-    bool loaded = false;
-};
+using Tag = Id3v2TagOnFile;
 
 class Id3v2TagViewTest : public ::testing::Test {
 protected:
@@ -40,24 +37,8 @@ protected:
     }
     std::string path() const { return dir.path("a.mp3"); }
 
-    std::unique_ptr<Tag> load()
-    {
-        auto tag = std::make_unique<Tag>();
-        FileEx file(path(), wxFile::read);
-        Id3v2TagParser parser(tag->raw);
-        tag->loaded = parser.load(file);
-        if (tag->loaded)
-            FillTagView(tag->raw, tag->view);
-        return tag;
-    }
-
-    bool save(Tag& tag)
-    {
-        UpdateRawTagView(tag.raw, tag.view);
-        FileEx file(path(), wxFile::read_write);
-        Id3v2TagParser parser(tag.raw);
-        return parser.store(file);
-    }
+    std::unique_ptr<Tag> load() { return Tag::load(path()); }
+    bool save(Tag& tag) { return tag.save(path()); }
 
     // The identifiers of the saved tag's frames, in order, read back from the file.
     std::vector<std::string> savedIds()
