@@ -27,6 +27,19 @@ wxString decodeText(const std::vector<char>& bytes)
 {
     if (bytes.empty())
         return wxString();
+    // A file that holds only a byte-order mark (an empty file as many editors
+    // save it) is an empty text, not a few legacy characters.
+    wxBOM bom = wxConvAuto::DetectBOM(bytes.data(), bytes.size());
+    if (bom != wxBOM_None && bom != wxBOM_Unknown) {
+        std::size_t bomLength = 0;
+        wxConvAuto::GetBOMChars(bom, &bomLength);
+        if (bomLength == bytes.size())
+            return wxString();
+    }
+    // Two bytes are too few for the detector to tell UTF-16 from UTF-32.
+    if (bytes.size() == 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+        return wxString();
     wxConvAuto conv(wxFONTENCODING_MAX); // no fall-back of its own: it would be the locale's
     wxString text(bytes.data(), conv, bytes.size());
     if (text.empty())

@@ -70,6 +70,10 @@ TEST_F(LyricTest, LoadSplitsLinesAndEndsEachWithCrLf)
         {"UTF-8", bytes("caf\xC3\xA9\n"), wxString::FromUTF8("caf\xC3\xA9\r\n")},
         {"UTF-8 with BOM", bytes("\xEF\xBB\xBFx\n"), "x\r\n"},
         {"UTF-16LE with BOM", Bytes{0xFF, 0xFE, 'h', 0, 'i', 0, '\n', 0}, "hi\r\n"},
+        // An empty file as many editors save it: nothing but the mark.
+        {"UTF-8 BOM alone", Bytes{0xEF, 0xBB, 0xBF}, ""},
+        {"UTF-16LE BOM alone", Bytes{0xFF, 0xFE}, ""},
+        {"UTF-16BE BOM alone", Bytes{0xFE, 0xFF}, ""},
         // Not UTF-8: read as legacy text, whose every byte decodes.
         {"windows-1252", bytes("caf\xE9 \x80\n"), wxString::FromUTF8("caf\xC3\xA9 \xE2\x82\xAC\r\n")},
     };
