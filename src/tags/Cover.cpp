@@ -350,15 +350,20 @@ wxImageHandler* Cover::ownHandler() const
 {
     if (!m_data || isLinked())
         return nullptr;
-    if (!m_data->mimeType.empty())
-        if (wxImageHandler* handler = wxImage::FindHandlerMime(m_data->mimeType))
-            return handler;
+    // The bytes say what they are; the MIME type another program wrote beside
+    // them may be wrong, and saving JPEG bytes as "x.png" would give a file no
+    // viewer opens.
     if (m_data->bytes) {
         PictureHeader header = PictureHeader::Read(m_data->bytes->data(), m_data->bytes->size());
         if (header.isOk())
-            return wxImage::FindHandler(header.type);
-        return nullptr;
+            if (wxImageHandler* handler = wxImage::FindHandler(header.type))
+                return handler;
     }
+    if (!m_data->mimeType.empty())
+        if (wxImageHandler* handler = wxImage::FindHandlerMime(m_data->mimeType))
+            return handler;
+    if (m_data->bytes)
+        return nullptr;
     if (m_data->image.IsOk())
         return wxImage::FindHandler(m_data->image.GetType());
     return nullptr;

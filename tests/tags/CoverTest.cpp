@@ -291,6 +291,23 @@ TEST_F(CoverTest, JpegKeepsItsBytesThroughSaveAndReload)
     EXPECT_FALSE(cover.saveToFile(folder + "/f.unknownext"));
 }
 
+// Other programs write APIC frames whose MIME type does not match the bytes.
+TEST_F(CoverTest, AMislabelledPictureIsSavedInTheFormatOfItsBytes)
+{
+    Bytes jpeg = encodedPicture(40, 30, wxBITMAP_TYPE_JPEG);
+    Cover cover = Cover::FromPictureData(jpeg.data(), jpeg.size(), "image/png");
+    EXPECT_EQ(cover.fileExtension(), "jpg");
+
+    wxString asJpeg = folder + "/a.jpg";
+    ASSERT_TRUE(cover.saveToFile(asJpeg));
+    EXPECT_EQ(read(asJpeg), jpeg);
+
+    wxString asPng = folder + "/a.png";
+    ASSERT_TRUE(cover.saveToFile(asPng));
+    Bytes png = read(asPng);
+    EXPECT_EQ(PictureHeader::Read(png.data(), png.size()).type, wxBITMAP_TYPE_PNG);
+}
+
 TEST_F(CoverTest, UndecodablePictureIsKeptAndWrittenBack)
 {
     Bytes webp = concat({bytes("RIFF"), le32(30), bytes("WEBPVP8 "), junk(200)});
