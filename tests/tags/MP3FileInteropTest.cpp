@@ -99,14 +99,6 @@ std::string dump(const std::string& path)
     return out;
 }
 
-std::uint32_t tagExtent(const Bytes& file)
-{
-    if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3')
-        return 0;
-    const std::uint32_t size = ((file[6] * 128u + file[7]) * 128u + file[8]) * 128u + file[9];
-    return 10 + size + ((file[3] == 4 && (file[5] & 0x10)) ? 10 : 0);
-}
-
 Id3v2Spec richTag(int version)
 {
     const bool v22 = version == 2;

@@ -19,30 +19,8 @@ using namespace mp3test;
 
 namespace {
 
-std::uint32_t tagExtent(const Bytes& file)
-{
-    if (file.size() < 10 || std::memcmp(file.data(), "ID3", 3) != 0)
-        return 0;
-    return 10 + (((file[6] * 128u + file[7]) * 128u + file[8]) * 128u + file[9]);
-}
-
-class MP3FileSaveTest : public ::testing::Test {
+class MP3FileSaveTest : public MP3FileFolderTest {
 protected:
-    std::string put(const Bytes& data, const std::string& name = "a.mp3")
-    {
-        const std::string path = dir.path(name);
-        writeFile(path, data);
-        return path;
-    }
-    std::unique_ptr<MP3File> load(const std::string& path, TagMode mode = GeneralTag)
-    {
-        auto file = std::make_unique<MP3File>(mode);
-        EXPECT_TRUE(file->load(path)) << path;
-        return file;
-    }
-
-    TempDir dir;
-    WorkingDir cwd{dir.path()};
     wxLogNull quiet; // failed saves report to the log
 };
 

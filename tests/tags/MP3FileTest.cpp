@@ -21,24 +21,7 @@ using namespace mp3test;
 
 namespace {
 
-class MP3FileTest : public ::testing::Test {
-protected:
-    std::string put(const Bytes& data, const std::string& name = "a.mp3")
-    {
-        const std::string path = dir.path(name);
-        writeFile(path, data);
-        return path;
-    }
-    std::unique_ptr<MP3File> load(const std::string& path, TagMode mode = GeneralTag)
-    {
-        auto file = std::make_unique<MP3File>(mode);
-        EXPECT_TRUE(file->load(path)) << path;
-        return file;
-    }
-
-    TempDir dir;
-    WorkingDir cwd{dir.path()};
-};
+using MP3FileTest = MP3FileFolderTest;
 
 // ---------------------------------------------------------------- load
 

@@ -7,9 +7,12 @@
 
 #include "Mp3Builder.h"
 
+#include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/string.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 namespace mp3test {
@@ -68,5 +71,36 @@ inline fixture::Id3v2Spec v2Spec(int version)
     spec.padding = 64;
     return spec;
 }
+
+// Bytes that the ID3v2 tag at the start of a file takes, header and footer
+// included; 0 without a tag.
+inline std::uint32_t tagExtent(const Bytes& file)
+{
+    if (file.size() < 10 || file[0] != 'I' || file[1] != 'D' || file[2] != '3')
+        return 0;
+    const std::uint32_t size = ((file[6] * 128u + file[7]) * 128u + file[8]) * 128u + file[9];
+    return 10 + size + ((file[3] == 4 && (file[5] & 0x10)) ? 10 : 0);
+}
+
+// A temporary folder that is the working directory, as the file collection's
+// folder is, with files written into it and loaded through MP3File.
+class MP3FileFolderTest : public ::testing::Test {
+protected:
+    std::string put(const Bytes& data, const std::string& name = "a.mp3")
+    {
+        const std::string path = dir.path(name);
+        fixture::writeFile(path, data);
+        return path;
+    }
+    std::unique_ptr<MP3File> load(const std::string& path, TagMode mode = GeneralTag)
+    {
+        auto file = std::make_unique<MP3File>(mode);
+        EXPECT_TRUE(file->load(path)) << path;
+        return file;
+    }
+
+    fixture::TempDir dir;
+    WorkingDir cwd{dir.path()};
+};
 
 } // namespace mp3test
