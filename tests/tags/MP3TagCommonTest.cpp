@@ -4,30 +4,13 @@
 #include "core/ViewCharsetHolder.h"
 
 #include "AssertCapture.h"
+#include "TagValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Cover picture(const char* bytes)
-{
-    return Cover::FromPictureData(bytes, std::strlen(bytes), "image/jpeg");
-}
-
-Cover link(const wxString& url)
-{
-    Cover cover;
-    cover.setUrl(url);
-    cover.setMimeType(Cover::LinkMime);
-    return cover;
-}
-
-Lyric lyric(const wxString& text)
-{
-    Lyric l;
-    l.setText(text);
-    return l;
-}
+using namespace tagvalues;
 
 // The two tags of one file under the merged view, like MP3File holds them.
 struct Tags {
@@ -197,14 +180,14 @@ TEST(MP3TagCommonTest, TheId3v1SideReceivesStoredText)
 TEST(MP3TagCommonTest, PictureIndexesRunThroughId3v2ThenId3v1)
 {
     Tags t;
-    const Cover p1 = picture("1"), p2 = picture("2"), l1 = link("a.jpg");
+    const Cover p1 = picture("1"), p2 = picture("2"), l1 = linkTo("a.jpg");
     t.v2.addCover(p1);
     t.v2.addCover(p2);
     t.v1.addCover(l1);
     EXPECT_EQ(t.common.coversCount(), 3);
     EXPECT_TRUE(t.common.getCover(2).sharesDataWith(l1));
 
-    const Cover x = picture("x"), y = link("y.jpg");
+    const Cover x = picture("x"), y = linkTo("y.jpg");
     t.common.insertCover(2, x); // at the ID3v2 count: appended to ID3v2
     EXPECT_EQ(t.v2.coversCount(), 3);
     EXPECT_TRUE(t.v2.getCover(2).sharesDataWith(x));

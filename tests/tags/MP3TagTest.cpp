@@ -1,6 +1,7 @@
 #include "tags/MP3Tag.h"
 
 #include "AssertCapture.h"
+#include "TagValues.h"
 #include "Mp3Builder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 using namespace fixture;
 
 namespace {
+
+using namespace tagvalues;
 
 const std::string LongTitle = "A Title Longer Than Thirty Bytes Of The ID3v1 Block";
 
@@ -39,22 +42,6 @@ Bytes lyrics3Full()
                       {"ETT", LongTitle},
                       {"AUT", "Writer"},
                       {"IMG", "cover.jpg||Front||\r\n"}});
-}
-
-Cover link(const wxString& url)
-{
-    Cover cover;
-    cover.setUrl(url);
-    cover.setMimeType(Cover::LinkMime);
-    cover.setDescription("desc");
-    return cover;
-}
-
-Lyric lyric(const wxString& text)
-{
-    Lyric l;
-    l.setText(text);
-    return l;
 }
 
 class MP3TagId3v1Test : public ::testing::Test {
@@ -118,7 +105,7 @@ TEST_F(MP3TagId3v1Test, RemoveTagClearsValuesAndMarksOnlyAnExistingTag)
     MP3TagId3v1 source;
     source.setField(MP3FieldCode::Title, "T");
     source.addLyric(lyric("words"));
-    source.addCover(link("a.jpg"));
+    source.addCover(linkTo("a.jpg", "desc"));
 
     // Values without the tag existing: a copy of contents sets no flags.
     MP3TagId3v1 absent;
@@ -151,7 +138,7 @@ TEST_F(MP3TagId3v1Test, RemoveTagClearsValuesAndMarksOnlyAnExistingTag)
 TEST_F(MP3TagId3v1Test, PictureLinksKeepTheArtMarker)
 {
     MP3TagId3v1 tag;
-    Cover a = link("a.jpg"), b = link("b.jpg"), c = link("c.jpg");
+    Cover a = linkTo("a.jpg", "desc"), b = linkTo("b.jpg", "desc"), c = linkTo("c.jpg", "desc");
 
     EXPECT_EQ(tag.addCover(a), 0);
     EXPECT_TRUE(tag.isModified());
@@ -189,7 +176,7 @@ TEST_F(MP3TagId3v1Test, RemovingAPictureThatIsNotThereStillMarksTheTagModified)
     ASSERT_EQ(tag.coversCount(), 1);
     ASSERT_FALSE(tag.isModified());
 
-    EXPECT_EQ(tag.removeCoverByData(link("cover.jpg")), -1);
+    EXPECT_EQ(tag.removeCoverByData(linkTo("cover.jpg", "desc")), -1);
     EXPECT_TRUE(tag.isModified());
     EXPECT_EQ(tag.coversCount(), 1);
     EXPECT_EQ(tag.getField(MP3FieldCode::Art), "1");
@@ -203,7 +190,7 @@ TEST_F(MP3TagId3v1Test, SetCoverStoresAPrivateCopyWithoutMarkingTheTag)
     MP3TagId3v1 tag;
     put(concat({audio(), lyrics3Full(), id3v1Full()}));
     load(tag);
-    Cover given = link("new.jpg");
+    Cover given = linkTo("new.jpg", "desc");
     tag.setCover(0, given);
     EXPECT_FALSE(tag.isModified());
     given.setUrl("changed.jpg");
@@ -214,10 +201,10 @@ TEST_F(MP3TagId3v1Test, SetCoverStoresAPrivateCopyWithoutMarkingTheTag)
 TEST_F(MP3TagId3v1Test, PictureIndexesOutOfRangeAreReported)
 {
     MP3TagId3v1 tag;
-    tag.addCover(link("a.jpg"));
+    tag.addCover(linkTo("a.jpg", "desc"));
     AssertCapture asserts;
     tag.removeCover(1);
-    tag.insertCover(2, link("b.jpg"));
+    tag.insertCover(2, linkTo("b.jpg", "desc"));
     EXPECT_FALSE(tag.getCover(1).isOk());
     EXPECT_EQ(tag.coversCount(), 1);
     ASSERT_EQ(asserts.messages().size(), 3u);
@@ -435,7 +422,7 @@ TEST_F(MP3TagId3v1Test, ANewSideGetsLyrics3AndAnId3v1BlockBehindIt)
     ASSERT_FALSE(tag.exists());
     tag.setField(MP3FieldCode::Writer, "Writer");
     tag.addLyric(lyric("[00:01]la la"));
-    tag.addCover(link("front.jpg"));
+    tag.addCover(linkTo("front.jpg", "desc"));
     ASSERT_TRUE(store(tag));
 
     MP3TagId3v1 reread;

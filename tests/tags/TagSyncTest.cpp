@@ -4,25 +4,13 @@
 #include "core/ViewCharsetHolder.h"
 
 #include "AssertCapture.h"
+#include "TagValues.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Cover link(const wxString& url)
-{
-    Cover cover;
-    cover.setUrl(url);
-    cover.setMimeType(Cover::LinkMime);
-    return cover;
-}
-
-Lyric lyric(const wxString& text)
-{
-    Lyric l;
-    l.setText(text);
-    return l;
-}
+using namespace tagvalues;
 
 struct CharsetScope {
     explicit CharsetScope(const wxString& name) { ViewCharsetHolder::Instance()->setCharset(name); }
@@ -124,9 +112,9 @@ TEST(TagSyncTest, PictureLinksAndTheLyric)
     {
         SCOPED_TRACE("ID3v1 to ID3v2");
         MP3File f;
-        f.id3v1().addCover(link("a.jpg"));
-        f.id3v1().addCover(link("b.jpg"));
-        f.id3v2().addCover(link("a.jpg"));
+        f.id3v1().addCover(linkTo("a.jpg"));
+        f.id3v1().addCover(linkTo("b.jpg"));
+        f.id3v2().addCover(linkTo("a.jpg"));
         f.id3v1().addLyric(lyric("v1 words"));
         f.id3v2().addLyric(lyric("old 1"));
         f.id3v2().addLyric(lyric("old 2"));
@@ -147,7 +135,7 @@ TEST(TagSyncTest, PictureLinksAndTheLyric)
         f.syncTag(SyncId3v2ToId3v1, true);
         EXPECT_EQ(f.id3v1().coversCount(), 0);
         EXPECT_EQ(v1(f, MP3FieldCode::Art), "");
-        f.id3v2().addCover(link("c.jpg"));
+        f.id3v2().addCover(linkTo("c.jpg"));
         f.id3v2().addLyric(lyric("first"));
         f.id3v2().addLyric(lyric("second"));
         EXPECT_TRUE(f.syncTag(SyncId3v2ToId3v1, true));
@@ -159,8 +147,8 @@ TEST(TagSyncTest, PictureLinksAndTheLyric)
     {
         SCOPED_TRACE("both ways");
         MP3File f;
-        f.id3v1().addCover(link("a.jpg"));
-        f.id3v2().addCover(link("b.jpg"));
+        f.id3v1().addCover(linkTo("a.jpg"));
+        f.id3v2().addCover(linkTo("b.jpg"));
         f.id3v2().addLyric(lyric("v2 words"));
         EXPECT_TRUE(f.syncTag(SyncBothWays, false));
         EXPECT_EQ(f.id3v1().coversCount(), 2);
