@@ -83,6 +83,8 @@ public:
     static std::uint32_t decodeSynchsafe(const std::uint8_t* bytes);
 
 private:
+    // The next n bytes, consumed; nullptr (and nothing consumed) when fewer are left.
+    const std::uint8_t* take(std::uint32_t n);
     wxString takeString(std::uint32_t len, std::uint32_t consumed, std::uint8_t encoding);
 
     std::uint32_t m_size;

@@ -74,40 +74,38 @@ std::uint32_t Id3TagDataInputStream::readBytes(void* destination, std::uint32_t 
     return k;
 }
 
-std::uint32_t Id3TagDataInputStream::readRawUInt32()
+const std::uint8_t* Id3TagDataInputStream::take(std::uint32_t n)
 {
-    if (bytesLeft() < 4) {
+    if (bytesLeft() < n) {
         m_lastRead = 0;
-        return 0;
+        return nullptr;
     }
     const std::uint8_t* p = m_data + m_position;
-    m_position += 4;
-    m_lastRead = 4;
+    m_position += n;
+    m_lastRead = n;
+    return p;
+}
+
+std::uint32_t Id3TagDataInputStream::readRawUInt32()
+{
+    const std::uint8_t* p = take(4);
+    if (!p)
+        return 0;
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
 std::uint32_t Id3TagDataInputStream::readUInt32BE()
 {
-    if (bytesLeft() < 4) {
-        m_lastRead = 0;
+    const std::uint8_t* p = take(4);
+    if (!p)
         return 0;
-    }
-    const std::uint8_t* p = m_data + m_position;
-    m_position += 4;
-    m_lastRead = 4;
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
 }
 
 std::uint32_t Id3TagDataInputStream::readSynchsafe()
 {
-    if (bytesLeft() < 4) {
-        m_lastRead = 0;
-        return 0;
-    }
-    const std::uint32_t value = decodeSynchsafe(m_data + m_position);
-    m_position += 4;
-    m_lastRead = 4;
-    return value;
+    const std::uint8_t* p = take(4);
+    return p ? decodeSynchsafe(p) : 0;
 }
 
 std::uint32_t Id3TagDataInputStream::decodeSynchsafe(const std::uint8_t* b)
