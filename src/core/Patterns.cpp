@@ -408,7 +408,6 @@ TagMode SwitchPatternKeywords(TagMode mode)
 
 void ConnectPatternKeywords()
 {
-    (void)SwitchInstalled;
     SetKeywordTablesSwitch(&SwitchPatternKeywords);
     TagModeHolder* holder = TagModeHolder::Instance();
     KeywordsConnection.disconnect();

@@ -90,12 +90,81 @@ const wxRegEx* compiled(const wxString& expr, bool matchCase)
     return last.re->IsValid() ? last.re.get() : nullptr;
 }
 
+wxString matchedGroup(const wxRegEx& re, const wxString& subject, size_t index)
+{
+    size_t start = 0;
+    size_t len = 0;
+    if (index >= re.GetMatchCount() || !re.GetMatch(&start, &len, index) || start == size_t(-1))
+        return wxString();
+    return subject.substr(start, len);
+}
+
+// The replacement text of one match: \0-\9 and & stand for the groups, \\ and
+// \& for the characters themselves.
+wxString expandReplacement(const wxRegEx& re, const wxString& subject, const wxString& replacement)
+{
+    wxString out;
+    const size_t length = replacement.length();
+    for (size_t i = 0; i < length; ++i) {
+        const wxUniChar ch = replacement[i];
+        if (ch == '&') {
+            out += matchedGroup(re, subject, 0);
+        } else if (ch == '\\' && i + 1 < length) {
+            const wxUniChar next = replacement[i + 1];
+            if (next >= '0' && next <= '9') {
+                out += matchedGroup(re, subject, size_t(next.GetValue() - '0'));
+                ++i;
+            } else if (next == '\\' || next == '&') {
+                out += next;
+                ++i;
+            } else {
+                out += ch;
+            }
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// The framework's own replace loops for ever on a match of no characters ("x*",
+// "$"), which a user's expression may well give. Here an empty match keeps the
+// character after it and the search goes on behind that character.
+int replaceAll(const wxRegEx& re, wxString& text, const wxString& replacement)
+{
+    const size_t length = text.length();
+    wxString result;
+    size_t pos = 0;
+    int count = 0;
+    while (pos <= length) {
+        const wxString rest = text.substr(pos);
+        if (!re.Matches(rest, pos > 0 ? wxRE_NOTBOL : 0))
+            break;
+        size_t start = 0;
+        size_t len = 0;
+        if (!re.GetMatch(&start, &len, 0))
+            break;
+        result += rest.substr(0, start);
+        result += expandReplacement(re, rest, replacement);
+        ++count;
+        pos += start + len;
+        if (len == 0) {
+            if (pos < length)
+                result += text[pos];
+            ++pos;
+        }
+    }
+    if (count > 0)
+        text = pos < length ? result + text.substr(pos) : result;
+    return count;
+}
+
 wxString removeAll(const wxString& text, const wxString& expr)
 {
     wxRegEx re(unicodeExpression(expr), wxRE_ADVANCED);
     wxCHECK_MSG(re.IsValid(), text, "re.IsValid()");
     wxString result = text;
-    re.ReplaceAll(&result, wxString());
+    replaceAll(re, result, wxString());
     return result;
 }
 
@@ -270,11 +339,7 @@ RegExpResult ReplaceRegExpValue(const wxString& expr, const wxString& replacemen
     if (!re)
         return RegExpResult::Invalid;
     wxLogNull noLog;
-    wxString text = value;
-    if (re->ReplaceAll(&text, replacement) <= 0)
-        return RegExpResult::NotFound;
-    value = text;
-    return RegExpResult::Found;
+    return replaceAll(*re, value, replacement) > 0 ? RegExpResult::Found : RegExpResult::NotFound;
 }
 
 RegExpResult CmpRegExpValue(const wxString& expr, const wxString& value, bool matchCase)

@@ -304,6 +304,13 @@ TEST(UtilitiesTest, RegularExpressionsKnowUnicodeLetters)
         {"[0-9]+", "<&>", "track 7", true, RegExpResult::Found, "track <7>"},
         // Expressions written for the old engine's word boundaries still work.
         {"\\mthe\\M", "", "the other", true, RegExpResult::Found, " other"},
+        {"(a)(b)?(c)", "\\3\\2\\1[&]\\&\\\\\\9", "xac", true, RegExpResult::Found, "xca[ac]&\\"},
+        // Matches of no characters: once at every position, never twice.
+        {"x*", "-", "ab", true, RegExpResult::Found, "-a-b-"},
+        {"b*", "-", "ab", true, RegExpResult::Found, "-a--"},
+        {"$", "!", "ab", true, RegExpResult::Found, "ab!"},
+        {"^", "> ", "ab", true, RegExpResult::Found, "> ab"},
+        {"é*", "-", "éé", true, RegExpResult::Found, "--"},
         {"z", "y", "abc", true, RegExpResult::NotFound, "abc"},
         {"(a", "y", "(a", true, RegExpResult::Invalid, "(a"},
         {"[", "y", "[", false, RegExpResult::Invalid, "["},
