@@ -81,7 +81,8 @@ protected:
 // raw view. Reads ID3v2.2, 2.3 and 2.4; writes ID3v2.3 only, in the old tag's
 // space when it fits, else after growing the file with Padding bytes to spare.
 // The audio behind the tag is never touched, and a tag at the start of the file
-// that cannot be read is never overwritten: its bytes may be all the user has.
+// that cannot be read whole (refused, or cut by the end of the file) is never
+// overwritten: its bytes may be all the user has.
 // One parser serves one load or one store.
 class Id3v2TagParser {
 public:

@@ -186,7 +186,7 @@ TEST_F(Id3v2TagParserTest, RefusedTagsAreNeverOverwritten)
         {"version 5", patched(3, {5})},
         {"version 1", patched(3, {1})},
         {"size byte with bit 7", patched(8, {0x80})},
-        {"size past the end of the file", fixture::concat({B("ID3\x03\0\0\x7F\x7F\x7F\x7F"), B("TIT2")})},
+        {"size past the end of the file and above 8 MB", fixture::concat({B("ID3\x03\0\0\x7F\x7F\x7F\x7F"), B("TIT2")})},
         {"ID3v2.2 compression", v22compressed},
         {"ID3v2.3 extended header of 11", badExt3},
         {"ID3v2.4 extended header of 5", badExt4},

@@ -576,9 +576,11 @@ TEST_F(Id3v2TagViewTest, TimestampsInAnIdv23TagFeedTheYears)
         auto back = load();
         EXPECT_EQ(back->view.getField(MP3FieldCode::Year), year);
         EXPECT_EQ(back->view.getField(MP3FieldCode::OriginalYear), originalYear);
-        for (const auto& frame : back->raw.frames())
-            if (frame->id() == "TDRC")
+        for (const auto& frame : back->raw.frames()) {
+            if (frame->id() == "TDRC") {
                 EXPECT_EQ(hex(frame->rawData()), hex(tdrc.data));
+            }
+        }
         expectAudioUnchanged();
     }
 }
