@@ -740,8 +740,9 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             remove = frame.header().discardOnTagAlteration();
             for (const Timestamp& stamp : stamps) {
                 if (stamp.shown && isTimestamp(frame, stamp.id)) {
-                    remove = remove || !stamp.kept;
-                    if (stamp.kept)
+                    if (!stamp.kept)
+                        remove = true;
+                    else if (!remove)
                         carried[indexOf(stamp.code)] = true;
                 }
             }
