@@ -35,6 +35,8 @@ public:
     // ID3v2.4 unsynchronises frame by frame; the older versions the whole body.
     virtual bool unsynchronisesWholeTag() const { return true; }
     static std::uint32_t decodeSynchsafe(const std::uint8_t* bytes);
+    // The file ends before the tag's extent does: a cut file.
+    bool cut() const { return m_cut; }
 
 protected:
     virtual bool readExtendedHeader(FileEx& file) { return true; }
@@ -44,6 +46,7 @@ protected:
     std::uint32_t m_tagSize = 0;
     // Taken once by parseHeader for every check against the file's end.
     wxFileOffset m_fileLength = -1;
+    bool m_cut = false;
 };
 
 class Id3v22TagParseStrategy : public Id3v2TagParseStrategy {
@@ -78,7 +81,8 @@ protected:
 // raw view. Reads ID3v2.2, 2.3 and 2.4; writes ID3v2.3 only, in the old tag's
 // space when it fits, else after growing the file with Padding bytes to spare.
 // The audio behind the tag is never touched, and a tag at the start of the file
-// that cannot be read is never overwritten: its bytes may be all the user has.
+// that cannot be read whole (refused, or cut by the end of the file) is never
+// overwritten: its bytes may be all the user has.
 // One parser serves one load or one store.
 class Id3v2TagParser {
 public:
@@ -101,20 +105,32 @@ public:
     virtual bool store(FileEx& file);
     virtual bool exists() const { return m_exists; }
     virtual void reset();
+    // The bytes of the file the tag takes: its extent, or the rest of the file
+    // when the file ends inside the tag.
     virtual std::uint32_t sizeInFile() const { return m_sizeInFile; }
+    // After a load: the extent the tag header declares, from offset 0: 10 +
+    // the size field, + 10 for an ID3v2.4 footer. It reaches past the end of a
+    // cut file, and nothing may be written into it but a whole new tag.
+    std::uint32_t declaredSizeInFile() const { return m_declaredSizeInFile; }
+    // After a load: the file ends inside the tag. Only the frames that lie
+    // wholly in the file were read, and a store leaves the tag as it is
+    // (oldTagUnreadable()).
+    bool cut() const { return m_cut; }
 
     Id3v2Version version() const { return m_ver; }
     std::uint32_t dataSize() const { return m_dataSize; }
     // After a failed store: the file starts with an ID3v2 tag that cannot be
-    // read (unknown version, bad sizes, bad extended header, too large), which
-    // was left as it is.
+    // read whole (unknown version, bad sizes, bad extended header, too large,
+    // cut by the end of the file), which was left as it is.
     bool oldTagUnreadable() const { return m_oldTagUnreadable; }
 
 private:
     enum class Header { Absent, Valid, Refused, Short };
     // Reads and checks the tag header at offset 0 with the strategy of its
     // version; the file then stands at the first byte of the tag data.
-    Header readHeader(FileEx& file, std::unique_ptr<Id3v2TagParseStrategy>& strategy);
+    // acceptCut: a tag that the end of the file cuts is valid (for a load,
+    // which reads what is there), instead of refused.
+    Header readHeader(FileEx& file, std::unique_ptr<Id3v2TagParseStrategy>& strategy, bool acceptCut = false);
     bool parseTagData(FileEx& file);
     bool packTag(FileEx& file);
 
@@ -122,6 +138,8 @@ private:
     Id3v2Version m_ver = Id3v2r3;
     std::uint32_t m_dataSize = 0;
     std::uint32_t m_sizeInFile = 0;
+    std::uint32_t m_declaredSizeInFile = 0;
+    bool m_cut = false;
     Id3v2TagRawView& m_rawView;
     std::unique_ptr<Id3v2TagParseStrategy> m_strategy;
     bool m_oldTagUnreadable = false;

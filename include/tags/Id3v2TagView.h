@@ -114,11 +114,14 @@ private:
 
 // After a load (the view was cleared): the frames' values go into the view.
 // Pictures, lyrics, user texts and links and identifiers leave the frame list
-// for the view; other frames stay. A tag read as ID3v2.4 shows the year of its
-// recording time (TDRC) and original release time (TDOR), and its multiple
-// values joined with "/".
+// for the view; other frames stay. Several text frames of one identifier, and
+// the multiple values of an ID3v2.4 text frame, show joined with "/". A tag
+// without TYER (TORY) shows the year of its recording time TDRC (original
+// release time TDOR), in ID3v2.3 tags as in ID3v2.4 ones.
 void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view);
 // Before a save: the frame list is brought up to date from the view as
 // ID3v2.3 frames. A tag read as ID3v2.2 or ID3v2.4 is converted frame by frame
-// first; only frames that ID3v2.3 has no counterpart for are dropped.
+// first; ID3v2.4 frames that ID3v2.3 does not define keep their identifiers.
+// Frames whose field did not change stay as they are: several text frames of
+// one identifier, a TDRC or TDOR that showed as a year.
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view);

@@ -186,6 +186,10 @@ public:
     // not be read (oldTagUnreadable()); the tag then stays modified.
     bool store(FileEx& file);
     bool oldTagUnreadable() const { return m_oldTagUnreadable; }
+    // The extent from offset 0 that the tag in the file declares (header,
+    // data, footer); 0 without a tag. It reaches past the end of a file that
+    // cuts the tag: a block appended to such a file would land inside it.
+    std::uint32_t declaredSizeInFile() const { return m_declaredSizeInFile; }
     // Takes the current values as those in the file: values the program itself
     // derived while loading (the audio length) do not make a save rewrite the
     // tag on their own.
@@ -224,4 +228,5 @@ private:
     Id3v2TagRawView m_rawView;
     Written m_written;
     bool m_oldTagUnreadable = false;
+    std::uint32_t m_declaredSizeInFile = 0;
 };

@@ -105,16 +105,17 @@ bool isStandardIdByte(std::uint8_t c)
 }
 
 // One walk over the frame headers of a tag body, reading every size field in
-// one form: the frames it steps over whole, whether it ends cleanly (exactly at
-// the end of the data, or where only zero padding is left), and whether it met
+// one form. It is clean when it steps over whole frames to the end of the data,
+// or to where only zero padding is left; in a tag cut by the end of the file,
+// also when its last frame runs past the bytes that are there. ambiguous: it met
 // a size field that the other form reads differently.
 struct SizeWalk {
-    unsigned frames = 0;
     bool clean = false;
     bool ambiguous = false;
 };
 
-SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synchsafe)
+SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synchsafe, bool cut,
+                        bool (*isId)(std::uint8_t))
 {
     SizeWalk walk;
     std::uint64_t pos = 0;
@@ -123,7 +124,11 @@ SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synch
             walk.clean = true;
             break;
         }
-        if (size - pos < HeaderSize || !std::all_of(data + pos, data + pos + 4, isStandardIdByte))
+        if (size - pos < HeaderSize) {
+            walk.clean = cut && std::all_of(data + pos, data + std::min<std::uint64_t>(size, pos + 4), isId);
+            break;
+        }
+        if (!std::all_of(data + pos, data + pos + 4, isId))
             break;
         const std::uint8_t* field = data + pos + 4;
         const std::uint32_t plain = std::uint32_t(field[0]) << 24 | std::uint32_t(field[1]) << 16 |
@@ -133,27 +138,30 @@ SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synch
         if (synchsafe && ((field[0] | field[1] | field[2] | field[3]) & 0x80))
             break;
         pos += HeaderSize + std::uint64_t(synchsafe ? Id3TagDataInputStream::decodeSynchsafe(field) : plain);
-        if (pos > size)
+        if (pos > size) {
+            walk.clean = cut;
             break;
-        ++walk.frames;
+        }
     }
     return walk;
 }
 
-// The form of the frame sizes of an ID3v2.3 or ID3v2.4 tag body: the other
-// form than the version's is taken only when a walk with it steps over more
-// frames, or as many and ends cleanly where the version's form does not. As
-// long as no frame is 128 bytes or more, both forms read the same.
-Id3v2FrameSizeForm frameSizeForm(const std::uint8_t* data, std::uint32_t size, Id3v2Version version)
+// The form of the frame sizes of an ID3v2.3 or ID3v2.4 tag body. The version's
+// own form holds whenever it walks the frames cleanly: every tag this program
+// writes does, and a frame whose body happens to hold frame-like bytes must not
+// make the other form read frames that are not there. The other form is taken
+// only when the own one fails and the other walks cleanly, with identifiers
+// as the standards write them. As long as no frame is 128 bytes or more, both
+// forms read the same.
+Id3v2FrameSizeForm frameSizeForm(const std::uint8_t* data, std::uint32_t size, Id3v2Version version, bool cut)
 {
     if (version == Id3v2r2)
         return Id3v2FrameSizeForm::Standard;
     const bool v24 = version == Id3v2r4;
-    const SizeWalk standard = walkFrameSizes(data, size, v24);
-    if (!standard.ambiguous)
+    const SizeWalk standard = walkFrameSizes(data, size, v24, cut, isIdByte);
+    if (standard.clean || !standard.ambiguous)
         return Id3v2FrameSizeForm::Standard;
-    const SizeWalk other = walkFrameSizes(data, size, !v24);
-    if (other.frames > standard.frames || (other.frames == standard.frames && other.clean && !standard.clean))
+    if (walkFrameSizes(data, size, !v24, cut, isStandardIdByte).clean)
         return v24 ? Id3v2FrameSizeForm::Plain : Id3v2FrameSizeForm::Synchsafe;
     return Id3v2FrameSizeForm::Standard;
 }
@@ -176,7 +184,8 @@ bool Id3v2TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* header
     m_dataSize = decodeSynchsafe(header + 6);
     m_tagSize = m_dataSize + HeaderSize;
     m_fileLength = fileLength(file);
-    return m_fileLength >= 0 && std::uint64_t(m_fileLength) >= m_tagSize;
+    m_cut = m_fileLength >= 0 && std::uint64_t(m_fileLength) < m_tagSize;
+    return m_fileLength >= 0;
 }
 
 std::unique_ptr<TagId3v2Frame> Id3v2TagParseStrategy::createFrame(const Id3TagDataInputStream& tagData) const
@@ -242,8 +251,7 @@ bool Id3v24TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* heade
         if (m_dataSize < 10)
             return false;
         m_tagSize += FooterSize;
-        if (m_fileLength < 0 || std::uint64_t(m_fileLength) < m_tagSize)
-            return false;
+        m_cut = std::uint64_t(m_fileLength) < m_tagSize;
     }
     return readExtendedHeader(file);
 }
@@ -280,7 +288,8 @@ void Id3v2TagParser::reset()
     m_dataSize = 0;
 }
 
-Id3v2TagParser::Header Id3v2TagParser::readHeader(FileEx& file, std::unique_ptr<Id3v2TagParseStrategy>& strategy)
+Id3v2TagParser::Header Id3v2TagParser::readHeader(FileEx& file, std::unique_ptr<Id3v2TagParseStrategy>& strategy,
+                                                  bool acceptCut)
 {
     std::uint8_t header[HeaderSize];
     if (!file.SeekTo(0) || !file.ReadExact(header, HeaderSize))
@@ -302,6 +311,8 @@ Id3v2TagParser::Header Id3v2TagParser::readHeader(FileEx& file, std::unique_ptr<
     }
     if (!strategy->parseHeader(file, header) || strategy->dataSize() > MaxDataSize)
         return Header::Refused;
+    if (strategy->cut() && !acceptCut)
+        return Header::Refused;
     return Header::Valid;
 }
 
@@ -310,17 +321,22 @@ bool Id3v2TagParser::load(FileEx& file)
     wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
     m_exists = false;
     m_sizeInFile = 0;
+    m_declaredSizeInFile = 0;
+    m_cut = false;
     std::unique_ptr<Id3v2TagParseStrategy> strategy;
-    const Header header = readHeader(file, strategy);
+    const Header header = readHeader(file, strategy, true);
     if (strategy)
         m_strategy = std::move(strategy);
     if (header != Header::Valid)
         return false;
     m_ver = m_strategy->version();
     m_dataSize = m_strategy->dataSize();
+    m_cut = m_strategy->cut();
     if (!parseTagData(file))
         return false;
-    m_sizeInFile = m_strategy->tagSize();
+    m_declaredSizeInFile = m_strategy->tagSize();
+    // A cut tag takes the rest of the file.
+    m_sizeInFile = m_cut ? std::uint32_t(fileLength(file)) : m_declaredSizeInFile;
     m_rawView.setVersion(m_ver);
     m_exists = true;
     return true;
@@ -338,16 +354,20 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         wxLogError("Not enough memory to read tag data");
         return false;
     }
-    if (!file.ReadExact(buffer, m_dataSize))
+    // Of a cut tag, the bytes that are there: the frames that lie wholly in
+    // them are read, and the walk ends at the first one the cut runs through.
+    const std::uint32_t available = m_cut ? std::uint32_t(std::min<std::uint64_t>(m_dataSize, bytesBehind(file)))
+                                          : m_dataSize;
+    if (!file.ReadExact(buffer, available))
         return false;
-    Id3TagDataInputStream tagData(buffer, m_dataSize);
+    Id3TagDataInputStream tagData(buffer, available);
     const bool unsynchronised = m_strategy->flags() & 0x80;
     if (unsynchronised && m_strategy->unsynchronisesWholeTag())
         tagData.removeUnsynchronisation();
     // ID3v2.4 frames undo their own unsynchronisation: their sizes count the
     // stuffed bytes (id3v2.4.0-structure 6.1).
     const bool framesUnsynchronised = unsynchronised && !m_strategy->unsynchronisesWholeTag();
-    const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver);
+    const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver, m_cut);
 
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)

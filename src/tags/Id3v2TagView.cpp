@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -414,10 +415,6 @@ std::unique_ptr<TagId3v2Frame> textFrame23(MP3FieldCode code, const wxString& va
     return frame;
 }
 
-// ID3v2.4 frames that ID3v2.3 has no counterpart for (id3v2.4.0-changes).
-const std::set<wxString> DroppedIds24 = {"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN",
-                                         "TDRL", "TDTG", "TMOO", "TPRO", "TSST"};
-
 bool hasCode(const Id3v2FramesList& frames, MP3FieldCode code)
 {
     return std::any_of(frames.begin(), frames.end(), [code](const auto& f) { return f->code() == code; });
@@ -460,9 +457,9 @@ void convertFramesTo23(Id3v2FramesList& frames, int version)
             continue;
         }
 
-        // ID3v2.4
-        if (DroppedIds24.count(id))
-            continue;
+        // ID3v2.4. Frames that ID3v2.3 has no counterpart for (TMOO, RVA2, SIGN
+        // and the like) keep their identifiers: ID3v2.3 readers skip frames
+        // they do not know, and other programs' data is not ours to drop.
         const bool plainText = id.StartsWith("T") && frame->header().formatFlags() == 0;
         if (plainText && (id == "TDRC" || id == "TDOR")) {
             const std::vector<wxString> values = frame->rawTextValues();
@@ -528,6 +525,45 @@ void convertFramesTo23(Id3v2FramesList& frames, int version)
     frames = std::move(out);
 }
 
+// A time stamp frame (TDRC, TDOR) that ID3v2.4 introduced and that programs
+// write into ID3v2.3 tags too; kept raw, as plain bytes. Its identifier is
+// compared as the header's bytes: every frame the program keeps raw passes here.
+bool isTimestamp(const TagId3v2Frame& frame, const char* id)
+{
+    return frame.isRaw() && frame.version() != 0 && frame.header().formatFlags() == 0 &&
+           std::memcmp(frame.header().headerBytes(), id, 4) == 0;
+}
+
+// The year a tag shows from its time stamps of one kind: that of the last one
+// that holds a year, when the tag has no frame of the year field itself.
+wxString timestampYear(const Id3v2FramesList& frames, MP3FieldCode code, const char* id)
+{
+    if (hasCode(frames, code))
+        return wxString();
+    wxString year;
+    for (const auto& frame : frames) {
+        if (!isTimestamp(*frame, id))
+            continue;
+        const std::vector<wxString> values = frame->rawTextValues();
+        const wxString stamp = values.empty() ? wxString() : yearOf(values[0]);
+        if (!stamp.empty())
+            year = stamp;
+    }
+    return year;
+}
+
+// A field's value as a text frame gives it to the view: several values of an
+// ID3v2.4 frame joined with "/".
+wxString shownValue(const TagId3v2Frame& frame, bool v24)
+{
+    return v24 ? joinValues(frame.getValue()) : frame.getValue();
+}
+
+bool isTextFrame(const TagId3v2Frame& frame)
+{
+    return frame.code().isId3v2Code() && dynamic_cast<const TagId3v2FrameT*>(&frame) != nullptr;
+}
+
 } // namespace
 
 void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
@@ -544,6 +580,16 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         view.setField(code, value);
         view.setIsFieldInUnicode(code, unicode);
     };
+    // Fields that a text frame has filled: a further frame of the same
+    // identifier adds its value behind a "/" (some taggers write one frame
+    // per artist), and a save writes them all back (UpdateRawTagView).
+    std::vector<bool> filled(Id3v2TagView::FieldCount, false);
+    // ID3v2.4 replaced the year by time stamps, and some programs write those
+    // into ID3v2.3 tags too: such a file still shows its year, unless the tag
+    // holds the year field's own frame.
+    const bool timestamps = raw.version() != 0;
+    const bool yearFrame = hasCode(frames, MP3FieldCode::Year);
+    const bool originalYearFrame = hasCode(frames, MP3FieldCode::OriginalYear);
 
     for (auto it = frames.begin(); it != frames.end();) {
         TagId3v2Frame& frame = **it;
@@ -551,13 +597,9 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         bool remove = false;
         switch (code.m_code) {
         case MP3FieldCode::None:
-            // ID3v2.4 replaced the year by time stamps; a v2.4 file still shows its year.
-            // The identifier is compared as the header's bytes: every frame the
-            // program keeps raw passes here.
-            if (v24 && frame.header().formatFlags() == 0) {
-                const std::uint8_t* id = frame.header().headerBytes();
-                const bool recording = std::memcmp(id, "TDRC", 4) == 0;
-                if (recording || std::memcmp(id, "TDOR", 4) == 0) {
+            if (timestamps) {
+                const bool recording = !yearFrame && isTimestamp(frame, "TDRC");
+                if (recording || (!originalYearFrame && isTimestamp(frame, "TDOR"))) {
                     const std::vector<wxString> values = frame.rawTextValues();
                     const wxString year = values.empty() ? wxString() : yearOf(values[0]);
                     if (!year.empty())
@@ -607,8 +649,18 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
                 view.setMcdi(mcdi->mcdi());
             break;
         default:
-            if (code.isId3v2Code())
-                setField(code, text(frame.getValue()), frame.isUnicode());
+            if (!code.isId3v2Code())
+                break;
+            if (isTextFrame(frame)) {
+                const std::size_t i = indexOf(code);
+                if (filled[i]) {
+                    setField(code, view.getField(code) + "/" + text(frame.getValue()),
+                             view.isFieldInUnicode(code) || frame.isUnicode());
+                    break;
+                }
+                filled[i] = true;
+            }
+            setField(code, text(frame.getValue()), frame.isUnicode());
             break;
         }
         it = remove ? frames.erase(it) : it + 1;
@@ -618,9 +670,49 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
     Id3v2FramesList& frames = raw.frames();
+    const bool v24 = raw.version() == 2;
     if (raw.version() != 1) {
         convertFramesTo23(frames, raw.version());
         raw.setVersion(1);
+    }
+
+    // Several text frames of one identifier were shown as one value joined
+    // with "/". Unchanged, they are all written back as they are; a new value
+    // goes into the first of them and replaces the others.
+    std::map<int, std::vector<TagId3v2Frame*>> textFrames;
+    for (const auto& frame : frames)
+        if (isTextFrame(*frame))
+            textFrames[frame->code().m_code].push_back(frame.get());
+    std::set<int> keptAsRead;
+    for (auto it = textFrames.begin(); it != textFrames.end();) {
+        if (it->second.size() < 2) {
+            it = textFrames.erase(it);
+            continue;
+        }
+        std::vector<wxString> values;
+        for (const TagId3v2Frame* frame : it->second)
+            values.push_back(shownValue(*frame, v24));
+        if (view.getField(MP3FieldCode(it->first)) == joinValues(values))
+            keptAsRead.insert(it->first);
+        ++it;
+    }
+
+    // Time stamps that showed as the year (TDRC) or the original year (TDOR)
+    // stay as they are while that field keeps the year they showed; a changed
+    // field is written to its own frame (TYER, TORY) and the time stamps,
+    // which would contradict it, go.
+    struct Timestamp {
+        const char* id;
+        MP3FieldCode code;
+        bool shown;
+        bool kept;
+    };
+    Timestamp stamps[] = {{"TDRC", MP3FieldCode::Year, false, false},
+                          {"TDOR", MP3FieldCode::OriginalYear, false, false}};
+    for (Timestamp& stamp : stamps) {
+        const wxString year = timestampYear(frames, stamp.code, stamp.id);
+        stamp.shown = !year.empty();
+        stamp.kept = stamp.shown && view.getField(stamp.code) == year;
     }
 
     // Field 13 is the comment without description; the load showed the last
@@ -646,6 +738,14 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         switch (code.m_code) {
         case MP3FieldCode::None:
             remove = frame.header().discardOnTagAlteration();
+            for (const Timestamp& stamp : stamps) {
+                if (stamp.shown && isTimestamp(frame, stamp.id)) {
+                    if (!stamp.kept)
+                        remove = true;
+                    else if (!remove)
+                        carried[indexOf(stamp.code)] = true;
+                }
+            }
             break;
         case MP3FieldCode::Lyrics:
         case MP3FieldCode::Art:
@@ -662,6 +762,18 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             if ((code == MP3FieldCode::Comment && &frame != comment) ||
                 (code == MP3FieldCode::Rating && &frame != rating))
                 break;
+            const auto several = textFrames.find(code.m_code);
+            if (several != textFrames.end()) {
+                if (keptAsRead.count(code.m_code)) {
+                    frame.setValue(shownValue(frame, v24));
+                    carried[indexOf(code)] = true;
+                    break;
+                }
+                if (&frame != several->second.front()) {
+                    remove = true;
+                    break;
+                }
+            }
             const wxString value = view.getField(code);
             if (value.empty()) {
                 remove = true;

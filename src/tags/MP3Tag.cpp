@@ -515,6 +515,7 @@ void MP3TagId3v2::load(FileEx& file)
         FillTagView(m_rawView, m_view);
     m_exists = parser.exists();
     m_sizeInFile = std::int32_t(parser.sizeInFile());
+    m_declaredSizeInFile = parser.declaredSizeInFile();
     m_written = current();
 }
 
@@ -548,6 +549,7 @@ bool MP3TagId3v2::store(FileEx& file)
         return false;
     }
     m_sizeInFile = std::int32_t(parser.sizeInFile());
+    m_declaredSizeInFile = parser.sizeInFile();
     m_modified = false;
     m_written = current();
     return true;

@@ -3,7 +3,9 @@
 #include "tags/Id3v2FrameFactory.h"
 #include "tags/Id3v2Frames.h"
 #include "tags/Id3v2TagView.h"
+#include "tags/MP3Tag.h"
 
+#include "Id3v2TagOnFile.h"
 #include "Id3v2TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +186,7 @@ TEST_F(Id3v2TagParserTest, RefusedTagsAreNeverOverwritten)
         {"version 5", patched(3, {5})},
         {"version 1", patched(3, {1})},
         {"size byte with bit 7", patched(8, {0x80})},
-        {"size past the end of the file", fixture::concat({B("ID3\x03\0\0\x7F\x7F\x7F\x7F"), B("TIT2")})},
+        {"size past the end of the file and above 8 MB", fixture::concat({B("ID3\x03\0\0\x7F\x7F\x7F\x7F"), B("TIT2")})},
         {"ID3v2.2 compression", v22compressed},
         {"ID3v2.3 extended header of 11", badExt3},
         {"ID3v2.4 extended header of 5", badExt4},
@@ -322,6 +324,151 @@ TEST_F(Id3v2TagParserTest, SkipId3v2TagMovesBehindTheSizeField)
         FileEx file(write(row.data), wxFile::read);
         EXPECT_EQ(SkipId3v2Tag(file), row.result);
         EXPECT_EQ(file.Tell(), row.position);
+    }
+}
+
+// A file that ends inside its ID3v2 tag shows the frames that lie wholly in
+// it; its tag is then never written over: the rest of it may still be found.
+TEST_F(Id3v2TagParserTest, ACutTagShowsItsWholeFramesAndIsLeftAlone)
+{
+    Id3v2Spec v23;
+    v23.frames = {fixture::textFrame("TIT2", "Title"), fixture::textFrame("TPE1", "Artist"),
+                  fixture::rawFrame("PRIV", fixture::junk(200, 7)), fixture::textFrame("TALB", "Album")};
+    v23.padding = 50;
+    Id3v2Spec v24 = v23;
+    v24.version = 4;
+    v24.footer = true;
+    const Bytes tag23 = fixture::id3v2Tag(v23);
+    const Bytes tag24 = fixture::id3v2Tag(v24);
+    struct Row {
+        const char* name;
+        Bytes tag;
+        std::size_t length; // bytes of the tag left in the file
+        std::vector<std::string> ids;
+    };
+    const std::size_t privStart = 10 + 16 + 17;
+    const Row rows[] = {
+        {"v2.3 cut inside a frame", tag23, privStart + 100, {"TIT2", "TPE1"}},
+        {"v2.3 cut inside a frame header", tag23, privStart + 4, {"TIT2", "TPE1"}},
+        {"v2.3 cut inside the padding", tag23, tag23.size() - 20, {"TIT2", "TPE1", "PRIV", "TALB"}},
+        {"v2.4 cut inside the footer", tag24, tag24.size() - 3, {"TIT2", "TPE1", "PRIV", "TALB"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes before(row.tag.begin(), row.tag.begin() + std::ptrdiff_t(row.length));
+        const std::string path = write(before);
+        Id3v2TagRawView raw;
+        {
+            FileEx file(path, wxFile::read);
+            Id3v2TagParser parser(raw);
+            ASSERT_TRUE(parser.load(file));
+            EXPECT_TRUE(parser.cut());
+            EXPECT_EQ(parser.sizeInFile(), row.length);
+            EXPECT_EQ(parser.declaredSizeInFile(), row.tag.size());
+        }
+        std::vector<std::string> ids;
+        for (const auto& frame : raw.frames())
+            ids.push_back(frame->id().ToStdString());
+        EXPECT_EQ(ids, row.ids);
+
+        MP3TagId3v2 tag;
+        {
+            FileEx file(path, wxFile::read);
+            tag.load(file);
+        }
+        EXPECT_TRUE(tag.exists());
+        EXPECT_EQ(tag.getField(MP3FieldCode::Title), "Title");
+        EXPECT_EQ(tag.declaredSizeInFile(), row.tag.size());
+        tag.setField(MP3FieldCode::Title, "New");
+        FileEx file(path, wxFile::read_write);
+        EXPECT_FALSE(tag.store(file));
+        EXPECT_TRUE(tag.oldTagUnreadable());
+        EXPECT_EQ(fixture::readFile(path), before);
+    }
+
+    // A whole tag declares its own extent, footer included.
+    const std::string path = write(fixture::concat({tag24, audio()}));
+    MP3TagId3v2 whole;
+    FileEx file(path, wxFile::read);
+    whole.load(file);
+    EXPECT_EQ(whole.declaredSizeInFile(), tag24.size());
+    EXPECT_EQ(std::size_t(whole.sizeInFile()), tag24.size());
+}
+
+// A frame of 128 bytes or more whose body holds bytes that look like frames
+// where the other size form would look: a tag this program wrote reads back
+// exactly as written, and saves again without losing a byte of that frame.
+TEST_F(Id3v2TagParserTest, FrameLikeBytesInsideALargeFrameDoNotChangeTheSizeForm)
+{
+    // 272 bytes of body: size bytes 00 00 01 10, which read as synchsafe say 144.
+    const std::size_t bodySize = 272;
+    const std::size_t fakeAt = 144;
+    const Bytes fakes = B("TIT2\0\0\0\x05\0\0" "\0Fake" "TPE1\0\0\0\x05\0\0" "\0Fake");
+    auto bodyWithFakes = [&](Bytes body, std::size_t offsetInBody) {
+        std::copy(fakes.begin(), fakes.end(), body.begin() + std::ptrdiff_t(offsetInBody));
+        return body;
+    };
+    const std::string path = dir.path("a.mp3");
+    const Bytes music = audio();
+    auto frameBody = [&path](const char* id) {
+        Id3v2TagRawView raw;
+        FileEx file(path, wxFile::read);
+        Id3v2TagParser parser(raw);
+        EXPECT_TRUE(parser.load(file));
+        Bytes body;
+        for (const auto& frame : raw.frames())
+            if (frame->id() == id) {
+                Bytes all(frame->getPackedSize());
+                Id3TagDataOutputStream out(all);
+                frame->pack(out);
+                body.assign(all.begin() + 10, all.end());
+            }
+        return body;
+    };
+
+    for (const char* kind : {"PRIV", "APIC"}) {
+        SCOPED_TRACE(kind);
+        Bytes expectedBody;
+        if (std::string(kind) == "PRIV") {
+            expectedBody = bodyWithFakes(fixture::repeat('x', bodySize), fakeAt);
+            Id3v2Spec spec;
+            spec.frames = {fixture::rawFrame("PRIV", expectedBody), fixture::textFrame("TALB", "Album")};
+            fixture::writeFile(path, fixture::concat({fixture::id3v2Tag(spec), music}));
+            auto tag = Id3v2TagOnFile::load(path);
+            tag->view.setField(MP3FieldCode::Title, "Title");
+            ASSERT_TRUE(tag->save(path));
+        } else {
+            // Where the picture's bytes start inside the frame body, from a first save.
+            auto savePicture = [&](const Bytes& picture) {
+                fixture::writeFile(path, music);
+                Id3v2TagOnFile tag;
+                tag.view.setField(MP3FieldCode::Title, "Title");
+                tag.view.addCover(Cover::FromPictureData(picture.data(), picture.size(), "image/jpeg"));
+                return tag.save(path);
+            };
+            const Bytes probe = cat({B("\xFF\xD8\xFF\xE0"), fixture::repeat('x', 100)});
+            ASSERT_TRUE(savePicture(probe));
+            const Bytes probeBody = frameBody("APIC");
+            ASSERT_GE(probeBody.size(), probe.size());
+            const std::size_t prefix = probeBody.size() - probe.size();
+            const Bytes picture = bodyWithFakes(
+                cat({B("\xFF\xD8\xFF\xE0"), fixture::repeat('x', bodySize - prefix - 4)}), fakeAt - prefix);
+            ASSERT_TRUE(savePicture(picture));
+            expectedBody = cat({Bytes(probeBody.begin(), probeBody.begin() + std::ptrdiff_t(prefix)), picture});
+        }
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            auto back = Id3v2TagOnFile::load(path);
+            ASSERT_TRUE(back->loaded);
+            EXPECT_EQ(back->view.getField(MP3FieldCode::Title), "Title");
+            EXPECT_EQ(back->view.getField(MP3FieldCode::Artist), "");
+            EXPECT_EQ(hex(frameBody(kind)), hex(expectedBody));
+            // Another edit and save must keep the large frame whole.
+            back->view.setField(MP3FieldCode::Album, round ? "B" : "A");
+            ASSERT_TRUE(back->save(path));
+        }
+        const Bytes file = fixture::readFile(path);
+        EXPECT_EQ(Bytes(file.end() - std::ptrdiff_t(music.size()), file.end()), music);
     }
 }
 

@@ -249,8 +249,9 @@ TEST_F(Id3v2TagViewTest, ConvertsAnIdv24Tag)
     EXPECT_EQ(tag->view.getField(MP3FieldCode::OriginalYear), "1999");
     EXPECT_EQ(tag->view.getField(MP3FieldCode::Artist), "One/Two");
     ASSERT_TRUE(save(*tag));
+    // TDEN and RVA2 have no ID3v2.3 counterpart: they keep their identifiers.
     const std::vector<std::string> ids = {"TIT2", "TPE1", "TYER", "TDAT", "TIME", "TORY", "TSSE", "TKEY",
-                                          "IPLS", "COMM", "MCDI", "XYZW"};
+                                          "IPLS", "TDEN", "RVA2", "COMM", "MCDI", "XYZW"};
     EXPECT_EQ(savedIds(), ids);
     expectAudioUnchanged();
     expectSecondSaveChangesNothing();
@@ -414,6 +415,173 @@ TEST_F(Id3v2TagViewTest, DamagedTagsLoadAndSaveSafely)
             if (!cut)
                 expectAudioUnchanged();
         }
+    }
+}
+
+// Some taggers write one TPE1 per artist. The view shows every value; a save
+// keeps the frames while the field is unchanged, and a new value replaces them.
+TEST_F(Id3v2TagViewTest, SeveralTextFramesOfOneIdentifier)
+{
+    struct Row {
+        const char* name;
+        int version;
+        std::vector<Id3v2Frame> artists;
+        std::string shown;
+        std::vector<std::string> texts; // the TPE1 texts saved without an artist edit
+    };
+    const Row rows[] = {
+        {"v2.3", 3, {fixture::textFrame("TPE1", "One", 0), fixture::textFrame("TPE1", "Tw\xC3\xB6", 1)}, "One/Tw\xC3\xB6",
+         {"One", "Tw\xC3\xB6"}},
+        {"v2.4, several values in one", 4,
+         {fixture::textFrame("TPE1", std::string("A\0B", 3), 3), fixture::textFrame("TPE1", "C", 0)}, "A/B/C",
+         {"A/B", "C"}},
+    };
+    enum class Edit { Album, Artist, ArtistEmptied };
+    for (const Row& row : rows) {
+        for (Edit edit : {Edit::Album, Edit::Artist, Edit::ArtistEmptied}) {
+            SCOPED_TRACE(std::string(row.name) + " edit " + std::to_string(int(edit)));
+            Id3v2Spec spec;
+            spec.version = row.version;
+            spec.frames = {row.artists[0], fixture::textFrame("TALB", "Album"), row.artists[1]};
+            write(spec);
+            auto tag = load();
+            ASSERT_TRUE(tag->loaded);
+            EXPECT_EQ(tag->view.getField(MP3FieldCode::Artist), wxString::FromUTF8(row.shown));
+            switch (edit) {
+            case Edit::Album:
+                tag->view.setField(MP3FieldCode::Album, "Other");
+                break;
+            case Edit::Artist:
+                tag->view.setField(MP3FieldCode::Artist, "Solo");
+                break;
+            case Edit::ArtistEmptied:
+                tag->view.setField(MP3FieldCode::Artist, "");
+                break;
+            }
+            ASSERT_TRUE(save(*tag));
+            auto back = load();
+            std::vector<std::string> texts;
+            for (const auto& frame : back->raw.frames())
+                if (frame->id() == "TPE1")
+                    texts.push_back(frame->getValue().utf8_string());
+            switch (edit) {
+            case Edit::Album:
+                EXPECT_EQ(savedIds(), (std::vector<std::string>{"TPE1", "TALB", "TPE1"}));
+                EXPECT_EQ(texts, row.texts);
+                EXPECT_EQ(back->view.getField(MP3FieldCode::Artist), wxString::FromUTF8(row.shown));
+                EXPECT_EQ(back->view.getField(MP3FieldCode::Album), "Other");
+                expectSecondSaveChangesNothing();
+                break;
+            case Edit::Artist:
+                EXPECT_EQ(savedIds(), (std::vector<std::string>{"TPE1", "TALB"}));
+                EXPECT_EQ(back->view.getField(MP3FieldCode::Artist), "Solo");
+                break;
+            case Edit::ArtistEmptied:
+                EXPECT_EQ(savedIds(), (std::vector<std::string>{"TALB"}));
+                break;
+            }
+            expectAudioUnchanged();
+        }
+    }
+}
+
+// ID3v2.4 frames that ID3v2.3 does not define are kept under their own
+// identifiers; their texts are written in an ID3v2.3 encoding.
+TEST_F(Id3v2TagViewTest, Idv24OnlyFramesSurviveTheConversion)
+{
+    using fixture::encodeText;
+    struct Kept {
+        const char* id;
+        Bytes body;
+        Bytes saved; // empty: as read
+    };
+    auto utf16 = [](const std::string& text) { return cat({B("\x01"), encodeText(1, text, false)}); };
+    const std::vector<Kept> kept = {
+        {"TMOO", cat({B("\x03"), encodeText(3, "ruhig \xC3\xA9", false)}), utf16("ruhig \xC3\xA9")},
+        {"TSST", cat({B("\x02"), encodeText(2, "Disc \xE2\x82\xAC", false)}), utf16("Disc \xE2\x82\xAC")},
+        {"TDRL", B("\x00" "2001-02-03"), {}},
+        {"TDTG", cat({B("\x03"), encodeText(3, std::string("2020-01-01\0" "2021-01-01", 21), false)}),
+         utf16("2020-01-01/2021-01-01")},
+        {"TPRO", B("\x00" "2003 Label"), {}},
+        {"TDEN", B("\x01\xFF\xFE" "2\x00" "0\x00"), {}},
+        {"RVA2", B("track\0\x01\xFF\x00\x00"), {}},
+        {"EQU2", B("\x01" "eq\0\x00\x10\x00\x20"), {}},
+        {"SIGN", B("\x05" "signature"), {}},
+        {"SEEK", B("\x00\x00\x10\x00"), {}},
+        {"ASPI", B("\0\0\0\0\0\0\x10\0\0\x01\x08\x7F"), {}},
+    };
+    Id3v2Spec spec;
+    spec.version = 4;
+    spec.frames.push_back(fixture::textFrame("TIT2", "Title"));
+    for (const Kept& k : kept)
+        spec.frames.push_back(Id3v2Frame{k.id, k.body});
+    write(spec);
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    tag->view.setField(MP3FieldCode::Title, "Edited");
+    ASSERT_TRUE(save(*tag));
+
+    std::vector<std::string> ids{"TIT2"};
+    for (const Kept& k : kept)
+        ids.push_back(k.id);
+    EXPECT_EQ(savedIds(), ids);
+    auto back = load();
+    ASSERT_EQ(back->raw.frames().size(), kept.size() + 1);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(kept[i].id);
+        EXPECT_EQ(hex(back->raw.frames()[i + 1]->rawData()), hex(kept[i].saved.empty() ? kept[i].body : kept[i].saved));
+    }
+    EXPECT_EQ(back->view.getField(MP3FieldCode::Title), "Edited");
+    expectAudioUnchanged();
+}
+
+// Time stamps that other programs put into ID3v2.3 tags show as the year and
+// the original year, as in ID3v2.4; the year's own frame comes first.
+TEST_F(Id3v2TagViewTest, TimestampsInAnIdv23TagFeedTheYears)
+{
+    const Id3v2Frame tdrc = fixture::textFrame("TDRC", "2004-05-06", 0);
+    const Id3v2Frame tdor = fixture::textFrame("TDOR", "1999", 1);
+    struct Row {
+        const char* name;
+        std::vector<Id3v2Frame> frames;
+        MP3FieldCode edited;
+        std::string value;
+        std::string year, originalYear;           // shown after the load
+        std::vector<std::string> saved;            // frames after the save
+    };
+    const Row rows[] = {
+        {"other field edited", {tdrc, tdor, fixture::textFrame("TALB", "a")}, MP3FieldCode::Album, "b",
+         "2004", "1999", {"TDRC", "TDOR", "TALB"}},
+        {"year edited", {tdrc, tdor, fixture::textFrame("TALB", "a")}, MP3FieldCode::Year, "2010",
+         "2004", "1999", {"TDOR", "TALB", "TYER"}},
+        {"original year emptied", {tdrc, tdor}, MP3FieldCode::OriginalYear, "", "2004", "1999", {"TDRC"}},
+        {"TYER first", {fixture::textFrame("TYER", "2001"), tdrc}, MP3FieldCode::Album, "b", "2001", "",
+         {"TYER", "TDRC", "TALB"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Id3v2Spec spec;
+        spec.frames = row.frames;
+        write(spec);
+        auto tag = load();
+        ASSERT_TRUE(tag->loaded);
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::Year), row.year);
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::OriginalYear), row.originalYear);
+        const wxString year = row.edited == MP3FieldCode::Year ? wxString(row.value) : wxString(row.year);
+        const wxString originalYear =
+            row.edited == MP3FieldCode::OriginalYear ? wxString(row.value) : wxString(row.originalYear);
+        tag->view.setField(row.edited, row.value);
+        ASSERT_TRUE(save(*tag));
+        EXPECT_EQ(savedIds(), row.saved);
+        auto back = load();
+        EXPECT_EQ(back->view.getField(MP3FieldCode::Year), year);
+        EXPECT_EQ(back->view.getField(MP3FieldCode::OriginalYear), originalYear);
+        for (const auto& frame : back->raw.frames()) {
+            if (frame->id() == "TDRC") {
+                EXPECT_EQ(hex(frame->rawData()), hex(tdrc.data));
+            }
+        }
+        expectAudioUnchanged();
     }
 }
 
