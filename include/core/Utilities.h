@@ -70,6 +70,9 @@ enum class RegExpResult {
     Found,    // matched (and, for a replace, replaced)
     Invalid   // the expression does not compile; the value is left unchanged
 };
+// An expression as every search of the program compiles it (Perl-compatible,
+// with the Unicode classes above), for a wxRegEx built elsewhere.
+wxString UnicodeRegExp(const wxString& expr);
 // Replaces every match; the replacement may refer to groups as \1 ... \9 and to
 // the whole match as &.
 RegExpResult ReplaceRegExpValue(const wxString& expr, const wxString& replacement, wxString& value,

@@ -11,6 +11,13 @@
 #include <locale.h>
 #include <memory>
 
+// PCRE treats only ASCII as letters unless told otherwise: without this, \b
+// finds a word boundary inside "café" and [[:alnum:]] drops the "é".
+wxString UnicodeRegExp(const wxString& expr)
+{
+    return "(*UCP)" + expr;
+}
+
 namespace {
 
 // ---------------------------------------------------------------- case
@@ -63,13 +70,6 @@ const wxString WordSeparators = " _-,;:\"'!%?()+=<>.";
 
 // ---------------------------------------------------------------- regex
 
-// PCRE treats only ASCII as letters unless told otherwise: without this, \b
-// finds a word boundary inside "café" and [[:alnum:]] drops the "é".
-wxString unicodeExpression(const wxString& expr)
-{
-    return "(*UCP)" + expr;
-}
-
 // A batch replace runs the same expression over every selected cell: keep the
 // last one compiled.
 const wxRegEx* compiled(const wxString& expr, bool matchCase)
@@ -83,7 +83,7 @@ const wxRegEx* compiled(const wxString& expr, bool matchCase)
     if (!last.re || last.expr != expr || last.matchCase != matchCase) {
         wxLogNull noLog; // a faulty expression is the caller's to report
         const int flags = wxRE_ADVANCED | (matchCase ? 0 : wxRE_ICASE);
-        last.re = std::make_unique<wxRegEx>(unicodeExpression(expr), flags);
+        last.re = std::make_unique<wxRegEx>(UnicodeRegExp(expr), flags);
         last.expr = expr;
         last.matchCase = matchCase;
     }
@@ -161,7 +161,7 @@ int replaceAll(const wxRegEx& re, wxString& text, const wxString& replacement)
 
 wxString removeAll(const wxString& text, const wxString& expr)
 {
-    wxRegEx re(unicodeExpression(expr), wxRE_ADVANCED);
+    wxRegEx re(UnicodeRegExp(expr), wxRE_ADVANCED);
     wxCHECK_MSG(re.IsValid(), text, "re.IsValid()");
     wxString result = text;
     replaceAll(re, result, wxString());
