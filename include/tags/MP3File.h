@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MemorySize.h"
+#include "tags/FileBlocks.h"
 #include "tags/MP3FieldCode.h"
 #include "tags/MP3Header.h"
 #include "tags/MP3Tag.h"
@@ -96,6 +97,10 @@ public:
     std::int32_t duration() const { return m_duration; }
     bool isDurationExact() const { return m_durationExact; }
     const MP3Header& header() const { return m_header; }
+    // Where each tag block lay when the file was last read ([start, end), none
+    // overlapping, the ID3v2 tag with its declared end): a save checks with it
+    // that it writes into no other block's bytes.
+    const FileBlocks& blocks() const { return m_blocks; }
     MP3TagId3v1& id3v1() { return m_id3v1; }
     const MP3TagId3v1& id3v1() const { return m_id3v1; }
     MP3TagId3v2& id3v2() { return m_id3v2; }
@@ -107,6 +112,8 @@ public:
     static wxString DirectoryText(const wxString& cwd, const wxString& dir);
 
 private:
+    // The extents of the blocks, after the two sides were loaded.
+    void findBlocks(FileEx& file, wxFileOffset id3v2End);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
     bool renameTo(const wxString& name);
@@ -120,6 +127,7 @@ private:
     MP3TagId3v2 m_id3v2;
     MP3TagCommon m_common;
     MP3Header m_header;
+    FileBlocks m_blocks;
     bool m_modified = false;
     wxFileName m_filePath;
     wxString m_givenPath;
