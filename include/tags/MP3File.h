@@ -101,6 +101,9 @@ public:
     // overlapping, the ID3v2 tag with its declared end): a save checks with it
     // that it writes into no other block's bytes.
     const FileBlocks& blocks() const { return m_blocks; }
+    // Finds the blocks of the open file again, as a load finds them, without
+    // touching the values (after the file was written).
+    void readBlocks(FileEx& file);
     MP3TagId3v1& id3v1() { return m_id3v1; }
     const MP3TagId3v1& id3v1() const { return m_id3v1; }
     MP3TagId3v2& id3v2() { return m_id3v2; }
@@ -112,8 +115,8 @@ public:
     static wxString DirectoryText(const wxString& cwd, const wxString& dir);
 
 private:
-    // The extents of the blocks, after the two sides were loaded.
-    void findBlocks(FileEx& file, wxFileOffset id3v2End);
+    // The extents of the blocks, from the ID3v1 side as loaded from the file.
+    void findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
     bool renameTo(const wxString& name);

@@ -201,7 +201,7 @@ bool MP3File::readFile()
         const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
         m_id3v1.load(file, id3v2End);
         m_id3v2.load(file);
-        findBlocks(file, id3v2End);
+        findBlocks(file, id3v2End, m_id3v1);
 
         if (!SkipId3v2Tag(file))
             file.SeekTo(0);
@@ -215,13 +215,24 @@ bool MP3File::readFile()
     return true;
 }
 
-void MP3File::findBlocks(FileEx& file, wxFileOffset id3v2End)
+void MP3File::readBlocks(FileEx& file)
+{
+    const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
+    MP3TagId3v1 side;
+    side.load(file, id3v2End);
+    findBlocks(file, id3v2End, side);
+}
+
+void MP3File::findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side)
 {
     m_blocks.clear();
     m_blocks.set(FileBlocks::Id3v2, {0, id3v2End});
+    const wxFileOffset length = file.FileLength();
+    if (length < 0)
+        return;
     // The ID3v1 side took only what lies behind the ID3v2 tag.
-    wxFileOffset sideStart = m_length;
-    const Lyrics3& lyrics3 = m_id3v1.lyrics3();
+    wxFileOffset sideStart = length;
+    const Lyrics3& lyrics3 = side.lyrics3();
     if (lyrics3.hasId3v1()) {
         m_blocks.set(FileBlocks::Id3v1, {sideStart - Id3v1TagParser::BlockSize, sideStart});
         sideStart -= Id3v1TagParser::BlockSize;
@@ -232,11 +243,11 @@ void MP3File::findBlocks(FileEx& file, wxFileOffset id3v2End)
     }
     // The two probes measure from the same place; their footers cannot both be
     // there, so at most one of them is found.
-    const wxFileOffset side = m_length - sideStart;
+    const wxFileOffset sideSize = length - sideStart;
     wxFileOffset size = 0;
-    if (MusicMatchTag::load(file, size, side) && sideStart - size >= id3v2End)
+    if (MusicMatchTag::load(file, size, sideSize) && sideStart - size >= id3v2End)
         m_blocks.set(FileBlocks::MusicMatch, {sideStart - size, sideStart});
-    if (APEv2Tag::load(file, size, side) && sideStart - size >= id3v2End)
+    if (APEv2Tag::load(file, size, sideSize) && sideStart - size >= id3v2End)
         m_blocks.set(FileBlocks::APEv2, {sideStart - size, sideStart});
 }
 

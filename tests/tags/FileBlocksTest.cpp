@@ -261,6 +261,16 @@ TEST_F(FileBlocksTest, Lyrics200IsAnEndMarkerOnlyInFrontOfTheId3v1BlockAfterItsS
         EXPECT_EQ(slice(data, 0, music.size() + c.tail.size()), concat({music, c.tail}));
         EXPECT_EQ(slice(data, music.size() + c.tail.size(), data.size() - 128), newBlock);
         EXPECT_EQ(slice(data, data.size() - 128, data.size()), id3v1(saved));
+        {
+            // The blocks as they are now, for the next save.
+            FileEx written(wxString(path), wxFile::read);
+            file->readBlocks(written);
+            const wxFileOffset blockStart = wxFileOffset(music.size() + c.tail.size());
+            EXPECT_EQ(file->blocks()[FileBlocks::Lyrics3],
+                      (FileExtent{blockStart, blockStart + wxFileOffset(newBlock.size())}));
+            EXPECT_EQ(file->blocks()[FileBlocks::Id3v1],
+                      (FileExtent{wxFileOffset(data.size() - 128), wxFileOffset(data.size())}));
+        }
 
         auto back = load(path, Id3v1Tag);
         EXPECT_EQ(back->getField(MP3FieldCode::Writer), "New writer");
