@@ -144,9 +144,11 @@ TEST_F(FileBlocksTest, BlocksAreTakenOnlyBehindTheId3v2TagAndNeverOverlap)
             SCOPED_TRACE(KindNames[kind]);
             EXPECT_EQ(blocks[kind].start, expected[kind].start);
             EXPECT_EQ(blocks[kind].end, expected[kind].end);
-            for (FileBlocks::Kind other : AllKinds)
-                if (other != kind)
+            for (FileBlocks::Kind other : AllKinds) {
+                if (other != kind) {
                     EXPECT_FALSE(blocks[kind].overlaps(blocks[other])) << KindNames[other];
+                }
+            }
         }
         // What was not taken as a block gives no values.
         const bool id3v1Side = !expected[FileBlocks::Id3v1].empty() || !expected[FileBlocks::Lyrics3].empty();
