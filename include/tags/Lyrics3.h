@@ -36,15 +36,19 @@ public:
     void resetFound();
 
     // Reads the block in front of the ID3v1 position (or at the end of the file).
-    // True when a block was found and parsed; a damaged block gives false and
-    // leaves the file as it is.
-    bool load(FileEx& file);
+    // A block is taken only when it lies wholly at or behind floor (the end of
+    // the ID3v2 tag). True when a block was found and parsed; a damaged block
+    // gives false and leaves the file as it is, and unreadable() tells it from
+    // no block at all.
+    bool load(FileEx& file, wxFileOffset floor = 0);
     // Copies the loaded values into the ID3v1 view (after a successful load).
     void copyToView(Id3v1TagView& view) const;
     // Takes the view's values and writes the block (or removes an old one) in
-    // front of the ID3v1 block, moving that block behind it. wroteBlock tells
-    // whether a non-empty block was written, which then needs an ID3v1 block.
-    bool store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock);
+    // front of the ID3v1 block, moving that block behind it. Only an old block
+    // and an ID3v1 block at or behind floor are taken as such. wroteBlock tells
+    // whether a non-empty block was written, which then needs an ID3v1 block;
+    // blockEnd() is then where the block ends.
+    bool store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock, wxFileOffset floor = 0);
     // The bytes of a version 2.00 block for the current values; empty when there
     // is nothing to write. Values the ID3v1 block holds in full are left out.
     std::string pack() const;
@@ -53,6 +57,12 @@ public:
     void clear();
 
     bool exists() const { return m_exists; }
+    // The last load found a block that it could not parse (a field length that
+    // is not a number or runs past the block): no values were taken from it,
+    // and writing over it would destroy what could not even be shown.
+    bool unreadable() const { return m_unreadable; }
+    // Offset of the first byte behind the block that the last store wrote.
+    wxFileOffset blockEnd() const { return m_blockEnd; }
     bool written() const { return m_written; }
     bool hasId3v1() const { return m_hasId3v1; }
     std::int32_t size() const { return m_size; }
@@ -73,22 +83,28 @@ public:
     MemSize memSize() const override;
 
     // Probes of the file, public for the wrapper and the tests. Each returns false
-    // when the file cannot be read where the probe needs it.
-    static bool hasId3v1(FileEx& file, bool& found, wxFileOffset& pos);
+    // when the file cannot be read where the probe needs it. Nothing in front of
+    // floor is found: those bytes belong to the ID3v2 tag.
+    static bool hasId3v1(FileEx& file, bool& found, wxFileOffset& pos, wxFileOffset floor = 0);
     static bool copyId3v1(FileEx& file, std::string& buffer);
-    static bool hasLyrics3End(FileEx& file, bool hasId3v1, bool& found, int& version, wxFileOffset& endPos);
+    static bool hasLyrics3End(FileEx& file, bool hasId3v1, bool& found, int& version, wxFileOffset& endPos,
+                              wxFileOffset floor = 0);
     static bool hasLyrics3v1Begin(FileEx& file, wxFileOffset endPos, bool& found, wxFileOffset& begin,
-                                  std::string& text);
+                                  std::string& text, wxFileOffset floor = 0);
+    // A "LYRICS200" without a size of six digits above 10 in front of it, or
+    // whose size does not lead to "LYRICSBEGIN", ends no block.
     static bool hasLyrics3v2Begin(FileEx& file, wxFileOffset endPos, bool& found, wxFileOffset& begin,
-                                  std::string& block);
+                                  std::string& block, wxFileOffset floor = 0);
 
 private:
-    bool doLoad(FileEx& file);
+    bool doLoad(FileEx& file, wxFileOffset floor);
     bool parseV2(const std::string& block);
     void parseImg(const wxString& data);
     std::string packImgs() const;
 
     bool m_exists = false;
+    bool m_unreadable = false;
+    wxFileOffset m_blockEnd = 0;
     bool m_written = false;
     bool m_hasId3v1 = false;
     std::int32_t m_size = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MemorySize.h"
+#include "tags/FileBlocks.h"
 #include "tags/MP3FieldCode.h"
 #include "tags/MP3Header.h"
 #include "tags/MP3Tag.h"
@@ -96,6 +97,13 @@ public:
     std::int32_t duration() const { return m_duration; }
     bool isDurationExact() const { return m_durationExact; }
     const MP3Header& header() const { return m_header; }
+    // Where each tag block lay when the file was last read ([start, end), none
+    // overlapping, the ID3v2 tag with its declared end): a save checks with it
+    // that it writes into no other block's bytes.
+    const FileBlocks& blocks() const { return m_blocks; }
+    // Finds the blocks of the open file again, as a load finds them, without
+    // touching the values (after the file was written).
+    void readBlocks(FileEx& file);
     MP3TagId3v1& id3v1() { return m_id3v1; }
     const MP3TagId3v1& id3v1() const { return m_id3v1; }
     MP3TagId3v2& id3v2() { return m_id3v2; }
@@ -107,6 +115,8 @@ public:
     static wxString DirectoryText(const wxString& cwd, const wxString& dir);
 
 private:
+    // The extents of the blocks, from the ID3v1 side as loaded from the file.
+    void findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
     bool renameTo(const wxString& name);
@@ -120,6 +130,7 @@ private:
     MP3TagId3v2 m_id3v2;
     MP3TagCommon m_common;
     MP3Header m_header;
+    FileBlocks m_blocks;
     bool m_modified = false;
     wxFileName m_filePath;
     wxString m_givenPath;

@@ -100,14 +100,20 @@ public:
     void removeAllLyrics() override;
 
     // Reads the ID3v1 block, then the Lyrics3 block in front of it, from the open
-    // file. Never fails: what cannot be read counts as absent.
+    // file. Never fails: what cannot be read counts as absent. Blocks are taken
+    // only at or behind floor, the end of the file's ID3v2 tag; the first form
+    // finds that end itself.
     void load(FileEx& file);
+    void load(FileEx& file, wxFileOffset floor);
     // Writes the side to the end of the open file: the Lyrics3 block, then the
     // ID3v1 block behind it; a side without values is removed. When the values
     // are those last loaded or stored, nothing is written and the bytes in the
     // file stay as they are (an ID3v1.0 comment, a version 1 Lyrics3 block...).
-    // False when a read, write or cut failed; the tag then stays modified.
+    // False when a read, write or cut failed, or when the file holds a Lyrics3
+    // block that the load could not read (lyrics3Unreadable()), which is never
+    // written over; the tag then stays modified.
     bool store(FileEx& file);
+    bool lyrics3Unreadable() const { return m_lyrics3Unreadable; }
 
     // Copies the values, the lyric (cloned) and the picture links (sharing their
     // pictures) of another ID3v1 side. The flags of this tag stay; the caller
@@ -140,6 +146,9 @@ private:
     Id3v1TagView m_view;
     Lyrics3 m_lyrics3;
     Written m_written;
+    // A fact about the file, not about the values: a copy of another side's
+    // values leaves it as it is.
+    bool m_lyrics3Unreadable = false;
 };
 
 // The ID3v2 tag of a file: codes 7-42 with their Unicode flags, pictures,

@@ -101,7 +101,7 @@ wxString genreText(unsigned char byte)
 
 } // namespace
 
-void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view)
+void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view, wxFileOffset floor)
 {
     m_size = 0;
     m_found = false;
@@ -109,7 +109,8 @@ void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view)
 
     const wxFileOffset length = file.FileLength();
     unsigned char block[BlockSize];
-    if (length == wxInvalidOffset || length < BlockSize || !file.ReadAt(length - BlockSize, block, BlockSize) ||
+    if (length == wxInvalidOffset || length < BlockSize || length - BlockSize < floor ||
+        !file.ReadAt(length - BlockSize, block, BlockSize) ||
         std::memcmp(block, "TAG", 3) != 0)
         return;
 
@@ -128,27 +129,19 @@ void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view)
     m_size = BlockSize;
 }
 
-bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written)
+bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written, wxFileOffset floor)
 {
     wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
 
     const wxFileOffset length = file.FileLength();
     if (length == wxInvalidOffset || length < BlockSize)
         return false;
-    char head[3];
-    if (!file.ReadAt(length - BlockSize, head, sizeof head))
-        return false;
-    bool hasOld = std::memcmp(head, "TAG", 3) == 0;
-    if (hasOld && lyrics3Written) {
-        // The Lyrics3 block just written either ends the file or sits in front
-        // of the old ID3v1 block, which it moved there. Its own bytes may hold
-        // "TAG" anywhere (a lyric is free text): when the file ends with the
-        // block's end marker, the last 128 bytes are the block, not an ID3v1
-        // block, and must not be overwritten.
-        char marker[9];
-        if (!file.ReadAt(length - wxFileOffset(sizeof marker), marker, sizeof marker))
+    bool hasOld = false;
+    if (length - BlockSize >= floor) {
+        char head[3];
+        if (!file.ReadAt(length - BlockSize, head, sizeof head))
             return false;
-        hasOld = std::memcmp(marker, "LYRICS200", sizeof marker) != 0;
+        hasOld = std::memcmp(head, "TAG", 3) == 0;
     }
     const wxFileOffset pos = hasOld ? length - BlockSize : length;
 
@@ -164,6 +157,11 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
         // block without any value would read as no tag.
         view.setField(MP3FieldCode::Comment, " ");
     }
+
+    // Appended to a file that ends inside its ID3v2 tag (a cut tag), the block
+    // would be taken as that tag's bytes.
+    if (pos < floor)
+        return false;
 
     unsigned char block[BlockSize] = {};
     std::memcpy(block, "TAG", 3);

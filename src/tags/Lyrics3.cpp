@@ -86,6 +86,8 @@ Lyrics3& Lyrics3::operator=(const Lyrics3& other)
     if (this == &other)
         return *this;
     m_exists = other.m_exists;
+    m_unreadable = other.m_unreadable;
+    m_blockEnd = other.m_blockEnd;
     m_written = other.m_written;
     m_hasId3v1 = other.m_hasId3v1;
     m_size = other.m_size;
@@ -103,6 +105,7 @@ Lyrics3& Lyrics3::operator=(const Lyrics3& other)
 void Lyrics3::resetFound()
 {
     m_exists = false;
+    m_unreadable = false;
     m_written = false;
     m_size = 0;
     m_version = 0;
@@ -121,7 +124,7 @@ void Lyrics3::clear()
     m_covers.clear();
 }
 
-bool Lyrics3::hasId3v1(FileEx& file, bool& found, wxFileOffset& pos)
+bool Lyrics3::hasId3v1(FileEx& file, bool& found, wxFileOffset& pos, wxFileOffset floor)
 {
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     found = false;
@@ -129,6 +132,8 @@ bool Lyrics3::hasId3v1(FileEx& file, bool& found, wxFileOffset& pos)
     if (len < wxFileOffset(Id3v1Len))
         return false;
     pos = len - Id3v1Len;
+    if (pos < floor)
+        return true;
     char tag[3];
     if (!readAt(file, pos, tag, sizeof tag))
         return false;
@@ -146,7 +151,8 @@ bool Lyrics3::copyId3v1(FileEx& file, std::string& buffer)
     return readAt(file, len - Id3v1Len, &buffer[0], Id3v1Len);
 }
 
-bool Lyrics3::hasLyrics3End(FileEx& file, bool hasId3v1, bool& found, int& version, wxFileOffset& endPos)
+bool Lyrics3::hasLyrics3End(FileEx& file, bool hasId3v1, bool& found, int& version, wxFileOffset& endPos,
+                            wxFileOffset floor)
 {
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     found = false;
@@ -159,6 +165,8 @@ bool Lyrics3::hasLyrics3End(FileEx& file, bool hasId3v1, bool& found, int& versi
     if (len < tail + wxFileOffset(EndLen))
         return true;
     endPos = len - tail - EndLen;
+    if (endPos < floor)
+        return true;
     char marker[EndLen];
     if (!readAt(file, endPos, marker, EndLen))
         return false;
@@ -171,13 +179,15 @@ bool Lyrics3::hasLyrics3End(FileEx& file, bool hasId3v1, bool& found, int& versi
 }
 
 bool Lyrics3::hasLyrics3v1Begin(FileEx& file, wxFileOffset endPos, bool& found, wxFileOffset& begin,
-                                std::string& text)
+                                std::string& text, wxFileOffset floor)
 {
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     found = false;
-    if (endPos <= wxFileOffset(BeginLen - 1))
+    floor = std::max<wxFileOffset>(0, floor);
+    if (endPos - floor <= wxFileOffset(BeginLen - 1))
         return true;
-    wxFileOffset start = std::max<wxFileOffset>(0, endPos - wxFileOffset(V1MaxText + BeginLen));
+    // A begin marker inside the ID3v2 tag is text of that tag.
+    wxFileOffset start = std::max<wxFileOffset>(floor, endPos - wxFileOffset(V1MaxText + BeginLen));
     std::string window(std::size_t(endPos - start), '\0');
     if (!readAt(file, start, &window[0], window.size()))
         return false;
@@ -191,20 +201,24 @@ bool Lyrics3::hasLyrics3v1Begin(FileEx& file, wxFileOffset endPos, bool& found, 
 }
 
 bool Lyrics3::hasLyrics3v2Begin(FileEx& file, wxFileOffset endPos, bool& found, wxFileOffset& begin,
-                                std::string& block)
+                                std::string& block, wxFileOffset floor)
 {
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     found = false;
-    if (endPos < wxFileOffset(SizeLen))
-        return false;
+    floor = std::max<wxFileOffset>(0, floor);
+    if (endPos - floor < wxFileOffset(SizeLen))
+        return true;
     char digits[SizeLen];
-    long size;
-    if (!readAt(file, endPos - SizeLen, digits, SizeLen) || !parseNumber(digits, SizeLen, size) ||
-        size <= long(BeginLen - 1))
+    if (!readAt(file, endPos - SizeLen, digits, SizeLen))
         return false;
+    // "LYRICS200" is also text that ends an ordinary ID3v1 comment, a lyric or
+    // audio: without its size in front it ends no block.
+    long size;
+    if (!parseNumber(digits, SizeLen, size) || size <= long(BeginLen - 1))
+        return true;
     // The size comes from the file: a block that would start before the file
-    // does is not there.
-    if (wxFileOffset(size) > endPos - wxFileOffset(SizeLen))
+    // does, or inside the ID3v2 tag, is not there.
+    if (wxFileOffset(size) > endPos - wxFileOffset(SizeLen) - floor)
         return true;
     wxFileOffset start = endPos - SizeLen - size;
     std::string bytes(std::size_t(size), '\0');
@@ -218,13 +232,14 @@ bool Lyrics3::hasLyrics3v2Begin(FileEx& file, wxFileOffset endPos, bool& found, 
     return true;
 }
 
-bool Lyrics3::load(FileEx& file)
+bool Lyrics3::load(FileEx& file, wxFileOffset floor)
 {
-    m_exists = doLoad(file);
+    m_unreadable = false;
+    m_exists = doLoad(file, floor);
     return m_exists;
 }
 
-bool Lyrics3::doLoad(FileEx& file)
+bool Lyrics3::doLoad(FileEx& file, wxFileOffset floor)
 {
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     wxFileOffset len = file.FileLength();
@@ -233,22 +248,24 @@ bool Lyrics3::doLoad(FileEx& file)
     bool found;
     int version;
     wxFileOffset endPos;
-    if (!hasLyrics3End(file, m_hasId3v1, found, version, endPos) || !found)
+    if (!hasLyrics3End(file, m_hasId3v1, found, version, endPos, floor) || !found)
         return false;
 
     wxFileOffset begin;
     if (version == 1) {
         std::string text;
-        if (!hasLyrics3v1Begin(file, endPos, found, begin, text) || !found)
+        if (!hasLyrics3v1Begin(file, endPos, found, begin, text, floor) || !found)
             return false;
         m_lyric = Lyric();
         m_lyric.setText(LegacyConv::decode(text.data(), text.size()));
     } else {
         std::string block;
-        if (!hasLyrics3v2Begin(file, endPos, found, begin, block) || !found)
+        if (!hasLyrics3v2Begin(file, endPos, found, begin, block, floor) || !found)
             return false;
-        if (!parseV2(block))
+        if (!parseV2(block)) {
+            m_unreadable = true;
             return false;
+        }
     }
     m_version = std::uint8_t(version);
     m_size = std::int32_t(endPos - begin + EndLen);
@@ -415,7 +432,7 @@ std::string Lyrics3::pack() const
     return out;
 }
 
-bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
+bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock, wxFileOffset floor)
 {
     wroteBlock = false;
     m_eal = view.getField(MP3FieldCode::Album);
@@ -426,13 +443,13 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
 
     bool id3Found;
     wxFileOffset id3Pos;
-    if (!hasId3v1(file, id3Found, id3Pos))
+    if (!hasId3v1(file, id3Found, id3Pos, floor))
         return false;
 
     bool found;
     int version;
     wxFileOffset endPos;
-    if (!hasLyrics3End(file, id3Found, found, version, endPos))
+    if (!hasLyrics3End(file, id3Found, found, version, endPos, floor))
         return false;
     wxFileOffset writePos = id3Found ? id3Pos : file.FileLength();
     if (found) {
@@ -440,10 +457,10 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
         bool ok;
         if (version == 1) {
             std::string text;
-            ok = hasLyrics3v1Begin(file, endPos, found, begin, text);
+            ok = hasLyrics3v1Begin(file, endPos, found, begin, text, floor);
         } else {
             std::string block;
-            ok = hasLyrics3v2Begin(file, endPos, found, begin, block);
+            ok = hasLyrics3v2Begin(file, endPos, found, begin, block, floor);
         }
         if (!ok)
             return false;
@@ -452,6 +469,10 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
     }
 
     std::string text = pack();
+    // A file that ends inside its ID3v2 tag (a cut tag): a block appended
+    // would be taken as that tag's bytes.
+    if (writePos < floor && !text.empty())
+        return false;
     std::string id3;
     if (id3Found && !copyId3v1(file, id3))
         return false;
@@ -480,6 +501,7 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock)
         return false;
 
     m_size = std::int32_t(text.size());
+    m_blockEnd = writePos + wxFileOffset(text.size());
     m_written = true;
     wroteBlock = !text.empty();
     return true;

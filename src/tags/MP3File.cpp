@@ -2,6 +2,7 @@
 
 #include "core/FieldService.h"
 #include "tags/APEv2.h"
+#include "tags/Id3v1TagParser.h"
 #include "tags/Id3v2TagParser.h"
 #include "tags/Mcdi.h"
 #include "tags/MusicMatch.h"
@@ -195,8 +196,12 @@ bool MP3File::readFile()
         // The ID3v1 side and the blocks in front of it are probed with a dozen
         // small reads at the end of the file: one read serves them all.
         FileEx::TailCache tail(file);
-        m_id3v1.load(file);
+        // The ID3v2 tag claims the bytes its header declares; nothing inside
+        // them is taken as a block of the end of the file.
+        const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
+        m_id3v1.load(file, id3v2End);
         m_id3v2.load(file);
+        findBlocks(file, id3v2End, m_id3v1);
 
         if (!SkipId3v2Tag(file))
             file.SeekTo(0);
@@ -210,9 +215,46 @@ bool MP3File::readFile()
     return true;
 }
 
+void MP3File::readBlocks(FileEx& file)
+{
+    const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
+    MP3TagId3v1 side;
+    side.load(file, id3v2End);
+    findBlocks(file, id3v2End, side);
+}
+
+void MP3File::findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side)
+{
+    m_blocks.clear();
+    m_blocks.set(FileBlocks::Id3v2, {0, id3v2End});
+    const wxFileOffset length = file.FileLength();
+    if (length < 0)
+        return;
+    // The ID3v1 side took only what lies behind the ID3v2 tag.
+    wxFileOffset sideStart = length;
+    const Lyrics3& lyrics3 = side.lyrics3();
+    if (lyrics3.hasId3v1()) {
+        m_blocks.set(FileBlocks::Id3v1, {sideStart - Id3v1TagParser::BlockSize, sideStart});
+        sideStart -= Id3v1TagParser::BlockSize;
+    }
+    if (lyrics3.exists()) {
+        m_blocks.set(FileBlocks::Lyrics3, {sideStart - lyrics3.size(), sideStart});
+        sideStart -= lyrics3.size();
+    }
+    // The two probes measure from the same place; their footers cannot both be
+    // there, so at most one of them is found.
+    const wxFileOffset sideSize = length - sideStart;
+    wxFileOffset size = 0;
+    if (MusicMatchTag::load(file, size, sideSize) && sideStart - size >= id3v2End)
+        m_blocks.set(FileBlocks::MusicMatch, {sideStart - size, sideStart});
+    if (APEv2Tag::load(file, size, sideSize) && sideStart - size >= id3v2End)
+        m_blocks.set(FileBlocks::APEv2, {sideStart - size, sideStart});
+}
+
 bool MP3File::readAudioInfo(FileEx& file)
 {
-    if (!m_header.read(file))
+    const FileExtent audio = m_blocks.audio(m_length);
+    if (!m_header.read(file, audio.end))
         return false;
     m_fileFields[MP3FieldCode::Mode] = m_header.channelModeName();
     m_fileFields[MP3FieldCode::Frequency] = number(m_header.frequency());
@@ -232,17 +274,9 @@ bool MP3File::readAudioInfo(FileEx& file)
     } else {
         // Everything that is not audio comes off the file size: both tags, and
         // the blocks other programs leave in front of the ID3v1 side.
-        const wxFileOffset id3v1Size = m_id3v1.sizeInFile();
-        wxFileOffset audio = m_length - id3v1Size - m_id3v2.sizeInFile();
-        wxFileOffset size = 0;
-        if (MusicMatchTag::load(file, size, id3v1Size))
-            audio -= size;
-        if (APEv2Tag::load(file, size, id3v1Size))
-            audio -= size;
-        if (audio < 0)
-            audio = 0;
+        const wxFileOffset bytes = audio.empty() ? 0 : audio.end - audio.start;
         const int bitrate = m_header.bitrate();
-        double ms = bitrate > 0 ? std::ceil(double(audio) * 8 / (bitrate / 1000.0)) : 0;
+        double ms = bitrate > 0 ? std::ceil(double(bytes) * 8 / (bitrate / 1000.0)) : 0;
         m_duration = ms > double(INT32_MAX) ? INT32_MAX : std::int32_t(ms);
         m_durationExact = false;
     }
@@ -274,11 +308,17 @@ bool MP3File::save()
         m_fileFields[MP3FieldCode::FileSize] = number(length);
     const bool closed = file.Close();
 
-    if (!id3v2Stored && m_id3v2.oldTagUnreadable())
+    const bool id3v1Refused = !id3v1Stored && m_id3v1.lyrics3Unreadable();
+    const bool id3v2Refused = !id3v2Stored && m_id3v2.oldTagUnreadable();
+    if (id3v1Refused)
+        wxLogError("'%s' : the Lyrics3 block of the file cannot be read; it was left as it is and the new "
+                   "ID3v1 values were not written.",
+                   path);
+    if (id3v2Refused)
         wxLogError("'%s' : the ID3v2 tag of the file cannot be read; it was left as it is and the new "
                    "ID3v2 values were not written.",
                    path);
-    else if (!id3v1Stored || !id3v2Stored || !closed)
+    if ((!id3v1Stored && !id3v1Refused) || (!id3v2Stored && !id3v2Refused) || !closed)
         wxLogError("'%s' : the tags could not be written.", path);
     if (!id3v1Stored || !id3v2Stored || !closed)
         return false;

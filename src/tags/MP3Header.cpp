@@ -3,6 +3,7 @@
 #include <wx/debug.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cmath>
@@ -155,9 +156,14 @@ MP3Header::MP3Header()
 {
 }
 
-bool MP3Header::read(wxFile& file)
+bool MP3Header::read(wxFile& file, wxFileOffset audioEnd)
 {
     m_file = &file;
+    if (audioEnd < 0) {
+        struct stat st;
+        audioEnd = ::fstat(file.fd(), &st) == 0 ? wxFileOffset(st.st_size) : -1;
+    }
+    m_audioEnd = audioEnd;
     // A re-read (rescan) must not keep the counts of the file's former contents.
     m_firstFrameOffset = -1;
     m_frameCount = -1;
@@ -314,17 +320,39 @@ bool MP3Header::readVBRIHeader()
 
 void MP3Header::takeFrameCount(std::uint32_t frames)
 {
-    m_frameCount = (frames == 0 || frames > std::uint32_t(INT32_MAX)) ? -1 : std::int32_t(frames);
+    m_frameCount = (frames == 0 || frames > std::uint32_t(INT32_MAX) || !audioHolds(frames)) ? -1
+                                                                                          : std::int32_t(frames);
+}
+
+bool MP3Header::audioHolds(std::uint32_t frames) const
+{
+    if (m_audioEnd < 0)
+        return true;
+    // The smallest frame the first frame's version and layer can have: the
+    // lowest bitrate at the highest sample rate, without padding. A stream
+    // changes neither, so no count of frames fits in fewer bytes than this.
+    std::int64_t smallest = 0;
+    for (int rateIndex = 1; rateIndex <= 14; ++rateIndex) {
+        for (int freqIndex = 0; freqIndex <= 2; ++freqIndex) {
+            const std::uint8_t bytes[4] = {0xFF, std::uint8_t((m_header.m_bytes[1] & 0xFE) | 0x01),
+                                           std::uint8_t(rateIndex << 4 | freqIndex << 2), 0};
+            const int length = MP3AudioFrameHeader(bytes).frameLength();
+            if (length > 0 && (smallest == 0 || length < smallest))
+                smallest = length;
+        }
+    }
+    const wxFileOffset audio = m_audioEnd - m_firstFrameOffset;
+    return smallest > 0 && audio >= 0 && std::int64_t(frames) * smallest <= audio;
 }
 
 void MP3Header::takeVbrBitrate(std::uint32_t bytes)
 {
-    // Whole seconds, as encoders' players show it; under one second (or with no
-    // frame count) the first frame's bitrate is the better figure.
+    // The average over the duration in milliseconds; under one second (or with
+    // no frame count) the first frame's bitrate is the better figure.
     const int ms = duration();
     if (ms < 1000)
         return;
-    const std::int64_t rate = std::int64_t(bytes) * 8 / (ms / 1000);
+    const std::int64_t rate = std::int64_t(bytes) * 8 * 1000 / ms;
     if (rate <= INT32_MAX)
         m_bitrate = std::int32_t(rate);
 }

@@ -1,5 +1,6 @@
 #include "tags/MP3Tag.h"
 
+#include "tags/FileBlocks.h"
 #include "tags/Id3v1TagParser.h"
 #include "tags/Id3v2Frames.h"
 #include "tags/Id3v2TagParser.h"
@@ -230,17 +231,24 @@ MP3TagId3v1::Written MP3TagId3v1::current() const
 
 void MP3TagId3v1::load(FileEx& file)
 {
+    load(file, FileBlocks::Id3v2DeclaredEnd(file));
+}
+
+void MP3TagId3v1::load(FileEx& file, wxFileOffset floor)
+{
     m_modified = false;
     clear();
 
     Id3v1TagParser parser;
-    parser.load(file, m_view);
+    parser.load(file, m_view, floor);
     m_exists = parser.found();
     m_sizeInFile = parser.size();
 
     m_lyrics3.setHasId3v1(parser.found());
     m_lyrics3.resetFound();
-    if (m_lyrics3.load(file)) {
+    const bool lyrics3Loaded = m_lyrics3.load(file, floor);
+    m_lyrics3Unreadable = m_lyrics3.unreadable();
+    if (lyrics3Loaded) {
         m_lyrics3.copyToView(m_view);
         m_sizeInFile += m_lyrics3.size();
         m_exists = true;
@@ -259,14 +267,19 @@ bool MP3TagId3v1::store(FileEx& file)
         return true;
     }
 
+    if (m_lyrics3Unreadable)
+        return false;
+
     // The ID3v1 block is written behind the Lyrics3 block, which moves it; when
     // the Lyrics3 part failed, the end of the file is in no known state to put
-    // a block on.
+    // a block on. Behind a new Lyrics3 block only what follows it can be the
+    // ID3v1 block: the block's own text may hold "TAG" anywhere.
+    const wxFileOffset floor = FileBlocks::Id3v2DeclaredEnd(file);
     bool lyrics3Written = false;
-    if (!m_lyrics3.store(file, m_view, lyrics3Written))
+    if (!m_lyrics3.store(file, m_view, lyrics3Written, floor))
         return false;
     Id3v1TagParser parser;
-    if (!parser.store(file, m_view, lyrics3Written))
+    if (!parser.store(file, m_view, lyrics3Written, lyrics3Written ? m_lyrics3.blockEnd() : floor))
         return false;
 
     m_modified = false;

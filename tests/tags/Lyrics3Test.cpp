@@ -315,19 +315,18 @@ TEST_F(Lyrics3Test, StoreOverDamagedBlocks)
     Bytes id3 = id3v1Block("");
     bool wrote;
 
-    // A size that is not a number: nothing is written.
-    Bytes file = concat({audio, bytes("LYRICSBEGINxx0001x5LYRICS200"), id3});
-    put(file);
+    // A size that is not a number, or that points elsewhere, ends no block:
+    // the new block goes in front of the ID3v1 block and the damaged bytes
+    // stay in front of it.
+    for (const char* damagedText : {"LYRICSBEGINxx0001x5LYRICS200", "LYRICSBEGINxx000020LYRICS200"}) {
+        SCOPED_TRACE(damagedText);
+        Bytes damaged = bytes(damagedText);
+        put(concat({audio, damaged, id3}));
+        Lyrics3 l3;
+        ASSERT_TRUE(store(l3, view, wrote));
+        EXPECT_EQ(readFile(path), concat({audio, damaged, newBlock, id3}));
+    }
     Lyrics3 l3;
-    EXPECT_FALSE(store(l3, view, wrote));
-    EXPECT_EQ(readFile(path), file);
-
-    // A size that points elsewhere: the new block goes in front of the ID3v1
-    // block and the damaged bytes stay in front of it.
-    Bytes damaged = bytes("LYRICSBEGINxx000020LYRICS200");
-    put(concat({audio, damaged, id3}));
-    ASSERT_TRUE(store(l3, view, wrote));
-    EXPECT_EQ(readFile(path), concat({audio, damaged, newBlock, id3}));
 
     // Files shorter than an ID3v1 block take no block.
     put(bytes("short"));
@@ -542,8 +541,9 @@ TEST_F(Lyrics3Test, BlockBytesThatLookLikeAnId3v1BlockAreNotOverwritten)
             bool wrote = false;
             ASSERT_TRUE(l3.store(file, view, wrote));
             ASSERT_TRUE(wrote);
+            // Behind the new block only what follows it may be an ID3v1 block.
             Id3v1TagParser parser;
-            ASSERT_TRUE(parser.store(file, view, wrote));
+            ASSERT_TRUE(parser.store(file, view, wrote, l3.blockEnd()));
         }
         Bytes data = readFile(path);
         Bytes block = v2Block(field("IND", "10") + field("LYR", lyric));

@@ -106,13 +106,22 @@ TEST_F(MP3FileTest, DurationRules)
     badTlen.frames.push_back(textFrame("TLEN", "abc"));
     Id3v2Spec zeroTlen = v2Spec(4);
     zeroTlen.frames.push_back(textFrame("TLEN", "0"));
+    // Counts the frames behind can hold: no MPEG-1 Layer III frame is smaller
+    // than 96 bytes.
     XingSpec xing;
-    xing.frames = 1000;
+    xing.frames = 100;
     XingSpec info = xing;
     info.info = true;
     VbriSpec vbri;
-    vbri.frames = 500;
-    vbri.bytes = 500 * 417;
+    vbri.frames = 150;
+    vbri.bytes = 150 * 417;
+    // 190 frames need 18240 bytes: the Xing frame and the run give 17097, the
+    // APEv2 tag behind them the rest; the 1.2 KB file has three frames.
+    XingSpec tooMany = xing;
+    tooMany.frames = 190;
+    XingSpec hours = xing;
+    hours.frames = 10000000;
+    const Bytes bigApe = apev2({{"Comment", std::string(2000, 'c')}}, true);
     const Bytes tail = id3v1(v1Spec());
     const Bytes lyrics = lyrics3v2({{"IND", "00"}, {"ETT", std::string(40, 'T')}});
     const Bytes ape = apev2({{"Title", "ape"}}, true);
@@ -125,7 +134,7 @@ TEST_F(MP3FileTest, DurationRules)
         bool exact;
         bool tlenWritten; // field 18 set from the computed duration
     };
-    const int xingMs = 26123; // ceil(1152 * 1000 / 44.1)
+    const int xingMs = 2613; // ceil(1152 * 100 / 44.1)
     const Case cases[] = {
         {"TLEN", concat({id3v2Tag(withTlen), frameRun}), 5000, true, false},
         {"TLEN not a number", concat({id3v2Tag(badTlen), frameRun}), estimate(frameRun.size()), false, true},
@@ -133,7 +142,10 @@ TEST_F(MP3FileTest, DurationRules)
         {"Xing", concat({xingFrame(spec, xing), frameRun}), xingMs, true, true},
         {"Info", concat({id3v2Tag(v2Spec(3)), xingFrame(spec, info), frameRun}), xingMs, true,
          true},
-        {"VBRI", concat({vbriFrame(spec, vbri), frameRun}), 13062, true, true},
+        {"VBRI", concat({vbriFrame(spec, vbri), frameRun}), 3919, true, true},
+        {"Xing count that only the bytes of the APEv2 tag would hold", concat({xingFrame(spec, tooMany), frameRun, bigApe}),
+         estimate(frameRun.size() + 417), false, true},
+        {"Xing count of hours in 1.2 KB", concat({xingFrame(spec, hours), audio(2)}), estimate(3 * 417), false, true},
         {"estimate, no tags", frameRun, estimate(frameRun.size()), false, true},
         {"estimate without both tags", concat({id3v2Tag(v2Spec(4)), frameRun, lyrics, tail}),
          estimate(frameRun.size()), false, true},

@@ -181,8 +181,10 @@ TEST(MP3Header, VbrDataOfTheFirstFrame)
         int duration;
     };
     const Case cases[] = {
-        // 1152 × 1000 / 44.1 = 26122.4 ms; 417000 bytes over 26 whole seconds.
-        {"Xing, 1000 frames", kV1L3, xingFrame(kV1L3, xing(false, 1000u, 417000u)), 1000, 417000 * 8 / 26, 26123},
+        // 1152 × 1000 / 44.1 = 26122.4 ms; 417000 bytes over 26123 ms.
+        {"Xing, 1000 frames", kV1L3, xingFrame(kV1L3, xing(false, 1000u, 417000u)), 1000, 127703, 26123},
+        // 60882 bytes over 3814 ms; over 3 whole seconds it would read 162352.
+        {"Xing, 3.8 seconds", kV1L3, xingFrame(kV1L3, xing(false, 146u, 60882u)), 146, 127702, 3814},
         {"Info keeps the first frame's bitrate", kV1L3, xingFrame(kV1L3, xing(true, 1000u, 417000u)), 1000, 128000,
          26123},
         {"Xing without byte count", kV1L3, xingFrame(kV1L3, xing(false, 1000u, std::nullopt)), 1000, 128000, 26123},
@@ -190,30 +192,85 @@ TEST(MP3Header, VbrDataOfTheFirstFrame)
         {"Xing frame count 0 is unknown", kV1L3, xingFrame(kV1L3, xing(false, 0u, 417000u)), -1, 128000, -1},
         {"Xing under one second", kV1L3, xingFrame(kV1L3, xing(false, 30u, 12510u)), 30, 128000, 784},
         {"Xing with table of contents and quality", kV1L3,
-         xingFrame(kV1L3, xing(false, 1000u, 417000u, true, 50u)), 1000, 417000 * 8 / 26, 26123},
+         xingFrame(kV1L3, xing(false, 1000u, 417000u, true, 50u)), 1000, 127703, 26123},
         {"Xing byte count too large for a bitrate", kV1L3, xingFrame(kV1L3, xing(false, 40u, 0xFFFFFFF0u)), 40,
          128000, 1045},
-        {"Xing frame count beyond any duration", kV1L3, xingFrame(kV1L3, xing(false, 0x7FFFFFFFu, 1000u)), 0x7FFFFFFF,
-         128000, -1},
+        {"Xing frame count beyond any file", kV1L3, xingFrame(kV1L3, xing(false, 0x7FFFFFFFu, 1000u)), -1, 128000,
+         -1},
         {"Xing frame count beyond 31 bits", kV1L3, xingFrame(kV1L3, xing(false, 0xFFFFFFFFu, 1000u)), -1, 128000, -1},
         {"Xing, MPEG-1 mono side information", v1Mono, xingFrame(v1Mono, xing(false, 500u, 300000u)), 500,
-         300000 * 8 / 13, 13062},
+         183739, 13062},
         {"Xing, MPEG-2 stereo side information", v2Stereo, xingFrame(v2Stereo, xing(false, 500u, 100000u)), 500,
-         100000 * 8 / 13, 13062},
-        {"Xing, MPEG-2 mono side information", v2Mono, xingFrame(v2Mono, xing(false, 500u, 50000u)), 500,
-         50000 * 8 / 18, 18000},
-        {"Xing, MPEG-2.5", v25, xingFrame(v25, xing(false, 100u, 8000u)), 100, 8000 * 8 / 7, 7200},
-        {"VBRI", kV1L3, vbriFrame(kV1L3, {1000, 417000}), 1000, 417000 * 8 / 26, 26123},
+         61246, 13062},
+        {"Xing, MPEG-2 mono side information", v2Mono, xingFrame(v2Mono, xing(false, 500u, 50000u)), 500, 22222,
+         18000},
+        {"Xing, MPEG-2.5", v25, xingFrame(v25, xing(false, 100u, 8000u)), 100, 8888, 7200},
+        {"VBRI", kV1L3, vbriFrame(kV1L3, {1000, 417000}), 1000, 127703, 26123},
         {"VBRI frame count 0 is unknown", kV1L3, vbriFrame(kV1L3, {0, 417000}), -1, 128000, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReadResult r = readHeader(concat({junk(100), c.first, mpegFrames(c.s, 5)}));
+        // Room behind the frames for every count of the table.
+        ReadResult r = readHeader(concat({junk(100), c.first, mpegFrames(c.s, 5), Bytes(100000, 0)}));
         ASSERT_TRUE(r.found);
         EXPECT_EQ(r.header.firstFrameOffset(), 100);
         EXPECT_EQ(r.header.frameCount(), c.frameCount);
         EXPECT_EQ(r.header.bitrate(), c.bitrate);
         EXPECT_EQ(r.header.duration(), c.duration);
+    }
+}
+
+// No frame of a version and layer is smaller than its lowest bitrate at its
+// highest sample rate gives: MPEG-1 Layer III 96 bytes (32 kbit/s, 48000 Hz),
+// MPEG-2 24 bytes (8 kbit/s, 24000 Hz), MPEG-2.5 48 bytes (8 kbit/s, 12000 Hz).
+// A count of frames that the bytes from the first frame to the end of the
+// audio cannot hold at that size is no count at all.
+TEST(MP3Header, AFrameCountTheAudioCannotHoldIsNotBelieved)
+{
+    using V = MpegVersion;
+    using C = ChannelMode;
+    struct Case {
+        const char* name;
+        FrameSpec s;
+        std::size_t smallest;
+    };
+    const Case cases[] = {
+        {"MPEG-1 Layer III", kV1L3, 96},
+        {"MPEG-2 Layer III", spec(V::V2, Layer::III, 64, 22050, C::Stereo), 24},
+        {"MPEG-2.5 Layer III", spec(V::V25, Layer::III, 16, 8000, C::Mono), 48},
+    };
+    const std::uint32_t frames = 1000;
+    for (const Case& c : cases) {
+        for (const bool vbri : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (vbri ? ", VBRI" : ", Xing"));
+            const Bytes first = vbri ? vbriFrame(c.s, {frames, 100000}) : xingFrame(c.s, xing(false, frames, 100000u));
+            const Bytes head = concat({first, mpegFrames(c.s, 5)});
+            const std::size_t exact = frames * c.smallest;
+            ASSERT_LT(head.size(), exact);
+            const Bytes held = concat({junk(50), head, Bytes(exact - head.size(), 0)});
+
+            ReadResult r = readHeader(held);
+            ASSERT_TRUE(r.found);
+            EXPECT_EQ(r.header.frameCount(), int(frames));
+            EXPECT_GT(r.header.duration(), 0);
+
+            // One byte short, or an end of the audio in front of the file's end.
+            r = readHeader(Bytes(held.begin(), held.end() - 1));
+            ASSERT_TRUE(r.found);
+            EXPECT_EQ(r.header.frameCount(), -1);
+            EXPECT_EQ(r.header.duration(), -1);
+            EXPECT_EQ(r.header.bitrate(), c.s.bitrateKbps * 1000);
+
+            TempDir dir;
+            writeFile(dir.path("a.mp3"), held);
+            wxFile file(dir.path("a.mp3"), wxFile::read);
+            MP3Header header;
+            ASSERT_TRUE(header.read(file, wxFileOffset(held.size() - 1)));
+            EXPECT_EQ(header.frameCount(), -1);
+            file.Seek(0);
+            ASSERT_TRUE(header.read(file, wxFileOffset(held.size())));
+            EXPECT_EQ(header.frameCount(), int(frames));
+        }
     }
 }
 
@@ -249,13 +306,13 @@ TEST(MP3Header, FrameWalk)
 TEST(MP3Header, ReadingAgainForgetsTheFormerFile)
 {
     TempDir dir;
-    writeFile(dir.path("xing.mp3"), concat({xingFrame(kV1L3, xing(false, 1000u, 417000u)), mpegFrames(kV1L3, 5)}));
+    writeFile(dir.path("xing.mp3"), concat({xingFrame(kV1L3, xing(false, 10u, 4170u)), mpegFrames(kV1L3, 5)}));
     writeFile(dir.path("plain.mp3"), mpegFrames(kV1L3, 5));
     writeFile(dir.path("none.mp3"), junk(1000));
     MP3Header header;
     wxFile xing(dir.path("xing.mp3"));
     ASSERT_TRUE(header.read(xing));
-    EXPECT_EQ(header.frameCount(), 1000);
+    EXPECT_EQ(header.frameCount(), 10);
 
     wxFile plain(dir.path("plain.mp3"));
     ASSERT_TRUE(header.read(plain));
@@ -400,8 +457,9 @@ TEST(MP3Header, ProbesAroundTheEndOfTheFirstRead)
 {
     const FrameSpec big = spec(MpegVersion::V1, Layer::II, 384, 32000, ChannelMode::Stereo); // 1728 bytes
     const Bytes audio = mpegFrames(kV1L3, 10);
-    const Bytes xingFirst = xingFrame(kV1L3, xing(false, 1000u, 417000u));
-    const Bytes vbriFirst = vbriFrame(kV1L3, {1000, 417000});
+    // Counts that the shortest file below (three frames) can hold.
+    const Bytes xingFirst = xingFrame(kV1L3, xing(false, 10u, 4170u));
+    const Bytes vbriFirst = vbriFrame(kV1L3, {10, 4170});
     struct Case {
         const char* name;
         Bytes data;
@@ -413,16 +471,16 @@ TEST(MP3Header, ProbesAroundTheEndOfTheFirstRead)
         {"third frame behind the end of the first read", concat({junk(2000), mpegFrames(big, 5)}), 0, 2000, -1},
         {"first header cut by the end of the first read", concat({junk(4094), audio}), 0, 4094, -1},
         {"Xing block cut by the end of the first read", concat({junk(4096 - 40), xingFirst, audio}), 0, 4096 - 40,
-         1000},
+         10},
         {"VBRI block cut by the end of the first read", concat({junk(4096 - 44), vbriFirst, audio}), 0, 4096 - 44,
-         1000},
+         10},
         {"Xing block behind the end of the first read", concat({junk(4096 - 20), xingFirst, audio}), 0, 4096 - 20,
-         1000},
+         10},
         {"three frames make the whole file", mpegFrames(kV1L3, 3), 0, 0, -1},
-        {"a Xing frame and two more make the whole file", concat({xingFirst, mpegFrames(kV1L3, 2)}), 0, 0, 1000},
+        {"a Xing frame and two more make the whole file", concat({xingFirst, mpegFrames(kV1L3, 2)}), 0, 0, 10},
         {"file ends inside the second frame", concat({junk(10), mpegFrames(kV1L3, 1), Bytes(100, 0)}), 0, -1, -1},
         {"search starts far into the file", concat({audio, junk(5000), xingFirst, audio}), 4170 + 4000, 4170 + 5000,
-         1000},
+         10},
         {"search starts at the end of the file", audio, 4170, -1, -1},
         {"search starts behind the end of the file", audio, 5000, -1, -1},
     };
