@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -564,6 +565,39 @@ bool isTextFrame(const TagId3v2Frame& frame)
     return frame.code().isId3v2Code() && dynamic_cast<const TagId3v2FrameT*>(&frame) != nullptr;
 }
 
+// The fields that several frames may feed and that one of them carries: text,
+// URL and counter frames. The comment and the rating pick their own frame.
+bool isSharedField(MP3FieldCode code)
+{
+    return code.isId3v2Code() && code != MP3FieldCode::Comment && code != MP3FieldCode::Rating &&
+           code != MP3FieldCode::Art && code != MP3FieldCode::Lyrics;
+}
+
+// The key under which the view keeps a user text (its description), a user
+// link (its description) or an identifier (its owner); nothing for other frames.
+std::optional<wxString> keyOf(const TagId3v2Frame& frame, bool v24)
+{
+    if (auto* txxx = dynamic_cast<const TagId3v2FrameTXXX*>(&frame))
+        return v24 ? joinValues(txxx->description()) : txxx->description();
+    if (auto* wxxx = dynamic_cast<const TagId3v2FrameWXXX*>(&frame))
+        return wxxx->description();
+    if (auto* ufid = dynamic_cast<const TagId3v2FrameUFID*>(&frame))
+        return ufid->owner();
+    return std::nullopt;
+}
+
+using KeyedFrames = std::map<std::pair<int, wxString>, std::vector<TagId3v2Frame*>>;
+
+// The user texts, links and identifiers of the frame list, by kind and key.
+KeyedFrames keyedFrames(const Id3v2FramesList& frames, bool v24)
+{
+    KeyedFrames keyed;
+    for (const auto& frame : frames)
+        if (const auto key = keyOf(*frame, v24))
+            keyed[{frame->code().m_code, *key}].push_back(frame.get());
+    return keyed;
+}
+
 } // namespace
 
 void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
@@ -590,6 +624,14 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     const bool timestamps = raw.version() != 0;
     const bool yearFrame = hasCode(frames, MP3FieldCode::Year);
     const bool originalYearFrame = hasCode(frames, MP3FieldCode::OriginalYear);
+    // A user text, link or identifier whose key several frames share shows the
+    // last value; its frames stay in the list, so that a save that leaves the
+    // value alone writes every one of them back (UpdateRawTagView).
+    const KeyedFrames keyed = keyedFrames(frames, v24);
+    auto sharesKey = [&keyed, v24](const TagId3v2Frame& frame) {
+        const auto key = keyOf(frame, v24);
+        return key && keyed.at({frame.code().m_code, *key}).size() > 1;
+    };
 
     for (auto it = frames.begin(); it != frames.end();) {
         TagId3v2Frame& frame = **it;
@@ -632,17 +674,17 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         case MP3FieldCode::Wxxx:
             if (auto* wxxx = dynamic_cast<TagId3v2FrameWXXX*>(&frame))
                 view.userLinks()[wxxx->description()] = wxxx->getValue();
-            remove = true;
+            remove = !sharesKey(frame);
             break;
         case MP3FieldCode::Txxx:
             if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(&frame))
                 view.userTexts()[text(txxx->description())] = text(txxx->getValue());
-            remove = true;
+            remove = !sharesKey(frame);
             break;
         case MP3FieldCode::Ufid:
             if (auto* ufid = dynamic_cast<TagId3v2FrameUFID*>(&frame))
                 view.ufids()[ufid->owner()] = ufid->ufid();
-            remove = true;
+            remove = !sharesKey(frame);
             break;
         case MP3FieldCode::Mcdi:
             if (auto* mcdi = dynamic_cast<TagId3v2FrameMCDI*>(&frame))
@@ -651,11 +693,14 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         default:
             if (!code.isId3v2Code())
                 break;
-            if (isTextFrame(frame)) {
+            if (isSharedField(code)) {
                 const std::size_t i = indexOf(code);
                 if (filled[i]) {
-                    setField(code, view.getField(code) + "/" + text(frame.getValue()),
-                             view.isFieldInUnicode(code) || frame.isUnicode());
+                    // URLs hold "/" themselves: of several URL frames (two
+                    // WCOM) the first shows, and so does the first counter.
+                    if (isTextFrame(frame))
+                        setField(code, view.getField(code) + "/" + text(frame.getValue()),
+                                 view.isFieldInUnicode(code) || frame.isUnicode());
                     break;
                 }
                 filled[i] = true;
@@ -676,12 +721,13 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         raw.setVersion(1);
     }
 
-    // Several text frames of one identifier were shown as one value joined
-    // with "/". Unchanged, they are all written back as they are; a new value
-    // goes into the first of them and replaces the others.
+    // Several frames of one identifier were shown as one value: text frames
+    // joined with "/", URL and counter frames by the first one. Unchanged,
+    // they are all written back as they are; a new value goes into the first
+    // of them and replaces the others.
     std::map<int, std::vector<TagId3v2Frame*>> textFrames;
     for (const auto& frame : frames)
-        if (isTextFrame(*frame))
+        if (isSharedField(frame->code()))
             textFrames[frame->code().m_code].push_back(frame.get());
     std::set<int> keptAsRead;
     for (auto it = textFrames.begin(); it != textFrames.end();) {
@@ -689,13 +735,54 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             it = textFrames.erase(it);
             continue;
         }
-        std::vector<wxString> values;
-        for (const TagId3v2Frame* frame : it->second)
-            values.push_back(shownValue(*frame, v24));
-        if (view.getField(MP3FieldCode(it->first)) == joinValues(values))
+        wxString shown = shownValue(*it->second.front(), v24);
+        if (isTextFrame(*it->second.front())) {
+            std::vector<wxString> values;
+            for (const TagId3v2Frame* frame : it->second)
+                values.push_back(shownValue(*frame, v24));
+            shown = joinValues(values);
+        }
+        if (view.getField(MP3FieldCode(it->first)) == shown)
             keptAsRead.insert(it->first);
         ++it;
     }
+
+    // Likewise the user texts, links and identifiers whose key several frames
+    // share (the load left those frames in the list): while the view holds the
+    // value they showed, the last one's, they stay as they are and the key is
+    // not written again; otherwise they give way to the view's value.
+    std::set<std::pair<int, wxString>> keptKeys;
+    for (const auto& [kind, group] : keyedFrames(frames, v24)) {
+        if (group.size() < 2)
+            continue;
+        const TagId3v2Frame& last = *group.back();
+        bool kept = false;
+        if (kind.first == MP3FieldCode::Txxx) {
+            const auto value = view.userTexts().find(kind.second);
+            kept = value != view.userTexts().end() && value->second == shownValue(last, v24);
+        } else if (kind.first == MP3FieldCode::Wxxx) {
+            const auto value = view.userLinks().find(kind.second);
+            kept = value != view.userLinks().end() && value->second == last.getValue();
+        } else if (kind.first == MP3FieldCode::Ufid) {
+            const auto value = view.ufids().find(kind.second);
+            const auto ufid = static_cast<const TagId3v2FrameUFID&>(last).ufid();
+            kept = value != view.ufids().end() && value->second && ufid && *value->second == *ufid;
+        }
+        if (!kept)
+            continue;
+        keptKeys.insert(kind);
+        for (TagId3v2Frame* frame : group) {
+            // An ID3v2.4 user text's several values, as ID3v2.3 can hold them.
+            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(frame); txxx && v24) {
+                txxx->setDescription(kind.second);
+                txxx->setValue(shownValue(*txxx, v24));
+            }
+        }
+    }
+    auto keptKey = [&keptKeys, v24](const TagId3v2Frame& frame) {
+        const auto key = keyOf(frame, v24);
+        return key && keptKeys.count({frame.code().m_code, *key}) > 0;
+    };
 
     // Time stamps that showed as the year (TDRC) or the original year (TDOR)
     // stay as they are while that field keeps the year they showed; a changed
@@ -749,10 +836,12 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             break;
         case MP3FieldCode::Lyrics:
         case MP3FieldCode::Art:
+            remove = true; // rebuilt from the view below
+            break;
         case MP3FieldCode::Wxxx:
         case MP3FieldCode::Txxx:
         case MP3FieldCode::Ufid:
-            remove = true; // rebuilt from the view below
+            remove = !keptKey(frame);
             break;
         case MP3FieldCode::Mcdi:
             break;
@@ -765,7 +854,8 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             const auto several = textFrames.find(code.m_code);
             if (several != textFrames.end()) {
                 if (keptAsRead.count(code.m_code)) {
-                    frame.setValue(shownValue(frame, v24));
+                    if (isTextFrame(frame))
+                        frame.setValue(shownValue(frame, v24));
                     carried[indexOf(code)] = true;
                     break;
                 }
@@ -818,18 +908,24 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         }
     }
     for (const auto& [description, value] : view.userTexts()) {
+        if (keptKeys.count({MP3FieldCode::Txxx, description}))
+            continue;
         auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Txxx);
         static_cast<TagId3v2FrameTXXX&>(*frame).setDescription(description);
         frame->setValue(value);
         frames.push_back(std::move(frame));
     }
     for (const auto& [description, url] : view.userLinks()) {
+        if (keptKeys.count({MP3FieldCode::Wxxx, description}))
+            continue;
         auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Wxxx);
         static_cast<TagId3v2FrameWXXX&>(*frame).setDescription(description);
         frame->setValue(url);
         frames.push_back(std::move(frame));
     }
     for (const auto& [owner, ufid] : view.ufids()) {
+        if (keptKeys.count({MP3FieldCode::Ufid, owner}))
+            continue;
         auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Ufid);
         auto& ufidFrame = static_cast<TagId3v2FrameUFID&>(*frame);
         ufidFrame.setOwner(owner);

@@ -54,6 +54,32 @@ protected:
         return ids;
     }
 
+    // Every frame of the identifier id in the file's tag, as read: its value,
+    // the description, owner or e-mail that keys it, and its kept bytes.
+    std::vector<std::string> framesOf(const std::string& id)
+    {
+        Id3v2TagRawView raw;
+        FileEx file(path(), wxFile::read);
+        Id3v2TagParser parser(raw);
+        EXPECT_TRUE(parser.load(file));
+        std::vector<std::string> found;
+        for (const auto& frame : raw.frames()) {
+            if (frame->id() != id)
+                continue;
+            wxString key;
+            if (auto* txxx = dynamic_cast<const TagId3v2FrameTXXX*>(frame.get()))
+                key = txxx->description();
+            else if (auto* wxxx = dynamic_cast<const TagId3v2FrameWXXX*>(frame.get()))
+                key = wxxx->description();
+            else if (auto* ufid = dynamic_cast<const TagId3v2FrameUFID*>(frame.get()))
+                key = ufid->owner();
+            else if (auto* popm = dynamic_cast<const TagId3v2FramePOPM*>(frame.get()))
+                key = popm->email();
+            found.push_back((key + "|" + frame->getValue()).utf8_string() + "|" + hex(frame->rawData()));
+        }
+        return found;
+    }
+
     // Everything behind the tag must be the audio, unchanged.
     void expectAudioUnchanged()
     {
@@ -217,7 +243,8 @@ TEST_F(Id3v2TagViewTest, DuplicateKeysAndRemovedPictures)
     tag->view.removeCover(0);
     EXPECT_EQ(tag->view.getField(MP3FieldCode::Art), "");
     ASSERT_TRUE(save(*tag));
-    EXPECT_EQ(savedIds(), (std::vector<std::string>{"TXXX"}));
+    // The user text was not edited: both frames of its key stay.
+    EXPECT_EQ(savedIds(), (std::vector<std::string>{"TXXX", "TXXX"}));
 }
 
 // A v2.2 or v2.4 tag is written as v2.3 with everything v2.3 can hold.
@@ -586,3 +613,108 @@ TEST_F(Id3v2TagViewTest, TimestampsInAnIdv23TagFeedTheYears)
 }
 
 } // namespace
+
+// The ID3v2 standard allows several frames of one kind that differ by their
+// content (two WOAR, two WCOM); other programs write duplicates of the rest
+// (two TXXX of one description, two UFID of one owner). A save that changes
+// another field writes every one of them back with its value and key.
+TEST_F(Id3v2TagViewTest, SeveralFramesOfOneKeySurviveASave)
+{
+    struct Row {
+        const char* name;
+        std::vector<Id3v2Frame> frames;
+        int version = 3;
+    };
+    const Row rows[] = {
+        {"WOAR", {fixture::urlFrame("WOAR", "http://a.example/x"), fixture::urlFrame("WOAR", "http://b.example/y")}},
+        {"WCOM", {fixture::urlFrame("WCOM", "http://shop.example/1"), fixture::urlFrame("WCOM", "http://shop.example/2")}},
+        {"PCNT", {fixture::pcntFrame(7), fixture::pcntFrame(300)}},
+        {"TXXX", {fixture::txxxFrame("k", "first", 1), fixture::txxxFrame("k", "second")}},
+        {"TXXX", {fixture::txxxFrame("k\xC3\xA9", "first", 3), fixture::txxxFrame("k\xC3\xA9", "second", 3)}, 4},
+        {"WOAR", {fixture::urlFrame("WOAR", "http://a.example/x"), fixture::urlFrame("WOAR", "http://b.example/y")}, 4},
+        {"WXXX", {fixture::wxxxFrame("shop", "http://a.example/"), fixture::wxxxFrame("shop", "http://b.example/")}},
+        {"UFID", {fixture::ufidFrame("owner", B("id-1")), fixture::ufidFrame("owner", B("id-2"))}},
+        {"POPM", {fixture::popmFrame("a@b", 10, 3), fixture::popmFrame("a@b", 200, std::nullopt)}},
+        {"MCDI", {Id3v2Frame{"MCDI", fixture::repeat(1, 20)}, Id3v2Frame{"MCDI", fixture::repeat(2, 20)}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " v2." + std::to_string(row.version));
+        Id3v2Spec spec;
+        spec.version = row.version;
+        spec.frames = {row.frames[0], fixture::textFrame("TALB", "Album"), row.frames[1]};
+        write(spec);
+        const std::vector<std::string> before = framesOf(row.name);
+        ASSERT_EQ(before.size(), 2u);
+        auto tag = load();
+        ASSERT_TRUE(tag->loaded);
+        tag->view.setField(MP3FieldCode::Album, "Other");
+        ASSERT_TRUE(save(*tag));
+
+        EXPECT_EQ(framesOf(row.name), before);
+        expectSecondSaveChangesNothing();
+        expectAudioUnchanged();
+    }
+}
+
+// Several URL frames of one identifier show the first URL: URLs hold "/", so
+// joining them would give a value that is no URL. A new value replaces them
+// all, as it does for several text frames; an emptied field removes them.
+TEST_F(Id3v2TagViewTest, SeveralUrlFramesOfOneIdentifierFollowTheirField)
+{
+    struct Row {
+        const char* name;
+        wxString value;                 // the field set before the save
+        std::vector<std::string> urls;  // the WOAR frames saved
+    };
+    const Row rows[] = {
+        {"unchanged", "http://a.example/x", {"http://a.example/x", "http://b.example/y"}},
+        {"changed", "http://c.example/z", {"http://c.example/z"}},
+        {"emptied", "", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Id3v2Spec spec;
+        spec.frames = {fixture::urlFrame("WOAR", "http://a.example/x"), fixture::textFrame("TALB", "Album"),
+                       fixture::urlFrame("WOAR", "http://b.example/y")};
+        write(spec);
+        auto tag = load();
+        ASSERT_TRUE(tag->loaded);
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::ArtistWebPage), "http://a.example/x");
+        tag->view.setField(MP3FieldCode::ArtistWebPage, row.value);
+        ASSERT_TRUE(save(*tag));
+        auto back = load();
+        std::vector<std::string> urls;
+        for (const auto& frame : back->raw.frames())
+            if (frame->id() == "WOAR")
+                urls.push_back(frame->getValue().utf8_string());
+        EXPECT_EQ(urls, row.urls);
+        EXPECT_EQ(back->view.getField(MP3FieldCode::ArtistWebPage), row.value);
+        expectAudioUnchanged();
+    }
+}
+
+// A user text, link or identifier of a key that several frames share: a new
+// value replaces them all, and removing the key removes them all.
+TEST_F(Id3v2TagViewTest, SharedKeysFollowTheirValue)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::txxxFrame("k", "first"), fixture::wxxxFrame("w", "http://a.example/"),
+                   fixture::ufidFrame("o", B("id-1")), fixture::txxxFrame("k", "second"),
+                   fixture::wxxxFrame("w", "http://b.example/"), fixture::ufidFrame("o", B("id-2"))};
+    write(spec);
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    EXPECT_EQ(tag->view.userTexts().at("k"), "second");
+    EXPECT_EQ(tag->view.userLinks().at("w"), "http://b.example/");
+    EXPECT_EQ(*tag->view.ufids().at("o"), Ufid(B("id-2").data(), 4));
+    tag->view.userTexts()["k"] = "new";
+    tag->view.userLinks().erase("w");
+    tag->view.ufids()["o"] = std::make_shared<Ufid>(wxString("id-3"));
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(savedIds(), (std::vector<std::string>{"TXXX", "UFID"}));
+    auto back = load();
+    EXPECT_EQ(back->view.userTexts().at("k"), "new");
+    EXPECT_EQ(back->view.userLinks().count("w"), 0u);
+    EXPECT_EQ(*back->view.ufids().at("o"), Ufid(wxString("id-3")));
+    expectAudioUnchanged();
+}
