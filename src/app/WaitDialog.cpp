@@ -15,6 +15,15 @@ WaitProgress* installedInstance()
     return WaitDialog::Instance();
 }
 
+// The text's size for its present label becomes its least size; what an
+// earlier, longer total needed is forgotten.
+void fitMinSize(wxStaticText* text)
+{
+    text->SetMinSize(wxDefaultSize);
+    text->InvalidateBestSize();
+    text->SetMinSize(text->GetBestSize());
+}
+
 } // namespace
 
 WaitDialog* WaitDialog::Instance()
@@ -62,7 +71,7 @@ void WaitDialog::createControls()
 {
     m_mainSizer = new wxBoxSizer(wxVERTICAL);
     m_countSizer = new wxBoxSizer(wxHORIZONTAL);
-    m_mainSizer->Add(m_countSizer, 0, wxEXPAND | wxALIGN_CENTER | wxALL, 10);
+    m_mainSizer->Add(m_countSizer, 0, wxEXPAND | wxALL, 10);
     for (int i = 0; i < 7; ++i) {
         const long style = (i == 1 || i == 3 || i == 5) ? wxALIGN_RIGHT : 0;
         m_countTexts[i] = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style);
@@ -70,10 +79,10 @@ void WaitDialog::createControls()
     }
     m_message = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(400, -1),
                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
-    m_mainSizer->Add(m_message, 0, wxEXPAND | wxALIGN_CENTER | wxALL, 5);
+    m_mainSizer->Add(m_message, 0, wxEXPAND | wxALL, 5);
     m_gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(-1, 16), wxGA_HORIZONTAL);
     m_gauge->SetValue(0);
-    m_mainSizer->Add(m_gauge, 0, wxEXPAND | wxALIGN_CENTER | wxALL, 5);
+    m_mainSizer->Add(m_gauge, 0, wxEXPAND | wxALL, 5);
     wxButton* stop = new wxButton(this, wxID_CANCEL, "&Stop");
     stop->SetDefault();
     m_mainSizer->Add(stop, 0, wxALIGN_CENTER | wxALL, 5);
@@ -109,7 +118,7 @@ void WaitDialog::setup(WaitKind kind, int total)
         const char* labels[] = {"Found  ", "99999", " files", "", "", "", ""};
         for (int i = 0; i < 7; ++i)
             m_countTexts[i]->SetLabel(labels[i]);
-        m_countTexts[1]->SetMinSize(m_countTexts[1]->GetBestSize());
+        fitMinSize(m_countTexts[1]);
         layOut(true);
         m_countTexts[1]->SetLabel("0");
         return;
@@ -125,7 +134,7 @@ void WaitDialog::setup(WaitKind kind, int total)
     // The running count and the percentage never need more room than the
     // total and "100": the line does not jump while they grow.
     for (int i : {1, 3, 5})
-        m_countTexts[i]->SetMinSize(m_countTexts[i]->GetBestSize());
+        fitMinSize(m_countTexts[i]);
     layOut(texts->message);
     m_countTexts[1]->SetLabel("0");
     m_countTexts[5]->SetLabel("0");
