@@ -115,6 +115,7 @@ TEST_F(FilesCollectionTest, SubfolderFilesComeFirstInNameOrderAndOnlyMp3Files)
 {
     put("b.mp3", mp3("b"));
     put("A.MP3", mp3("A"));
+    put(".hidden.mp3", mp3("hidden"));
     put("notes.txt", fixture::bytes("not audio"));
     put("mp3", mp3("no extension"));
     put("CD2/z.Mp3", mp3("z"));
@@ -130,10 +131,11 @@ TEST_F(FilesCollectionTest, SubfolderFilesComeFirstInNameOrderAndOnlyMp3Files)
 
     FilesCollection* fc = load(true);
     EXPECT_EQ(relativePaths(fc),
-              (std::vector<std::string>{"CD1/x.mp3", "CD2/deep/y.mp3", "CD2/z.Mp3", "A.MP3", "b.mp3", "c.mp3"}));
+              (std::vector<std::string>{"CD1/x.mp3", "CD2/deep/y.mp3", "CD2/z.Mp3", ".hidden.mp3", "A.MP3", "b.mp3",
+                                        "c.mp3"}));
     const wxString folderName = wxFileName::DirName(dir.path()).GetDirs().Last();
     EXPECT_EQ(fc->file(1)->getField(MP3FieldCode::Directory), folderName + "/CD2/deep");
-    EXPECT_EQ(fc->file(3)->getField(MP3FieldCode::Directory), folderName);
+    EXPECT_EQ(fc->file(4)->getField(MP3FieldCode::Directory), folderName);
     EXPECT_EQ(fc->file(0)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "x");
     // Searching lays the dialog out with no total; fewer than ten folders
     // and 51 files show nothing.
@@ -142,7 +144,7 @@ TEST_F(FilesCollectionTest, SubfolderFilesComeFirstInNameOrderAndOnlyMp3Files)
     EXPECT_EQ(wait.timesShown, 0);
 
     fc = load(false);
-    EXPECT_EQ(relativePaths(fc), (std::vector<std::string>{"A.MP3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(relativePaths(fc), (std::vector<std::string>{".hidden.mp3", "A.MP3", "b.mp3", "c.mp3"}));
     EXPECT_EQ(fc->folder().GetFullPath(), wxFileName::DirName(dir.path()).GetFullPath());
 }
 
