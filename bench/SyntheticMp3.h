@@ -116,8 +116,10 @@ inline void writeAudio(std::ofstream& out, std::size_t bytes)
 }
 
 // Returns the number of bytes written. Every pictureEvery-th file carries the
-// picture (1: every file, the worst case for loading).
-inline std::uint64_t generate(const wxString& folder, int count, int pictureEvery = 1)
+// picture (1: every file, the worst case for loading). audioBytes 0 writes 3-8
+// MB of audio a file; another value that much (loading reads only the head and
+// the tail, so large folders can be written with little audio).
+inline std::uint64_t generate(const wxString& folder, int count, int pictureEvery = 1, std::size_t audioSize = 0)
 {
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     std::mt19937 rng(42);
@@ -127,7 +129,8 @@ inline std::uint64_t generate(const wxString& folder, int count, int pictureEver
         std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
         const Bytes tag = id3v2(i % 2 ? 4 : 3, i, rng, pictureEvery > 0 && i % pictureEvery == 0);
         out.write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()));
-        const std::size_t audioBytes = 3000000 + rng() % 5000000;
+        const std::size_t random = 3000000 + rng() % 5000000;
+        const std::size_t audioBytes = audioSize ? audioSize : random;
         writeAudio(out, audioBytes);
         const Bytes v1 = id3v1(i);
         out.write(reinterpret_cast<const char*>(v1.data()), std::streamsize(v1.size()));

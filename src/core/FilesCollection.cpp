@@ -1,0 +1,224 @@
+#include "core/FilesCollection.h"
+
+#include "core/CurrentDirGuard.h"
+#include "core/PerFileCache.h"
+#include "core/TagModeHolder.h"
+#include "core/WaitProgress.h"
+#include "core/wxDirTraverserMp3Cnt.h"
+#include "tags/MP3File.h"
+
+#include <wx/debug.h>
+#include <wx/filefn.h>
+
+FilesCollection* FilesCollection::m_instance = nullptr;
+
+namespace {
+
+// A folder's path with exactly one trailing separator.
+wxString withSeparator(const wxString& path)
+{
+    return path.EndsWith("/") ? path : path + '/';
+}
+
+} // namespace
+
+FilesCollection* FilesCollection::Instance()
+{
+    if (!m_instance)
+        m_instance = new FilesCollection;
+    return m_instance;
+}
+
+void FilesCollection::Destroy()
+{
+    delete m_instance;
+    m_instance = nullptr;
+}
+
+FilesCollection::FilesCollection()
+    : m_tagMode(TagModeHolder::Instance()->mode())
+{
+    m_tagModeConnection =
+        TagModeHolder::Instance()->sigModeChanged().connect([this](TagMode mode) { onTagModeChanged(mode); });
+}
+
+FilesCollection::~FilesCollection()
+{
+    m_tagModeConnection.disconnect();
+    AidFingerprintCache::Destroy();
+    AidCache::Destroy();
+    LastfmCache::Destroy();
+}
+
+MP3File* FilesCollection::file(int fnum) const
+{
+    wxCHECK_MSG(fnum >= 0 && fnum < count(), nullptr, "invalid index in FilesCollection::file");
+    return m_col[std::size_t(fnum)].get();
+}
+
+void FilesCollection::clear()
+{
+    m_folder.Clear();
+    m_col.clear();
+    m_loadedFrom.clear();
+    m_allKb = m_allSeconds = 0;
+    m_shownCount = m_shownKb = m_shownSeconds = 0;
+}
+
+wxString FilesCollection::folderPath() const
+{
+    if (!m_folder.IsOk())
+        return wxString();
+    const wxString path = m_folder.GetPath(wxPATH_GET_VOLUME);
+    return path.empty() ? wxString("/") : path;
+}
+
+bool FilesCollection::loadFolder(const wxString& path, bool subfolders)
+{
+    clear();
+
+    // Resolved against the caller's working directory, before it changes.
+    wxFileName folder = wxFileName::DirName(path);
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+    wxString folderText = folder.GetPath(wxPATH_GET_VOLUME);
+    if (folderText.empty())
+        folderText = "/";
+
+    CurrentDirGuard cwd(folderText);
+    if (path.empty() || !cwd.ok())
+        return false;
+    if (!wxDirTraverserMp3Cnt::CanOpen(folderText))
+        return false;
+    m_folder = folder;
+    m_loadedFrom = wxGetCwd();
+
+    WaitProgress* dialog = WaitProgress::Instance();
+    dialog->setStopped(false);
+    if (subfolders)
+        dialog->setupSearching(0);
+    wxArrayString paths;
+    const wxString root = withSeparator(folderText);
+    wxDirTraverserMp3Cnt traverser(dialog, root, &paths);
+    wxDirTraverserMp3Cnt::Traverse(folderText, traverser, subfolders);
+    if (subfolders)
+        dialog->yield();
+
+    readFiles(paths, root);
+
+    m_shownCount = count();
+    m_shownKb = m_allKb;
+    m_shownSeconds = m_allSeconds;
+    AidFingerprintCache::Reset(m_col.size());
+    AidCache::Reset(m_col.size());
+    LastfmCache::Reset(m_col.size());
+    return true;
+}
+
+bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root)
+{
+    WaitProgress* dialog = WaitProgress::Instance();
+    const int found = int(paths.size());
+    // A stop while searching ends only the search: the files found are read.
+    dialog->setStopped(false);
+    const bool withProgress = found > 50;
+    if (withProgress) {
+        dialog->setParentEnabled(false);
+        dialog->setupReading(found);
+        dialog->show(true);
+    } else {
+        dialog->show(false);
+        dialog->setParentEnabled(true);
+    }
+
+    m_col.reserve(paths.size());
+    bool stopped = false;
+    for (int i = 0; i < found && !stopped; ++i) {
+        const wxString& full = paths[std::size_t(i)];
+        // Relative to the folder, which is the working directory: the file's
+        // Directory field names its subfolder below the folder.
+        const wxString relative = full.StartsWith(root) ? full.Mid(root.length()) : full;
+        auto file = std::make_unique<MP3File>(m_tagMode);
+        const bool loaded = file->load(relative);
+        MP3File* added = nullptr;
+        if (loaded) {
+            m_allKb += std::int32_t(file->length() / 1024);
+            m_allSeconds += file->duration() / 1000;
+            added = file.get();
+            m_col.push_back(std::move(file));
+        }
+        if (!withProgress)
+            continue;
+        if (i % 20 == 0) {
+            if (added) {
+                dialog->setProgress(i);
+                dialog->setMessage(added->getField(MP3FieldCode::Directory));
+            }
+            dialog->yield();
+        }
+        stopped = dialog->stopped();
+    }
+
+    if (withProgress) {
+        dialog->show(false);
+        dialog->setParentEnabled(true);
+    }
+    return !stopped;
+}
+
+bool FilesCollection::hasModified() const
+{
+    for (const auto& file : m_col)
+        if (file->isModified())
+            return true;
+    return false;
+}
+
+void FilesCollection::onTagModeChanged(TagMode mode)
+{
+    m_tagMode = mode;
+    for (const auto& file : m_col)
+        file->setCurrentTag(mode);
+}
+
+bool FilesCollection::save(int fnum)
+{
+    MP3File* f = file(fnum);
+    if (!f)
+        return false;
+    CurrentDirGuard cwd(folderPath());
+    return cwd.ok() && f->save();
+}
+
+bool FilesCollection::reload(int fnum)
+{
+    MP3File* f = file(fnum);
+    if (!f)
+        return false;
+    CurrentDirGuard cwd(folderPath());
+    return cwd.ok() && f->readFile();
+}
+
+wxString FilesCollection::filePath(const MP3File* file) const
+{
+    const wxString full = file->fullPath();
+    const wxString loadedFrom = withSeparator(m_loadedFrom);
+    if (m_loadedFrom.empty() || !full.StartsWith(loadedFrom))
+        return full;
+    return withSeparator(folderPath()) + full.Mid(loadedFrom.length());
+}
+
+wxString FilesCollection::filePath(int fnum) const
+{
+    const MP3File* f = file(fnum);
+    return f ? filePath(f) : wxString();
+}
+
+void FilesCollection::showFile(int fnum, bool show)
+{
+    wxCHECK_RET(fnum >= 0 && fnum < count(), "fnum < (int)m_col.size()");
+    const MP3File* f = m_col[std::size_t(fnum)].get();
+    const int sign = show ? 1 : -1;
+    m_shownCount += sign;
+    m_shownKb += sign * std::int32_t(f->length() / 1024);
+    m_shownSeconds += sign * (f->duration() / 1000);
+}

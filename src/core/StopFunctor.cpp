@@ -1,0 +1,5 @@
+#include "core/StopFunctor.h"
+
+StopFunctor::~StopFunctor() = default;
+
+StoppableWebClient::~StoppableWebClient() = default;

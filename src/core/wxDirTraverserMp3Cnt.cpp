@@ -1,0 +1,166 @@
+#include "core/wxDirTraverserMp3Cnt.h"
+
+#include "core/WaitProgress.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+wxString childPrefix(const wxString& folder)
+{
+    return folder.EndsWith("/") ? folder : folder + '/';
+}
+
+enum class EntryKind { Other, Folder, File };
+
+// Links to folders count as "other": following them could walk the same
+// folder twice, or forever.
+EntryKind kindOf(const wxString& path, unsigned char type)
+{
+    if (type == DT_DIR)
+        return EntryKind::Folder;
+    if (type == DT_REG)
+        return EntryKind::File;
+    if (type != DT_LNK && type != DT_UNKNOWN)
+        return EntryKind::Other;
+    const wxScopedCharBuffer bytes = path.fn_str();
+    struct stat st;
+    if (type == DT_UNKNOWN) {
+        if (::lstat(bytes, &st) != 0)
+            return EntryKind::Other;
+        if (S_ISDIR(st.st_mode))
+            return EntryKind::Folder;
+        if (!S_ISLNK(st.st_mode))
+            return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+    }
+    if (::stat(bytes, &st) != 0)
+        return EntryKind::Other;
+    return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
+bool listFolder(const wxString& folder, bool withDirs, wxArrayString& dirs, wxArrayString& files)
+{
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "/" : static_cast<const char*>(folder.fn_str())));
+    if (!dir)
+        return false;
+    const wxString prefix = childPrefix(folder);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const wxString name(entry->d_name, *wxConvFileName);
+        if (name.empty())
+            continue; // a name that the program could not open again
+        const bool mp3 = wxDirTraverserMp3Cnt::IsMp3Name(name);
+        if (!mp3 && !withDirs)
+            continue;
+        switch (kindOf(prefix + name, entry->d_type)) {
+        case EntryKind::Folder:
+            if (withDirs)
+                dirs.Add(name);
+            break;
+        case EntryKind::File:
+            if (mp3)
+                files.Add(name);
+            break;
+        case EntryKind::Other:
+            break;
+        }
+    }
+    dirs.Sort();
+    files.Sort();
+    return true;
+}
+
+// Returns false when the sink asked to stop.
+bool walk(const wxString& folder, wxDirTraverser& sink, bool withDirs)
+{
+    wxArrayString dirs, files;
+    if (!listFolder(folder, withDirs, dirs, files))
+        return true; // skipped, as an unreadable subfolder is
+    const wxString prefix = childPrefix(folder);
+    for (const wxString& name : dirs) {
+        const wxString path = prefix + name;
+        switch (sink.OnDir(path)) {
+        case wxDIR_STOP:
+            return false;
+        case wxDIR_IGNORE:
+            break;
+        default:
+            if (!walk(path, sink, withDirs))
+                return false;
+            break;
+        }
+    }
+    for (const wxString& name : files)
+        if (sink.OnFile(prefix + name) == wxDIR_STOP)
+            return false;
+    return true;
+}
+
+} // namespace
+
+wxDirTraverserMp3Cnt::wxDirTraverserMp3Cnt(WaitProgress* dialog, const wxString& root, wxArrayString* paths)
+    : m_dialog(dialog)
+    , m_root(root)
+    , m_paths(paths)
+{
+}
+
+wxDirTraverseResult wxDirTraverserMp3Cnt::OnFile(const wxString& path)
+{
+    if (!m_running)
+        return wxDIR_STOP;
+    ++m_filesFound;
+    m_paths->Add(path);
+    return wxDIR_CONTINUE;
+}
+
+wxDirTraverseResult wxDirTraverserMp3Cnt::OnDir(const wxString& path)
+{
+    if (!m_running)
+        return wxDIR_STOP;
+    ++m_foldersSeen;
+    if (m_foldersSeen % 10 == 0) {
+        if (!m_dialog->isShown()) {
+            m_dialog->setParentEnabled(false);
+            m_dialog->show(true);
+        }
+        m_dialog->setProgress(m_filesFound);
+        m_dialog->setMessage(path.StartsWith(m_root) ? path.Mid(m_root.length()) : path);
+        m_dialog->yield();
+    }
+    if (m_dialog->stopped()) {
+        m_running = false;
+        return wxDIR_STOP;
+    }
+    return wxDIR_CONTINUE;
+}
+
+bool wxDirTraverserMp3Cnt::Traverse(const wxString& folder, wxDirTraverser& sink, bool withDirs)
+{
+    if (!CanOpen(folder))
+        return false;
+    walk(folder, sink, withDirs);
+    return true;
+}
+
+bool wxDirTraverserMp3Cnt::CanOpen(const wxString& folder)
+{
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "/" : static_cast<const char*>(folder.fn_str())));
+    return dir != nullptr;
+}
+
+bool wxDirTraverserMp3Cnt::IsMp3Name(const wxString& name)
+{
+    return name.length() >= 4 && name.Right(4).Lower() == ".mp3";
+}

@@ -1,0 +1,339 @@
+#include "core/FilesCollection.h"
+
+#include "core/CurrentDirGuard.h"
+#include "core/PerFileCache.h"
+#include "core/TagModeHolder.h"
+#include "tags/MP3File.h"
+
+#include "FakeWaitProgress.h"
+#include "Mp3Builder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixture::Bytes;
+
+// A small MP3 file: an ID3v2.3 title, `frames` frames of 417 bytes (26.1 ms
+// each at 44100 Hz) and an ID3v1 block.
+Bytes mp3(const std::string& title, int frames = 40)
+{
+    fixture::Id3v2Spec tag;
+    tag.frames = {fixture::textFrame("TIT2", title)};
+    fixture::Id3v1Spec v1;
+    v1.title = "v1 " + title;
+    return fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, frames),
+                            fixture::id3v1(v1)});
+}
+
+std::string physical(const std::string& path)
+{
+    char buffer[4096];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+class FilesCollectionTest : public ::testing::Test {
+protected:
+    FilesCollectionTest()
+    {
+        FilesCollection::Destroy();
+        TagModeHolder::Destroy();
+    }
+    ~FilesCollectionTest() override
+    {
+        FilesCollection::Destroy();
+        TagModeHolder::Destroy();
+    }
+
+    void put(const std::string& relative, const Bytes& data)
+    {
+        const std::string path = dir.path(relative);
+        wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        fixture::writeFile(path, data);
+    }
+    void putMany(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            put(wxString::Format("t%03d.mp3", i).ToStdString(), mp3("T" + std::to_string(i), 2));
+    }
+    FilesCollection* load(bool subfolders = false)
+    {
+        FilesCollection* fc = FilesCollection::Instance();
+        EXPECT_TRUE(fc->loadFolder(dir.path(), subfolders));
+        return fc;
+    }
+    // The paths below the folder, in file-number order.
+    std::vector<std::string> relativePaths(const FilesCollection* fc) const
+    {
+        std::vector<std::string> paths;
+        const std::string prefix = dir.path() + "/";
+        for (int i = 0; i < fc->count(); ++i) {
+            const std::string path = fc->filePath(i).ToStdString();
+            EXPECT_EQ(path.rfind(prefix, 0), 0u) << path;
+            paths.push_back(path.substr(prefix.size()));
+        }
+        return paths;
+    }
+
+    fixture::TempDir dir;
+    FakeWaitProgress wait;
+};
+
+TEST_F(FilesCollectionTest, FiftyFilesLoadWithoutTheDialogAndFiftyOneShowIt)
+{
+    putMany(50);
+    FilesCollection* fc = load();
+    EXPECT_EQ(fc->count(), 50);
+    EXPECT_EQ(wait.timesShown, 0);
+    EXPECT_TRUE(wait.reported.empty());
+    EXPECT_EQ(wait.yields, 0);
+
+    put("t050.mp3", mp3("T50", 2));
+    fc = load();
+    EXPECT_EQ(fc->count(), 51);
+    EXPECT_EQ(wait.timesShown, 1);
+    ASSERT_EQ(wait.setups.size(), 1u);
+    EXPECT_EQ(wait.setups[0].kind, WaitReading);
+    EXPECT_EQ(wait.setups[0].total, 51);
+    EXPECT_EQ(wait.reported, (std::vector<int>{0, 20, 40}));
+    EXPECT_EQ(wait.yields, 3);
+    const wxString folderName = wxFileName::DirName(dir.path()).GetDirs().Last();
+    EXPECT_EQ(wait.messages, (std::vector<wxString>(3, folderName)));
+    EXPECT_FALSE(wait.isShown());
+    EXPECT_TRUE(wait.isParentEnabled());
+}
+
+TEST_F(FilesCollectionTest, SubfolderFilesComeFirstInNameOrderAndOnlyMp3Files)
+{
+    put("b.mp3", mp3("b"));
+    put("A.MP3", mp3("A"));
+    put(".hidden.mp3", mp3("hidden"));
+    put("notes.txt", fixture::bytes("not audio"));
+    put("mp3", mp3("no extension"));
+    put("CD2/z.Mp3", mp3("z"));
+    put("CD2/deep/y.mp3", mp3("y"));
+    put("CD1/x.mp3", mp3("x"));
+    put("CD1/x.mp3.bak", mp3("backup"));
+    ASSERT_TRUE(wxFileName::Mkdir(dir.path("folder.mp3")));
+    // Neither a link back to the folder (a loop) nor a link to another
+    // folder is followed; a link to a file is a file.
+    ASSERT_EQ(::symlink(dir.path().c_str(), dir.path("CD1/loop").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.path("CD2").c_str(), dir.path("linked").c_str()), 0);
+    ASSERT_EQ(::symlink("b.mp3", dir.path("c.mp3").c_str()), 0);
+
+    FilesCollection* fc = load(true);
+    EXPECT_EQ(relativePaths(fc),
+              (std::vector<std::string>{"CD1/x.mp3", "CD2/deep/y.mp3", "CD2/z.Mp3", ".hidden.mp3", "A.MP3", "b.mp3",
+                                        "c.mp3"}));
+    const wxString folderName = wxFileName::DirName(dir.path()).GetDirs().Last();
+    EXPECT_EQ(fc->file(1)->getField(MP3FieldCode::Directory), folderName + "/CD2/deep");
+    EXPECT_EQ(fc->file(4)->getField(MP3FieldCode::Directory), folderName);
+    EXPECT_EQ(fc->file(0)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "x");
+    // Searching lays the dialog out with no total; fewer than ten folders
+    // and 51 files show nothing.
+    ASSERT_FALSE(wait.setups.empty());
+    EXPECT_EQ(wait.setups[0].kind, WaitSearching);
+    EXPECT_EQ(wait.timesShown, 0);
+
+    fc = load(false);
+    EXPECT_EQ(relativePaths(fc), (std::vector<std::string>{".hidden.mp3", "A.MP3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(fc->folder().GetFullPath(), wxFileName::DirName(dir.path()).GetFullPath());
+}
+
+TEST_F(FilesCollectionTest, FilesThatCannotBeReadAreSkippedAndNotCounted)
+{
+    put("good1.mp3", mp3("g1", 100)); // 41700 bytes of audio + tags
+    put("good2.mp3", mp3("g2", 100));
+    put("good3.mp3", mp3("g3", 100));
+    ASSERT_EQ(::symlink("gone.mp3", dir.path("dangling.mp3").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.path("pipe.mp3").c_str(), 0600), 0);
+    put("locked.mp3", mp3("locked"));
+    ::chmod(dir.path("locked.mp3").c_str(), 0);
+    const bool lockedIsReadable = ::access(dir.path("locked.mp3").c_str(), R_OK) == 0; // as root
+
+    FilesCollection* fc = load();
+    ASSERT_EQ(fc->count(), lockedIsReadable ? 4 : 3);
+    // Each term truncated: three files of 41 KB and some hundred bytes sum
+    // to 3 x 41, not to the truncated sum of their lengths.
+    std::int32_t kb = 0, seconds = 0;
+    std::int64_t bytes = 0;
+    for (int i = 0; i < fc->count(); ++i) {
+        bytes += fc->file(i)->length();
+        kb += std::int32_t(fc->file(i)->length() / 1024);
+        seconds += fc->file(i)->duration() / 1000;
+    }
+    if (!lockedIsReadable) {
+        EXPECT_EQ(kb, 3 * 41);
+        EXPECT_GT(bytes / 1024, kb);
+        EXPECT_EQ(seconds, 3 * 2); // 2.6 s each
+    }
+    EXPECT_EQ(fc->allKb(), kb);
+    EXPECT_EQ(fc->allSeconds(), seconds);
+    EXPECT_EQ(fc->shownCount(), fc->count());
+    EXPECT_EQ(fc->shownKb(), kb);
+    EXPECT_EQ(fc->shownSeconds(), seconds);
+}
+
+TEST_F(FilesCollectionTest, StopWhileSearchingReadsTheFilesFoundSoFar)
+{
+    for (int i = 1; i <= 12; ++i)
+        put(wxString::Format("d%02d/f.mp3", i).ToStdString(), mp3("f", 2));
+    wait.onYield = [](FakeWaitProgress& dialog) { dialog.stop(); };
+    FilesCollection* fc = FilesCollection::Instance();
+    ASSERT_TRUE(fc->loadFolder(dir.path(), true));
+    // The 10th folder yields and sees Stop: d01-d09 were searched.
+    EXPECT_EQ(fc->count(), 9);
+    EXPECT_EQ(relativePaths(fc).back(), "d09/f.mp3");
+    EXPECT_EQ(wait.reported, (std::vector<int>{9}));
+    ASSERT_FALSE(wait.messages.empty());
+    EXPECT_EQ(wait.messages[0], "d10");
+    EXPECT_EQ(fc->shownCount(), 9);
+    EXPECT_EQ(AidCache::Instance()->size(), 9u);
+    EXPECT_FALSE(wait.isShown());
+    EXPECT_TRUE(wait.isParentEnabled());
+}
+
+TEST_F(FilesCollectionTest, StopWhileReadingKeepsTheFilesReadAndConsistentTotals)
+{
+    putMany(60);
+    wait.onYield = [](FakeWaitProgress& dialog) {
+        if (dialog.progress() == 20)
+            dialog.stop();
+    };
+    FilesCollection* fc = FilesCollection::Instance();
+    ASSERT_TRUE(fc->loadFolder(dir.path(), false));
+    ASSERT_EQ(fc->count(), 21);
+    EXPECT_EQ(fc->filePath(20), wxString(dir.path("t020.mp3")));
+    std::int32_t kb = 0;
+    for (int i = 0; i < fc->count(); ++i)
+        kb += std::int32_t(fc->file(i)->length() / 1024);
+    EXPECT_EQ(fc->allKb(), kb);
+    EXPECT_EQ(fc->shownCount(), 21);
+    EXPECT_EQ(fc->shownKb(), kb);
+    EXPECT_EQ(AidFingerprintCache::Instance()->size(), 21u);
+    EXPECT_EQ(LastfmCache::Instance()->size(), 21u);
+    EXPECT_FALSE(wait.isShown());
+    EXPECT_TRUE(wait.isParentEnabled());
+}
+
+TEST_F(FilesCollectionTest, TheFolderIsTheWorkingDirectoryOnlyWhileLoadingAndSaving)
+{
+    putMany(51);
+    const wxString before = wxGetCwd();
+    wxString during;
+    wait.onYield = [&during](FakeWaitProgress&) { during = wxGetCwd(); };
+    FilesCollection* fc = load();
+    EXPECT_EQ(during, wxString(physical(dir.path())));
+    EXPECT_EQ(wxGetCwd(), before);
+
+    {
+        CurrentDirGuard guard(dir.path());
+        EXPECT_TRUE(guard.ok());
+        EXPECT_EQ(wxGetCwd(), wxString(physical(dir.path())));
+    }
+    EXPECT_EQ(wxGetCwd(), before);
+    {
+        CurrentDirGuard guard(dir.path("missing"));
+        EXPECT_FALSE(guard.ok());
+    }
+    EXPECT_EQ(wxGetCwd(), before);
+
+    // The folder gone: save and re-read refuse, and the working directory stays.
+    fc->file(0)->setFieldOfTag(MP3FieldCode::Title, "changed", Id3v2Tag);
+    const std::string moved = dir.path() + "-moved";
+    ASSERT_EQ(::rename(dir.path().c_str(), moved.c_str()), 0);
+    EXPECT_FALSE(fc->save(0));
+    EXPECT_FALSE(fc->reload(0));
+    EXPECT_TRUE(fc->file(0)->isModified());
+    EXPECT_EQ(wxGetCwd(), before);
+    ASSERT_EQ(::rename(moved.c_str(), dir.path().c_str()), 0);
+}
+
+TEST_F(FilesCollectionTest, SaveAndReloadByFileNumber)
+{
+    put("sub/one.mp3", mp3("one"));
+    put("two.mp3", mp3("two"));
+    FilesCollection* fc = load(true);
+    ASSERT_EQ(fc->count(), 2);
+    EXPECT_FALSE(fc->hasModified());
+    fc->file(0)->setFieldOfTag(MP3FieldCode::Title, "saved", Id3v2Tag);
+    fc->file(1)->setFieldOfTag(MP3FieldCode::Title, "dropped", Id3v2Tag);
+    EXPECT_TRUE(fc->hasModified());
+    ASSERT_TRUE(fc->save(0));
+    EXPECT_TRUE(fc->reload(1));
+    EXPECT_FALSE(fc->hasModified());
+    EXPECT_EQ(fc->file(1)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "two");
+    EXPECT_EQ(fc->file(1)->getField(MP3FieldCode::Directory),
+              wxFileName::DirName(dir.path()).GetDirs().Last());
+
+    fc = load(true);
+    EXPECT_EQ(fc->file(0)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "saved");
+    EXPECT_EQ(fc->file(1)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "two");
+}
+
+TEST_F(FilesCollectionTest, FilesFollowTheTagMode)
+{
+    put("a.mp3", mp3("a"));
+    put("b.mp3", mp3("b"));
+    FilesCollection* fc = load();
+    EXPECT_EQ(fc->file(0)->chooseTag(CurrentTag), &fc->file(0)->common());
+    TagModeHolder::Instance()->setMode(Id3v1Tag);
+    EXPECT_EQ(fc->tagMode(), Id3v1Tag);
+    for (int i = 0; i < fc->count(); ++i)
+        EXPECT_EQ(fc->file(i)->chooseTag(CurrentTag), &fc->file(i)->id3v1());
+    EXPECT_EQ(fc->file(0)->getField(MP3FieldCode::Title), "v1 a");
+
+    fc = load(); // new files start in the current mode
+    EXPECT_EQ(fc->file(1)->chooseTag(CurrentTag), &fc->file(1)->id3v1());
+    TagModeHolder::Instance()->setMode(Id3v2Tag);
+    EXPECT_EQ(fc->file(1)->getField(MP3FieldCode::Title), "b");
+}
+
+TEST_F(FilesCollectionTest, HidingAndShowingARowKeepsTheShownTotals)
+{
+    put("a.mp3", mp3("a", 100));
+    put("b.mp3", mp3("b", 200));
+    FilesCollection* fc = load();
+    const std::int32_t kb = fc->shownKb(), seconds = fc->shownSeconds();
+    fc->showFile(1, false);
+    EXPECT_EQ(fc->shownCount(), 1);
+    EXPECT_EQ(fc->shownKb(), kb - std::int32_t(fc->file(1)->length() / 1024));
+    EXPECT_EQ(fc->shownSeconds(), seconds - 5); // 200 frames: 5.2 s
+    fc->showFile(1, true);
+    EXPECT_EQ(fc->shownCount(), 2);
+    EXPECT_EQ(fc->shownKb(), kb);
+    EXPECT_EQ(fc->shownSeconds(), seconds);
+    EXPECT_EQ(fc->allKb(), kb);
+}
+
+TEST_F(FilesCollectionTest, AFolderThatCannotBeOpenedEmptiesTheCollectionAndKeepsTheCaches)
+{
+    put("a.mp3", mp3("a"));
+    put("b.mp3", mp3("b"));
+    FilesCollection* fc = load();
+    (*AidCache::Instance())[0][1] = "looked up";
+    fc = load(); // every load starts the caches empty
+    EXPECT_EQ((*AidCache::Instance())[0][1], "");
+
+    EXPECT_FALSE(fc->loadFolder(dir.path("missing"), true));
+    EXPECT_EQ(fc->count(), 0);
+    EXPECT_EQ(fc->allKb(), 0);
+    EXPECT_EQ(fc->shownCount(), 0);
+    EXPECT_FALSE(fc->folder().IsOk());
+    EXPECT_EQ(AidCache::Instance()->size(), 2u);
+
+    FilesCollection::Destroy();
+    EXPECT_FALSE(AidFingerprintCache::Exists());
+    EXPECT_FALSE(AidCache::Exists());
+    EXPECT_FALSE(LastfmCache::Exists());
+}
+
+} // namespace
