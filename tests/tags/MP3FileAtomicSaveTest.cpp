@@ -297,21 +297,16 @@ TEST_F(MP3FileAtomicSaveTest, AGrowingSaveKeepsTheModeTheLinkAndTheOtherLinks)
     }
 }
 
-// A tag whose size field reaches past the end of the file (a cut file), or
-// over the ID3v1 block: a block written there would complete the tag with our
-// bytes, or be written into it.
+// A tag whose size field reaches past the end of the file (a cut file): a
+// block appended there would complete the tag with our bytes. A tag that
+// covers the ID3v1 block keeps it as its own bytes: the new block goes behind.
 TEST_F(MP3FileAtomicSaveTest, NoSaveWritesIntoTheExtentOfTheId3v2Tag)
 {
-    struct Case {
-        const char* name;
-        Bytes data;
-    };
     Bytes cut = roomyTag();
     cut.resize(2000);
-    ASSERT_GT(tagExtent(cut), 2000u + 200u);
+    ASSERT_GT(tagExtent(cut), 2000u);
     const Bytes tagged = id3v2Tag(v2Spec(3));
     const std::uint32_t declared = tagExtent(tagged) + 2000;
-    // The tag claims the audio and the ID3v1 block.
     Bytes covering = concat({tagged, audio(3)});
     covering.resize(declared, 0);
     covering[6] = std::uint8_t((declared - 10) >> 21 & 0x7F);
@@ -320,17 +315,28 @@ TEST_F(MP3FileAtomicSaveTest, NoSaveWritesIntoTheExtentOfTheId3v2Tag)
     covering[9] = std::uint8_t((declared - 10) & 0x7F);
     const Bytes v1 = id3v1(v1Spec());
     std::copy(v1.begin(), v1.end(), covering.end() - 128);
-    const Case cases[] = {{"cut tag", cut}, {"tag over the ID3v1 block", covering}};
+    struct Case {
+        const char* name;
+        Bytes data;
+        bool saved;
+    };
+    const Case cases[] = {{"cut tag", cut, false}, {"tag over the ID3v1 block", covering, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = put(c.data);
         auto file = load(path);
         file->setFieldOfTag(MP3FieldCode::Title, "New", Id3v1Tag);
         LogCapture log;
-        EXPECT_FALSE(file->save());
-        EXPECT_TRUE(file->isModified());
-        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(c.data));
-        EXPECT_FALSE(log.errors.empty());
+        EXPECT_EQ(file->save(), c.saved);
+        EXPECT_EQ(file->isModified(), !c.saved);
+        const Bytes now = readFile(path);
+        ASSERT_GE(now.size(), c.data.size());
+        EXPECT_EQ(hashBytes(Bytes(now.begin(), now.begin() + std::ptrdiff_t(c.data.size()))), hashBytes(c.data))
+            << "bytes of the tag were written";
+        EXPECT_EQ(log.errors.empty(), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "New");
+        }
     }
 }
 
