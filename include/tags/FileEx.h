@@ -17,6 +17,41 @@
 template <class F>
 class FileTailCache;
 
+// A test hook over the operations that change files: every checked write,
+// truncate, flush, rename and creation of a file counts, and the Nth from
+// arming on fails with a chosen errno (a write writes half of its bytes first,
+// as a write to a full disk does). Sticky, the Nth and every later operation
+// fail, as for a process killed there or a disk gone. Off unless armed.
+class FileFaults {
+public:
+    enum Operation { Write, Truncate, Flush, Rename, Create };
+
+    static void failNth(int n, int error, bool sticky = false);
+    static void disarm();
+    // Operations counted since arming.
+    static int count();
+    // Whether an armed fault was hit since arming.
+    static bool hit();
+    // Called before each operation: true, with errno set, when it must fail.
+    static bool fails(Operation operation)
+    {
+        return s_armed && failsNow(operation);
+    }
+
+private:
+    static bool failsNow(Operation operation);
+    static bool s_armed;
+};
+
+// Disarms the hook at the end of a scope, also when a test fails half-way.
+class FileFaultsScope {
+public:
+    FileFaultsScope(int n, int error, bool sticky = false) { FileFaults::failNth(n, error, sticky); }
+    ~FileFaultsScope() { FileFaults::disarm(); }
+    FileFaultsScope(const FileFaultsScope&) = delete;
+    FileFaultsScope& operator=(const FileFaultsScope&) = delete;
+};
+
 // A thin wrapper over a file class (wxFile) with the checked primitives the tag
 // codecs need. Offsets and sizes are 64-bit; every operation reports failure.
 // The member definitions live here so that a test can put the primitives over a
@@ -30,6 +65,8 @@ public:
 
     // Grows (with zero bytes) or cuts the file to length, through ftruncate.
     bool SetLength(wxFileOffset length);
+    // Flushes the file's data to the disk (fsync).
+    bool Sync();
     // Absolute seek; false when the position cannot be reached.
     bool SeekTo(wxFileOffset pos);
     // Reads exactly count bytes; false on an error or a short read.
@@ -50,6 +87,14 @@ public:
     // bytes; the caller overwrites it. On failure the file is put back as it was
     // whenever the file still lets us write.
     bool InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize);
+    // The reverse: the bytes from ofs + spaceSize to the end move down to ofs
+    // and the file loses spaceSize bytes. A failure leaves the file in between.
+    bool RemoveSpace(wxFileOffset ofs, wxFileOffset spaceSize);
+
+    // The system error (errno) of the last operation of this object that
+    // failed; EIO for a short read or write that gave no error; 0 when none
+    // failed yet.
+    int LastError() const { return m_lastError; }
 
     static const std::size_t MoveBlockSize = 4096;
 
@@ -61,10 +106,16 @@ private:
                   wxFileOffset length, wxFileOffset spaceSize);
     // A write or a change of length makes the cached bytes stale.
     void DropTailCache();
+    bool Fail(int error)
+    {
+        m_lastError = error ? error : EIO;
+        return false;
+    }
 
     friend class FileTailCache<F>;
 
     TailCache* m_tailCache = nullptr;
+    int m_lastError = 0;
 };
 
 // The end of a file in memory for as long as this object lives: the probes for
@@ -106,15 +157,34 @@ template <class F>
 bool FileBase<F>::SetLength(wxFileOffset length)
 {
     DropTailCache();
-    if (!this->IsOpened() || length < 0)
-        return false;
-    return ::ftruncate(this->fd(), off_t(length)) == 0;
+    if (!this->IsOpened())
+        return Fail(EBADF);
+    if (length < 0)
+        return Fail(EINVAL);
+    if (FileFaults::fails(FileFaults::Truncate) || ::ftruncate(this->fd(), off_t(length)) != 0)
+        return Fail(errno);
+    return true;
+}
+
+template <class F>
+inline bool FileBase<F>::Sync()
+{
+    if (!this->IsOpened())
+        return Fail(EBADF);
+    if (FileFaults::fails(FileFaults::Flush) || ::fsync(this->fd()) != 0)
+        return Fail(errno);
+    return true;
 }
 
 template <class F>
 bool FileBase<F>::SeekTo(wxFileOffset pos)
 {
-    return pos >= 0 && this->Seek(pos, wxFromStart) == pos;
+    if (pos < 0)
+        return Fail(EINVAL);
+    errno = 0;
+    if (this->Seek(pos, wxFromStart) != pos)
+        return Fail(errno);
+    return true;
 }
 
 template <class F>
@@ -122,9 +192,10 @@ bool FileBase<F>::ReadExact(void* buffer, std::size_t count)
 {
     char* p = static_cast<char*>(buffer);
     while (count > 0) {
+        this->ClearLastError();
         ssize_t n = this->Read(p, count);
         if (n == wxInvalidOffset || n <= 0)
-            return false;
+            return Fail(n == 0 ? EIO : this->GetLastError());
         p += n;
         count -= std::size_t(n);
     }
@@ -137,7 +208,23 @@ bool FileBase<F>::WriteExact(const void* buffer, std::size_t count)
     if (count == 0)
         return true;
     DropTailCache();
-    return this->Write(buffer, count) == count;
+    const char* p = static_cast<const char*>(buffer);
+    if (FileFaults::fails(FileFaults::Write)) {
+        const int error = errno;
+        this->Write(p, count / 2);
+        return Fail(error);
+    }
+    // A write may take part of the bytes (a disk that fills up); the next one
+    // then tells why.
+    while (count > 0) {
+        this->ClearLastError();
+        const std::size_t n = this->Write(p, count);
+        if (n == 0 || n > count)
+            return Fail(this->GetLastError());
+        p += n;
+        count -= n;
+    }
+    return true;
 }
 
 // Inline, like FileLength: a file class instantiated for the move alone (a
@@ -146,7 +233,7 @@ template <class F>
 inline bool FileBase<F>::ReadAt(wxFileOffset pos, void* buffer, std::size_t count)
 {
     if (pos < 0 || wxFileOffset(count) > std::numeric_limits<wxFileOffset>::max() - pos)
-        return false;
+        return Fail(EINVAL);
     if (m_tailCache && pos >= m_tailCache->m_start &&
         pos + wxFileOffset(count) <= m_tailCache->m_start + wxFileOffset(m_tailCache->m_size)) {
         if (count > 0)
@@ -154,14 +241,14 @@ inline bool FileBase<F>::ReadAt(wxFileOffset pos, void* buffer, std::size_t coun
         return true;
     }
     if (!this->IsOpened())
-        return false;
+        return Fail(EBADF);
     char* p = static_cast<char*>(buffer);
     while (count > 0) {
         const ssize_t n = ::pread(this->fd(), p, count, off_t(pos));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return Fail(n == 0 ? EIO : errno);
         p += n;
         pos += n;
         count -= std::size_t(n);
@@ -228,7 +315,7 @@ bool FileBase<F>::InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize)
     wxCHECK_MSG(ofs <= length, false, "ofs <= Length()");
     wxCHECK_MSG(spaceSize > 0, false, "spaceSize > 0");
     if (spaceSize > std::numeric_limits<wxFileOffset>::max() - length)
-        return false;
+        return Fail(EFBIG);
 
     if (!SetLength(length + spaceSize)) {
         // ftruncate either changes the length or fails without effect.
@@ -246,8 +333,10 @@ bool FileBase<F>::InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize)
         const wxFileOffset blockStart = blockEnd - wxFileOffset(n);
         const bool blockRead = SeekTo(blockStart) && ReadExact(block, n);
         if (!blockRead || !SeekTo(blockStart + spaceSize) || !WriteExact(block, n)) {
+            // The cause of the failure, not of a failure while undoing it.
+            const int error = m_lastError;
             UndoMove(blockStart, blockEnd, block, blockRead, length, spaceSize);
-            return false;
+            return Fail(error);
         }
         blockEnd = blockStart;
     }
@@ -271,6 +360,23 @@ bool FileBase<F>::UndoMove(wxFileOffset blockStart, wxFileOffset blockEnd, const
         pos += wxFileOffset(n);
     }
     return SetLength(length);
+}
+
+template <class F>
+inline bool FileBase<F>::RemoveSpace(wxFileOffset ofs, wxFileOffset spaceSize)
+{
+    const wxFileOffset length = FileLength();
+    if (ofs < 0 || spaceSize < 0 || length == wxInvalidOffset || ofs + spaceSize > length)
+        return Fail(EINVAL);
+    // Forwards: each block is read from further on than anything written so far.
+    char chunk[MoveBlockSize];
+    for (wxFileOffset pos = ofs + spaceSize; pos < length;) {
+        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(MoveBlockSize), length - pos));
+        if (!(SeekTo(pos) && ReadExact(chunk, n) && SeekTo(pos - spaceSize) && WriteExact(chunk, n)))
+            return false;
+        pos += wxFileOffset(n);
+    }
+    return SetLength(length - spaceSize);
 }
 
 extern template class FileBase<wxFile>;

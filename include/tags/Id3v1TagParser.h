@@ -26,6 +26,11 @@ public:
     // "TAG"); a block that would start in front of floor is not written.
     // False on a file shorter than a block or a failed read, seek, write or cut.
     virtual bool store(FileEx& file, Id3v1TagView& view, bool lyrics3Written, wxFileOffset floor = 0);
+    // The BlockSize bytes that store writes for view; false when store removes
+    // the block instead (a view without values and no Lyrics3 block in front).
+    static bool pack(Id3v1TagView& view, bool lyrics3Written, unsigned char* block);
+    // Records a block written (or removed) as packed.
+    void stored(bool blockWritten);
 
     // Whether the file has a block (after load, or after store wrote or removed it).
     virtual bool found() const { return m_found; }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "tags/FileEx.h"
+#include "tags/TagWrite.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class Id3TagDataInputStream;
 class Id3v2TagRawView;
@@ -103,6 +105,10 @@ public:
     virtual bool load(FileEx& file);
     // Writes the raw view's frames (ID3v2.3 frames) as an ID3v2.3 tag.
     virtual bool store(FileEx& file);
+    // What store writes, computed without writing: the new tag's bytes, which
+    // replace the old tag's extent (needed false when there is nothing to
+    // write). False when the tag cannot be stored (see oldTagUnreadable).
+    bool pack(FileEx& file, TagWrite& write);
     virtual bool exists() const { return m_exists; }
     virtual void reset();
     // The bytes of the file the tag takes: its extent, or the rest of the file
@@ -132,7 +138,7 @@ private:
     // which reads what is there), instead of refused.
     Header readHeader(FileEx& file, std::unique_ptr<Id3v2TagParseStrategy>& strategy, bool acceptCut = false);
     bool parseTagData(FileEx& file);
-    bool packTag(FileEx& file);
+    bool packTag(std::vector<std::uint8_t>& buffer);
 
     bool m_exists = false;
     Id3v2Version m_ver = Id3v2r3;
@@ -149,3 +155,4 @@ private:
 // size field; a footer is not counted), or to 0 when there is none. False only
 // when the file is shorter than a tag header.
 bool SkipId3v2Tag(FileEx& file);
+

@@ -49,6 +49,14 @@ public:
     // whether a non-empty block was written, which then needs an ID3v1 block;
     // blockEnd() is then where the block ends.
     bool store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock, wxFileOffset floor = 0);
+    // What store writes, without writing: the view's values are taken, and
+    // text (the new block, empty when there is nothing to write) replaces the
+    // old block at writePos, or goes in front of the ID3v1 block or at the end
+    // of the file. False when the file's end cannot be read as a store needs.
+    bool prepareStore(FileEx& file, const Id3v1TagView& view, wxFileOffset& writePos, std::string& text,
+                      wxFileOffset floor = 0);
+    // Records a block of textSize bytes written at writePos as prepared.
+    void stored(wxFileOffset writePos, std::size_t textSize);
     // The bytes of a version 2.00 block for the current values; empty when there
     // is nothing to write. Values the ID3v1 block holds in full are left out.
     std::string pack() const;

@@ -11,8 +11,11 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class Mcdi;
 class Ufid;
@@ -31,6 +34,10 @@ enum TagSyncWay {
 // The path is kept absolute. The Directory field is computed against the
 // working directory at load time, which the file collection makes the open
 // folder: "Album/CD1" for a file in sub-folder CD1 of folder Album.
+//
+// Paths are texts of FileNameConv: every system call gets the file's own name
+// bytes, also for a name that is not valid UTF-8, and fields 0 and 1 show such
+// a name as FileNameConv::Display reads it.
 class MP3File : public MemorySize {
 public:
     explicit MP3File(TagMode mode = GeneralTag);
@@ -55,6 +62,10 @@ public:
     // Writes the changes: the ID3v1 side at the end, the ID3v2 tag at the start,
     // then the rename when field 0 changed. False when any step failed; the file
     // then stays modified so that the user sees it and can try again.
+    //
+    // All or nothing: every byte is computed before the first write, a file
+    // that changed on disk since this program read it is not written at all,
+    // and a failed write leaves the file as it was (see TagFileWriter).
     bool save();
 
     wxString getField(MP3FieldCode code) const;
@@ -93,6 +104,8 @@ public:
     const wxFileName& filePath() const { return m_filePath; }
     wxString fullPath() const { return m_filePath.GetFullPath(); }
     const wxString& givenPath() const { return m_givenPath; }
+    // The path as the bytes that name the file.
+    const std::string& nativePath() const { return m_nativePath; }
     wxFileOffset length() const { return m_length; }
     std::int32_t duration() const { return m_duration; }
     bool isDurationExact() const { return m_durationExact; }
@@ -119,7 +132,22 @@ private:
     void findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
+    // False with errno set.
     bool renameTo(const wxString& name);
+    void setPath(const wxFileName& path, const std::string& nativePath);
+    void logSaveError(const char* what, int error) const;
+
+    // What the file on disk was when this program last read or wrote it.
+    struct DiskIdentity {
+        bool known = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        struct timespec mtime = {0, 0};
+
+        void take(const struct stat& st);
+        bool matches(const struct stat& st) const;
+    };
     bool syncId3v1ToId3v2(bool onlyBlank);
     bool syncId3v2ToId3v1(bool onlyBlank);
     bool syncBothWays();
@@ -134,6 +162,8 @@ private:
     bool m_modified = false;
     wxFileName m_filePath;
     wxString m_givenPath;
+    std::string m_nativePath;
+    DiskIdentity m_identity;
     wxArrayString m_fileFields;
     wxFileOffset m_length = 0;
     std::int32_t m_duration = 0;

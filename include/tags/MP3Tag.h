@@ -8,6 +8,7 @@
 #include "tags/LyricContainer.h"
 #include "tags/Lyrics3.h"
 #include "tags/MP3FieldCode.h"
+#include "tags/TagWrite.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -114,6 +115,13 @@ public:
     // written over; the tag then stays modified.
     bool store(FileEx& file);
     bool lyrics3Unreadable() const { return m_lyrics3Unreadable; }
+    // What store writes, computed without writing anything: the new Lyrics3
+    // and ID3v1 blocks, which replace the file's end from where the old side
+    // starts (needed false when nothing is to be written). False when the end
+    // of the file cannot be read as the store needs (a file under 128 bytes).
+    bool prepareStore(FileEx& file, TagWrite& write);
+    // The prepared bytes were written: they are now the side in the file.
+    void commitStore();
 
     // Copies the values, the lyric (cloned) and the picture links (sharing their
     // pictures) of another ID3v1 side. The flags of this tag stay; the caller
@@ -149,6 +157,14 @@ private:
     // A fact about the file, not about the values: a copy of another side's
     // values leaves it as it is.
     bool m_lyrics3Unreadable = false;
+    // What prepareStore laid out, for commitStore.
+    struct Pending {
+        bool prepared = false;
+        wxFileOffset lyrics3Pos = 0;
+        std::size_t lyrics3Size = 0;
+        bool id3v1Written = false;
+    };
+    Pending m_pending;
 };
 
 // The ID3v2 tag of a file: codes 7-42 with their Unicode flags, pictures,
@@ -194,6 +210,12 @@ public:
     // False when the write failed, or when the file starts with a tag that could
     // not be read (oldTagUnreadable()); the tag then stays modified.
     bool store(FileEx& file);
+    // What store writes, computed without writing anything: the new tag,
+    // which replaces the old tag's extent (needed false when nothing is to be
+    // written). False as for store.
+    bool prepareStore(FileEx& file, TagWrite& write);
+    // The prepared bytes were written: they are now the tag in the file.
+    void commitStore();
     bool oldTagUnreadable() const { return m_oldTagUnreadable; }
     // The extent from offset 0 that the tag in the file declares (header,
     // data, footer); 0 without a tag. It reaches past the end of a file that
@@ -238,4 +260,6 @@ private:
     Written m_written;
     bool m_oldTagUnreadable = false;
     std::uint32_t m_declaredSizeInFile = 0;
+    // Size in file of the prepared tag; -1 when nothing was prepared.
+    std::int32_t m_pendingSize = -1;
 };

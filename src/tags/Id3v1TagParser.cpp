@@ -129,6 +129,33 @@ void Id3v1TagParser::load(FileEx& file, Id3v1TagView& view, wxFileOffset floor)
     m_size = BlockSize;
 }
 
+bool Id3v1TagParser::pack(Id3v1TagView& view, bool lyrics3Written, unsigned char* block)
+{
+    if (view.isEmpty()) {
+        if (!lyrics3Written)
+            return false;
+        // A Lyrics3 block is only found in front of an ID3v1 block, and a
+        // block without any value would read as no tag.
+        view.setField(MP3FieldCode::Comment, " ");
+    }
+    std::memset(block, 0, BlockSize);
+    std::memcpy(block, "TAG", 3);
+    for (const TextArea& area : TextAreas) {
+        std::string bytes = LegacyConv::encode(view.getField(area.code));
+        std::memcpy(block + area.offset, bytes.data(), std::min(bytes.size(), size_t(area.length)));
+    }
+    block[MarkerOffset] = 0;
+    block[TrackOffset] = trackByte(view.getField(MP3FieldCode::Track));
+    block[GenreOffset] = genreByte(view.getField(MP3FieldCode::Genre));
+    return true;
+}
+
+void Id3v1TagParser::stored(bool blockWritten)
+{
+    m_found = blockWritten;
+    m_size = blockWritten ? BlockSize : 0;
+}
+
 bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written, wxFileOffset floor)
 {
     wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
@@ -145,33 +172,19 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
     }
     const wxFileOffset pos = hasOld ? length - BlockSize : length;
 
-    if (view.isEmpty()) {
-        if (!lyrics3Written) {
-            if (hasOld && !file.SetLength(pos))
-                return false;
-            m_found = false;
-            m_size = 0;
-            return true;
-        }
-        // A Lyrics3 block is only found in front of an ID3v1 block, and a
-        // block without any value would read as no tag.
-        view.setField(MP3FieldCode::Comment, " ");
+    unsigned char block[BlockSize];
+    if (!pack(view, lyrics3Written, block)) {
+        if (hasOld && !file.SetLength(pos))
+            return false;
+        m_found = false;
+        m_size = 0;
+        return true;
     }
 
     // Appended to a file that ends inside its ID3v2 tag (a cut tag), the block
     // would be taken as that tag's bytes.
     if (pos < floor)
         return false;
-
-    unsigned char block[BlockSize] = {};
-    std::memcpy(block, "TAG", 3);
-    for (const TextArea& area : TextAreas) {
-        std::string bytes = LegacyConv::encode(view.getField(area.code));
-        std::memcpy(block + area.offset, bytes.data(), std::min(bytes.size(), size_t(area.length)));
-    }
-    block[MarkerOffset] = 0;
-    block[TrackOffset] = trackByte(view.getField(MP3FieldCode::Track));
-    block[GenreOffset] = genreByte(view.getField(MP3FieldCode::Genre));
 
     m_size = 0;
     if (!file.SeekTo(pos) || !file.WriteExact(block, BlockSize)) {

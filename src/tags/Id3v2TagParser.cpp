@@ -386,8 +386,21 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
 
 bool Id3v2TagParser::store(FileEx& file)
 {
+    TagWrite write;
+    if (!pack(file, write))
+        return false;
+    if (!write.needed)
+        return true;
+    if (write.growth() > 0 && !file.InsertFreeSpace(write.to, write.growth()))
+        return false;
+    return file.SeekTo(0) && file.WriteExact(write.bytes.data(), write.bytes.size());
+}
+
+bool Id3v2TagParser::pack(FileEx& file, TagWrite& write)
+{
     wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
     wxCHECK_MSG(m_ver == Id3v2r3, false, "m_ver == Id3v2r3");
+    write = TagWrite();
     m_oldTagUnreadable = false;
     Id3v2FramesList& frames = m_rawView.frames();
     m_exists = !frames.empty();
@@ -411,8 +424,10 @@ bool Id3v2TagParser::store(FileEx& file)
     }
 
     if (frames.empty()) {
-        if (oldExtent == 0)
+        if (oldExtent == 0) {
+            m_sizeInFile = 0;
             return true;
+        }
         // An emptied tag is overwritten by a tag of one blank comment.
         auto comment = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Comment);
         comment->setValue(" ");
@@ -425,23 +440,22 @@ bool Id3v2TagParser::store(FileEx& file)
     if (total + Padding + HeaderSize > MaxSynchsafe)
         return false;
     std::uint32_t dataSize = std::uint32_t(total);
-    if (oldExtent >= dataSize + HeaderSize) {
+    if (oldExtent >= dataSize + HeaderSize)
         dataSize = oldExtent - HeaderSize;
-    } else {
+    else
         dataSize += Padding;
-        if (!file.InsertFreeSpace(oldExtent, wxFileOffset(dataSize) + HeaderSize - oldExtent))
-            return false;
-    }
     m_dataSize = dataSize;
-    if (!packTag(file))
+    if (!packTag(write.bytes))
         return false;
+    write.needed = true;
+    write.from = 0;
+    write.to = oldExtent;
     m_sizeInFile = m_dataSize + HeaderSize;
     return true;
 }
 
-bool Id3v2TagParser::packTag(FileEx& file)
+bool Id3v2TagParser::packTag(std::vector<std::uint8_t>& buffer)
 {
-    std::vector<std::uint8_t> buffer;
     try {
         buffer.assign(std::size_t(m_dataSize) + HeaderSize, 0);
     } catch (const std::bad_alloc&) {
@@ -457,7 +471,7 @@ bool Id3v2TagParser::packTag(FileEx& file)
         wxASSERT_MSG(out.position() - before == frame->getPackedSize(), "frame writes what it counted");
     }
     // The rest of the buffer is zero: padding.
-    return file.SeekTo(0) && file.WriteExact(buffer.data(), buffer.size());
+    return true;
 }
 
 bool SkipId3v2Tag(FileEx& file)

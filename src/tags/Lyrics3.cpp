@@ -432,9 +432,9 @@ std::string Lyrics3::pack() const
     return out;
 }
 
-bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock, wxFileOffset floor)
+bool Lyrics3::prepareStore(FileEx& file, const Id3v1TagView& view, wxFileOffset& writePos, std::string& text,
+                           wxFileOffset floor)
 {
-    wroteBlock = false;
     m_eal = view.getField(MP3FieldCode::Album);
     m_ear = view.getField(MP3FieldCode::Artist);
     m_ett = view.getField(MP3FieldCode::Title);
@@ -451,13 +451,13 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock, wx
     wxFileOffset endPos;
     if (!hasLyrics3End(file, id3Found, found, version, endPos, floor))
         return false;
-    wxFileOffset writePos = id3Found ? id3Pos : file.FileLength();
+    writePos = id3Found ? id3Pos : file.FileLength();
     if (found) {
         wxFileOffset begin;
         bool ok;
         if (version == 1) {
-            std::string text;
-            ok = hasLyrics3v1Begin(file, endPos, found, begin, text, floor);
+            std::string old;
+            ok = hasLyrics3v1Begin(file, endPos, found, begin, old, floor);
         } else {
             std::string block;
             ok = hasLyrics3v2Begin(file, endPos, found, begin, block, floor);
@@ -467,12 +467,33 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock, wx
         if (found)
             writePos = begin;
     }
-
-    std::string text = pack();
+    text = pack();
     // A file that ends inside its ID3v2 tag (a cut tag): a block appended
     // would be taken as that tag's bytes.
     if (writePos < floor && !text.empty())
         return false;
+    return true;
+}
+
+void Lyrics3::stored(wxFileOffset writePos, std::size_t textSize)
+{
+    m_size = std::int32_t(textSize);
+    m_blockEnd = writePos + wxFileOffset(textSize);
+    m_written = true;
+}
+
+bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock, wxFileOffset floor)
+{
+    wroteBlock = false;
+    wxFileOffset writePos;
+    std::string text;
+    if (!prepareStore(file, view, writePos, text, floor))
+        return false;
+    bool id3Found;
+    wxFileOffset id3Pos;
+    if (!hasId3v1(file, id3Found, id3Pos, floor))
+        return false;
+
     std::string id3;
     if (id3Found && !copyId3v1(file, id3))
         return false;
@@ -500,9 +521,7 @@ bool Lyrics3::store(FileEx& file, const Id3v1TagView& view, bool& wroteBlock, wx
     if (len < 0 || (len > end && !file.SetLength(end)))
         return false;
 
-    m_size = std::int32_t(text.size());
-    m_blockEnd = writePos + wxFileOffset(text.size());
-    m_written = true;
+    stored(writePos, text.size());
     wroteBlock = !text.empty();
     return true;
 }

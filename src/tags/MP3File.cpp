@@ -3,7 +3,11 @@
 #include "core/FieldService.h"
 #include "tags/APEv2.h"
 #include "tags/Id3v1TagParser.h"
+#include "tags/FileBlocks.h"
+#include "tags/FileNameConv.h"
 #include "tags/Id3v2TagParser.h"
+#include "tags/ReplaceFile.h"
+#include "tags/TagFileWriter.h"
 #include "tags/Mcdi.h"
 #include "tags/MusicMatch.h"
 #include "tags/Ufid.h"
@@ -16,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -59,27 +64,18 @@ wxString lastName(const wxString& dir)
     return slash == wxNOT_FOUND ? dir : dir.Mid(std::size_t(slash) + 1);
 }
 
-bool openQuietly(FileEx& file, const wxString& path, wxFile::OpenMode mode)
-{
-    // The caller reports the failure; wxFile would add a message box of its own.
-    wxLogNull quiet;
-    return file.Open(path, mode);
-}
-
 // Opens a regular file for reading and gives its length: one open and one
 // fstat for what a separate existence check, the open and wxFile::Length()
 // cost in a dozen system calls and two conversions of the path. A FIFO or a
 // device named like an MP3 file must not block the load, hence O_NONBLOCK
 // (which regular files ignore).
-bool openForLoad(FileEx& file, const wxString& path, wxFileOffset& length)
+bool openForLoad(FileEx& file, const std::string& path, struct stat& st)
 {
-    const wxScopedCharBuffer name = path.fn_str();
-    if (!name.data() || !*name.data())
+    if (path.empty())
         return false;
-    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
@@ -91,8 +87,13 @@ bool openForLoad(FileEx& file, const wxString& path, wxFileOffset& length)
     // audio frame turns read-ahead back on when it has to walk the file.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
     file.Attach(fd);
-    length = wxFileOffset(st.st_size);
     return true;
+}
+
+std::string folderBytes(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::set<wxString> urlsOf(const MP3Tag& tag)
@@ -166,21 +167,49 @@ bool MP3File::load(const wxString& path)
     m_length = 0;
     m_duration = 0;
     m_givenPath = path;
-    m_filePath.Assign(path);
-    m_filePath.MakeAbsolute();
+    wxFileName absolute(path);
+    absolute.MakeAbsolute();
+    std::string bytes;
+    // A text that no file name gives names no file.
+    if (!FileNameConv::Encode(absolute.GetFullPath(), bytes))
+        return false;
+    setPath(absolute, bytes);
     return readFile();
+}
+
+void MP3File::setPath(const wxFileName& path, const std::string& nativePath)
+{
+    m_filePath = path;
+    m_nativePath = nativePath;
+}
+
+void MP3File::DiskIdentity::take(const struct stat& st)
+{
+    known = true;
+    device = st.st_dev;
+    inode = st.st_ino;
+    size = st.st_size;
+    mtime = st.st_mtim;
+}
+
+bool MP3File::DiskIdentity::matches(const struct stat& st) const
+{
+    return known && device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+           mtime.tv_sec == st.st_mtim.tv_sec && mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
 bool MP3File::readFile()
 {
-    const wxString path = fullPath();
-    m_fileFields[MP3FieldCode::Filename] = m_filePath.GetFullName();
-    m_fileFields[MP3FieldCode::Directory] = DirectoryText(wxGetCwd(), m_filePath.GetPath());
+    m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(m_filePath.GetFullName());
+    m_fileFields[MP3FieldCode::Directory] =
+        FileNameConv::Display(DirectoryText(wxGetCwd(), m_filePath.GetPath()));
 
     FileEx file;
-    wxFileOffset length = 0;
-    if (!openForLoad(file, path, length))
+    struct stat st;
+    if (!openForLoad(file, m_nativePath, st))
         return false;
+    const wxFileOffset length = wxFileOffset(st.st_size);
+    m_identity.take(st);
 
     // Each tag's load empties it first.
     m_modified = false;
@@ -289,45 +318,100 @@ bool MP3File::readAudioInfo(FileEx& file)
 
 // ---------------------------------------------------------------- save
 
+void MP3File::logSaveError(const char* what, int error) const
+{
+    const wxString shown = FileNameConv::Display(fullPath());
+    if (error)
+        wxLogError("'%s' : %s (%s).", shown, what, std::strerror(error));
+    else
+        wxLogError("'%s' : %s.", shown, what);
+}
+
 bool MP3File::save()
 {
     if (!m_modified)
         return true;
-    const wxString path = fullPath();
+    const int fd = m_nativePath.empty() ? -1 : ::open(m_nativePath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        logSaveError("the file cannot be opened for writing", m_nativePath.empty() ? ENOENT : errno);
+        return false;
+    }
     FileEx file;
-    if (!wxFileName::FileExists(path) || !openQuietly(file, path, wxFile::read_write)) {
-        wxLogError("'%s' : the file cannot be opened for writing.", path);
+    file.Attach(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        logSaveError("the file cannot be opened for writing", errno);
+        return false;
+    }
+    // What this program read is what it writes against: the blocks it found,
+    // their places and the old bytes it keeps. Another program's changes since
+    // would be overwritten, or written into.
+    if (!m_identity.matches(st)) {
+        wxLogError("'%s' : the file was changed by another program since it was read; rescan it",
+                   FileNameConv::Display(fullPath()));
         return false;
     }
 
-    // The ID3v1 side first: growing the file for the ID3v2 tag moves it along.
-    const bool id3v1Stored = m_id3v1.store(file);
-    const bool id3v2Stored = m_id3v2.store(file);
-    const wxFileOffset length = file.Length();
-    if (length >= 0)
-        m_fileFields[MP3FieldCode::FileSize] = number(length);
-    const bool closed = file.Close();
-
-    const bool id3v1Refused = !id3v1Stored && m_id3v1.lyrics3Unreadable();
-    const bool id3v2Refused = !id3v2Stored && m_id3v2.oldTagUnreadable();
-    if (id3v1Refused)
+    // Every byte to write, before the first write. A side whose old block
+    // cannot be read is refused, and with it the whole save: a failed save
+    // writes nothing.
+    TagWrite head, end;
+    const bool id3v1Prepared = m_id3v1.prepareStore(file, end);
+    const int id3v1Error = file.LastError();
+    const bool id3v2Prepared = m_id3v2.prepareStore(file, head);
+    const int id3v2Error = file.LastError();
+    const wxString shown = FileNameConv::Display(fullPath());
+    if (!id3v1Prepared && m_id3v1.lyrics3Unreadable())
         wxLogError("'%s' : the Lyrics3 block of the file cannot be read; it was left as it is and the new "
                    "ID3v1 values were not written.",
-                   path);
-    if (id3v2Refused)
+                   shown);
+    if (!id3v2Prepared && m_id3v2.oldTagUnreadable())
         wxLogError("'%s' : the ID3v2 tag of the file cannot be read; it was left as it is and the new "
                    "ID3v2 values were not written.",
-                   path);
-    if ((!id3v1Stored && !id3v1Refused) || (!id3v2Stored && !id3v2Refused) || !closed)
-        wxLogError("'%s' : the tags could not be written.", path);
-    if (!id3v1Stored || !id3v2Stored || !closed)
+                   shown);
+    if ((!id3v1Prepared && !m_id3v1.lyrics3Unreadable()) || (!id3v2Prepared && !m_id3v2.oldTagUnreadable()))
+        logSaveError("the tags could not be written", !id3v1Prepared ? id3v1Error : id3v2Error);
+    if (!id3v1Prepared || !id3v2Prepared)
         return false;
+
+    // Neither write may reach into another block: the ID3v2 tag's space ends
+    // where the blocks at the end start, and the end side starts behind the
+    // extent that the ID3v2 tag declares. A cut tag declares more than the
+    // file holds; a block appended there would complete it with our bytes.
+    const wxFileOffset length = wxFileOffset(st.st_size);
+    const wxFileOffset endStart = end.needed ? end.from : length - m_id3v1.sizeInFile();
+    const wxFileOffset declared = FileBlocks::Id3v2DeclaredEnd(file);
+    if ((head.needed && head.to > endStart) ||
+        (end.needed && (end.from < declared || end.from < head.to))) {
+        logSaveError("the ID3v2 tag of the file reaches into the blocks at its end; the tags were not written",
+                     0);
+        return false;
+    }
+
+    TagFileWriter writer(file, m_nativePath, st);
+    bool written;
+    {
+        // The file class reports its own failures; ours says what failed.
+        wxLogNull quiet;
+        written = writer.write(head, end);
+    }
+    if (!written) {
+        logSaveError("the tags could not be written", writer.error());
+        return false;
+    }
+    m_id3v1.commitStore();
+    m_id3v2.commitStore();
+    m_identity.take(writer.result());
+    m_fileFields[MP3FieldCode::FileSize] = number(wxFileOffset(writer.result().st_size));
+    file.Close();
     m_modified = false;
 
-    const wxString current = m_filePath.GetFullName();
+    const wxString current = FileNameConv::Display(m_filePath.GetFullName());
     const wxString wanted = m_fileFields[MP3FieldCode::Filename];
     if (wanted != current && !renameTo(wanted)) {
-        wxLogError("'%s' : the file cannot be renamed to '%s'.", path, wanted);
+        const int error = errno;
+        wxLogError("'%s' : the file cannot be renamed to '%s' (%s).", FileNameConv::Display(fullPath()), wanted,
+                   std::strerror(error ? error : EINVAL));
         setField(MP3FieldCode::Filename, current);
         return false;
     }
@@ -338,39 +422,46 @@ bool MP3File::renameTo(const wxString& name)
 {
     // A name, not a path: a value from a tag or a pattern must not move the file
     // to another folder.
+    std::string nameBytes;
     if (name.empty() || name == "." || name == ".." || name.Find('/') != wxNOT_FOUND ||
-        name.Find(wxUniChar(0)) != wxNOT_FOUND)
+        name.Find(wxUniChar(0)) != wxNOT_FOUND || !FileNameConv::Encode(name, nameBytes)) {
+        errno = EINVAL;
         return false;
+    }
     wxFileName target(m_filePath);
     target.SetFullName(name);
-    const wxString from = fullPath();
-    const wxString to = target.GetFullPath();
-    const wxScopedCharBuffer fromBytes = from.fn_str();
-    const wxScopedCharBuffer toBytes = to.fn_str();
-    if (!fromBytes.data() || !toBytes.data() || !*toBytes.data())
-        return false;
+    const std::string from = m_nativePath;
+    const std::string to = folderBytes(from) + nameBytes;
 
     struct stat source, existing;
-    if (::lstat(fromBytes, &source) != 0)
+    if (::lstat(from.c_str(), &source) != 0)
         return false;
     bool renamed = false;
-    if (::lstat(toBytes, &existing) == 0) {
+    int error = 0;
+    if (::lstat(to.c_str(), &existing) == 0) {
         // Only the file itself may be "replaced": a change of letter case on a
         // file system that ignores case, or another link to the same file.
-        if (existing.st_dev != source.st_dev || existing.st_ino != source.st_ino)
+        if (existing.st_dev != source.st_dev || existing.st_ino != source.st_ino) {
+            errno = EEXIST;
             return false;
-        renamed = std::rename(fromBytes, toBytes) == 0;
+        }
+        renamed = ReplaceFile::Rename(from, to, error);
+    } else if (FileFaults::fails(FileFaults::Rename)) {
+        error = errno;
     } else {
-        renamed = ::renameat2(AT_FDCWD, fromBytes, AT_FDCWD, toBytes, RENAME_NOREPLACE) == 0;
+        renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+        error = errno;
         if (!renamed && (errno == EINVAL || errno == ENOSYS)) {
             // A file system without the no-replace flag: the check above holds.
-            renamed = std::rename(fromBytes, toBytes) == 0;
+            renamed = ReplaceFile::Rename(from, to, error);
         }
     }
-    if (!renamed)
+    if (!renamed) {
+        errno = error;
         return false;
-    m_filePath = target;
-    m_givenPath = to;
+    }
+    setPath(target, to);
+    m_givenPath = target.GetFullPath();
     m_fileFields[MP3FieldCode::Filename] = name;
     return true;
 }
@@ -492,10 +583,12 @@ void MP3File::setMusicBrainzAlbumId(const wxString& value)
 
 void MP3File::calcExactDuration()
 {
-    const wxString path = fullPath();
     FileEx file;
-    if (m_durationExact || !wxFileName::FileExists(path) || !openQuietly(file, path, wxFile::read))
+    struct stat st;
+    if (m_durationExact || !openForLoad(file, m_nativePath, st))
         return;
+    // Every frame is read, one after the other.
+    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
     // The tag may hold bytes that look like frames (a picture); audio starts
     // behind it.
     if (!SkipId3v2Tag(file))

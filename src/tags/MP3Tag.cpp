@@ -5,6 +5,7 @@
 #include "tags/Id3v2Frames.h"
 #include "tags/Id3v2TagParser.h"
 #include "tags/Mcdi.h"
+#include "tags/TagFileWriter.h"
 #include "tags/Ufid.h"
 
 #include <wx/debug.h>
@@ -260,31 +261,64 @@ void MP3TagId3v1::load(FileEx& file, wxFileOffset floor)
     m_written = current();
 }
 
-bool MP3TagId3v1::store(FileEx& file)
+bool MP3TagId3v1::prepareStore(FileEx& file, TagWrite& write)
 {
-    if (m_written.known && m_written == current()) {
-        m_modified = false;
+    write = TagWrite();
+    m_pending = Pending();
+    if (m_written.known && m_written == current())
         return true;
-    }
-
     if (m_lyrics3Unreadable)
         return false;
 
-    // The ID3v1 block is written behind the Lyrics3 block, which moves it; when
-    // the Lyrics3 part failed, the end of the file is in no known state to put
-    // a block on. Behind a new Lyrics3 block only what follows it can be the
-    // ID3v1 block: the block's own text may hold "TAG" anywhere.
+    // Both blocks are laid out from what the end of the file holds now: the
+    // Lyrics3 block replaces the old one, the ID3v1 block goes right behind it.
+    // Only blocks behind the ID3v2 tag's declared extent are taken as such, and
+    // none is written in front of it: appended to a file that ends inside its
+    // tag (a cut tag), a block would be taken as that tag's bytes.
     const wxFileOffset floor = FileBlocks::Id3v2DeclaredEnd(file);
-    bool lyrics3Written = false;
-    if (!m_lyrics3.store(file, m_view, lyrics3Written, floor))
+    const wxFileOffset length = file.FileLength();
+    wxFileOffset from = 0;
+    std::string text;
+    if (length == wxInvalidOffset || length < Id3v1TagParser::BlockSize ||
+        !m_lyrics3.prepareStore(file, m_view, from, text, floor) || from < 0 || from > length)
         return false;
-    Id3v1TagParser parser;
-    if (!parser.store(file, m_view, lyrics3Written, lyrics3Written ? m_lyrics3.blockEnd() : floor))
+    unsigned char block[Id3v1TagParser::BlockSize];
+    const bool withBlock = Id3v1TagParser::pack(m_view, !text.empty(), block);
+    if (withBlock && from < floor)
         return false;
 
+    write.from = from;
+    write.to = length;
+    write.bytes.assign(text.begin(), text.end());
+    if (withBlock)
+        write.bytes.insert(write.bytes.end(), block, block + Id3v1TagParser::BlockSize);
+    write.needed = !(write.bytes.empty() && from == length);
+    m_pending.prepared = true;
+    m_pending.lyrics3Pos = from;
+    m_pending.lyrics3Size = text.size();
+    m_pending.id3v1Written = withBlock;
+    return true;
+}
+
+void MP3TagId3v1::commitStore()
+{
+    if (m_pending.prepared) {
+        m_lyrics3.stored(m_pending.lyrics3Pos, m_pending.lyrics3Size);
+        m_sizeInFile = std::int32_t((m_pending.id3v1Written ? Id3v1TagParser::BlockSize : 0) +
+                                    (m_pending.lyrics3Size ? m_pending.lyrics3Size : 0));
+        m_written = current();
+    }
+    m_pending = Pending();
     m_modified = false;
-    m_sizeInFile = parser.size() + (lyrics3Written ? m_lyrics3.size() : 0);
-    m_written = current();
+}
+
+bool MP3TagId3v1::store(FileEx& file)
+{
+    TagWrite write;
+    int error = 0;
+    if (!prepareStore(file, write) || !TagFileWriter::WriteInPlace(file, TagWrite(), write, error))
+        return false;
+    commitStore();
     return true;
 }
 
@@ -547,24 +581,42 @@ void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
     m_written.fields[std::size_t(code.m_code - MP3FieldCode::Title)] = m_view.getField(code);
 }
 
-bool MP3TagId3v2::store(FileEx& file)
+bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
 {
+    write = TagWrite();
     m_oldTagUnreadable = false;
-    if (m_written.known && m_written == current()) {
-        m_modified = false;
+    m_pendingSize = -1;
+    if (m_written.known && m_written == current())
         return true;
-    }
 
     UpdateRawTagView(m_rawView, m_view);
     Id3v2TagParser parser(m_rawView);
-    if (!parser.store(file)) {
+    if (!parser.pack(file, write)) {
         m_oldTagUnreadable = parser.oldTagUnreadable();
         return false;
     }
-    m_sizeInFile = std::int32_t(parser.sizeInFile());
-    m_declaredSizeInFile = parser.sizeInFile();
+    m_pendingSize = std::int32_t(parser.sizeInFile());
+    return true;
+}
+
+void MP3TagId3v2::commitStore()
+{
+    if (m_pendingSize >= 0) {
+        m_sizeInFile = m_pendingSize;
+        m_declaredSizeInFile = std::uint32_t(m_pendingSize);
+        m_written = current();
+    }
+    m_pendingSize = -1;
     m_modified = false;
-    m_written = current();
+}
+
+bool MP3TagId3v2::store(FileEx& file)
+{
+    TagWrite write;
+    int error = 0;
+    if (!prepareStore(file, write) || !TagFileWriter::WriteInPlace(file, write, TagWrite(), error))
+        return false;
+    commitStore();
     return true;
 }
 

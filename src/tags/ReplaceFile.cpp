@@ -1,65 +1,151 @@
 #include "tags/ReplaceFile.h"
 
-#include <wx/file.h>
-#include <wx/filename.h>
+#include "tags/FileNameConv.h"
+
 #include <wx/log.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 // The file that a write to path lands in: a symbolic link is followed, so the
 // user's link stays a link and the file it points to gets the new contents.
-wxString writeTarget(const wxString& path)
+std::string writeTarget(const std::string& path)
 {
     struct stat st;
-    if (lstat(path.fn_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
     char resolved[PATH_MAX];
-    if (!realpath(path.fn_str(), resolved))
+    if (!::realpath(path.c_str(), resolved))
         return path; // a dangling link is replaced like a missing file
-    return wxString(resolved, *wxConvFileName);
+    return resolved;
 }
 
-// Mode for the new file: the old file's, else what a newly created file gets
-// under the user's umask.
-mode_t newFileMode(const wxString& path)
+std::string folderOf(const std::string& path)
 {
-    struct stat st;
-    if (stat(path.fn_str(), &st) == 0)
-        return st.st_mode & 07777;
-    mode_t mask = umask(0777);
-    umask(mask);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t umaskMode()
+{
+    const mode_t mask = ::umask(0777);
+    ::umask(mask);
     return 0666 & ~mask;
 }
 
 } // namespace
 
-bool ReplaceFileContents(const wxString& path, const void* data, std::size_t size)
+ReplaceFile::ReplaceFile(const std::string& target) : m_target(writeTarget(target))
 {
-    wxString target = writeTarget(path);
+}
+
+ReplaceFile::~ReplaceFile()
+{
+    if (m_file.IsOpened())
+        m_file.Close();
+    if (!m_committed && !m_temp.empty())
+        ::unlink(m_temp.c_str());
+}
+
+bool ReplaceFile::fail(int error)
+{
+    m_error = error ? error : EIO;
+    return false;
+}
+
+bool ReplaceFile::create(const struct stat* like)
+{
     struct stat st;
-    if (stat(target.fn_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        wxLogError("'%s' is not a regular file.", target);
+    if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(EISDIR);
+    // Hidden while it is written, and in the same folder: a rename within one
+    // file system is atomic.
+    std::string pattern = folderOf(m_target) + "/." + nameOf(m_target) + ".XXXXXX";
+    if (FileFaults::fails(FileFaults::Create))
+        return fail(errno);
+    const int fd = ::mkostemp(&pattern[0], O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    m_temp = pattern;
+    m_file.Attach(fd);
+    if (like) {
+        // Ownership first: changing it may clear the set-id bits of the mode.
+        // Only the owner's superuser may give a file away; the group may be
+        // set by any member of it. Neither is an error when refused.
+        if (::fchown(fd, like->st_uid, like->st_gid) != 0)
+            (void)!::fchown(fd, uid_t(-1), like->st_gid);
+    }
+    const mode_t mode = like ? like->st_mode & 07777 : umaskMode();
+    if (::fchmod(fd, mode) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool ReplaceFile::commit()
+{
+    if (!m_file.IsOpened())
+        return fail(EBADF);
+    // Flushed before the rename: a rename that reaches the disk before the
+    // data would leave an empty file after a crash.
+    if (!m_file.Sync())
+        return fail(m_file.LastError());
+    if (!m_file.Close())
+        return fail(errno);
+    if (!Rename(m_temp, m_target, m_error))
+        return false;
+    m_committed = true;
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool ReplaceFile::Rename(const std::string& from, const std::string& to, int& error)
+{
+    if (FileFaults::fails(FileFaults::Rename) || std::rename(from.c_str(), to.c_str()) != 0) {
+        error = errno ? errno : EIO;
         return false;
     }
+    return true;
+}
 
-    wxFile file;
-    wxString temp = wxFileName::CreateTempFileName(target, &file);
-    if (temp.empty())
+bool ReplaceFileContents(const wxString& path, const void* data, std::size_t size)
+{
+    std::string bytes;
+    if (!FileNameConv::Encode(path, bytes) || bytes.empty()) {
+        wxLogError("Can not replace '%s'", path);
         return false;
-    bool ok = chmod(temp.fn_str(), newFileMode(target)) == 0;
-    ok = ok && (size == 0 || file.Write(data, size) == size);
-    // Flush before the rename: a rename over the target that lands before the
-    // data would leave an empty file after a crash.
-    ok = ok && file.Flush();
-    ok = file.Close() && ok;
-    if (ok && std::rename(temp.fn_str(), target.fn_str()) == 0)
+    }
+    ReplaceFile replacement(bytes);
+    struct stat old;
+    const bool hadFile = ::stat(replacement.target().c_str(), &old) == 0;
+    if (hadFile && !S_ISREG(old.st_mode)) {
+        wxLogError("'%s' is not a regular file.", FileNameConv::Display(FileNameConv::Decode(replacement.target())));
+        return false;
+    }
+    if (replacement.create(hadFile ? &old : nullptr) && replacement.file().WriteExact(data, size) &&
+        replacement.commit())
         return true;
-    wxLogSysError("Can not replace '%s'", target);
-    wxRemoveFile(temp);
+    const int error = replacement.error() ? replacement.error() : replacement.file().LastError();
+    wxLogError("Can not replace '%s' (%s)", FileNameConv::Display(FileNameConv::Decode(replacement.target())),
+               std::strerror(error ? error : EIO));
     return false;
 }

@@ -1,5 +1,7 @@
 // Entry point of the test programs. Non-GUI programs initialise wxWidgets'
 // base only; GUI programs start a real wxApp (the test command provides Xvfb).
+#include "tags/FileNameConv.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -59,6 +61,8 @@ int main(int argc, char** argv)
     }
     if (wxTheApp)
         wxTheApp->SetAppName("MivoltTests");
+    // As the application does once it is initialised.
+    FileNameConv::Install();
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
@@ -69,6 +73,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot initialise wxWidgets\n");
         return 1;
     }
+    FileNameConv::Install();
     // wxTheApp is typed as the GUI application class; this one is a console app.
     if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->SetAppName("MivoltTests");

@@ -335,7 +335,8 @@ TEST_F(FileBlocksTest, AnUnreadableLyrics3BlockIsNeverWrittenOver)
         EXPECT_EQ(slice(data, data.size() - tail.size(), data.size()), tail);
         auto back = load(path);
         EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "V1 Title");
-        EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), c.mode == Id3v1Tag ? "V2 Title" : "New");
+        // A failed save writes nothing, the ID3v2 side included.
+        EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), c.saved ? "New" : "V2 Title");
     }
 }
 

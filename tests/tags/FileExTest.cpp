@@ -60,7 +60,13 @@ public:
     {
         if (++writes == failWrite) {
             size_t part = std::min(partialWrite, count);
+            refuseNext = part > 0;
             return part ? wxFile::Write(buffer, part) : 0;
+        }
+        // The disk that took part of a write refuses the rest of it.
+        if (refuseNext) {
+            refuseNext = false;
+            return 0;
         }
         return wxFile::Write(buffer, count);
     }
@@ -68,6 +74,7 @@ public:
     int reads = 0, writes = 0;
     int failRead = -1, failWrite = -1;
     size_t partialWrite = 0;
+    bool refuseNext = false;
 };
 
 } // namespace

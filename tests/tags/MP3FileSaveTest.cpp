@@ -3,6 +3,7 @@
 #include "tags/Id3v2TagParser.h"
 
 #include "MP3FileTestSupport.h"
+#include "PictureTestUtil.h"
 #include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,16 @@ namespace {
 class MP3FileSaveTest : public MP3FileFolderTest {
 protected:
     wxLogNull quiet; // failed saves report to the log
+};
+
+// Logging on again for a scope of a test that reads the messages.
+class LogOn {
+public:
+    LogOn() : m_was(wxLog::EnableLogging(true)) {}
+    ~LogOn() { wxLog::EnableLogging(m_was); }
+
+private:
+    bool m_was;
 };
 
 TEST_F(MP3FileSaveTest, SaveWritesId3v23AudioLyrics3AndId3v11)
@@ -242,7 +253,11 @@ TEST_F(MP3FileSaveTest, AReadOnlyOrFullFileSystemFailsTheSave)
         auto file = load(path);
         file->setField(MP3FieldCode::Title, "x");
         ASSERT_TRUE(scratch.makeReadOnly());
+        LogOn on;
+        testutil::LogCapture log;
         EXPECT_FALSE(file->save());
+        EXPECT_TRUE(log.has("'" + wxString(path) +
+                            "' : the file cannot be opened for writing (Read-only file system)."));
         EXPECT_TRUE(file->isModified());
         EXPECT_EQ(readFile(path), data);
     }
@@ -256,9 +271,12 @@ TEST_F(MP3FileSaveTest, AReadOnlyOrFullFileSystemFailsTheSave)
         const Bytes big = junk(60000);
         file->id3v2().addCover(Cover::FromPictureData(big.data(), big.size(), "image/jpeg"));
         file->setModified(true);
+        LogOn on;
+        testutil::LogCapture log;
         EXPECT_FALSE(file->save());
         EXPECT_TRUE(file->isModified());
         EXPECT_EQ(readFile(path), data);
+        EXPECT_TRUE(log.has("'" + wxString(path) + "' : the tags could not be written (No space left on device)."));
     }
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "tags/FileEx.h"
+#include "tags/TagWrite.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+// Writes what a save changes: the ID3v2 tag at the head of the file and the
+// ID3v1 side at its end, both computed in memory beforehand, so that a failure
+// at any write leaves the file as it was:
+// - when the new tag fits the old tag's space, each region is written with one
+//   write in place; the bytes it replaces are kept and put back when a later
+//   write fails;
+// - when the file must grow, the complete new file is written beside the old
+//   one, flushed and renamed over it (ReplaceFile): a crash leaves the old file
+//   or the new one;
+// - a file with several hard links (which a rename would split) or in a folder
+//   where no file can be created grows in place, and every byte it replaced,
+//   the moved audio included, is put back after a failure.
+class TagFileWriter {
+public:
+    // file: open for reading and writing at path (native bytes); st: its stat.
+    TagFileWriter(FileEx& file, const std::string& path, const struct stat& st);
+
+    // head replaces [0, head.to), end replaces [end.from, the file's end).
+    // The regions must not overlap (the caller checks the blocks).
+    bool write(const TagWrite& head, const TagWrite& end);
+
+    // After a failure: its errno.
+    int error() const { return m_error; }
+    // After success: the file now at the path (a new one when replaced).
+    const struct stat& result() const { return m_result; }
+
+    // The same without the replacement by a new file: the file grows in place
+    // when it must. For a file open without its path.
+    static bool WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error);
+
+    // Copy unit of the audio when the file is rewritten.
+    static const std::size_t CopyBlockSize = 256 * 1024;
+
+private:
+    static bool inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end, int& error);
+    static bool growInPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end,
+                            int& error);
+    // true: done or failed (see ok); false: the replacement could not even be
+    // created for want of rights in the folder, so the file grows in place.
+    bool replace(const TagWrite& head, const TagWrite& end, bool& ok);
+    bool fail(int error);
+
+    FileEx& m_file;
+    std::string m_path;
+    struct stat m_stat;
+    struct stat m_result;
+    int m_error = 0;
+};

@@ -1,0 +1,185 @@
+#include "tags/TagFileWriter.h"
+
+#include "tags/ReplaceFile.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+bool readRange(FileEx& file, wxFileOffset from, wxFileOffset to, std::vector<std::uint8_t>& bytes)
+{
+    if (to < from)
+        return false;
+    bytes.resize(std::size_t(to - from));
+    return bytes.empty() || file.ReadAt(from, bytes.data(), bytes.size());
+}
+
+bool writeAt(FileEx& file, wxFileOffset pos, const std::vector<std::uint8_t>& bytes)
+{
+    return file.SeekTo(pos) && file.WriteExact(bytes.data(), bytes.size());
+}
+
+// Puts back the old end of the file: its bytes, then its length (a failed
+// append may have left part of a block behind them).
+bool restoreEnd(FileEx& file, wxFileOffset from, const std::vector<std::uint8_t>& old, wxFileOffset length)
+{
+    return writeAt(file, from, old) && file.SetLength(length);
+}
+
+bool failed(int& error, int cause)
+{
+    error = cause ? cause : EIO;
+    return false;
+}
+
+} // namespace
+
+TagFileWriter::TagFileWriter(FileEx& file, const std::string& path, const struct stat& st)
+    : m_file(file), m_path(path), m_stat(st), m_result(st)
+{
+}
+
+bool TagFileWriter::fail(int error)
+{
+    m_error = error ? error : EIO;
+    return false;
+}
+
+bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
+{
+    bool ok = true;
+    // A rename would give each hard link a file of its own.
+    if (!(head.needed && head.growth() > 0 && m_stat.st_nlink <= 1 && replace(head, end, ok)))
+        ok = WriteInPlace(m_file, head, end, m_error);
+    if (ok && m_result.st_ino == m_stat.st_ino && ::fstat(m_file.fd(), &m_result) != 0)
+        return fail(errno);
+    return ok;
+}
+
+bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error)
+{
+    const wxFileOffset length = file.FileLength();
+    if (length == wxInvalidOffset) {
+        error = file.LastError();
+        return false;
+    }
+    bool ok = true;
+    if (head.needed && head.growth() > 0)
+        ok = growInPlace(file, length, head, end, error);
+    else if (head.needed || end.needed)
+        ok = inPlace(file, length, head, end, error);
+    if (!ok && error == 0)
+        error = EIO;
+    return ok;
+}
+
+bool TagFileWriter::inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end,
+                            int& error)
+{
+    std::vector<std::uint8_t> oldHead, oldEnd;
+    if ((head.needed && !readRange(file, 0, head.to, oldHead)) ||
+        (end.needed && !readRange(file, end.from, length, oldEnd)))
+        return failed(error, file.LastError());
+
+    // The end first: it is the write that may need new room (an appended
+    // block), which a full disk refuses while the tag is still the old one.
+    if (end.needed) {
+        const wxFileOffset newLength = end.from + wxFileOffset(end.bytes.size());
+        if (!writeAt(file, end.from, end.bytes) || (newLength < length && !file.SetLength(newLength))) {
+            const int cause = file.LastError();
+            restoreEnd(file, end.from, oldEnd, length);
+            return failed(error, cause);
+        }
+    }
+    if (head.needed && !writeAt(file, 0, head.bytes)) {
+        const int cause = file.LastError();
+        writeAt(file, 0, oldHead);
+        if (end.needed)
+            restoreEnd(file, end.from, oldEnd, length);
+        return failed(error, cause);
+    }
+    return true;
+}
+
+bool TagFileWriter::growInPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end,
+                                int& error)
+{
+    const wxFileOffset delta = head.growth();
+    std::vector<std::uint8_t> oldHead, oldEnd;
+    if (!readRange(file, 0, head.to, oldHead) || (end.needed && !readRange(file, end.from, length, oldEnd)))
+        return failed(error, file.LastError());
+    // The insertion undoes itself when it fails.
+    if (!file.InsertFreeSpace(head.to, delta))
+        return failed(error, file.LastError());
+
+    const wxFileOffset endFrom = end.from + delta;
+    bool endWritten = false;
+    if (end.needed) {
+        const wxFileOffset newLength = endFrom + wxFileOffset(end.bytes.size());
+        endWritten = writeAt(file, endFrom, end.bytes) &&
+                     (newLength >= length + delta || file.SetLength(newLength));
+    }
+    if ((end.needed && !endWritten) || !writeAt(file, 0, head.bytes)) {
+        const int cause = file.LastError();
+        // The gap's bytes go with the space removed; the old tag is what lay
+        // in front of it.
+        writeAt(file, 0, oldHead);
+        if (end.needed)
+            restoreEnd(file, endFrom, oldEnd, length + delta);
+        file.RemoveSpace(head.to, delta);
+        return failed(error, cause);
+    }
+    return true;
+}
+
+bool TagFileWriter::replace(const TagWrite& head, const TagWrite& end, bool& ok)
+{
+    ReplaceFile replacement(m_path);
+    if (!replacement.create(&m_stat)) {
+        const int error = replacement.error();
+        // A folder that gives no right to create a file, beside a file that
+        // may be written: the file grows in place, as it can.
+        if (error == EACCES || error == EPERM)
+            return false;
+        ok = fail(error);
+        return true;
+    }
+    FileEx& out = replacement.file();
+    const wxFileOffset length = wxFileOffset(m_stat.st_size);
+    const wxFileOffset audioEnd = end.needed ? end.from : length;
+
+    ::posix_fadvise(m_file.fd(), head.to, audioEnd - head.to, POSIX_FADV_SEQUENTIAL);
+    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[CopyBlockSize]);
+    bool written = out.WriteExact(head.bytes.data(), head.bytes.size());
+    for (wxFileOffset pos = head.to; written && pos < audioEnd;) {
+        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(CopyBlockSize), audioEnd - pos));
+        if (!m_file.ReadAt(pos, block.get(), n)) {
+            ok = fail(m_file.LastError());
+            return true;
+        }
+        written = out.WriteExact(block.get(), n);
+        pos += wxFileOffset(n);
+    }
+    if (written && end.needed)
+        written = out.WriteExact(end.bytes.data(), end.bytes.size());
+    if (!written) {
+        ok = fail(out.LastError());
+        return true;
+    }
+    struct stat st;
+    if (::fstat(out.fd(), &st) != 0) {
+        ok = fail(errno);
+        return true;
+    }
+    if (!replacement.commit()) {
+        ok = fail(replacement.error());
+        return true;
+    }
+    m_result = st;
+    ok = true;
+    return true;
+}

@@ -1,0 +1,419 @@
+// A save is all or nothing, and of the file it loaded: a failure at any write,
+// truncate, flush or rename leaves the old file or the complete new one, a
+// file changed by another program is not written, no block is written into,
+// and a name that is not UTF-8 names its own file only.
+#include "tags/MP3File.h"
+
+#include "tags/FileEx.h"
+#include "tags/FileNameConv.h"
+
+#include "MP3FileTestSupport.h"
+#include "PictureTestUtil.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+using namespace fixture;
+using namespace mp3test;
+using testutil::LogCapture;
+
+namespace {
+
+std::size_t folderEntries(const std::string& dir)
+{
+    wxDir folder(wxString::FromUTF8(dir));
+    std::size_t count = 0;
+    wxString name;
+    for (bool more = folder.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = folder.GetNext(&name))
+        ++count;
+    return count;
+}
+
+// One kind of save: the file it starts from and the edit it makes.
+struct SaveCase {
+    const char* name;
+    std::function<Bytes()> data;
+    std::function<void(MP3File&)> edit;
+    int mode = GeneralTag;
+    bool hardLink = false;              // a second name for the file
+    const char* renamedTo = nullptr;    // the file name field is set to this
+    // Written as a new file: a process killed at any step (every operation
+    // from there on failing) leaves the old file or the new one. A write in
+    // place that the process dies in leaves what it wrote.
+    bool crashSafe = false;
+};
+
+Bytes roomyTag()
+{
+    Id3v2Spec spec = v2Spec(3);
+    spec.padding = 4000;
+    return id3v2Tag(spec);
+}
+
+void bigCover(MP3File& file)
+{
+    const Bytes picture = junk(20000, 5);
+    file.id3v2().addCover(Cover::FromPictureData(picture.data(), picture.size(), "image/jpeg"));
+    file.setModified(true);
+}
+
+std::vector<SaveCase> saveCases()
+{
+    auto plain = [] { return concat({roomyTag(), audio(30), id3v1(v1Spec())}); };
+    return {
+        {"in place: both sides", plain, [](MP3File& f) { f.setField(MP3FieldCode::Title, "New title"); }},
+        {"in place: ID3v1 appended and ID3v2 written", [] { return concat({roomyTag(), audio(30)}); },
+         [](MP3File& f) { f.setField(MP3FieldCode::Album, "An album"); }},
+        {"Lyrics3 and ID3v1 side",
+         [] { return concat({roomyTag(), audio(30), lyrics3v2({{"IND", "10"}, {"LYR", "old words"}}),
+                             id3v1(v1Spec())}); },
+         [](MP3File& f) {
+             f.setField(MP3FieldCode::Title, "A title far longer than the thirty bytes of ID3v1");
+             f.setField(MP3FieldCode::Writer, "A writer");
+         },
+         Id3v1Tag},
+        {"ID3v1 side removed", plain,
+         [](MP3File& f) {
+             for (int c = MP3FieldCode::Title; c <= MP3FieldCode::Art; ++c)
+                 f.setField(MP3FieldCode(c), "");
+         },
+         Id3v1Tag},
+        {"growing: the file is rewritten", plain,
+         [](MP3File& f) {
+             bigCover(f);
+             f.setField(MP3FieldCode::Title, "New title");
+         },
+         GeneralTag, false, nullptr, true},
+        {"growing: a file with two links grows in place", plain,
+         [](MP3File& f) {
+             bigCover(f);
+             f.setField(MP3FieldCode::Title, "New title");
+         },
+         GeneralTag, true},
+        {"rename", plain,
+         [](MP3File& f) {
+             f.setField(MP3FieldCode::Title, "New title");
+             f.setField(MP3FieldCode::Filename, "renamed.mp3");
+         },
+         GeneralTag, false, "renamed.mp3"},
+    };
+}
+
+class MP3FileAtomicSaveTest : public MP3FileFolderTest {
+protected:
+    // The bytes a save without failure gives.
+    Bytes cleanSave(const SaveCase& c)
+    {
+        TempDir other;
+        const std::string path = other.path("a.mp3");
+        writeFile(path, c.data());
+        MP3File file{TagMode(c.mode)};
+        EXPECT_TRUE(file.load(path));
+        c.edit(file);
+        EXPECT_TRUE(file.save());
+        return readFile(c.renamedTo ? other.path(c.renamedTo) : path);
+    }
+};
+
+// Each operation of each save fails in turn: afterwards the file is the old one
+// or the new one, and the save said true exactly when it is the new one.
+TEST_F(MP3FileAtomicSaveTest, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne)
+{
+    for (const SaveCase& c : saveCases()) {
+        for (const bool sticky : {false, true}) {
+            if (sticky && !c.crashSafe)
+                continue;
+            const Bytes old = c.data();
+            const Bytes fresh = cleanSave(c);
+            ASSERT_NE(hashBytes(fresh), hashBytes(old)) << c.name;
+            int failures = 0;
+            for (int n = 1; n < 200; ++n) {
+                SCOPED_TRACE(testing::Message() << c.name << (sticky ? ", killed" : "") << ", operation " << n);
+                TempDir folder;
+                const std::string path = folder.path("a.mp3");
+                writeFile(path, old);
+                if (c.hardLink) {
+                    ASSERT_EQ(::link(path.c_str(), folder.path("link.mp3").c_str()), 0);
+                }
+                MP3File file{TagMode(c.mode)};
+                ASSERT_TRUE(file.load(path));
+                c.edit(file);
+                bool saved;
+                bool hit;
+                {
+                    LogCapture log;
+                    FileFaultsScope fault(n, n % 2 ? ENOSPC : EIO, sticky);
+                    saved = file.save();
+                    hit = FileFaults::hit();
+                    if (hit && !saved) {
+                        EXPECT_FALSE(log.errors.empty());
+                    }
+                }
+                const std::string newPath = c.renamedTo ? folder.path(c.renamedTo) : path;
+                const bool renamed = c.renamedTo && ::access(newPath.c_str(), F_OK) == 0;
+                const Bytes now = readFile(renamed ? newPath : path);
+                const bool isOld = hashBytes(now) == hashBytes(old);
+                const bool isNew = hashBytes(now) == hashBytes(fresh);
+                EXPECT_TRUE(isOld || isNew) << "a mix of old and new bytes";
+                if (saved) {
+                    EXPECT_TRUE(isNew);
+                    EXPECT_TRUE(!c.renamedTo || renamed);
+                    EXPECT_FALSE(file.isModified());
+                } else {
+                    EXPECT_TRUE(file.isModified());
+                    EXPECT_FALSE(renamed);
+                    ++failures;
+                }
+                if (c.hardLink) {
+                    EXPECT_EQ(hashBytes(readFile(folder.path("link.mp3"))), hashBytes(now)) << "the links part";
+                }
+                EXPECT_EQ(folderEntries(folder.path()), c.hardLink ? 2u : 1u) << "a temporary file was left";
+                if (!hit) {
+                    EXPECT_TRUE(saved);
+                    break;
+                }
+            }
+            EXPECT_GT(failures, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(MP3FileAtomicSaveTest, AFailureSaysItsCause)
+{
+    const std::string path = put(concat({roomyTag(), audio(30), id3v1(v1Spec())}));
+    auto file = load(path);
+    file->setField(MP3FieldCode::Title, "New title");
+    LogCapture log;
+    {
+        FileFaultsScope fault(1, ENOSPC);
+        EXPECT_FALSE(file->save());
+    }
+    EXPECT_TRUE(log.has("'" + wxString(path) + "' : the tags could not be written (No space left on device)."));
+}
+
+TEST_F(MP3FileAtomicSaveTest, AFileChangedByAnotherProgramIsNotWritten)
+{
+    const Bytes data = concat({roomyTag(), audio(30), id3v1(v1Spec())});
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+    };
+    const Case cases[] = {
+        {"grown by a byte", [](const std::string& p) { writeFile(p, concat({readFile(p), Bytes{0}})); }},
+        {"same size, written later",
+         [](const std::string& p) {
+             Bytes b = readFile(p);
+             b[b.size() - 1] ^= 1;
+             writeFile(p, b);
+             const struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+             ::utimensat(AT_FDCWD, p.c_str(), later, 0);
+         }},
+        {"replaced by another file",
+         [](const std::string& p) {
+             const Bytes b = readFile(p);
+             writeFile(p + ".new", b);
+             ::rename((p + ".new").c_str(), p.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = put(data);
+        auto file = load(path);
+        file->setField(MP3FieldCode::Title, "New title");
+        c.change(path);
+        const Bytes theirs = readFile(path);
+        LogCapture log;
+        EXPECT_FALSE(file->save());
+        EXPECT_TRUE(file->isModified());
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(theirs));
+        EXPECT_TRUE(log.has("'" + wxString(path) +
+                            "' : the file was changed by another program since it was read; rescan it"));
+        // A rescan takes the file as it is now.
+        ASSERT_TRUE(file->readFile());
+        file->setField(MP3FieldCode::Title, "New title");
+        EXPECT_TRUE(file->save());
+    }
+
+    // Its own saves do not count as changes, in place or by a new file.
+    const std::string path = put(data);
+    auto file = load(path);
+    file->setField(MP3FieldCode::Title, "In place");
+    ASSERT_TRUE(file->save());
+    bigCover(*file);
+    ASSERT_TRUE(file->save());
+    file->setField(MP3FieldCode::Title, "Again");
+    EXPECT_TRUE(file->save());
+    EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "Again");
+}
+
+TEST_F(MP3FileAtomicSaveTest, AGrowingSaveKeepsTheModeTheLinkAndTheOtherLinks)
+{
+    const Bytes data = concat({roomyTag(), audio(30), id3v1(v1Spec())});
+    {
+        SCOPED_TRACE("mode");
+        const std::string path = put(data);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        auto file = load(path);
+        bigCover(*file);
+        ASSERT_TRUE(file->save());
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+        EXPECT_EQ(load(path)->id3v2().coversCount(), 1);
+    }
+    {
+        SCOPED_TRACE("symbolic link");
+        const std::string real = put(data, "real.mp3");
+        ASSERT_EQ(::symlink("real.mp3", dir.path("link.mp3").c_str()), 0);
+        auto file = load(dir.path("link.mp3"));
+        bigCover(*file);
+        ASSERT_TRUE(file->save());
+        struct stat st;
+        ASSERT_EQ(::lstat(dir.path("link.mp3").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+        EXPECT_EQ(load(real)->id3v2().coversCount(), 1);
+    }
+    {
+        SCOPED_TRACE("hard links");
+        const std::string path = put(data, "one.mp3");
+        ASSERT_EQ(::link(path.c_str(), dir.path("two.mp3").c_str()), 0);
+        auto file = load(path);
+        bigCover(*file);
+        ASSERT_TRUE(file->save());
+        struct stat one, two;
+        ASSERT_EQ(::stat(path.c_str(), &one), 0);
+        ASSERT_EQ(::stat(dir.path("two.mp3").c_str(), &two), 0);
+        EXPECT_EQ(one.st_ino, two.st_ino) << "still one file";
+        EXPECT_EQ(load(dir.path("two.mp3"))->id3v2().coversCount(), 1);
+    }
+}
+
+// A tag whose size field reaches past the end of the file (a cut file): a
+// block appended there would complete the tag with our bytes. A tag that
+// covers the ID3v1 block keeps it as its own bytes: the new block goes behind.
+TEST_F(MP3FileAtomicSaveTest, NoSaveWritesIntoTheExtentOfTheId3v2Tag)
+{
+    Bytes cut = roomyTag();
+    cut.resize(2000);
+    ASSERT_GT(tagExtent(cut), 2000u);
+    const Bytes tagged = id3v2Tag(v2Spec(3));
+    const std::uint32_t declared = tagExtent(tagged) + 2000;
+    Bytes covering = concat({tagged, audio(3)});
+    covering.resize(declared, 0);
+    covering[6] = std::uint8_t((declared - 10) >> 21 & 0x7F);
+    covering[7] = std::uint8_t((declared - 10) >> 14 & 0x7F);
+    covering[8] = std::uint8_t((declared - 10) >> 7 & 0x7F);
+    covering[9] = std::uint8_t((declared - 10) & 0x7F);
+    const Bytes v1 = id3v1(v1Spec());
+    std::copy(v1.begin(), v1.end(), covering.end() - 128);
+    struct Case {
+        const char* name;
+        Bytes data;
+        bool saved;
+    };
+    const Case cases[] = {{"cut tag", cut, false}, {"tag over the ID3v1 block", covering, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = put(c.data);
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Title, "New", Id3v1Tag);
+        LogCapture log;
+        EXPECT_EQ(file->save(), c.saved);
+        EXPECT_EQ(file->isModified(), !c.saved);
+        const Bytes now = readFile(path);
+        ASSERT_GE(now.size(), c.data.size());
+        EXPECT_EQ(hashBytes(Bytes(now.begin(), now.begin() + std::ptrdiff_t(c.data.size()))), hashBytes(c.data))
+            << "bytes of the tag were written";
+        EXPECT_EQ(log.errors.empty(), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "New");
+        }
+    }
+}
+
+TEST(FileNameConvTest, EveryNameComesBackAsItsOwnBytes)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"ASCII", "a.mp3", L"a.mp3"},
+        {"UTF-8", "caf\xc3\xa9.mp3", L"caf\u00e9.mp3"},
+        {"Latin-1", "caf\xe9.mp3", L"caf\xdce9.mp3"},
+        {"cut sequence", "a\xe2\x82", L"a\xdce2\xdc82"},
+        {"overlong slash", "\xc0\xaf", L"\xdcc0\xdcaf"},
+        {"encoded surrogate", "\xed\xa0\x80", L"\xdced\xdca0\xdc80"},
+        {"four bytes", "\xf0\x9f\x8e\xb5", L"\U0001F3B5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString text = FileNameConv::Decode(c.bytes);
+        EXPECT_EQ(text.ToStdWstring(), c.text);
+        std::string back;
+        ASSERT_TRUE(FileNameConv::Encode(text, back));
+        EXPECT_EQ(back, c.bytes);
+        // Through wxWidgets, once installed.
+        const wxScopedCharBuffer viaWx = text.fn_str();
+        ASSERT_TRUE(viaWx.data());
+        EXPECT_EQ(std::string(viaWx.data(), viaWx.length()), c.bytes);
+    }
+    std::string bytes;
+    EXPECT_FALSE(FileNameConv::Encode(wxString(L"a\xd800"), bytes)) << "a surrogate that stands for no byte";
+    EXPECT_EQ(FileNameConv::Display(FileNameConv::Decode("caf\xe9.mp3")), wxString(L"caf\u00e9.mp3"));
+}
+
+// An old collection's Latin-1 name, beside a UTF-8 name that spells the text
+// the Latin-1 one reads as: each file is loaded, saved and renamed as itself.
+TEST_F(MP3FileAtomicSaveTest, ANameThatIsNotUtf8NamesItsOwnFileOnly)
+{
+    const std::string latin1 = dir.path("caf\xe9.mp3");
+    const std::string utf8 = dir.path("caf\xc3\xa9.mp3");
+    const Bytes data = concat({roomyTag(), audio(20), id3v1(v1Spec())});
+    writeFile(latin1, data);
+    writeFile(utf8, data);
+
+    // The folder as the program lists it.
+    wxDir folder(wxString::FromUTF8(dir.path()));
+    wxArrayString names;
+    wxString name;
+    for (bool more = folder.GetFirst(&name, "*.mp3", wxDIR_FILES); more; more = folder.GetNext(&name))
+        names.Add(name);
+    ASSERT_EQ(names.size(), 2u);
+    const wxString latin1Name = names[0] == FileNameConv::Decode(std::string("caf\xe9.mp3")) ? names[0] : names[1];
+    ASSERT_EQ(latin1Name, FileNameConv::Decode(std::string("caf\xe9.mp3")));
+
+    MP3File file;
+    ASSERT_TRUE(file.load(wxString::FromUTF8(dir.path()) + "/" + latin1Name));
+    EXPECT_EQ(file.getField(MP3FieldCode::Filename), wxString(L"caf\u00e9.mp3"));
+    EXPECT_EQ(file.nativePath(), latin1);
+    file.setField(MP3FieldCode::Title, "Latin-1 file");
+    ASSERT_TRUE(file.save());
+    bigCover(file); // a new file renamed over the old one
+    ASSERT_TRUE(file.save());
+    EXPECT_EQ(readFile(utf8), data) << "the other file was written";
+    MP3File other;
+    ASSERT_TRUE(other.load(wxString::FromUTF8(utf8)));
+    EXPECT_EQ(other.getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "V2 Title");
+
+    // A rename from the name field gives a UTF-8 name.
+    file.setField(MP3FieldCode::Filename, wxString(L"\u00e9t\u00e9.mp3"));
+    ASSERT_TRUE(file.save());
+    EXPECT_NE(::access(latin1.c_str(), F_OK), 0);
+    MP3File renamed;
+    ASSERT_TRUE(renamed.load(wxString::FromUTF8(dir.path("\xc3\xa9t\xc3\xa9.mp3"))));
+    EXPECT_EQ(renamed.getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "Latin-1 file");
+    EXPECT_EQ(readFile(utf8), data);
+}
+
+} // namespace
