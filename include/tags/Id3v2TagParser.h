@@ -125,9 +125,9 @@ public:
 
     Id3v2Version version() const { return m_ver; }
     std::uint32_t dataSize() const { return m_dataSize; }
-    // After a failed store: the file starts with an ID3v2 tag that cannot be
-    // read whole (unknown version, bad sizes, bad extended header, too large,
-    // cut by the end of the file), which was left as it is.
+    // After a load or a failed store: the file starts with an ID3v2 tag that
+    // cannot be read whole (unknown version, bad sizes, bad extended header,
+    // too large, cut by the end of the file), which a store leaves as it is.
     bool oldTagUnreadable() const { return m_oldTagUnreadable; }
 
 private:

@@ -8,33 +8,11 @@
 #include "core/ViewCharsetHolder.h"
 #include "tags/MP3File.h"
 
-#include <wx/file.h>
 #include <wx/log.h>
 
 FilesChanger* FilesChanger::m_instance = nullptr;
 
 namespace {
-
-// A tag the load did not take although the file starts with one: writing the
-// ID3v2 tag would mean writing over bytes that could not even be shown, which
-// the save refuses. Only files without a loaded tag are looked at.
-bool startsWithUnreadId3v2Tag(const MP3File& file)
-{
-    const MP3TagId3v2& tag = file.id3v2();
-    if (tag.oldTagUnreadable())
-        return true;
-    if (tag.declaredSizeInFile() > 0)
-        return false;
-    wxFile in;
-    {
-        wxLogNull quiet;
-        if (!in.Open(file.fullPath(), wxFile::read))
-            return false;
-    }
-    char header[3];
-    return in.Read(header, sizeof header) == ssize_t(sizeof header) && header[0] == 'I' && header[1] == 'D' &&
-           header[2] == '3';
-}
 
 bool isId3v1SideCode(MP3FieldCode code)
 {
@@ -152,7 +130,7 @@ bool FilesChanger::acceptsSide(const MP3File& file, MP3FieldCode code, int mode)
         wxLogError("'%s' : the Lyrics3 block cannot be read and is left as it is.", name);
         return false;
     }
-    if (!startsWithUnreadId3v2Tag(file))
+    if (!file.id3v2().oldTagUnreadable())
         return true;
     wxLogError("'%s' : the ID3v2 tag cannot be read and is left as it is.", name);
     return false;
@@ -164,7 +142,7 @@ bool FilesChanger::isRefused(int fnum, MP3FieldCode code, int mode) const
     if (!f || code.isFileCode())
         return false;
     const bool v1 = isId3v1SideCode(code) && f->id3v1().lyrics3Unreadable();
-    const bool v2 = startsWithUnreadId3v2Tag(*f);
+    const bool v2 = f->id3v2().oldTagUnreadable();
     switch (mode) {
     case Id3v1Tag:
         return v1;
@@ -196,7 +174,7 @@ bool FilesChanger::store(MP3File& file, MP3FieldCode code, const wxString& value
     // read must not receive anything, so the sides are then written one by one
     // as the view would write them.
     const bool v1Refused = code.isId3v1Code() && file.id3v1().lyrics3Unreadable();
-    const bool v2Refused = startsWithUnreadId3v2Tag(file);
+    const bool v2Refused = file.id3v2().oldTagUnreadable();
     if (!v1Refused && !v2Refused) {
         file.setFieldOfTag(code, value, GeneralTag);
         return true;

@@ -323,17 +323,25 @@ bool Id3v2TagParser::load(FileEx& file)
     m_sizeInFile = 0;
     m_declaredSizeInFile = 0;
     m_cut = false;
+    m_oldTagUnreadable = false;
     std::unique_ptr<Id3v2TagParseStrategy> strategy;
     const Header header = readHeader(file, strategy, true);
     if (strategy)
         m_strategy = std::move(strategy);
-    if (header != Header::Valid)
+    if (header != Header::Valid) {
+        m_oldTagUnreadable = header == Header::Refused;
         return false;
+    }
     m_ver = m_strategy->version();
     m_dataSize = m_strategy->dataSize();
     m_cut = m_strategy->cut();
-    if (!parseTagData(file))
+    // A tag that is not read whole is never written over: what the load could
+    // not show would be lost.
+    m_oldTagUnreadable = m_cut;
+    if (!parseTagData(file)) {
+        m_oldTagUnreadable = true;
         return false;
+    }
     m_declaredSizeInFile = m_strategy->tagSize();
     // A cut tag takes the rest of the file.
     m_sizeInFile = m_cut ? std::uint32_t(fileLength(file)) : m_declaredSizeInFile;

@@ -561,6 +561,7 @@ void MP3TagId3v2::load(FileEx& file)
     if (parser.load(file))
         FillTagView(m_rawView, m_view);
     m_exists = parser.exists();
+    m_oldTagUnreadable = parser.oldTagUnreadable();
     m_sizeInFile = std::int32_t(parser.sizeInFile());
     m_declaredSizeInFile = parser.declaredSizeInFile();
     m_written = current();
@@ -584,7 +585,6 @@ void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
 bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
 {
     write = TagWrite();
-    m_oldTagUnreadable = false;
     m_pendingSize = -1;
     if (m_written.known && m_written == current())
         return true;
@@ -592,7 +592,9 @@ bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
     UpdateRawTagView(m_rawView, m_view);
     Id3v2TagParser parser(m_rawView);
     if (!parser.pack(file, write)) {
-        m_oldTagUnreadable = parser.oldTagUnreadable();
+        // The tag on disk is a fact of the file: only a load forgets it.
+        if (parser.oldTagUnreadable())
+            m_oldTagUnreadable = true;
         return false;
     }
     m_pendingSize = std::int32_t(parser.sizeInFile());

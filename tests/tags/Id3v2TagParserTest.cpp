@@ -198,6 +198,14 @@ TEST_F(Id3v2TagParserTest, RefusedTagsAreNeverOverwritten)
         const std::string path = write(before);
         Id3v2TagRawView raw;
         EXPECT_FALSE(load(path, raw));
+        // Known from the load on, before any edit: the write path refuses
+        // values for this tag up front.
+        {
+            MP3TagId3v2 loaded;
+            FileEx file(path, wxFile::read);
+            loaded.load(file);
+            EXPECT_TRUE(loaded.oldTagUnreadable());
+        }
         addText(raw, MP3FieldCode::Title, "new");
         bool unreadable = false;
         EXPECT_FALSE(store(path, raw, &unreadable));
@@ -379,6 +387,7 @@ TEST_F(Id3v2TagParserTest, ACutTagShowsItsWholeFramesAndIsLeftAlone)
         EXPECT_TRUE(tag.exists());
         EXPECT_EQ(tag.getField(MP3FieldCode::Title), "Title");
         EXPECT_EQ(tag.declaredSizeInFile(), row.tag.size());
+        EXPECT_TRUE(tag.oldTagUnreadable());
         tag.setField(MP3FieldCode::Title, "New");
         FileEx file(path, wxFile::read_write);
         EXPECT_FALSE(tag.store(file));
