@@ -18,9 +18,11 @@
 //            the new ID3v2 tag unchanged;
 //   atomic   a save that returned false left the file byte for byte as it was.
 // Environment: MIVOLT_FUZZ_SKIP is a comma-separated list of checks to leave
-// out (values,frames,blocks,audio,atomic,assert); MIVOLT_FUZZ_KNOWN=1 lets the
-// frame check accept the ID3v2.4 frames that a save is known to drop, so that
-// a campaign looks past them.
+// out (values,frames,blocks,audio,atomic,assert); MIVOLT_FUZZ_KNOWN=1 looks
+// past two faults known today, so that a campaign finds others: the frame
+// check accepts the ID3v2.4 frames a save drops, and a file whose ID3v2 tag
+// reaches past its end (a cut file) is only loaded, not saved.
+// MIVOLT_FUZZ_TRACE=1 prints the edits and the values before the save.
 #include "MP3FileFuzzInput.h"
 
 #include "core/FieldService.h"
@@ -155,7 +157,7 @@ Bytes readBytes(const std::string& path)
 // size field and a footer); 0 when the file does not start with a tag header.
 std::uint64_t id3v2Extent(const Bytes& file)
 {
-    if (file.size() < 10 || std::memcmp(file.data(), "ID3", 3) != 0 || file[3] == 0xFF || file[4] == 0xFF)
+    if (file.size() < 10 || std::memcmp(file.data(), "ID3", 3) != 0 || file[3] == 0xFF)
         return 0;
     std::uint64_t size = 0;
     for (int i = 6; i < 10; ++i) {
@@ -257,6 +259,21 @@ void checkValues(const MP3File& before, const MP3File& after)
             if (code == MP3FieldCode::AudioLength && expected.empty() &&
                 reread == after.getFieldOfTag(MP3FieldCode::Duration, mode))
                 reread.clear();
+            // A text frame of one value writes a NUL inside it as a space.
+            if (mode == Id3v2Tag)
+                expected.Replace(wxString(wxUniChar(0)), " ");
+            // The play counter and the rating are numbers: other text is no
+            // value these fields can hold.
+            if ((code == MP3FieldCode::PlayCounter || code == MP3FieldCode::Rating) &&
+                (expected.empty() || expected.find_first_not_of("0123456789") != wxString::npos))
+                continue;
+            // Links are ISO-8859-1 in the file: other characters become '?'.
+            if (mode == Id3v2Tag && code >= MP3FieldCode::AudioFileWebPage) {
+                wxString latin;
+                for (wxUniChar ch : expected)
+                    latin += ch.GetValue() > 0xFF ? wxUniChar('?') : ch;
+                expected = latin;
+            }
             if (code == MP3FieldCode::Genre) {
                 expected = genreThroughFile(expected, mode);
                 reread = genreThroughFile(reread, mode);
@@ -286,11 +303,19 @@ int codeOfId23(const std::string& id)
     return MP3FieldCode::None;
 }
 
+// The identifiers of the frames a save is bound to keep: a frame that asks
+// to be discarded when the tag is altered may go. A frame in a format other
+// than plain (compressed, encrypted...) is kept under its own identifier:
+// "=" in front of it says so.
 std::vector<std::string> frameIds(const MP3File& file)
 {
     std::vector<std::string> ids;
-    for (const auto& frame : file.id3v2().rawView().frames())
-        ids.push_back(std::string(frame->id().utf8_str()));
+    for (const auto& frame : file.id3v2().rawView().frames()) {
+        if (frame->header().discardOnTagAlteration())
+            continue;
+        const std::string id(frame->id().utf8_str());
+        ids.push_back(frame->header().formatFlags() != 0 ? "=" + id : id);
+    }
     return ids;
 }
 
@@ -301,6 +326,8 @@ std::vector<std::string> frameIds(const MP3File& file)
 // lists one IPLS.
 std::string idAfterSave(const std::string& id, int version)
 {
+    if (id[0] == '=')
+        return id.substr(1);
     if (version == 0)
         return std::string(ConvertId3v22FrameId(wxString::FromUTF8(id)).utf8_str());
     if (version == 2) {
@@ -316,21 +343,27 @@ std::string idAfterSave(const std::string& id, int version)
     return id;
 }
 
-void checkFrames(int beforeVersion, const std::vector<std::string>& beforeIds, const MP3File& after,
-                 const std::set<int>& editedCodes)
+void checkFrames(int beforeVersion, const std::vector<std::string>& beforeIds, const MP3File& before,
+                 const MP3File& after, const std::set<int>& editedCodes)
 {
+    std::set<int> emptyBefore;
+    for (const auto& [code, value] : valuesOf(before, Id3v2Tag).fields)
+        if (value.empty())
+            emptyBefore.insert(code);
     const int afterVersion = after.id3v2().rawView().version();
     const bool converted = beforeVersion != afterVersion;
     std::map<std::string, int> expected, found;
     std::set<std::string> derived; // frames the conversion makes: present, not counted
-    for (const std::string& id : beforeIds) {
-        const std::string target = converted ? idAfterSave(id, beforeVersion) : id;
+    for (const std::string& listed : beforeIds) {
+        const std::string id = listed[0] == '=' ? listed.substr(1) : listed;
+        const std::string target = converted ? idAfterSave(listed, beforeVersion) : id;
         if (target.empty())
             continue;
         int code = codeOfId23(target);
         if (target == "TDAT" || target == "TIME")
             code = MP3FieldCode::Year;
-        if (editedCodes.count(code))
+        // A field the view showed empty has no frame to write.
+        if (editedCodes.count(code) || (MP3FieldCode(code).isId3v2Code() && emptyBefore.count(code)))
             continue;
         if (target != id)
             derived.insert(target);
@@ -372,16 +405,24 @@ void applyEdit(MP3File& file, const fuzzinput::Edit& edit, std::set<int>& edited
         }
         editedCodes.insert(code);
     };
+    // Fields 15 and 16 mark a lyric and a picture; the lyric and picture
+    // commands keep them, no user types into them.
+    const bool marker = code == MP3FieldCode::Lyrics || code == MP3FieldCode::Art;
     switch (edit.op) {
     case fuzzinput::SetField:
+        if (marker)
+            break;
         setOn(mode, value);
         break;
     case fuzzinput::EmptyField:
+        if (marker)
+            break;
         setOn(mode, wxString());
         break;
     case fuzzinput::SwitchMode:
         file.setCurrentTag(TagMode(mode));
-        setOn(CurrentTag, value);
+        if (!marker)
+            setOn(CurrentTag, value);
         break;
     case fuzzinput::RemoveTag:
         if (MP3Tag* tag = file.chooseTag(mode)) {
@@ -436,6 +477,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int beforeVersion = file.id3v2().rawView().version();
     const std::uint64_t oldTag = id3v2Extent(input.file);
     const std::uint64_t oldEnd = endBlocksStart(path, file, input.file.size());
+    if (options().tolerateKnown && oldTag > input.file.size())
+        return 0;
 
     std::set<int> editedCodes;
     bool id3v2Removed = false;
@@ -472,7 +515,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options().on("values"))
         checkValues(file, reloaded);
     if (options().on("frames") && !id3v2Removed)
-        checkFrames(beforeVersion, beforeIds, reloaded, editedCodes);
+        checkFrames(beforeVersion, beforeIds, file, reloaded, editedCodes);
 
     const std::uint64_t newTag = id3v2Extent(written);
     const std::uint64_t newEnd = endBlocksStart(path, reloaded, written.size());
