@@ -56,6 +56,17 @@ for target in $targets; do
         -ignore_ooms=1 -artifact_prefix="$out/crashes/$target-" \
         "$corpus" >"$log" 2>&1) || true
     grep -E "^#[0-9]+: " "$log" | tail -1 || true
-    echo "failed oracles: $(grep -c "^==== oracle" "$log" || true), sanitizer reports: $(grep -c "^SUMMARY: [A-Za-z]*Sanitizer" "$log" || true) (log: $log)"
+    echo "log: $log"
 done
-echo "findings: $(ls "$out/crashes" | wc -l) file(s) in $out/crashes"
+
+# The children's reports stay in libFuzzer's temporary folder: every saved
+# input runs again, and the first report of each is counted, numbers and
+# quoted values left out, as one kind of finding.
+echo "findings: $(ls "$out/crashes" | wc -l) file(s) in $out/crashes, by kind:"
+for input in "$out"/crashes/*; do
+    [ -f "$input" ] || continue
+    target=$(basename "$input" | sed 's/-\(crash\|leak\|timeout\|oom\|slow-unit\)-.*//')
+    report=$(TMPDIR="$out/tmp" timeout 60 "$build/fuzz/${target}_fuzzer" "$input" 2>&1 |
+        grep -m1 -E "^==== oracle|^SUMMARY: [A-Za-z]*Sanitizer|runtime error|wx assertion" || true)
+    echo "$target: ${report:-(does not fail again)}" | sed -E "s/'[^']*'/'…'/g; s/[0-9]+/N/g"
+done | sort | uniq -c | sort -rn
