@@ -68,5 +68,6 @@ for input in "$out"/crashes/*; do
     target=$(basename "$input" | sed 's/-\(crash\|leak\|timeout\|oom\|slow-unit\)-.*//')
     report=$(TMPDIR="$out/tmp" timeout 60 "$build/fuzz/${target}_fuzzer" "$input" 2>&1 |
         grep -m1 -E "^==== oracle|^SUMMARY: [A-Za-z]*Sanitizer|runtime error|wx assertion" || true)
-    echo "$target: ${report:-(does not fail again)}" | sed -E "s/'[^']*'/'…'/g; s/[0-9]+/N/g"
+    kind=$(echo "${report:-(does not fail again)}" | sed -E "s/'[^']*'/'…'/g; s/[0-9]+/N/g")
+    echo "$target: $kind"
 done | sort | uniq -c | sort -rn
