@@ -1,0 +1,73 @@
+#!/bin/sh
+# Builds the libFuzzer targets with clang and runs a campaign on them.
+#   fuzz/run.sh [-w WORKERS] [-t SECONDS] [-o OUTDIR] [-T TARGET]...
+# WORKERS processes (default 2) run each target for SECONDS (default 600),
+# one target after the other (-T picks targets: mp3file, id3v2_frame; both by
+# default). Everything a run makes goes under OUTDIR (default
+# /work/fuzz-campaign), outside the repository:
+#   OUTDIR/corpus/TARGET      the corpus, kept between runs (the whole-file
+#                             target's seeds are written into it first)
+#   OUTDIR/crashes/TARGET-*   the inputs that crashed or failed an oracle
+#   OUTDIR/logs/TARGET/       the workers' logs
+#   OUTDIR/tmp                the whole-file target's scratch files
+# Environment for the whole-file target (see fuzz/MP3FileFuzzer.cpp):
+# MIVOLT_FUZZ_SKIP=atomic,... and MIVOLT_FUZZ_KNOWN=1 pass through.
+set -eu
+
+workers=2
+seconds=600
+out=/work/fuzz-campaign
+targets=""
+while getopts w:t:o:T: opt; do
+    case $opt in
+    w) workers=$OPTARG ;;
+    t) seconds=$OPTARG ;;
+    o) out=$OPTARG ;;
+    T) targets="$targets $OPTARG" ;;
+    *) echo "usage: $0 [-w WORKERS] [-t SECONDS] [-o OUTDIR] [-T mp3file|id3v2_frame]..." >&2; exit 2 ;;
+    esac
+done
+[ -n "$targets" ] || targets="mp3file id3v2_frame"
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+build="$src/build-fuzz"
+case "$out" in
+"$src"|"$src"/*) echo "$0: OUTDIR must lie outside the repository" >&2; exit 2 ;;
+esac
+
+CC=clang CXX=clang++ cmake -S "$src" -B "$build" -DMIVOLT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j4 --target mp3file_fuzzer id3v2_frame_fuzzer mp3file_seed_writer >/dev/null
+
+mkdir -p "$out/crashes" "$out/tmp"
+for target in $targets; do
+    corpus="$out/corpus/$target"
+    logs="$out/logs/$target"
+    mkdir -p "$corpus" "$logs"
+    if [ "$target" = mp3file ]; then
+        "$build/fuzz/mp3file_seed_writer" "$corpus" >/dev/null
+    fi
+    echo "== $target: $workers workers for $seconds s"
+    # Fork mode: WORKERS child processes share the corpus; a crash or a failed
+    # oracle is saved and the campaign goes on.
+    log="$logs/$(date +%Y%m%d-%H%M%S).log"
+    (cd "$logs" && TMPDIR="$out/tmp" "$build/fuzz/${target}_fuzzer" \
+        -dict="$src/fuzz/mp3.dict" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+        -max_total_time="$seconds" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
+        -ignore_ooms=1 -artifact_prefix="$out/crashes/$target-" \
+        "$corpus" >"$log" 2>&1) || true
+    grep -E "^#[0-9]+: " "$log" | tail -1 || true
+    echo "log: $log"
+done
+
+# The children's reports stay in libFuzzer's temporary folder: every saved
+# input runs again, and the first report of each is counted, numbers and
+# quoted values left out, as one kind of finding.
+echo "findings: $(ls "$out/crashes" | wc -l) file(s) in $out/crashes, by kind:"
+for input in "$out"/crashes/*; do
+    [ -f "$input" ] || continue
+    target=$(basename "$input" | sed 's/-\(crash\|leak\|timeout\|oom\|slow-unit\)-.*//')
+    report=$(TMPDIR="$out/tmp" timeout 60 "$build/fuzz/${target}_fuzzer" "$input" 2>&1 |
+        grep -m1 -E "^==== oracle|^SUMMARY: [A-Za-z]*Sanitizer|runtime error|wx assertion" || true)
+    kind=$(echo "${report:-(does not fail again)}" | sed -E "s/'[^']*'/'…'/g; s/[0-9]+/N/g")
+    echo "$target: $kind"
+done | sort | uniq -c | sort -rn
