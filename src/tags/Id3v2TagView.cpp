@@ -577,10 +577,11 @@ bool isSharedField(MP3FieldCode code)
 // link (its description) or an identifier (its owner); nothing for other frames.
 std::optional<wxString> keyOf(const TagId3v2Frame& frame, bool v24)
 {
-    if (auto* txxx = dynamic_cast<const TagId3v2FrameTXXX*>(&frame))
-        return v24 ? joinValues(txxx->description()) : txxx->description();
+    // A user link is a user text too: it is asked for first.
     if (auto* wxxx = dynamic_cast<const TagId3v2FrameWXXX*>(&frame))
         return wxxx->description();
+    if (auto* txxx = dynamic_cast<const TagId3v2FrameTXXX*>(&frame))
+        return v24 ? joinValues(txxx->description()) : txxx->description();
     if (auto* ufid = dynamic_cast<const TagId3v2FrameUFID*>(&frame))
         return ufid->owner();
     return std::nullopt;
@@ -773,7 +774,8 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         keptKeys.insert(kind);
         for (TagId3v2Frame* frame : group) {
             // An ID3v2.4 user text's several values, as ID3v2.3 can hold them.
-            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(frame); txxx && v24) {
+            auto* txxx = frame->code() == MP3FieldCode::Txxx ? dynamic_cast<TagId3v2FrameTXXX*>(frame) : nullptr;
+            if (txxx && v24) {
                 txxx->setDescription(kind.second);
                 txxx->setValue(shownValue(*txxx, v24));
             }
