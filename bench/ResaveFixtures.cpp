@@ -206,6 +206,32 @@ std::vector<Id3v2Frame> flaggedFrames(int version, int v)
     return frames;
 }
 
+// ID3v2.4 frames that are converted on the way to ID3v2.3: time stamps,
+// people lists, and frames kept raw whose texts are re-encoded.
+std::vector<Id3v2Frame> convertedFrames(int v)
+{
+    const std::uint8_t enc = std::uint8_t(v % 4);
+    const std::string text = Texts[v % 7];
+    const Bytes u8 = {3};
+    const Bytes be = {2};
+    std::vector<Id3v2Frame> frames = {
+        textFrame("TIT2", "Dates " + text, enc),
+        textFrame("TDRC", v % 2 ? "2001-02-03T04:05:06" : "1987", enc),
+        textFrame("TDOR", "1970-05", enc),
+        textFrame("TIPL", std::string("producer\0P. N\u00e4me\0mix", 26), enc),
+        textFrame("TMCL", std::string("guitar\0G. \u20ac", 16), enc),
+        textFrame("TPE1", std::string("One\0Two\0Three ") + text, enc),
+        txxxFrame(std::string("multi\0key"), std::string("v1\0v2"), enc),
+        rawFrame("GEOB", concat({v % 2 ? u8 : be, bytes("text/plain"), {0}, encodeText(v % 2 ? 3 : 2, "f\u00e9.txt", true),
+                                 encodeText(v % 2 ? 3 : 2, "desc " + text, true), bytes("binary")})),
+        rawFrame("USER", concat({u8, bytes("eng"), encodeText(3, "Terms " + text, false)})),
+        rawFrame("OWNE", concat({be, bytes("EUR9.99"), {0}, bytes("20240101"), encodeText(2, "Seller " + text, false)})),
+        rawFrame("SYLT", concat({u8, bytes("eng"), {2, 1}, encodeText(3, "lyr", true), encodeText(3, "one", true),
+                                 be32(1000), encodeText(3, "two \u00fc", true), be32(2000)})),
+    };
+    return frames;
+}
+
 using Edit = std::function<void(MP3File&)>;
 
 struct NamedEdit {
@@ -299,6 +325,13 @@ int main(int argc, char** argv)
                     resave(dir, base + "-only" + std::to_string(i), mp3With(one));
                 }
         }
+        if (version != 2)
+            for (int v = 0; v < 4; ++v) {
+                Id3v2Spec spec;
+                spec.version = version;
+                spec.frames = convertedFrames(v);
+                resave(dir, "v2" + std::to_string(version) + "-converted" + std::to_string(v), mp3With(spec));
+            }
         if (version != 2)
             for (int v = 0; v < 3; ++v) {
                 Id3v2Spec spec;
