@@ -1,6 +1,5 @@
 #include "tags/Id3TagDataInputStream.h"
 #include "tags/Id3TagDataOutputStream.h"
-#include "tags/TagError.h"
 
 #include "Id3v2TestSupport.h"
 
