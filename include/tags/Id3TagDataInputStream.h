@@ -68,7 +68,8 @@ public:
     // trailing U+0000 is dropped.
     wxString readString(std::uint32_t n, std::uint8_t encoding);
     // A terminated string within min(n, bytesLeft()) bytes; the terminator is
-    // consumed. Without a terminator in reach: empty, lastRead() 0, no move.
+    // consumed. Without a terminator in reach: empty, lastRead() 0, no move,
+    // and the stream failed unless the string is Optional.
     wxString readStringNT(std::uint32_t n, std::uint8_t encoding, Presence presence = Required);
     // The same for fields the standard defines as ISO-8859-1 whatever the
     // encoding byte says (URLs, MIME types, owners, e-mail, languages).
