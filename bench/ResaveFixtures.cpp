@@ -5,14 +5,20 @@
 // identical folders when a change was meant not to alter what is written:
 //
 //   ResaveFixtures OUT_DIR [RANDOM_FILES]
-//   cmp -r OUT_A OUT_B   (or diff -r)
+//   ResaveFixtures OUT_DIR --from SEED_DIR
+//   diff -r OUT_A OUT_B
 //
-// The file names say which fixture, version and edit made them.
+// The file names say which fixture, version and edit made them. With --from,
+// the files are those of a folder of seeds of the whole-file fuzz target
+// (file bytes, then the target's edits, then a count byte): their file bytes
+// get the edits of this program.
 
 #include "tags/MP3File.h"
 
 #include "Mp3Builder.h"
 
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -303,6 +309,24 @@ int main(int argc, char** argv)
     wxInitializer init;
     wxLogNull quiet;
     const std::string dir = argv[1];
+    if (argc > 3 && std::string(argv[2]) == "--from") {
+        wxArrayString seeds;
+        wxDir::GetAllFiles(wxString::FromUTF8(argv[3]), &seeds, wxEmptyString, wxDIR_FILES);
+        seeds.Sort();
+        for (const wxString& seed : seeds) {
+            Bytes data = readFile(seed.utf8_string());
+            if (data.empty())
+                continue;
+            // The count byte's low three bits give the number of 3-byte edits.
+            const std::size_t edits = 3 * std::size_t(data.back() & 7);
+            data.pop_back();
+            if (data.size() >= edits)
+                data.resize(data.size() - edits);
+            resave(dir, wxFileName(seed).GetFullName().utf8_string(), data);
+        }
+        std::printf("%d files saved, %d failures\n", written, failed);
+        return 0;
+    }
     const int randomFiles = argc > 2 ? std::atoi(argv[2]) : 200;
 
     for (int version = 2; version <= 4; ++version) {
