@@ -16,9 +16,16 @@ enum Id3TextEncoding : std::uint8_t {
 // The one cursor through which every byte of an ID3v2 tag is read. It never
 // reads outside [0, size): an operation that does not fit returns what was
 // there (or an empty value) and reports the bytes it consumed through lastRead().
+// A read that cannot be done at all (a number or byte past the end, a
+// required terminator that is not there, require()) also marks the stream
+// failed; the mark stays, and it is how a frame's parse reports a fault.
 // The buffer belongs to whoever built the stream; it must outlive the stream.
 class Id3TagDataInputStream {
 public:
+    // Whether a terminated string must be there; an optional one that is not
+    // leaves the stream as it was and does not mark it failed.
+    enum Presence { Required, Optional };
+
     Id3TagDataInputStream(std::uint8_t* data, std::uint32_t size);
     explicit Id3TagDataInputStream(std::vector<std::uint8_t>& data);
 
@@ -32,8 +39,11 @@ public:
     void seek(std::uint32_t pos);
     // Moves forward by min(n, bytesLeft()).
     void skip(std::uint32_t n);
-    // Throws TagFormatError when fewer than n bytes are left.
-    void require(std::uint32_t n) const;
+    // False, and the stream marked failed, when fewer than n bytes are left.
+    bool require(std::uint32_t n);
+    bool failed() const { return m_failed; }
+    // Marks the stream failed: the bytes read do not make a value.
+    void fail() { m_failed = true; }
 
     // A stream over the next min(n, bytesLeft()) bytes (same buffer); this stream
     // moves behind them. A frame body is parsed through such a stream, so that
@@ -58,12 +68,13 @@ public:
     // trailing U+0000 is dropped.
     wxString readString(std::uint32_t n, std::uint8_t encoding);
     // A terminated string within min(n, bytesLeft()) bytes; the terminator is
-    // consumed. Without a terminator in reach: empty, lastRead() 0, no move.
-    wxString readStringNT(std::uint32_t n, std::uint8_t encoding);
+    // consumed. Without a terminator in reach: empty, lastRead() 0, no move,
+    // and the stream failed unless the string is Optional.
+    wxString readStringNT(std::uint32_t n, std::uint8_t encoding, Presence presence = Required);
     // The same for fields the standard defines as ISO-8859-1 whatever the
     // encoding byte says (URLs, MIME types, owners, e-mail, languages).
     wxString readLatin1String(std::uint32_t n);
-    wxString readLatin1StringNT(std::uint32_t n);
+    wxString readLatin1StringNT(std::uint32_t n, Presence presence = Required);
 
     // The next min(n, bytesLeft()) bytes as single-byte text; nothing consumed.
     wxString peekAsciiString(std::uint32_t n) const;
@@ -80,7 +91,10 @@ public:
     static wxString decodeLatin1(const std::uint8_t* bytes, std::uint32_t len);
     static wxString decodeUtf16(const std::uint8_t* bytes, std::uint32_t len, bool bigEndian);
     static wxString decodeUtf8(const std::uint8_t* bytes, std::uint32_t len);
+    // The numbers of the tag's fixed fields: a synchsafe one of 4 bytes (bit 7
+    // of each byte is not part of it), a big-endian one of count bytes.
     static std::uint32_t decodeSynchsafe(const std::uint8_t* bytes);
+    static std::uint32_t decodeBigEndian(const std::uint8_t* bytes, unsigned count = 4);
 
 private:
     // The next n bytes, consumed; nullptr (and nothing consumed) when fewer are left.
@@ -91,4 +105,5 @@ private:
     std::uint8_t* m_data;
     std::uint32_t m_position = 0;
     std::uint32_t m_lastRead = 0;
+    bool m_failed = false;
 };

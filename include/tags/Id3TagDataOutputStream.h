@@ -6,15 +6,41 @@
 #include <string>
 #include <vector>
 
-// The cursor through which a tag is packed into a buffer sized beforehand from
-// the frames' own size computations. A write that does not fit writes nothing
-// and reports 0 through lastWritten(). Sizes of UTF-16 text are counted from
-// the encoded units, so characters outside the BMP take the four bytes they
-// are written with.
+// The cursor through which a tag is packed into a buffer. A write that does not
+// fit writes nothing and reports 0 through lastWritten().
+//
+// A counting stream (counting()) stores nothing and has room for everything:
+// run through it, a writer tells how many bytes it writes. Every packed size is
+// counted that way, so a size can never disagree with the bytes behind it.
 class Id3TagDataOutputStream {
 public:
     Id3TagDataOutputStream(std::uint8_t* data, std::uint32_t size);
     explicit Id3TagDataOutputStream(std::vector<std::uint8_t>& data);
+
+    static Id3TagDataOutputStream counting();
+    bool isCounting() const { return m_counting; }
+
+    // The bytes that write puts into a stream: counted first, then written
+    // into a buffer of that size.
+    template <class Write>
+    static std::vector<std::uint8_t> build(Write&& write)
+    {
+        Id3TagDataOutputStream counter = counting();
+        write(counter);
+        std::vector<std::uint8_t> bytes(counter.position());
+        Id3TagDataOutputStream out(bytes);
+        write(out);
+        bytes.resize(out.position());
+        return bytes;
+    }
+    // What write puts into a stream, in bytes.
+    template <class Write>
+    static std::uint32_t countBytes(Write&& write)
+    {
+        Id3TagDataOutputStream counter = counting();
+        write(counter);
+        return counter.position();
+    }
 
     std::uint32_t size() const { return m_size; }
     std::uint32_t position() const { return m_position; }
@@ -43,12 +69,17 @@ public:
     void writeLanguage(const wxString& language);
     static constexpr std::uint32_t LanguageLen = 3;
 
-    static std::uint32_t getUtf16Units(const wxString& text);
-    static std::uint32_t getUnicodeStringLen(const wxString& text) { return 2 + 2 * getUtf16Units(text); }
-    static std::uint32_t getUnicodeStringNTLen(const wxString& text) { return 4 + 2 * getUtf16Units(text); }
-    static std::uint32_t getAsciiStringLen(const wxString& text) { return std::uint32_t(text.length()); }
-    static std::uint32_t getAsciiStringNTLen(const wxString& text) { return std::uint32_t(text.length()) + 1; }
+    // The sizes of the writers above, counted by running them.
+    static std::uint32_t getUnicodeStringLen(const wxString& text);
+    static std::uint32_t getUnicodeStringNTLen(const wxString& text);
+    static std::uint32_t getAsciiStringLen(const wxString& text);
+    static std::uint32_t getAsciiStringNTLen(const wxString& text);
     static std::uint32_t getCounterLen(const wxString& text);
+
+    // Fixed-size numbers into 4 (or count) bytes at out: big-endian, and the
+    // 28-bit synchsafe form with bit 7 of every byte clear.
+    static void encodeBigEndian(std::uint32_t value, std::uint8_t* out, unsigned count = 4);
+    static void encodeSynchsafe(std::uint32_t value, std::uint8_t* out);
 
     // The text as UTF-16 little-endian bytes, without mark or terminator.
     static std::string encodeUtf16LE(const wxString& text);
@@ -62,10 +93,14 @@ public:
 
 private:
     bool fits(std::uint32_t need);
+    // Stores n bytes (a counting stream only moves) and reports them written.
     void put(const void* source, std::uint32_t n);
+    // The number of bytes of a counter's text, at least 4.
+    static std::uint32_t counterBytes(std::uint64_t value);
 
     std::uint32_t m_size;
     std::uint8_t* m_data;
+    bool m_counting = false;
     std::uint32_t m_position = 0;
     std::uint32_t m_lastWritten = 0;
 };

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class TagId3v2Frame;
@@ -40,4 +41,11 @@ public:
     }
 
     static bool isValidId(const wxString& id, int version);
+    // A byte of a well-formed identifier: an ASCII capital letter or digit
+    // (id3v2.3.0 3.3), or a lower-case letter, which some writers use. The
+    // test is ASCII-only so that it does not depend on the locale.
+    static bool isIdByte(std::uint32_t c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    }
 };

@@ -23,14 +23,14 @@ class Ufid;
 // (encrypted, or compressed data that does not inflate) turns into such a raw
 // frame while it parses.
 //
-// A subclass overrides the parse/pack pair parseValue and packValue and the
-// getPackedDataSize that counts the bytes packValue writes; the header size is
-// always set from that count. parseValue reads through a stream bounded to the
-// frame data (flag extras removed, unsynchronisation undone, decompressed), so
-// tagData.bytesLeft() == m_frameDataSize on entry and nothing it reads can
-// reach the next frame. It may fail by returning false or by throwing
-// TagFormatError (Id3TagDataInputStream::require); either way the frame alone
-// is dropped.
+// A subclass overrides the parse/pack pair parseValue and packValue. The body's
+// size is what packValue writes into a counting stream, so header size and body
+// cannot disagree; a packValue that writes nothing leaves the frame out of the
+// tag. parseValue reads through a stream bounded to the frame data (flag extras
+// removed, unsynchronisation undone, decompressed), so tagData.bytesLeft() ==
+// m_frameDataSize on entry and nothing it reads can reach the next frame. It
+// fails through the stream alone: a read that does not fit, or fail() for a
+// value the frame refuses; the frame alone is then dropped.
 class TagId3v2Frame {
 public:
     // version: 0 ID3v2.2, 1 ID3v2.3, 2 ID3v2.4; the header parser of that
@@ -59,8 +59,9 @@ public:
     // or does not fit.
     virtual bool pack(Id3TagDataOutputStream& tagData);
     // Header and body as pack writes them; 0 when the body is empty.
-    virtual std::uint32_t getPackedSize() const;
-    virtual std::uint32_t getPackedDataSize() const;
+    std::uint32_t getPackedSize() const;
+    // The body as pack writes it.
+    std::uint32_t getPackedDataSize() const;
 
     MP3FieldCode code() const { return m_code; }
     bool isRaw() const { return m_code == MP3FieldCode::None; }
@@ -91,8 +92,8 @@ public:
     static constexpr std::uint32_t MaxInflatedSize = 32 * 1024 * 1024;
 
 protected:
-    virtual bool parseValue(Id3TagDataInputStream& tagData);
-    virtual void packValue(Id3TagDataOutputStream& tagData);
+    virtual void parseValue(Id3TagDataInputStream& tagData);
+    virtual void packValue(Id3TagDataOutputStream& tagData) const;
 
     std::unique_ptr<Id3v2FrameHeaderParser> m_header;
     MP3FieldCode m_code;
@@ -103,7 +104,8 @@ protected:
     std::uint32_t m_minDataSize = 1;
 
 private:
-    std::uint32_t bodySize() const;
+    // packValue, or the held bytes for a frame that was kept raw.
+    void packBody(Id3TagDataOutputStream& tagData) const;
     bool keepRaw(const Id3TagDataInputStream& body);
 };
 
@@ -113,12 +115,11 @@ class TagId3v2FrameT : public TagId3v2Frame {
 public:
     TagId3v2FrameT(MP3FieldCode code, int version);
 
-    std::uint32_t getPackedDataSize() const override;
     std::uint8_t encoding() const { return m_encoding; }
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 
     std::uint8_t m_encoding = 1;
 };
@@ -139,10 +140,8 @@ class TagId3v2FrameNumeric : public TagId3v2FrameT {
 public:
     using TagId3v2FrameT::TagId3v2FrameT;
 
-    std::uint32_t getPackedDataSize() const override;
-
 protected:
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 };
 
 // URL link frames (W???): the URL as ISO-8859-1 filling the frame, no encoding
@@ -151,11 +150,9 @@ class TagId3v2FrameW : public TagId3v2Frame {
 public:
     using TagId3v2Frame::TagId3v2Frame;
 
-    std::uint32_t getPackedDataSize() const override;
-
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 };
 
 // ---------------------------------------------------------------- structured frames
@@ -169,8 +166,6 @@ class TagId3v2FrameCOMM : public TagId3v2Frame {
 public:
     TagId3v2FrameCOMM(MP3FieldCode code, int version);
 
-    std::uint32_t getPackedDataSize() const override;
-
     std::uint8_t encoding() const { return m_encoding; }
     wxString language() const { return m_lang; }
     wxString description() const { return m_description; }
@@ -178,8 +173,8 @@ public:
     void setDescription(const wxString& description) { m_description = description; }
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 
     std::uint8_t m_encoding = 1;
     wxString m_lang = "eng";
@@ -193,10 +188,9 @@ class TagId3v2FrameAPIC : public TagId3v2Frame {
 public:
     TagId3v2FrameAPIC(MP3FieldCode code, int version);
 
-    // 0 when the picture has nothing to write (no encoded bytes, no data): the
-    // frame is then left out of the tag.
-    std::uint32_t getPackedDataSize() const override;
-
+    // A picture with nothing to write (no encoded bytes, no data) writes no
+    // body: the frame is then left out of the tag.
+    bool pack(Id3TagDataOutputStream& tagData) override;
     std::uint8_t encoding() const { return m_encoding; }
     // The frame's picture, shared.
     const Cover& cover() const { return m_cover; }
@@ -207,8 +201,8 @@ public:
     static wxString ImageFormatFromMime(const wxString& mime);
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 
     std::uint8_t m_encoding = 1;
     Cover m_cover;
@@ -219,15 +213,13 @@ class TagId3v2FrameUSLT : public TagId3v2Frame {
 public:
     TagId3v2FrameUSLT(MP3FieldCode code, int version);
 
-    std::uint32_t getPackedDataSize() const override;
-
     std::uint8_t encoding() const { return m_encoding; }
     const Lyric& lyric() const { return m_lyric; }
     void setLyric(const Lyric& lyric) { m_lyric = lyric; }
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 
     std::uint8_t m_encoding = 1;
     Lyric m_lyric;
@@ -238,37 +230,30 @@ class TagId3v2FrameTXXX : public TagId3v2Frame {
 public:
     TagId3v2FrameTXXX(MP3FieldCode code, int version);
 
-    std::uint32_t getPackedDataSize() const override;
-
     std::uint8_t encoding() const { return m_encoding; }
     wxString description() const { return m_description; }
     void setDescription(const wxString& description) { m_description = description; }
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
+    // The value behind the description, to the end of the frame.
+    virtual wxString readValue(Id3TagDataInputStream& tagData) const;
+    virtual void writeValue(Id3TagDataOutputStream& tagData) const;
 
     std::uint8_t m_encoding = 1;
     wxString m_description;
 };
 
-// User-defined link (WXXX, WXX): encoding, description, ISO-8859-1 URL.
-class TagId3v2FrameWXXX : public TagId3v2Frame {
+// User-defined link (WXXX, WXX): a user text whose value is a URL, always
+// ISO-8859-1 whatever the encoding byte says.
+class TagId3v2FrameWXXX : public TagId3v2FrameTXXX {
 public:
-    TagId3v2FrameWXXX(MP3FieldCode code, int version);
-
-    std::uint32_t getPackedDataSize() const override;
-
-    std::uint8_t encoding() const { return m_encoding; }
-    wxString description() const { return m_description; }
-    void setDescription(const wxString& description) { m_description = description; }
+    using TagId3v2FrameTXXX::TagId3v2FrameTXXX;
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
-
-    std::uint8_t m_encoding = 1;
-    wxString m_description;
+    wxString readValue(Id3TagDataInputStream& tagData) const override;
+    void writeValue(Id3TagDataOutputStream& tagData) const override;
 };
 
 // Unique file identifier (UFID, UFI): owner, then up to 64 identifier bytes
@@ -279,16 +264,14 @@ public:
 
     TagId3v2FrameUFID(MP3FieldCode code, int version);
 
-    std::uint32_t getPackedDataSize() const override;
-
     wxString owner() const { return m_owner; }
     void setOwner(const wxString& owner) { m_owner = owner; }
     std::shared_ptr<Ufid> ufid() const;
     void setUfid(const Ufid& ufid);
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 
     wxString m_owner;
 };
@@ -298,13 +281,11 @@ class TagId3v2FrameMCDI : public TagId3v2Frame {
 public:
     TagId3v2FrameMCDI(MP3FieldCode code, int version);
 
-    std::uint32_t getPackedDataSize() const override;
-
     std::shared_ptr<Mcdi> mcdi() const;
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 };
 
 // Popularimeter (POPM, POP): e-mail, rating byte, optional counter. The value
@@ -313,14 +294,12 @@ class TagId3v2FramePOPM : public TagId3v2Frame {
 public:
     TagId3v2FramePOPM(MP3FieldCode code, int version);
 
-    std::uint32_t getPackedDataSize() const override;
-
     wxString email() const { return m_email; }
     std::uint8_t rating() const;
 
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 
     wxString m_email;
 };
@@ -331,9 +310,7 @@ class TagId3v2FramePCNT : public TagId3v2Frame {
 public:
     TagId3v2FramePCNT(MP3FieldCode code, int version);
 
-    std::uint32_t getPackedDataSize() const override;
-
 protected:
-    bool parseValue(Id3TagDataInputStream& tagData) override;
-    void packValue(Id3TagDataOutputStream& tagData) override;
+    void parseValue(Id3TagDataInputStream& tagData) override;
+    void packValue(Id3TagDataOutputStream& tagData) const override;
 };

@@ -36,7 +36,6 @@ public:
     virtual Id3v2Version version() const = 0;
     // ID3v2.4 unsynchronises frame by frame; the older versions the whole body.
     virtual bool unsynchronisesWholeTag() const { return true; }
-    static std::uint32_t decodeSynchsafe(const std::uint8_t* bytes);
     // The file ends before the tag's extent does: a cut file.
     bool cut() const { return m_cut; }
 

@@ -1,5 +1,7 @@
 #include "tags/FileBlocks.h"
 
+#include "tags/Id3TagDataInputStream.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -32,9 +34,7 @@ wxFileOffset FileBlocks::Id3v2DeclaredEnd(FileEx& file)
     // The size bytes are read as every reader of the tag reads them, bit 7
     // left out; a tag with bits set there is refused by the parser, but the
     // bytes still belong to it.
-    wxFileOffset size = 0;
-    for (int i = 6; i < 10; ++i)
-        size = size * 128 + (header[i] & 0x7F);
+    const wxFileOffset size = Id3TagDataInputStream::decodeSynchsafe(header + 6);
     const bool footer = header[3] == 4 && (header[5] & 0x10);
     return sizeof header + size + (footer ? 10 : 0);
 }

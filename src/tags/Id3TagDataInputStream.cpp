@@ -1,7 +1,6 @@
 #include "tags/Id3TagDataInputStream.h"
 
 #include "tags/LegacyConv.h"
-#include "tags/TagError.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -39,10 +38,12 @@ void Id3TagDataInputStream::skip(std::uint32_t n)
     m_position += m_lastRead;
 }
 
-void Id3TagDataInputStream::require(std::uint32_t n) const
+bool Id3TagDataInputStream::require(std::uint32_t n)
 {
-    if (bytesLeft() < n)
-        throw TagFormatError("field runs past the end of the frame");
+    if (bytesLeft() >= n)
+        return true;
+    m_failed = true;
+    return false;
 }
 
 Id3TagDataInputStream Id3TagDataInputStream::sub(std::uint32_t n)
@@ -58,6 +59,7 @@ std::uint8_t Id3TagDataInputStream::readByte()
 {
     if (bytesLeft() == 0) {
         m_lastRead = 0;
+        m_failed = true;
         return 0;
     }
     m_lastRead = 1;
@@ -78,6 +80,7 @@ const std::uint8_t* Id3TagDataInputStream::take(std::uint32_t n)
 {
     if (bytesLeft() < n) {
         m_lastRead = 0;
+        m_failed = true;
         return nullptr;
     }
     const std::uint8_t* p = m_data + m_position;
@@ -97,9 +100,7 @@ std::uint32_t Id3TagDataInputStream::readRawUInt32()
 std::uint32_t Id3TagDataInputStream::readUInt32BE()
 {
     const std::uint8_t* p = take(4);
-    if (!p)
-        return 0;
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
+    return p ? decodeBigEndian(p) : 0;
 }
 
 std::uint32_t Id3TagDataInputStream::readSynchsafe()
@@ -113,6 +114,14 @@ std::uint32_t Id3TagDataInputStream::decodeSynchsafe(const std::uint8_t* b)
     // Bit 7 of each byte is not part of the value (id3v2.4.0-structure 6.2).
     return std::uint32_t(b[0] & 0x7F) << 21 | std::uint32_t(b[1] & 0x7F) << 14 | std::uint32_t(b[2] & 0x7F) << 7 |
            std::uint32_t(b[3] & 0x7F);
+}
+
+std::uint32_t Id3TagDataInputStream::decodeBigEndian(const std::uint8_t* bytes, unsigned count)
+{
+    std::uint32_t value = 0;
+    for (unsigned i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
 }
 
 wxString Id3TagDataInputStream::readCounter(std::uint32_t n)
@@ -165,7 +174,7 @@ wxString Id3TagDataInputStream::readLatin1String(std::uint32_t n)
     return text;
 }
 
-wxString Id3TagDataInputStream::readStringNT(std::uint32_t n, std::uint8_t encoding)
+wxString Id3TagDataInputStream::readStringNT(std::uint32_t n, std::uint8_t encoding, Presence presence)
 {
     const std::uint32_t k = std::min(n, bytesLeft());
     const std::uint8_t* p = m_data + m_position;
@@ -190,16 +199,18 @@ wxString Id3TagDataInputStream::readStringNT(std::uint32_t n, std::uint8_t encod
         }
     }
     m_lastRead = 0;
+    m_failed = m_failed || presence == Required;
     return wxString();
 }
 
-wxString Id3TagDataInputStream::readLatin1StringNT(std::uint32_t n)
+wxString Id3TagDataInputStream::readLatin1StringNT(std::uint32_t n, Presence presence)
 {
     const std::uint32_t k = std::min(n, bytesLeft());
     const std::uint8_t* p = m_data + m_position;
     const void* nul = k ? std::memchr(p, 0, k) : nullptr;
     if (!nul) {
         m_lastRead = 0;
+        m_failed = m_failed || presence == Required;
         return wxString();
     }
     const std::uint32_t i = std::uint32_t(static_cast<const std::uint8_t*>(nul) - p);

@@ -15,6 +15,14 @@ Id3TagDataOutputStream::Id3TagDataOutputStream(std::vector<std::uint8_t>& data)
 {
 }
 
+Id3TagDataOutputStream Id3TagDataOutputStream::counting()
+{
+    Id3TagDataOutputStream stream(nullptr, 0);
+    stream.m_size = UINT32_MAX;
+    stream.m_counting = true;
+    return stream;
+}
+
 bool Id3TagDataOutputStream::fits(std::uint32_t need)
 {
     if (need > bytesLeft()) {
@@ -26,43 +34,51 @@ bool Id3TagDataOutputStream::fits(std::uint32_t need)
 
 void Id3TagDataOutputStream::put(const void* source, std::uint32_t n)
 {
-    if (n)
+    if (n && !m_counting)
         std::memcpy(m_data + m_position, source, n);
     m_position += n;
+    m_lastWritten = n;
+}
+
+void Id3TagDataOutputStream::encodeBigEndian(std::uint32_t value, std::uint8_t* out, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        out[i] = std::uint8_t(value >> (8 * (count - 1 - i)));
+}
+
+void Id3TagDataOutputStream::encodeSynchsafe(std::uint32_t value, std::uint8_t* out)
+{
+    // 7 bits a byte, so that no size field holds an FF byte
+    // (id3v2.4.0-structure 6.2).
+    for (unsigned i = 0; i < 4; ++i)
+        out[i] = std::uint8_t(value >> (7 * (3 - i)) & 0x7F);
 }
 
 void Id3TagDataOutputStream::writeByte(std::uint8_t b)
 {
-    if (!fits(1))
-        return;
-    m_data[m_position++] = b;
-    m_lastWritten = 1;
+    if (fits(1))
+        put(&b, 1);
 }
 
 void Id3TagDataOutputStream::writeBytes(const void* source, std::uint32_t n)
 {
-    const std::uint32_t k = std::min(n, bytesLeft());
-    put(source, k);
-    m_lastWritten = k;
+    put(source, std::min(n, bytesLeft()));
 }
 
 void Id3TagDataOutputStream::writeUInt32BE(std::uint32_t v)
 {
-    if (!fits(4))
-        return;
-    const std::uint8_t b[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
-    put(b, 4);
-    m_lastWritten = 4;
+    std::uint8_t b[4];
+    encodeBigEndian(v, b);
+    if (fits(4))
+        put(b, 4);
 }
 
 void Id3TagDataOutputStream::writeSynchsafe(std::uint32_t v)
 {
-    if (!fits(4))
-        return;
-    const std::uint8_t b[4] = {std::uint8_t(v >> 21 & 0x7F), std::uint8_t(v >> 14 & 0x7F), std::uint8_t(v >> 7 & 0x7F),
-                               std::uint8_t(v & 0x7F)};
-    put(b, 4);
-    m_lastWritten = 4;
+    std::uint8_t b[4];
+    encodeSynchsafe(v, b);
+    if (fits(4))
+        put(b, 4);
 }
 
 bool Id3TagDataOutputStream::parseCounter(const wxString& text, std::uint64_t& value)
@@ -81,11 +97,8 @@ bool Id3TagDataOutputStream::parseCounter(const wxString& text, std::uint64_t& v
     return true;
 }
 
-std::uint32_t Id3TagDataOutputStream::getCounterLen(const wxString& text)
+std::uint32_t Id3TagDataOutputStream::counterBytes(std::uint64_t value)
 {
-    std::uint64_t value;
-    if (!parseCounter(text, value))
-        return 4;
     // At least 4 bytes (id3v2.4.0-frames 4.16), one more per further byte of
     // the value.
     std::uint32_t len = 4;
@@ -99,20 +112,37 @@ void Id3TagDataOutputStream::writeCounter(const wxString& text)
     std::uint64_t value;
     if (!parseCounter(text, value))
         value = 0;
-    const std::uint32_t len = getCounterLen(text);
-    if (!fits(len))
-        return;
+    const std::uint32_t len = counterBytes(value);
+    std::uint8_t bytes[8];
     for (std::uint32_t i = 0; i < len; ++i)
-        m_data[m_position++] = std::uint8_t(value >> (8 * (len - 1 - i)));
-    m_lastWritten = len;
+        bytes[i] = std::uint8_t(value >> (8 * (len - 1 - i)));
+    if (fits(len))
+        put(bytes, len);
 }
 
-std::uint32_t Id3TagDataOutputStream::getUtf16Units(const wxString& text)
+std::uint32_t Id3TagDataOutputStream::getCounterLen(const wxString& text)
 {
-    std::uint32_t units = 0;
-    for (wxUniChar ch : text)
-        units += ch.GetValue() > 0xFFFF ? 2 : 1;
-    return units;
+    return countBytes([&](Id3TagDataOutputStream& out) { out.writeCounter(text); });
+}
+
+std::uint32_t Id3TagDataOutputStream::getUnicodeStringLen(const wxString& text)
+{
+    return countBytes([&](Id3TagDataOutputStream& out) { out.writeUnicodeString(text); });
+}
+
+std::uint32_t Id3TagDataOutputStream::getUnicodeStringNTLen(const wxString& text)
+{
+    return countBytes([&](Id3TagDataOutputStream& out) { out.writeUnicodeStringNT(text); });
+}
+
+std::uint32_t Id3TagDataOutputStream::getAsciiStringLen(const wxString& text)
+{
+    return countBytes([&](Id3TagDataOutputStream& out) { out.writeAsciiString(text); });
+}
+
+std::uint32_t Id3TagDataOutputStream::getAsciiStringNTLen(const wxString& text)
+{
+    return countBytes([&](Id3TagDataOutputStream& out) { out.writeAsciiStringNT(text); });
 }
 
 std::string Id3TagDataOutputStream::encodeUtf16LE(const wxString& text)
@@ -152,55 +182,38 @@ std::string Id3TagDataOutputStream::encodeLatin1(const wxString& text)
 
 void Id3TagDataOutputStream::writeUnicodeString(const wxString& text)
 {
-    const std::string bytes = encodeUtf16LE(text);
-    const std::uint32_t need = 2 + std::uint32_t(bytes.size());
-    if (!fits(need))
-        return;
-    put("\xFF\xFE", 2);
-    put(bytes.data(), std::uint32_t(bytes.size()));
-    m_lastWritten = need;
+    const std::string bytes = "\xFF\xFE" + encodeUtf16LE(text);
+    if (fits(std::uint32_t(bytes.size())))
+        put(bytes.data(), std::uint32_t(bytes.size()));
 }
 
 void Id3TagDataOutputStream::writeUnicodeStringNT(const wxString& text)
 {
-    const std::string bytes = encodeUtf16LE(text);
-    const std::uint32_t need = 4 + std::uint32_t(bytes.size());
-    if (!fits(need))
-        return;
-    put("\xFF\xFE", 2);
-    put(bytes.data(), std::uint32_t(bytes.size()));
-    put("\0\0", 2);
-    m_lastWritten = need;
+    const std::string bytes = "\xFF\xFE" + encodeUtf16LE(text) + std::string("\0\0", 2);
+    if (fits(std::uint32_t(bytes.size())))
+        put(bytes.data(), std::uint32_t(bytes.size()));
 }
 
 void Id3TagDataOutputStream::writeAsciiString(const wxString& text)
 {
     const std::string bytes = encodeLatin1(text);
-    if (!fits(std::uint32_t(bytes.size())))
-        return;
-    put(bytes.data(), std::uint32_t(bytes.size()));
-    m_lastWritten = std::uint32_t(bytes.size());
+    if (fits(std::uint32_t(bytes.size())))
+        put(bytes.data(), std::uint32_t(bytes.size()));
 }
 
 void Id3TagDataOutputStream::writeAsciiStringNT(const wxString& text)
 {
-    const std::string bytes = encodeLatin1(text);
-    const std::uint32_t need = std::uint32_t(bytes.size()) + 1;
-    if (!fits(need))
-        return;
-    put(bytes.data(), std::uint32_t(bytes.size()));
-    m_data[m_position++] = 0;
-    m_lastWritten = need;
+    const std::string bytes = encodeLatin1(text) + '\0';
+    if (fits(std::uint32_t(bytes.size())))
+        put(bytes.data(), std::uint32_t(bytes.size()));
 }
 
 void Id3TagDataOutputStream::writeLegacyString(const wxString& text)
 {
     std::string bytes = LegacyConv::encode(text);
     std::replace(bytes.begin(), bytes.end(), '\0', ' ');
-    if (!fits(std::uint32_t(bytes.size())))
-        return;
-    put(bytes.data(), std::uint32_t(bytes.size()));
-    m_lastWritten = std::uint32_t(bytes.size());
+    if (fits(std::uint32_t(bytes.size())))
+        put(bytes.data(), std::uint32_t(bytes.size()));
 }
 
 void Id3TagDataOutputStream::writeLanguage(const wxString& language)
@@ -209,10 +222,8 @@ void Id3TagDataOutputStream::writeLanguage(const wxString& language)
     // or longer code would shift every field behind it.
     std::string bytes = encodeLatin1(language.Left(LanguageLen));
     bytes.resize(LanguageLen, ' ');
-    if (!fits(LanguageLen))
-        return;
-    put(bytes.data(), LanguageLen);
-    m_lastWritten = LanguageLen;
+    if (fits(LanguageLen))
+        put(bytes.data(), LanguageLen);
 }
 
 std::vector<std::uint8_t> Id3TagDataOutputStream::unsynchronise(const std::uint8_t* data, std::uint32_t size)

@@ -111,15 +111,8 @@ bool TagId3v2FrameFactory::isValidId(const wxString& id, int version)
     const size_t length = version == 0 ? 3 : 4;
     if (id.length() != length)
         return false;
-    // Identifiers are made of capital letters and digits (id3v2.3.0 3.3);
-    // lower case is let through, anything else ends the frames of a tag. The
-    // test is ASCII-only so that it does not depend on the locale.
-    for (wxUniChar ch : id) {
-        const auto c = ch.GetValue();
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    // Anything but identifier bytes ends the frames of a tag.
+    return std::all_of(id.begin(), id.end(), [](wxUniChar ch) { return isIdByte(ch.GetValue()); });
 }
 
 std::unique_ptr<TagId3v2Frame> TagId3v2FrameFactory::createFrameObject(const wxString& id, int version)

@@ -71,8 +71,7 @@ bool Id3v2FrameHeaderParser::parse(Id3TagDataInputStream& tagData, Id3v2FrameSiz
     }
     tagData.readBytes(m_header, n);
     if (n == 10 && sizeForm == Id3v2FrameSizeForm::Plain)
-        m_frameSize = std::uint32_t(m_header[4]) << 24 | std::uint32_t(m_header[5]) << 16 |
-                      std::uint32_t(m_header[6]) << 8 | m_header[7];
+        m_frameSize = Id3TagDataInputStream::decodeBigEndian(m_header + 4);
     else if (n == 10 && sizeForm == Id3v2FrameSizeForm::Synchsafe)
         m_frameSize = Id3TagDataInputStream::decodeSynchsafe(m_header + 4);
     else
@@ -112,14 +111,12 @@ Id3v22FrameHeaderParser::Id3v22FrameHeaderParser(MP3FieldCode code) : Id3v2Frame
 
 std::uint32_t Id3v22FrameHeaderParser::decodeSize() const
 {
-    return std::uint32_t(m_header[3]) << 16 | std::uint32_t(m_header[4]) << 8 | m_header[5];
+    return Id3TagDataInputStream::decodeBigEndian(m_header + 3, 3);
 }
 
 void Id3v22FrameHeaderParser::encodeSize(std::uint32_t size)
 {
-    m_header[3] = std::uint8_t(size >> 16);
-    m_header[4] = std::uint8_t(size >> 8);
-    m_header[5] = std::uint8_t(size);
+    Id3TagDataOutputStream::encodeBigEndian(size, m_header + 3, 3);
 }
 
 // ---------------------------------------------------------------- ID3v2.3
@@ -131,16 +128,12 @@ Id3v23FrameHeaderParser::Id3v23FrameHeaderParser(MP3FieldCode code) : Id3v2Frame
 
 std::uint32_t Id3v23FrameHeaderParser::decodeSize() const
 {
-    return std::uint32_t(m_header[4]) << 24 | std::uint32_t(m_header[5]) << 16 | std::uint32_t(m_header[6]) << 8 |
-           m_header[7];
+    return Id3TagDataInputStream::decodeBigEndian(m_header + 4);
 }
 
 void Id3v23FrameHeaderParser::encodeSize(std::uint32_t size)
 {
-    m_header[4] = std::uint8_t(size >> 24);
-    m_header[5] = std::uint8_t(size >> 16);
-    m_header[6] = std::uint8_t(size >> 8);
-    m_header[7] = std::uint8_t(size);
+    Id3TagDataOutputStream::encodeBigEndian(size, m_header + 4);
 }
 
 bool Id3v23FrameHeaderParser::readExtras(Id3TagDataInputStream& body)
@@ -171,10 +164,7 @@ std::uint32_t Id3v24FrameHeaderParser::decodeSize() const
 
 void Id3v24FrameHeaderParser::encodeSize(std::uint32_t size)
 {
-    m_header[4] = std::uint8_t(size >> 21 & 0x7F);
-    m_header[5] = std::uint8_t(size >> 14 & 0x7F);
-    m_header[6] = std::uint8_t(size >> 7 & 0x7F);
-    m_header[7] = std::uint8_t(size & 0x7F);
+    Id3TagDataOutputStream::encodeSynchsafe(size, m_header + 4);
 }
 
 bool Id3v24FrameHeaderParser::readExtras(Id3TagDataInputStream& body)

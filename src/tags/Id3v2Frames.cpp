@@ -4,7 +4,6 @@
 #include "tags/Id3TagDataInputStream.h"
 #include "tags/Id3TagDataOutputStream.h"
 #include "tags/Mcdi.h"
-#include "tags/TagError.h"
 #include "tags/Ufid.h"
 
 #include <wx/debug.h>
@@ -156,32 +155,30 @@ bool TagId3v2Frame::parse(Id3TagDataInputStream& tagData, bool tagUnsynchronised
     m_frameDataSize = data.bytesLeft();
     if (m_frameDataSize < m_minDataSize)
         return false;
-    try {
-        return parseValue(data);
-    } catch (const TagFormatError&) {
-        return false;
-    }
+    parseValue(data);
+    return !data.failed();
 }
 
-std::uint32_t TagId3v2Frame::bodySize() const
+void TagId3v2Frame::packBody(Id3TagDataOutputStream& tagData) const
 {
     // A frame of any class that was kept raw writes its bytes, not its value.
-    return isRaw() ? std::uint32_t(m_rawData.size()) : getPackedDataSize();
-}
-
-bool TagId3v2Frame::pack(Id3TagDataOutputStream& tagData)
-{
-    const std::uint32_t dataSize = bodySize();
-    if (dataSize == 0 || tagData.bytesLeft() < getPackedSize())
-        return false;
-    const std::uint32_t start = tagData.position();
-    if (!m_header->pack(tagData, dataSize))
-        return false;
     if (isRaw())
         TagId3v2Frame::packValue(tagData);
     else
         packValue(tagData);
-    wxASSERT_MSG(tagData.position() - start == getPackedSize(), "frame size matches the bytes written");
+}
+
+bool TagId3v2Frame::pack(Id3TagDataOutputStream& tagData)
+{
+    const std::uint32_t dataSize = getPackedDataSize();
+    if (dataSize == 0 || tagData.bytesLeft() < m_header->headerSize() + dataSize)
+        return false;
+    const std::uint32_t start = tagData.position();
+    if (!m_header->pack(tagData, dataSize))
+        return false;
+    packBody(tagData);
+    wxASSERT_MSG(tagData.position() - start == m_header->headerSize() + dataSize,
+                 "frame size matches the bytes written");
     return true;
 }
 
@@ -189,23 +186,22 @@ std::uint32_t TagId3v2Frame::getPackedSize() const
 {
     // A frame with nothing to write is left out whole: a header counted for it
     // would leave a gap of zeros inside the tag, where readers stop.
-    const std::uint32_t body = bodySize();
+    const std::uint32_t body = getPackedDataSize();
     return body == 0 ? 0 : m_header->headerSize() + body;
 }
 
 std::uint32_t TagId3v2Frame::getPackedDataSize() const
 {
-    return std::uint32_t(m_rawData.size());
+    return Id3TagDataOutputStream::countBytes([this](Id3TagDataOutputStream& out) { packBody(out); });
 }
 
-bool TagId3v2Frame::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2Frame::parseValue(Id3TagDataInputStream& tagData)
 {
     m_rawData.resize(tagData.bytesLeft());
     tagData.readBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
-    return true;
 }
 
-void TagId3v2Frame::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2Frame::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
 }
@@ -306,7 +302,7 @@ TagId3v2FrameT::TagId3v2FrameT(MP3FieldCode code, int version) : TagId3v2Frame(c
 {
 }
 
-bool TagId3v2FrameT::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameT::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
@@ -318,18 +314,12 @@ bool TagId3v2FrameT::parseValue(Id3TagDataInputStream& tagData)
         while (!m_value.empty() && m_value.Last() == wxUniChar(0))
             m_value.RemoveLast();
     }
-    return true;
 }
 
-void TagId3v2FrameT::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FrameT::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeByte(Id3EncodingUtf16);
     tagData.writeUnicodeString(m_value);
-}
-
-std::uint32_t TagId3v2FrameT::getPackedDataSize() const
-{
-    return 1 + Id3TagDataOutputStream::getUnicodeStringLen(m_value);
 }
 
 void TagId3v2FrameTCON::setValue(const wxString& text)
@@ -342,33 +332,22 @@ wxString TagId3v2FrameTCON::getValue() const
     return Id3Genres::DisplayName(m_value);
 }
 
-void TagId3v2FrameNumeric::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FrameNumeric::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeByte(Id3EncodingLatin);
     tagData.writeLegacyString(m_value);
 }
 
-std::uint32_t TagId3v2FrameNumeric::getPackedDataSize() const
-{
-    return 1 + std::uint32_t(m_value.length());
-}
-
 // ---------------------------------------------------------------- URL frames
 
-bool TagId3v2FrameW::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameW::parseValue(Id3TagDataInputStream& tagData)
 {
     m_value = tagData.readLatin1String(tagData.bytesLeft());
-    return true;
 }
 
-void TagId3v2FrameW::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FrameW::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeAsciiString(m_value);
-}
-
-std::uint32_t TagId3v2FrameW::getPackedDataSize() const
-{
-    return Id3TagDataOutputStream::getAsciiStringLen(m_value);
 }
 
 // ---------------------------------------------------------------- structured frames
@@ -388,13 +367,9 @@ wxString trimZeros(wxString text)
 // that some writers leave in it are not part of the code.
 wxString readLanguage(Id3TagDataInputStream& tagData)
 {
-    tagData.require(Id3TagDataOutputStream::LanguageLen);
+    if (!tagData.require(Id3TagDataOutputStream::LanguageLen))
+        return wxString();
     return trimZeros(tagData.readLatin1String(Id3TagDataOutputStream::LanguageLen));
-}
-
-std::uint32_t ntUnicodeLen(const wxString& text)
-{
-    return Id3TagDataOutputStream::getUnicodeStringNTLen(text);
 }
 
 struct ImageFormat {
@@ -416,7 +391,7 @@ TagId3v2FrameCOMM::TagId3v2FrameCOMM(MP3FieldCode code, int version) : TagId3v2F
     m_minDataSize = 5;
 }
 
-bool TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
@@ -424,23 +399,16 @@ bool TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
     if (m_lang.empty())
         m_lang = "   ";
     // Without a terminator the description is empty and the text takes the rest.
-    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
+    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional);
     m_value = trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding));
-    return true;
 }
 
-void TagId3v2FrameCOMM::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FrameCOMM::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeByte(Id3EncodingUtf16);
     tagData.writeLanguage(m_lang);
     tagData.writeUnicodeStringNT(m_description);
     tagData.writeUnicodeString(m_value);
-}
-
-std::uint32_t TagId3v2FrameCOMM::getPackedDataSize() const
-{
-    return 1 + Id3TagDataOutputStream::LanguageLen + ntUnicodeLen(m_description) +
-           Id3TagDataOutputStream::getUnicodeStringLen(m_value);
 }
 
 // APIC
@@ -474,7 +442,7 @@ wxString TagId3v2FrameAPIC::ImageFormatFromMime(const wxString& mime)
     return format;
 }
 
-bool TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
 {
     m_cover.reset();
     m_encoding = tagData.readByte();
@@ -482,28 +450,24 @@ bool TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
     wxString mime;
     if (version() == 0) {
         // ID3v2.2 PIC: a 3-letter image format instead of a MIME type.
-        tagData.require(3);
-        mime = MimeFromImageFormat(trimZeros(tagData.readLatin1String(3)));
+        if (tagData.require(3))
+            mime = MimeFromImageFormat(trimZeros(tagData.readLatin1String(3)));
     } else {
         mime = tagData.readLatin1StringNT(tagData.bytesLeft());
-        if (tagData.lastRead() == 0)
-            return false;
     }
     // Only a 9-character type can be this one: most pictures skip the copy.
     if (mime.length() == 9 && mime.Lower() == wxS("image/jpg"))
         mime = wxS("image/jpeg");
     int type = tagData.readByte();
-    if (tagData.lastRead() == 0)
-        return false;
     if (type > 20)
         type = 0;
     const wxString description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
-    if (tagData.lastRead() == 0)
-        return false;
 
     const bool linked = mime == Cover::LinkMime;
     if (!linked && tagData.bytesLeft() == 0)
-        return false;
+        tagData.fail();
+    if (tagData.failed())
+        return;
     // The bytes are kept whatever they hold: a picture no handler decodes
     // (WebP, an unknown MIME type) is still written back unchanged. They are
     // copied once, from the tag's bytes into the picture's own.
@@ -519,31 +483,22 @@ bool TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
     cover.setPictureType(type);
     cover.setDescription(description);
     m_cover = std::move(cover);
+}
+
+bool TagId3v2FrameAPIC::pack(Id3TagDataOutputStream& tagData)
+{
+    if (!TagId3v2Frame::pack(tagData))
+        return false;
+    if (!isRaw() && !m_cover.isLinked())
+        m_cover.setDataSize(std::uint32_t(m_cover.pictureData().size()));
     return true;
 }
 
-std::uint32_t TagId3v2FrameAPIC::getPackedDataSize() const
+void TagId3v2FrameAPIC::packValue(Id3TagDataOutputStream& tagData) const
 {
-    if (!m_cover.isOk())
-        return 0;
-    const wxString description = m_cover.description();
-    const std::uint32_t descriptionLen = description.empty() ? 1 : ntUnicodeLen(description);
-    std::uint32_t content;
-    if (m_cover.isLinked()) {
-        content = Id3TagDataOutputStream::getAsciiStringLen(m_cover.url());
-    } else {
-        content = std::uint32_t(m_cover.pictureData().size());
-        if (content == 0)
-            return 0;
-    }
-    const std::uint32_t mimeLen =
-        version() == 0 ? 3 : Id3TagDataOutputStream::getAsciiStringNTLen(m_cover.mimeType());
-    return 1 + mimeLen + 1 + descriptionLen + content;
-}
-
-void TagId3v2FrameAPIC::packValue(Id3TagDataOutputStream& tagData)
-{
-    wxCHECK_RET(m_cover.isOk(), "m_cover.isOk()");
+    // A picture without bytes writes nothing, and so is left out of the tag.
+    if (!m_cover.isOk() || (!m_cover.isLinked() && m_cover.pictureData().empty()))
+        return;
     const wxString description = m_cover.description();
     // An empty description needs no UTF-16: encoding 0 and a single 00.
     tagData.writeByte(description.empty() ? Id3EncodingLatin : Id3EncodingUtf16);
@@ -562,7 +517,6 @@ void TagId3v2FrameAPIC::packValue(Id3TagDataOutputStream& tagData)
     } else {
         const Cover::Bytes& data = m_cover.pictureData();
         tagData.writeBytes(data.data(), std::uint32_t(data.size()));
-        m_cover.setDataSize(std::uint32_t(data.size()));
     }
 }
 
@@ -573,7 +527,7 @@ TagId3v2FrameUSLT::TagId3v2FrameUSLT(MP3FieldCode code, int version) : TagId3v2F
     m_minDataSize = 5;
 }
 
-bool TagId3v2FrameUSLT::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameUSLT::parseValue(Id3TagDataInputStream& tagData)
 {
     m_lyric = Lyric();
     m_encoding = tagData.readByte();
@@ -582,25 +536,18 @@ bool TagId3v2FrameUSLT::parseValue(Id3TagDataInputStream& tagData)
     wxString language = readLanguage(tagData);
     lyric.setLanguage(language.empty() ? wxString("   ") : language);
     const wxString description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
-    if (tagData.lastRead() == 0)
-        return false;
+    if (tagData.failed())
+        return;
     lyric.setDescription(description);
     lyric.setText(trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
     m_lyric = lyric;
-    return true;
 }
 
-std::uint32_t TagId3v2FrameUSLT::getPackedDataSize() const
+void TagId3v2FrameUSLT::packValue(Id3TagDataOutputStream& tagData) const
 {
+    // A refused lyric writes nothing, and so is left out of the tag.
     if (!m_lyric.isOk())
-        return 0;
-    return 1 + Id3TagDataOutputStream::LanguageLen + ntUnicodeLen(m_lyric.description()) +
-           Id3TagDataOutputStream::getUnicodeStringLen(m_lyric.text());
-}
-
-void TagId3v2FrameUSLT::packValue(Id3TagDataOutputStream& tagData)
-{
-    wxCHECK_RET(m_lyric.isOk(), "m_lyric.isOk()");
+        return;
     tagData.writeByte(Id3EncodingUtf16);
     tagData.writeLanguage(m_lyric.language());
     tagData.writeUnicodeStringNT(m_lyric.description());
@@ -614,53 +561,40 @@ TagId3v2FrameTXXX::TagId3v2FrameTXXX(MP3FieldCode code, int version) : TagId3v2F
     m_minDataSize = 3;
 }
 
-bool TagId3v2FrameTXXX::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameTXXX::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
-    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
-    m_value = trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding));
-    return true;
+    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional);
+    m_value = trimZeros(readValue(tagData));
 }
 
-std::uint32_t TagId3v2FrameTXXX::getPackedDataSize() const
-{
-    return 1 + ntUnicodeLen(m_description) + Id3TagDataOutputStream::getUnicodeStringLen(m_value);
-}
-
-void TagId3v2FrameTXXX::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FrameTXXX::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeByte(Id3EncodingUtf16);
     tagData.writeUnicodeStringNT(m_description);
+    writeValue(tagData);
+}
+
+wxString TagId3v2FrameTXXX::readValue(Id3TagDataInputStream& tagData) const
+{
+    return tagData.readString(tagData.bytesLeft(), m_encoding);
+}
+
+void TagId3v2FrameTXXX::writeValue(Id3TagDataOutputStream& tagData) const
+{
     tagData.writeUnicodeString(m_value);
 }
 
 // WXXX
 
-TagId3v2FrameWXXX::TagId3v2FrameWXXX(MP3FieldCode code, int version) : TagId3v2Frame(code, version)
+wxString TagId3v2FrameWXXX::readValue(Id3TagDataInputStream& tagData) const
 {
-    m_minDataSize = 3;
+    return tagData.readLatin1String(tagData.bytesLeft());
 }
 
-bool TagId3v2FrameWXXX::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameWXXX::writeValue(Id3TagDataOutputStream& tagData) const
 {
-    m_encoding = tagData.readByte();
-    m_unicode = m_encoding != Id3EncodingLatin;
-    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding);
-    m_value = tagData.readLatin1String(tagData.bytesLeft());
-    m_value = trimZeros(m_value);
-    return true;
-}
-
-std::uint32_t TagId3v2FrameWXXX::getPackedDataSize() const
-{
-    return 1 + ntUnicodeLen(m_description) + Id3TagDataOutputStream::getAsciiStringLen(m_value);
-}
-
-void TagId3v2FrameWXXX::packValue(Id3TagDataOutputStream& tagData)
-{
-    tagData.writeByte(Id3EncodingUtf16);
-    tagData.writeUnicodeStringNT(m_description);
     tagData.writeAsciiString(m_value);
 }
 
@@ -671,24 +605,20 @@ TagId3v2FrameUFID::TagId3v2FrameUFID(MP3FieldCode code, int version) : TagId3v2F
     m_minDataSize = 1;
 }
 
-bool TagId3v2FrameUFID::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameUFID::parseValue(Id3TagDataInputStream& tagData)
 {
     m_rawData.clear();
-    m_owner = tagData.readLatin1StringNT(tagData.bytesLeft());
+    m_owner = tagData.readLatin1StringNT(tagData.bytesLeft(), Id3TagDataInputStream::Optional);
     const std::uint32_t length = tagData.bytesLeft();
-    if (length > MaxIdentifierSize)
-        return false;
+    if (length > MaxIdentifierSize) {
+        tagData.fail();
+        return;
+    }
     m_rawData.resize(length);
     tagData.readBytes(m_rawData.data(), length);
-    return true;
 }
 
-std::uint32_t TagId3v2FrameUFID::getPackedDataSize() const
-{
-    return Id3TagDataOutputStream::getAsciiStringNTLen(m_owner) + std::uint32_t(m_rawData.size());
-}
-
-void TagId3v2FrameUFID::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FrameUFID::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeAsciiStringNT(m_owner);
     tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
@@ -713,21 +643,17 @@ TagId3v2FrameMCDI::TagId3v2FrameMCDI(MP3FieldCode code, int version) : TagId3v2F
     m_minDataSize = 12;
 }
 
-bool TagId3v2FrameMCDI::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FrameMCDI::parseValue(Id3TagDataInputStream& tagData)
 {
-    if (tagData.bytesLeft() > Mcdi::MaxBodySize)
-        return false;
+    if (tagData.bytesLeft() > Mcdi::MaxBodySize) {
+        tagData.fail();
+        return;
+    }
     m_rawData.resize(tagData.bytesLeft());
     tagData.readBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
-    return true;
 }
 
-std::uint32_t TagId3v2FrameMCDI::getPackedDataSize() const
-{
-    return std::uint32_t(m_rawData.size());
-}
-
-void TagId3v2FrameMCDI::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FrameMCDI::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
 }
@@ -744,22 +670,19 @@ TagId3v2FramePOPM::TagId3v2FramePOPM(MP3FieldCode code, int version) : TagId3v2F
     m_minDataSize = 2;
 }
 
-bool TagId3v2FramePOPM::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FramePOPM::parseValue(Id3TagDataInputStream& tagData)
 {
     m_rawData.clear();
-    if (tagData.bytesLeft() < 2)
-        return false;
+    if (!tagData.require(2))
+        return;
     // The e-mail must leave room for the rating byte behind its terminator.
     m_email = tagData.readLatin1StringNT(tagData.bytesLeft() - 1);
-    if (tagData.lastRead() == 0)
-        return false;
     const std::uint8_t rating = tagData.readByte();
-    if (tagData.lastRead() == 0)
-        return false;
+    if (tagData.failed())
+        return;
     m_value = wxString::Format("%d", int(rating));
     m_rawData.resize(tagData.bytesLeft());
     tagData.readBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
-    return true;
 }
 
 std::uint8_t TagId3v2FramePOPM::rating() const
@@ -770,12 +693,7 @@ std::uint8_t TagId3v2FramePOPM::rating() const
     return 0;
 }
 
-std::uint32_t TagId3v2FramePOPM::getPackedDataSize() const
-{
-    return Id3TagDataOutputStream::getAsciiStringNTLen(m_email) + 1 + std::uint32_t(m_rawData.size());
-}
-
-void TagId3v2FramePOPM::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FramePOPM::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeAsciiStringNT(m_email);
     tagData.writeByte(rating());
@@ -789,18 +707,12 @@ TagId3v2FramePCNT::TagId3v2FramePCNT(MP3FieldCode code, int version) : TagId3v2F
     m_minDataSize = 4;
 }
 
-bool TagId3v2FramePCNT::parseValue(Id3TagDataInputStream& tagData)
+void TagId3v2FramePCNT::parseValue(Id3TagDataInputStream& tagData)
 {
     m_value = tagData.readCounter(tagData.bytesLeft());
-    return true;
 }
 
-std::uint32_t TagId3v2FramePCNT::getPackedDataSize() const
-{
-    return Id3TagDataOutputStream::getCounterLen(m_value);
-}
-
-void TagId3v2FramePCNT::packValue(Id3TagDataOutputStream& tagData)
+void TagId3v2FramePCNT::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeCounter(m_value);
 }

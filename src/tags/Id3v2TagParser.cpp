@@ -95,7 +95,7 @@ struct TagBufferUse {
 
 bool isIdByte(std::uint8_t c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    return TagId3v2FrameFactory::isIdByte(c);
 }
 
 // Identifiers as the standards define them: capital letters and digits.
@@ -131,8 +131,7 @@ SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synch
         if (!std::all_of(data + pos, data + pos + 4, isId))
             break;
         const std::uint8_t* field = data + pos + 4;
-        const std::uint32_t plain = std::uint32_t(field[0]) << 24 | std::uint32_t(field[1]) << 16 |
-                                    std::uint32_t(field[2]) << 8 | field[3];
+        const std::uint32_t plain = Id3TagDataInputStream::decodeBigEndian(field);
         // The two forms agree on every size below 128.
         walk.ambiguous = walk.ambiguous || plain >= 0x80;
         if (synchsafe && ((field[0] | field[1] | field[2] | field[3]) & 0x80))
@@ -170,18 +169,13 @@ Id3v2FrameSizeForm frameSizeForm(const std::uint8_t* data, std::uint32_t size, I
 
 // ---------------------------------------------------------------- strategies
 
-std::uint32_t Id3v2TagParseStrategy::decodeSynchsafe(const std::uint8_t* b)
-{
-    return ((std::uint32_t(b[0]) * 128 + b[1]) * 128 + b[2]) * 128 + b[3];
-}
-
 bool Id3v2TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* header)
 {
     m_flags = header[5];
     for (int i = 6; i < 10; ++i)
         if (header[i] & 0x80)
             return false;
-    m_dataSize = decodeSynchsafe(header + 6);
+    m_dataSize = Id3TagDataInputStream::decodeSynchsafe(header + 6);
     m_tagSize = m_dataSize + HeaderSize;
     m_fileLength = fileLength(file);
     m_cut = m_fileLength >= 0 && std::uint64_t(m_fileLength) < m_tagSize;
@@ -231,8 +225,7 @@ bool Id3v23TagParseStrategy::readExtendedHeader(FileEx& file)
     std::uint8_t size[4];
     if (!file.ReadExact(size, 4))
         return false;
-    const std::uint32_t n = std::uint32_t(size[0]) << 24 | std::uint32_t(size[1]) << 16 |
-                            std::uint32_t(size[2]) << 8 | size[3];
+    const std::uint32_t n = Id3TagDataInputStream::decodeBigEndian(size);
     // 6 bytes, or 10 with the CRC (id3v2.3.0 3.2).
     if (n > 10 || n + 4 > m_dataSize)
         return false;
@@ -263,7 +256,7 @@ bool Id3v24TagParseStrategy::readExtendedHeader(FileEx& file)
     std::uint8_t head[6];
     if (!file.ReadExact(head, 6))
         return false;
-    const std::uint32_t n = decodeSynchsafe(head);
+    const std::uint32_t n = Id3TagDataInputStream::decodeSynchsafe(head);
     // The size counts the whole extended header (id3v2.4.0-structure 3.2).
     if (n <= 5 || n > m_dataSize || bytesBehind(file) < n - 6)
         return false;

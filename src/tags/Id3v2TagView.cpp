@@ -278,21 +278,22 @@ wxString yearOf(const wxString& timestamp)
 // windows-1252 converter reads it back byte for byte), else UTF-16.
 std::vector<std::uint8_t> textBody(std::uint8_t encoding, const std::vector<wxString>& values)
 {
-    std::vector<std::uint8_t> body{encoding};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        std::string bytes;
-        if (encoding == Id3EncodingLatin) {
-            bytes = LegacyConv::encode(values[i]);
-            if (i + 1 < values.size())
-                bytes += '\0';
-        } else {
-            bytes = "\xFF\xFE" + Id3TagDataOutputStream::encodeUtf16LE(values[i]);
-            if (i + 1 < values.size())
-                bytes += std::string("\0\0", 2);
+    return Id3TagDataOutputStream::build([&](Id3TagDataOutputStream& out) {
+        out.writeByte(encoding);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const bool last = i + 1 == values.size();
+            if (encoding == Id3EncodingLatin) {
+                const std::string bytes = LegacyConv::encode(values[i]);
+                out.writeBytes(bytes.data(), std::uint32_t(bytes.size()));
+                if (!last)
+                    out.writeByte(0);
+            } else if (last) {
+                out.writeUnicodeString(values[i]);
+            } else {
+                out.writeUnicodeStringNT(values[i]);
+            }
         }
-        body.insert(body.end(), bytes.begin(), bytes.end());
-    }
-    return body;
+    });
 }
 
 // The fields of the frames that this program keeps raw but whose body has an
@@ -359,8 +360,12 @@ bool recodeTo23(const wxString& id, const std::vector<std::uint8_t>& in, std::ve
         } else {
             value = data.readString(data.bytesLeft(), encoding);
         }
-        const std::string bytes = "\xFF\xFE" + Id3TagDataOutputStream::encodeUtf16LE(value) +
-                                  (terminated ? std::string("\0\0", 2) : std::string());
+        const std::vector<std::uint8_t> bytes = Id3TagDataOutputStream::build([&](Id3TagDataOutputStream& os) {
+            if (terminated)
+                os.writeUnicodeStringNT(value);
+            else
+                os.writeUnicodeString(value);
+        });
         out.insert(out.end(), bytes.begin(), bytes.end());
         return true;
     };
@@ -513,11 +518,11 @@ void convertFramesTo23(Id3v2FramesList& frames, int version)
         // IPLS: involvement and name pairs as terminated strings (id3v2.3.0 4.2.4).
         if (people.size() % 2)
             people.emplace_back();
-        std::vector<std::uint8_t> body{Id3EncodingUtf16};
-        for (const wxString& value : people) {
-            const std::string bytes = "\xFF\xFE" + Id3TagDataOutputStream::encodeUtf16LE(value) + std::string("\0\0", 2);
-            body.insert(body.end(), bytes.begin(), bytes.end());
-        }
+        std::vector<std::uint8_t> body = Id3TagDataOutputStream::build([&people](Id3TagDataOutputStream& os) {
+            os.writeByte(Id3EncodingUtf16);
+            for (const wxString& value : people)
+                os.writeUnicodeStringNT(value);
+        });
         if (people.empty())
             out.erase(std::find_if(out.begin(), out.end(), [involved](const auto& f) { return f.get() == involved; }));
         else
@@ -577,10 +582,11 @@ bool isSharedField(MP3FieldCode code)
 // link (its description) or an identifier (its owner); nothing for other frames.
 std::optional<wxString> keyOf(const TagId3v2Frame& frame, bool v24)
 {
-    if (auto* txxx = dynamic_cast<const TagId3v2FrameTXXX*>(&frame))
-        return v24 ? joinValues(txxx->description()) : txxx->description();
+    // A user link is a user text too: it is asked for first.
     if (auto* wxxx = dynamic_cast<const TagId3v2FrameWXXX*>(&frame))
         return wxxx->description();
+    if (auto* txxx = dynamic_cast<const TagId3v2FrameTXXX*>(&frame))
+        return v24 ? joinValues(txxx->description()) : txxx->description();
     if (auto* ufid = dynamic_cast<const TagId3v2FrameUFID*>(&frame))
         return ufid->owner();
     return std::nullopt;
@@ -773,7 +779,8 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         keptKeys.insert(kind);
         for (TagId3v2Frame* frame : group) {
             // An ID3v2.4 user text's several values, as ID3v2.3 can hold them.
-            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(frame); txxx && v24) {
+            auto* txxx = frame->code() == MP3FieldCode::Txxx ? dynamic_cast<TagId3v2FrameTXXX*>(frame) : nullptr;
+            if (txxx && v24) {
                 txxx->setDescription(kind.second);
                 txxx->setValue(shownValue(*txxx, v24));
             }

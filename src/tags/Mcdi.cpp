@@ -34,11 +34,6 @@ bool parseHex(const wxString& text, std::uint32_t& value)
     return true;
 }
 
-std::uint32_t be32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
 } // namespace
 
 Mcdi::Mcdi(std::uint32_t n, const std::uint8_t* bytes)
@@ -99,7 +94,7 @@ bool Mcdi::parseBinary(std::uint32_t n, const std::uint8_t* bytes)
     bool leadOut = false;
     for (std::uint32_t ofs = 4; ofs + 8 <= n && !leadOut; ofs += 8) {
         const std::uint8_t* d = bytes + ofs;
-        const std::uint32_t lba = be32(d + 4);
+        const std::uint32_t lba = Id3TagDataInputStream::decodeBigEndian(d + 4);
         if (lba > UINT32_MAX - LeadIn)
             return false;
         if (d[2] == 0xAA)

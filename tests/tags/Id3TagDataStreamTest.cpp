@@ -1,11 +1,11 @@
 #include "tags/Id3TagDataInputStream.h"
 #include "tags/Id3TagDataOutputStream.h"
-#include "tags/TagError.h"
 
 #include "Id3v2TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace id3test;
@@ -112,8 +112,8 @@ TEST(Id3TagDataInputStream, ReadsThatDoNotFitConsumeNothingOrWhatIsThere)
     EXPECT_EQ(in.readUInt32BE(), 0u);
     EXPECT_EQ(in.readSynchsafe(), 0u);
     EXPECT_EQ(in.position(), 0u);
-    EXPECT_THROW(in.require(4), TagFormatError);
-    EXPECT_NO_THROW(in.require(3));
+    EXPECT_FALSE(in.require(4));
+    EXPECT_TRUE(in.require(3));
 
     std::uint8_t buf[8] = {};
     EXPECT_EQ(in.readBytes(buf, 8), 3u);
@@ -122,6 +122,46 @@ TEST(Id3TagDataInputStream, ReadsThatDoNotFitConsumeNothingOrWhatIsThere)
     EXPECT_EQ(in.lastRead(), 0u);
     EXPECT_EQ(in.readString(5, 0), "");
     EXPECT_EQ(in.bytesLeft(), 0u);
+}
+
+TEST(Id3TagDataInputStream, AReadThatCannotBeDoneMarksTheStreamFailed)
+{
+    using Read = std::function<void(Id3TagDataInputStream&)>;
+    struct Row {
+        const char* name;
+        Bytes bytes;
+        Read read;
+        bool failed;
+    };
+    using S = Id3TagDataInputStream;
+    const Row rows[] = {
+        {"byte at the end", B(""), [](S& in) { in.readByte(); }, true},
+        {"number cut by the end", B("\x01\x02"), [](S& in) { in.readUInt32BE(); }, true},
+        {"synchsafe cut by the end", B("\x01"), [](S& in) { in.readSynchsafe(); }, true},
+        {"require more than is left", B("ab"), [](S& in) { in.require(3); }, true},
+        {"required terminator missing", B("abc"), [](S& in) { in.readStringNT(3, 0); }, true},
+        {"required Latin-1 terminator missing", B("abc"), [](S& in) { in.readLatin1StringNT(3); }, true},
+        {"optional terminator missing", B("abc"), [](S& in) { in.readStringNT(3, 1, S::Optional); }, false},
+        {"optional Latin-1 terminator missing", B("abc"), [](S& in) { in.readLatin1StringNT(3, S::Optional); },
+         false},
+        {"terminator there", B("ab\0"), [](S& in) { in.readStringNT(3, 0); }, false},
+        // Reads that take what is there are not faults.
+        {"string shorter than asked", B("ab"), [](S& in) { in.readString(10, 0); }, false},
+        {"bytes shorter than asked", B("ab"), [](S& in) { std::uint8_t b[4]; in.readBytes(b, 4); }, false},
+        {"skip past the end", B("ab"), [](S& in) { in.skip(5); }, false},
+        {"refused by the caller", B("ab"), [](S& in) { in.fail(); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes data = row.bytes;
+        Id3TagDataInputStream in(data);
+        row.read(in);
+        EXPECT_EQ(in.failed(), row.failed);
+        // The mark stays through the reads that follow, whatever they do.
+        in.seek(0);
+        in.skip(0);
+        EXPECT_EQ(in.failed(), row.failed);
+    }
 }
 
 TEST(Id3TagDataInputStream, PeekDoesNotMoveAndSubStreamsAreBounded)
@@ -284,6 +324,42 @@ TEST(Id3TagDataOutputStream, ByteWritersStopAtTheEnd)
     os.writeByte('x');
     EXPECT_EQ(os.lastWritten(), 0u);
     EXPECT_EQ(out, B("abc"));
+}
+
+TEST(Id3TagDataOutputStream, ACountingStreamCountsWhatEveryWriterWritesAndStoresNothing)
+{
+    using Write = std::function<void(Id3TagDataOutputStream&)>;
+    struct Row {
+        const char* name;
+        Write write;
+    };
+    using O = Id3TagDataOutputStream;
+    const wxString mixed = W(L"a\u00E9\u20AC\U0001F600") + wxUniChar(0) + "z";
+    const Row rows[] = {
+        {"byte", [](O& o) { o.writeByte(7); }},
+        {"bytes", [](O& o) { o.writeBytes("abcdef", 6); }},
+        {"numbers", [](O& o) { o.writeUInt32BE(0x01020304); o.writeSynchsafe(300); }},
+        {"counters", [](O& o) { o.writeCounter("5"); o.writeCounter("4294967296"); o.writeCounter("x"); }},
+        {"unicode", [&](O& o) { o.writeUnicodeString(mixed); o.writeUnicodeStringNT(mixed); }},
+        {"empty unicode", [](O& o) { o.writeUnicodeString(""); o.writeUnicodeStringNT(""); }},
+        {"ascii", [&](O& o) { o.writeAsciiString(mixed); o.writeAsciiStringNT(mixed); }},
+        {"legacy", [&](O& o) { o.writeLegacyString(mixed); }},
+        {"language", [](O& o) { o.writeLanguage("de"); o.writeLanguage("english"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        O counter = O::counting();
+        EXPECT_TRUE(counter.isCounting());
+        row.write(counter);
+
+        Bytes out(256, 0xAA);
+        O real(out);
+        row.write(real);
+        EXPECT_EQ(counter.position(), real.position());
+        EXPECT_EQ(O::countBytes(row.write), real.position());
+        out.resize(real.position());
+        EXPECT_EQ(hex(O::build(row.write)), hex(out));
+    }
 }
 
 // ------------------------------------------------------------ counters
