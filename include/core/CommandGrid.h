@@ -49,6 +49,9 @@ protected:
     // The text a cell shows, for the operations that change it; false when it
     // cannot be turned back into what the tag holds (the cell is left alone).
     bool displayText(std::int32_t fnum, MP3FieldCode code, wxString* text) const;
+    // Appends the old value of one cell of the state's file, as undo puts it
+    // back: in the General mode a field both tags hold keeps each tag's value.
+    void saveCell(FileState& state, MP3FieldCode code) const;
 
     FilesChanger* m_changer;
     TagMode m_tagMode;

@@ -73,6 +73,9 @@ public:
     // to both tags, each by its own rules, and the pattern is expanded against
     // the file as it was before either tag changed. True when a tag took it.
     bool setValid(int fnum, MP3FieldCode code, const wxString& value, int mode);
+    // As setValid, with the placeholders taken from source (a copy of the
+    // file's tags made before a batch of writes to it) instead of the file.
+    bool setValid(int fnum, MP3FieldCode code, const wxString& value, int mode, const MP3File& source);
     // As setValid for text a command derived itself (case, spaces, numbers,
     // replacements): validated and transformed but never expanded, so a "%"
     // in it stays as it is.
@@ -121,7 +124,8 @@ private:
     bool acceptsSide(const MP3File& file, MP3FieldCode code, int mode) const;
     // Stores as it is into mode 0-3, honouring unreadable blocks.
     bool store(MP3File& file, MP3FieldCode code, const wxString& value, int mode);
-    bool writeInput(int fnum, MP3FieldCode code, const wxString& value, int mode, bool expand);
+    bool writeInput(int fnum, MP3FieldCode code, const wxString& value, int mode, bool expand,
+                    const MP3File* source = nullptr);
     // Validates, transforms and stores an expanded value for mode 1 or 2.
     bool writeChecked(MP3File& file, MP3FieldCode code, const wxString& expanded, int mode);
 

@@ -32,16 +32,7 @@ public:
             m_current->recordTags(*file);
             m_command.m_state.add(*m_current);
         }
-        const bool wasModified = changer->isModified(fnum);
-        const TagMode mode = m_command.m_tagMode;
-        if (mode == GeneralTag && code.isId3v1Code()) {
-            // The merged value would lose what the ID3v1 side held.
-            m_current->saveField(wasModified, code, changer->getStored(fnum, code, Id3v2Tag), Id3v2Tag);
-            m_current->saveOtherTagValue(code, changer->getStored(fnum, code, Id3v1Tag), Id3v1Tag);
-        } else {
-            const TagMode tag = mode == GeneralTag ? Id3v2Tag : mode;
-            m_current->saveField(wasModified, code, changer->getStored(fnum, code, tag), tag);
-        }
+        m_command.saveCell(*m_current, code);
     }
 
 private:
@@ -58,6 +49,20 @@ CommandGrid::CommandGrid(SelFields* sel)
 std::uint64_t CommandGrid::cellKey(std::int32_t fnum, MP3FieldCode code)
 {
     return (std::uint64_t(std::uint32_t(fnum)) << 8) | std::uint64_t(std::uint8_t(code.m_code));
+}
+
+void CommandGrid::saveCell(FileState& state, MP3FieldCode code) const
+{
+    const std::int32_t fnum = state.fnum();
+    const bool wasModified = m_changer->isModified(fnum);
+    if (m_tagMode == GeneralTag && code.isId3v1Code()) {
+        // The merged value would lose what the ID3v1 side held.
+        state.saveField(wasModified, code, m_changer->getStored(fnum, code, Id3v2Tag), Id3v2Tag);
+        state.saveOtherTagValue(code, m_changer->getStored(fnum, code, Id3v1Tag), Id3v1Tag);
+    } else {
+        const TagMode tag = m_tagMode == GeneralTag ? Id3v2Tag : m_tagMode;
+        state.saveField(wasModified, code, m_changer->getStored(fnum, code, tag), tag);
+    }
 }
 
 MemSize CommandGrid::memSize() const

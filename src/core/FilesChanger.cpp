@@ -243,6 +243,11 @@ bool FilesChanger::setValid(int fnum, MP3FieldCode code, const wxString& value, 
     return writeInput(fnum, code, value, mode, true);
 }
 
+bool FilesChanger::setValid(int fnum, MP3FieldCode code, const wxString& value, int mode, const MP3File& source)
+{
+    return writeInput(fnum, code, value, mode, true, &source);
+}
+
 bool FilesChanger::setDerived(int fnum, MP3FieldCode code, const wxString& value, int mode)
 {
     return writeInput(fnum, code, value, mode, false);
@@ -261,11 +266,13 @@ bool FilesChanger::writeChecked(MP3File& file, MP3FieldCode code, const wxString
     return store(file, code, TransformField(code)(valid), mode);
 }
 
-bool FilesChanger::writeInput(int fnum, MP3FieldCode code, const wxString& value, int mode, bool expand)
+bool FilesChanger::writeInput(int fnum, MP3FieldCode code, const wxString& value, int mode, bool expand,
+                              const MP3File* source)
 {
     MP3File* f = checkedFile(fnum, "FilesChanger::setValid");
     if (!f)
         return false;
+    const MP3File& from = source ? *source : *f;
     if (value.empty())
         return store(*f, code, value, mode);
     if (mode == CurrentTag)
@@ -281,7 +288,7 @@ bool FilesChanger::writeInput(int fnum, MP3FieldCode code, const wxString& value
             *text = value;
         if (expand) {
             TagModeTablesGuard tables(Id3v1Tag);
-            *text = ExpandPatternByEnc(*text, *f, counter, code);
+            *text = ExpandPatternByEnc(*text, from, counter, code);
         }
         return true;
     };
@@ -289,7 +296,7 @@ bool FilesChanger::writeInput(int fnum, MP3FieldCode code, const wxString& value
         if (!expand)
             return value;
         TagModeTablesGuard tables(Id3v2Tag);
-        return ExpandPattern(value, *f, counter);
+        return ExpandPattern(value, from, counter);
     };
 
     if (mode == GeneralTag) {

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/CommandGrid.h"
+#include "core/Selection.h"
+#include "core/Task.h"
+
+#include <cstdint>
+#include <memory>
+
+class MP3File;
+
+// Runs a task of one of the processor pages (Editor, Rename files, Tags by
+// filenames) over the selected files. For each file the fields the task will
+// write are saved first, then the task is applied; undo is that of the grid
+// commands (the saved values and modified flags go back), redo applies the
+// task again to every file that has a saved state.
+//
+// Patterns are expanded against a copy of the file's tags taken before the
+// file changes, so a task that swaps two fields reads both old values. A
+// value that validation refuses is not stored: its field keeps its value.
+class CommandTask : public CommandGrid, public FnumFunctor {
+public:
+    // Takes the task over.
+    CommandTask(Task* task, SelFnums* sel);
+
+    bool execute() override;
+    void redo() override;
+
+    using CommandGrid::operator();
+    void operator()(std::int32_t fnum) override;
+
+    const Task& task() const { return *m_task; }
+
+protected:
+    // Records the fields the task will write.
+    virtual void saveState(std::int32_t fnum) = 0;
+    // True when something was written.
+    virtual bool applyTaskToRow(std::int32_t fnum) = 0;
+    MemSize ownMemSize() const override;
+
+    // The mode whose tags the task reads.
+    virtual TagMode taskMode() const = 0;
+    // The file's properties and its tags of the task's mode, in a file object
+    // of that mode; null when there is no such file.
+    std::unique_ptr<MP3File> snapshot(std::int32_t fnum) const;
+    // Whether the task's mode has a place for the field.
+    bool modeHolds(MP3FieldCode code) const;
+    // A new state for the file with its modified flag and which tags exist.
+    FileState newState(std::int32_t fnum, std::size_t reserve) const;
+
+    std::shared_ptr<Task> m_task;
+    SelFnums* m_sel;
+};
+
+// Writes the Editor page's values (patterns) into their fields.
+class CommandTaskEditor : public CommandTask {
+public:
+    CommandTaskEditor(TaskEditor* task, SelFnums* sel);
+
+protected:
+    void saveState(std::int32_t fnum) override;
+    bool applyTaskToRow(std::int32_t fnum) override;
+    TagMode taskMode() const override { return editor().m_tagMode; }
+
+private:
+    const TaskEditor& editor() const { return static_cast<const TaskEditor&>(*m_task); }
+};
+
+// Gives each file the name its pattern makes of its values. A file whose
+// must-not-be-blank field is empty keeps its name and has no state; one whose
+// new name would be empty or only the extension keeps its name too. A name
+// never leaves the folder: the characters a file name cannot hold, "/" among
+// them, are replaced.
+class CommandTaskRename : public CommandTask {
+public:
+    CommandTaskRename(TaskRename* task, SelFnums* sel);
+
+protected:
+    void saveState(std::int32_t fnum) override;
+    bool applyTaskToRow(std::int32_t fnum) override;
+    TagMode taskMode() const override { return rename().m_tagMode; }
+
+private:
+    const TaskRename& rename() const { return static_cast<const TaskRename&>(*m_task); }
+    // Whether a must-not-be-blank field of the file is empty.
+    bool hasBlank(const MP3File& file) const;
+};
+
+// Splits each file name by the pattern and writes the pieces into the fields
+// the pattern names.
+class CommandTaskFillTag : public CommandTask {
+public:
+    CommandTaskFillTag(TaskFillTag* task, SelFnums* sel);
+
+protected:
+    void saveState(std::int32_t fnum) override;
+    bool applyTaskToRow(std::int32_t fnum) override;
+    TagMode taskMode() const override { return fill().m_tagMode; }
+
+private:
+    const TaskFillTag& fill() const { return static_cast<const TaskFillTag&>(*m_task); }
+};

@@ -1,0 +1,223 @@
+#include "core/CommandTask.h"
+
+#include "core/FieldService.h"
+#include "core/FilenameParser.h"
+#include "core/FilesChanger.h"
+#include "core/Patterns.h"
+#include "core/Utilities.h"
+#include "tags/MP3File.h"
+
+#include <wx/debug.h>
+
+namespace {
+
+// The (field, value) pairs a fill pattern takes out of a file name (without
+// its extension).
+TagAssignments assignmentsOf(const wxString& pattern, const wxString& fileName)
+{
+    wxArrayString values;
+    std::vector<int> codes;
+    ParseFilename(pattern, StripMp3Extension(fileName), values, codes);
+    TagAssignments items;
+    PickTagAssignments(codes, values, items);
+    return items;
+}
+
+} // namespace
+
+CommandTask::CommandTask(Task* task, SelFnums* sel) : CommandGrid(nullptr), m_task(task), m_sel(sel) {}
+
+MemSize CommandTask::ownMemSize() const
+{
+    const auto* sized = dynamic_cast<const MemorySize*>(m_task.get());
+    return CommandGrid::ownMemSize() + 20 + (sized ? sized->memSize() : 0);
+}
+
+bool CommandTask::execute()
+{
+    wxCHECK_MSG(m_sel, false, "m_sel");
+    m_sel->foreachFnum(*this);
+    // Undo and redo work from the states; the selection belongs to the builder.
+    m_sel = nullptr;
+    return true;
+}
+
+void CommandTask::operator()(std::int32_t fnum)
+{
+    saveState(fnum);
+    if (applyTaskToRow(fnum))
+        m_changer->fileChanged(fnum);
+}
+
+void CommandTask::redo()
+{
+    m_state.forEach([this](const FileState& state) {
+        if (applyTaskToRow(state.fnum()))
+            m_changer->fileChanged(state.fnum());
+    });
+}
+
+std::unique_ptr<MP3File> CommandTask::snapshot(std::int32_t fnum) const
+{
+    const MP3File* file = m_changer->file(fnum);
+    if (!file)
+        return nullptr;
+    const TagMode mode = taskMode();
+    auto copy = std::make_unique<MP3File>(mode);
+    for (int code = MP3FieldCode::Filename; code <= MP3FieldCode::FileSize; ++code)
+        copy->setFileField(code, file->getField(code));
+    copy->copyTag(mode, *file);
+    return copy;
+}
+
+bool CommandTask::modeHolds(MP3FieldCode code) const
+{
+    return taskMode() != Id3v1Tag || code.isFileCode() || code.isId3v1Code();
+}
+
+FileState CommandTask::newState(std::int32_t fnum, std::size_t reserve) const
+{
+    FileState state(fnum, reserve);
+    // Also for a state without fields: undo puts this flag back.
+    state.setWasModified(m_changer->isModified(fnum));
+    if (const MP3File* file = m_changer->file(fnum))
+        state.recordTags(*file);
+    return state;
+}
+
+// ---------------------------------------------------------------- editor
+
+CommandTaskEditor::CommandTaskEditor(TaskEditor* task, SelFnums* sel) : CommandTask(task, sel) {}
+
+void CommandTaskEditor::saveState(std::int32_t fnum)
+{
+    if (!m_changer->file(fnum))
+        return;
+    const TaskEditor& task = editor();
+    FileState state = newState(fnum, std::size_t(task.count()));
+    for (int i = 0; i < task.count(); ++i)
+        saveCell(state, task.codeAt(unsigned(i)));
+    m_state.add(state);
+}
+
+bool CommandTaskEditor::applyTaskToRow(std::int32_t fnum)
+{
+    const std::unique_ptr<MP3File> before = snapshot(fnum);
+    if (!before)
+        return false;
+    const TaskEditor& task = editor();
+    for (int i = 0; i < task.count(); ++i)
+        m_changer->setValid(fnum, task.codeAt(unsigned(i)), task.valueAt(unsigned(i)), m_tagMode, *before);
+    return task.count() > 0;
+}
+
+// ---------------------------------------------------------------- rename
+
+CommandTaskRename::CommandTaskRename(TaskRename* task, SelFnums* sel) : CommandTask(task, sel) {}
+
+bool CommandTaskRename::hasBlank(const MP3File& file) const
+{
+    for (MP3FieldCode code : rename().m_mustNotBeBlank)
+        if (modeHolds(code) && file.getFieldOfTag(code, taskMode()).empty())
+            return true;
+    return false;
+}
+
+void CommandTaskRename::saveState(std::int32_t fnum)
+{
+    const MP3File* file = m_changer->file(fnum);
+    if (!file || hasBlank(*file))
+        return;
+    FileState state = newState(fnum, 1);
+    saveCell(state, MP3FieldCode::Filename);
+    m_state.add(state);
+}
+
+bool CommandTaskRename::applyTaskToRow(std::int32_t fnum)
+{
+    const TaskRename& task = rename();
+    wxCHECK_MSG(task.count() == 1, false, "m_task->count() == 1");
+    const std::unique_ptr<MP3File> before = snapshot(fnum);
+    if (!before || hasBlank(*before))
+        return false;
+    const wxString pattern = task.valueAt(0);
+    if (pattern.empty())
+        return false;
+
+    wxString name;
+    {
+        TagModeTablesGuard tables(taskMode());
+        // Values of the ID3v1 side come in the form the user sees.
+        name = ExpandPatternByEnc(pattern, *before, long(fnum) + 1, MP3FieldCode::Filename);
+        name = ValidateField(MP3FieldCode::Filename)(name);
+        if (name.empty())
+            return false;
+        name = TransformField(MP3FieldCode::Filename)(name);
+        name = ApplyReplacePair(task.m_replace, name);
+        if (task.m_maxLength != 0)
+            name = TruncateFilename(name, task.m_maxLength);
+        name = ChangeCase(name, task.m_caseMode);
+        // The replacement may have brought back a character no name can hold.
+        name = TransformField(MP3FieldCode::Filename)(ValidateField(MP3FieldCode::Filename)(name));
+    }
+    // A name that is only the extension, or that names the folder or its
+    // parent, is no name for a file.
+    if (StripMp3Extension(name).empty() || name == "." || name == "..")
+        return false;
+    m_changer->set(fnum, MP3FieldCode::Filename, name, m_tagMode);
+    return true;
+}
+
+// ---------------------------------------------------------------- fill tag
+
+CommandTaskFillTag::CommandTaskFillTag(TaskFillTag* task, SelFnums* sel) : CommandTask(task, sel) {}
+
+void CommandTaskFillTag::saveState(std::int32_t fnum)
+{
+    const TaskFillTag& task = fill();
+    wxCHECK_RET(task.count() == 1, "m_task->count() == 1");
+    const MP3File* file = m_changer->file(fnum);
+    if (!file)
+        return;
+    const TagAssignments items = assignmentsOf(task.valueAt(0), file->getField(MP3FieldCode::Filename));
+    FileState state = newState(fnum, items.size());
+    for (const TagAssignment& item : items) {
+        if (!modeHolds(item.first))
+            continue;
+        if (task.m_overwriteOnlyBlank && !file->getFieldOfTag(item.first, taskMode()).empty())
+            continue;
+        saveCell(state, item.first);
+    }
+    m_state.add(state);
+}
+
+bool CommandTaskFillTag::applyTaskToRow(std::int32_t fnum)
+{
+    const TaskFillTag& task = fill();
+    wxCHECK_MSG(task.count() == 1, false, "m_task->count() == 1");
+    const std::unique_ptr<MP3File> before = snapshot(fnum);
+    if (!before)
+        return false;
+    const TagAssignments items = assignmentsOf(task.valueAt(0), before->getField(MP3FieldCode::Filename));
+    bool written = false;
+    for (const TagAssignment& item : items) {
+        const MP3FieldCode code = item.first;
+        if (!modeHolds(code))
+            continue;
+        if (task.m_overwriteOnlyBlank && !before->getFieldOfTag(code, taskMode()).empty())
+            continue;
+        wxString value = item.second;
+        if (!value.empty()) {
+            TagModeTablesGuard tables(taskMode());
+            const wxString valid = ValidateField(code)(value);
+            if (valid.empty())
+                continue; // refused: the field keeps its value
+            value = TransformField(code)(valid);
+        }
+        value = ChangeCase(ApplyReplacePair(task.m_replace, value), task.m_caseMode);
+        // The pieces of a name are text, not patterns: a "%" in them stays.
+        if (m_changer->setDerived(fnum, code, value, m_tagMode))
+            written = true;
+    }
+    return written;
+}
