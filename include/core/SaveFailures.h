@@ -1,0 +1,32 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+// The files a save left unsaved, each with what went wrong. Every cause still
+// goes to the log as it happens; at the end the user gets one message that
+// lists the files and their causes.
+class SaveFailures {
+public:
+    // Runs save, keeping the errors it logs (they are passed on to the log as
+    // well); when it fails, the file at path is added with them.
+    bool run(const wxString& path, const std::function<bool()>& save);
+    // Adds a file that was not saved for a reason of the caller's own.
+    void add(const wxString& path, const wxString& cause);
+
+    bool empty() const { return m_files.empty(); }
+    std::size_t count() const { return m_files.size(); }
+    // The message for the user; empty when every file was saved.
+    wxString message() const;
+    // Shows the message through the shell's services, when there is one.
+    void report() const;
+
+private:
+    struct Failure {
+        wxString path;
+        std::vector<wxString> causes;
+    };
+    std::vector<Failure> m_files;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <wx/string.h>
+
+// What the editing core asks of the main window besides the file table: the
+// keyboard focus kept across a command that rebuilds the table, one repaint
+// pass, and telling the user about a failure. The application installs its
+// implementation; without one the focus is not kept, nothing is repainted and
+// failures go to the log.
+class ShellServices {
+public:
+    virtual ~ShellServices();
+
+    // The installed services; never null (the fallback when none is).
+    static ShellServices* Instance();
+    // Installs services (null puts the fallback back); returns the previous.
+    static ShellServices* SetInstance(ShellServices* services);
+
+    // The identifier of the window that has the keyboard focus; wxID_NONE
+    // (-3) when none has.
+    virtual int focusedWindowId() const;
+    // Gives the focus back to the window of that identifier if it still exists.
+    virtual void restoreFocus(int id);
+    // Lets pending events through once, with every window disabled, so that
+    // the table just emptied is painted.
+    virtual void safeYield();
+    // Shows an error to the user.
+    virtual void showError(const wxString& message);
+};

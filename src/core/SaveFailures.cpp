@@ -1,0 +1,75 @@
+#include "core/SaveFailures.h"
+
+#include "core/ShellServices.h"
+
+#include <wx/log.h>
+
+namespace {
+
+// Keeps the errors and warnings logged while it is the active target, and
+// passes every message on to the target it replaced.
+class CauseRecorder : public wxLog {
+public:
+    CauseRecorder() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CauseRecorder() override { wxLog::SetActiveTarget(m_previous); }
+    CauseRecorder(const CauseRecorder&) = delete;
+    CauseRecorder& operator=(const CauseRecorder&) = delete;
+
+    std::vector<wxString> causes;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo& info) override
+    {
+        if (level <= wxLOG_Warning)
+            causes.push_back(msg);
+        if (m_previous)
+            m_previous->LogRecord(level, msg, info);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+} // namespace
+
+bool SaveFailures::run(const wxString& path, const std::function<bool()>& save)
+{
+    std::vector<wxString> causes;
+    bool saved;
+    {
+        CauseRecorder recorder;
+        saved = save();
+        causes.swap(recorder.causes);
+    }
+    if (!saved)
+        m_files.push_back(Failure{path, causes});
+    return saved;
+}
+
+void SaveFailures::add(const wxString& path, const wxString& cause)
+{
+    m_files.push_back(Failure{path, {cause}});
+}
+
+wxString SaveFailures::message() const
+{
+    if (m_files.empty())
+        return wxString();
+    wxString text = m_files.size() == 1
+                        ? wxString("1 file could not be saved; it keeps its changes:")
+                        : wxString::Format("%zu files could not be saved; they keep their changes:", m_files.size());
+    for (const Failure& failure : m_files) {
+        // The tag model's messages start with the file's path already.
+        if (failure.causes.empty())
+            text << "\n'" << failure.path << "' : the file could not be saved.";
+        for (const wxString& cause : failure.causes)
+            text << "\n" << cause;
+    }
+    return text;
+}
+
+void SaveFailures::report() const
+{
+    if (!m_files.empty())
+        ShellServices::Instance()->showError(message());
+}
