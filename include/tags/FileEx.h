@@ -95,6 +95,9 @@ public:
     // failed; EIO for a short read or write that gave no error; 0 when none
     // failed yet.
     int LastError() const { return m_lastError; }
+    // After InsertFreeSpace returned false: whether the file is as it was
+    // before (the moved bytes were put back and the length restored).
+    bool InsertionUndone() const { return m_insertionUndone; }
 
     static const std::size_t MoveBlockSize = 4096;
 
@@ -116,6 +119,7 @@ private:
 
     TailCache* m_tailCache = nullptr;
     int m_lastError = 0;
+    bool m_insertionUndone = true;
 };
 
 // The end of a file in memory for as long as this object lives: the probes for
@@ -314,6 +318,7 @@ bool FileBase<F>::InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize)
     const wxFileOffset length = this->Length();
     wxCHECK_MSG(ofs <= length, false, "ofs <= Length()");
     wxCHECK_MSG(spaceSize > 0, false, "spaceSize > 0");
+    m_insertionUndone = true;
     if (spaceSize > std::numeric_limits<wxFileOffset>::max() - length)
         return Fail(EFBIG);
 
@@ -335,7 +340,7 @@ bool FileBase<F>::InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize)
         if (!blockRead || !SeekTo(blockStart + spaceSize) || !WriteExact(block, n)) {
             // The cause of the failure, not of a failure while undoing it.
             const int error = m_lastError;
-            UndoMove(blockStart, blockEnd, block, blockRead, length, spaceSize);
+            m_insertionUndone = UndoMove(blockStart, blockEnd, block, blockRead, length, spaceSize);
             return Fail(error);
         }
         blockEnd = blockStart;

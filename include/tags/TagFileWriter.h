@@ -30,20 +30,25 @@ public:
 
     // After a failure: its errno.
     int error() const { return m_error; }
+    // After a failure: the file holds its old bytes again (nothing was written,
+    // or everything written was put back). False when that is not known.
+    bool intact() const { return m_intact; }
     // After success: the file now at the path (a new one when replaced).
     const struct stat& result() const { return m_result; }
 
     // The same without the replacement by a new file: the file grows in place
     // when it must. For a file open without its path.
     static bool WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error);
+    static bool WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error, bool& intact);
 
     // Copy unit of the audio when the file is rewritten.
     static const std::size_t CopyBlockSize = 256 * 1024;
 
 private:
-    static bool inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end, int& error);
+    static bool inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end, int& error,
+                        bool& intact);
     static bool growInPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end,
-                            int& error);
+                            int& error, bool& intact);
     // true: done or failed (see ok); false: the replacement could not even be
     // created for want of rights in the folder, so the file grows in place.
     bool replace(const TagWrite& head, const TagWrite& end, bool& ok);
@@ -54,4 +59,5 @@ private:
     struct stat m_stat;
     struct stat m_result;
     int m_error = 0;
+    bool m_intact = true;
 };

@@ -397,6 +397,12 @@ bool MP3File::save()
     }
     if (!written) {
         logSaveError("the tags could not be written", writer.error());
+        // Putting the old bytes back gave the file a new modification time:
+        // it is still the file that was read, and the next save may try again.
+        struct stat after;
+        if (writer.intact() && ::fstat(file.fd(), &after) == 0 && after.st_ino == st.st_ino &&
+            after.st_size == st.st_size)
+            m_identity.take(after);
         return false;
     }
     m_id3v1.commitStore();

@@ -53,8 +53,9 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
 {
     bool ok = true;
     // A rename would give each hard link a file of its own.
+    // A failed replacement leaves the old file untouched.
     if (!(head.needed && head.growth() > 0 && m_stat.st_nlink <= 1 && replace(head, end, ok)))
-        ok = WriteInPlace(m_file, head, end, m_error);
+        ok = WriteInPlace(m_file, head, end, m_error, m_intact);
     if (ok && m_result.st_ino == m_stat.st_ino && ::fstat(m_file.fd(), &m_result) != 0)
         return fail(errno);
     return ok;
@@ -62,6 +63,14 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
 
 bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error)
 {
+    bool intact = true;
+    return WriteInPlace(file, head, end, error, intact);
+}
+
+bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error,
+                                 bool& intact)
+{
+    intact = true;
     const wxFileOffset length = file.FileLength();
     if (length == wxInvalidOffset) {
         error = file.LastError();
@@ -69,16 +78,16 @@ bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWr
     }
     bool ok = true;
     if (head.needed && head.growth() > 0)
-        ok = growInPlace(file, length, head, end, error);
+        ok = growInPlace(file, length, head, end, error, intact);
     else if (head.needed || end.needed)
-        ok = inPlace(file, length, head, end, error);
+        ok = inPlace(file, length, head, end, error, intact);
     if (!ok && error == 0)
         error = EIO;
     return ok;
 }
 
 bool TagFileWriter::inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end,
-                            int& error)
+                            int& error, bool& intact)
 {
     std::vector<std::uint8_t> oldHead, oldEnd;
     if ((head.needed && !readRange(file, 0, head.to, oldHead)) ||
@@ -91,30 +100,32 @@ bool TagFileWriter::inPlace(FileEx& file, wxFileOffset length, const TagWrite& h
         const wxFileOffset newLength = end.from + wxFileOffset(end.bytes.size());
         if (!writeAt(file, end.from, end.bytes) || (newLength < length && !file.SetLength(newLength))) {
             const int cause = file.LastError();
-            restoreEnd(file, end.from, oldEnd, length);
+            intact = restoreEnd(file, end.from, oldEnd, length);
             return failed(error, cause);
         }
     }
     if (head.needed && !writeAt(file, 0, head.bytes)) {
         const int cause = file.LastError();
-        writeAt(file, 0, oldHead);
+        intact = writeAt(file, 0, oldHead);
         if (end.needed)
-            restoreEnd(file, end.from, oldEnd, length);
+            intact = restoreEnd(file, end.from, oldEnd, length) && intact;
         return failed(error, cause);
     }
     return true;
 }
 
 bool TagFileWriter::growInPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end,
-                                int& error)
+                                int& error, bool& intact)
 {
     const wxFileOffset delta = head.growth();
     std::vector<std::uint8_t> oldHead, oldEnd;
     if (!readRange(file, 0, head.to, oldHead) || (end.needed && !readRange(file, end.from, length, oldEnd)))
         return failed(error, file.LastError());
     // The insertion undoes itself when it fails.
-    if (!file.InsertFreeSpace(head.to, delta))
+    if (!file.InsertFreeSpace(head.to, delta)) {
+        intact = file.InsertionUndone();
         return failed(error, file.LastError());
+    }
 
     const wxFileOffset endFrom = end.from + delta;
     bool endWritten = false;
@@ -127,10 +138,10 @@ bool TagFileWriter::growInPlace(FileEx& file, wxFileOffset length, const TagWrit
         const int cause = file.LastError();
         // The gap's bytes go with the space removed; the old tag is what lay
         // in front of it.
-        writeAt(file, 0, oldHead);
+        intact = writeAt(file, 0, oldHead);
         if (end.needed)
-            restoreEnd(file, endFrom, oldEnd, length + delta);
-        file.RemoveSpace(head.to, delta);
+            intact = restoreEnd(file, endFrom, oldEnd, length + delta) && intact;
+        intact = file.RemoveSpace(head.to, delta) && intact;
         return failed(error, cause);
     }
     return true;

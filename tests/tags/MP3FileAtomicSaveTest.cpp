@@ -177,6 +177,12 @@ TEST_F(MP3FileAtomicSaveTest, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne)
                     EXPECT_EQ(hashBytes(readFile(folder.path("link.mp3"))), hashBytes(now)) << "the links part";
                 }
                 EXPECT_EQ(folderEntries(folder.path()), c.hardLink ? 2u : 1u) << "a temporary file was left";
+                // Everything put back, the file is still the one that was read:
+                // the user's next save goes through.
+                if (!saved && isOld && !sticky) {
+                    EXPECT_TRUE(file.save());
+                    EXPECT_EQ(hashBytes(readFile(newPath)), hashBytes(fresh));
+                }
                 if (!hit) {
                     EXPECT_TRUE(saved);
                     break;
