@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/FileEx.h"
+#include "tags/Id3v2Version.h"
 #include "tags/TagWrite.h"
 
 #include <cstdint>
@@ -10,9 +11,6 @@
 class Id3TagDataInputStream;
 class Id3v2TagRawView;
 class TagId3v2Frame;
-
-// Major versions of ID3v2 as the tag views count them.
-enum Id3v2Version { Id3v2r2 = 0, Id3v2r3 = 1, Id3v2r4 = 2 };
 
 // What differs between the ID3v2 versions that are read: header flags, the
 // extended header, the footer, frame header size and identifier length.

@@ -243,7 +243,7 @@ private:
     // which a command may change on the tag's own handle.
     struct Written {
         bool known = false;
-        int version = 1;
+        Id3v2Version version = Id3v2r3;
         std::vector<wxString> fields;
         std::vector<Cover> covers;
         std::vector<wxString> lyrics; // language, description, text of each

@@ -555,7 +555,7 @@ void MP3TagId3v2::load(FileEx& file)
     m_oldTagUnreadable = false;
     clear();
     m_rawView.frames().clear();
-    m_rawView.setVersion(1);
+    m_rawView.setVersion(Id3v2r3);
 
     Id3v2TagParser parser(m_rawView);
     if (parser.load(file))
