@@ -12,6 +12,14 @@ class Id3TagDataInputStream;
 class Id3v2TagRawView;
 class TagId3v2Frame;
 
+// Flags of the tag header's sixth byte (id3v2.3.0 3.1, id3v2.4.0-structure 3.1).
+enum Id3v2HeaderFlag : std::uint8_t {
+    Id3v2HeaderUnsynchronisation = 0x80, // (a)
+    Id3v2HeaderExtended = 0x40,          // (b); ID3v2.2: compression (id3v2-00 3.1)
+    Id3v2HeaderExperimental = 0x20,      // (c)
+    Id3v2HeaderFooter = 0x10,            // (d), ID3v2.4 only
+};
+
 // What differs between the ID3v2 versions that are read: header flags, the
 // extended header, the footer, frame header size and identifier length.
 class Id3v2TagParseStrategy {
