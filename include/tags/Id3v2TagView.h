@@ -4,6 +4,7 @@
 #include "tags/Cover.h"
 #include "tags/Id3v2Version.h"
 #include "tags/Lyrics.h"
+#include "tags/MarkedItemList.h"
 #include "tags/MP3FieldCode.h"
 
 #include <wx/arrstr.h>
@@ -103,6 +104,9 @@ public:
     MemSize memSize() const override;
 
 private:
+    MarkedItemList<Cover> coverList();
+    MarkedItemList<Lyric> lyricList();
+
     wxArrayString m_fields;
     std::vector<bool> m_unicode;
     std::vector<Cover> m_covers;

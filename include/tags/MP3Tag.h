@@ -150,6 +150,7 @@ private:
     };
     Written current() const;
     void resetLyric();
+    MarkedItemList<Cover> coverList();
 
     Id3v1TagView m_view;
     Lyrics3 m_lyrics3;

@@ -92,105 +92,74 @@ bool Id3v2TagView::isFieldToWriteInUnicode(MP3FieldCode code) const
     return true;
 }
 
-// Pictures and lyrics share one pattern: a vector of handles and a marker field.
-namespace {
-
-template <class T>
-int removeByData(std::vector<T>& items, const T& item)
+MarkedItemList<Cover> Id3v2TagView::coverList()
 {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].sharesDataWith(item)) {
-            items.erase(items.begin() + std::ptrdiff_t(i));
-            return int(i);
-        }
-    }
-    return -1;
+    return {m_covers, "m_covers", [this](const wxString& marker) { setField(MP3FieldCode::Art, marker); }};
 }
 
-} // namespace
+MarkedItemList<Lyric> Id3v2TagView::lyricList()
+{
+    return {m_lyrics, "m_lyrics", [this](const wxString& marker) { setField(MP3FieldCode::Lyrics, marker); }};
+}
 
 int Id3v2TagView::addCover(const Cover& cover)
 {
-    m_covers.push_back(cover);
-    setField(MP3FieldCode::Art, "1");
-    return int(m_covers.size() - 1);
+    return coverList().add(cover);
 }
 
 void Id3v2TagView::setCover(std::size_t i, const Cover& cover)
 {
-    wxCHECK_RET(i < m_covers.size(), "i < m_covers.size()");
-    m_covers[i] = cover.clone();
+    coverList().replace(i, cover);
 }
 
 int Id3v2TagView::removeCoverByData(const Cover& cover)
 {
-    const int index = removeByData(m_covers, cover);
-    if (m_covers.empty())
-        setField(MP3FieldCode::Art, wxString());
-    return index;
+    return coverList().removeByData(cover);
 }
 
 void Id3v2TagView::removeCover(std::size_t i)
 {
-    wxCHECK_RET(i < m_covers.size(), "i < m_covers.size()");
-    m_covers.erase(m_covers.begin() + std::ptrdiff_t(i));
-    if (m_covers.empty())
-        setField(MP3FieldCode::Art, wxString());
+    coverList().remove(i);
 }
 
 void Id3v2TagView::insertCover(std::size_t i, const Cover& cover)
 {
-    wxCHECK_RET(i <= m_covers.size(), "i <= m_covers.size()");
-    m_covers.insert(m_covers.begin() + std::ptrdiff_t(i), cover);
-    setField(MP3FieldCode::Art, "1");
+    coverList().insert(i, cover);
 }
 
 void Id3v2TagView::removeAllCovers()
 {
-    m_covers.clear();
-    setField(MP3FieldCode::Art, wxString());
+    coverList().clear();
 }
 
 int Id3v2TagView::addLyric(const Lyric& lyric)
 {
-    m_lyrics.push_back(lyric);
-    setField(MP3FieldCode::Lyrics, "1");
-    return int(m_lyrics.size() - 1);
+    return lyricList().add(lyric);
 }
 
 void Id3v2TagView::setLyric(std::size_t i, const Lyric& lyric)
 {
-    wxCHECK_RET(i < m_lyrics.size(), "i < m_lyrics.size()");
-    m_lyrics[i] = lyric.clone();
+    lyricList().replace(i, lyric);
 }
 
 int Id3v2TagView::removeLyricByData(const Lyric& lyric)
 {
-    const int index = removeByData(m_lyrics, lyric);
-    if (m_lyrics.empty())
-        setField(MP3FieldCode::Lyrics, wxString());
-    return index;
+    return lyricList().removeByData(lyric);
 }
 
 void Id3v2TagView::removeLyric(std::size_t i)
 {
-    wxCHECK_RET(i < m_lyrics.size(), "i < m_lyrics.size()");
-    m_lyrics.erase(m_lyrics.begin() + std::ptrdiff_t(i));
-    if (m_lyrics.empty())
-        setField(MP3FieldCode::Lyrics, wxString());
+    lyricList().remove(i);
 }
 
 void Id3v2TagView::insertLyric(std::size_t i, const Lyric& lyric)
 {
-    wxCHECK_RET(i <= m_lyrics.size(), "i <= m_lyrics.size()");
-    m_lyrics.insert(m_lyrics.begin() + std::ptrdiff_t(i), lyric);
-    setField(MP3FieldCode::Lyrics, "1");
+    lyricList().insert(i, lyric);
 }
 
 void Id3v2TagView::removeAllLyrics()
 {
-    m_lyrics.clear();
-    setField(MP3FieldCode::Lyrics, wxString());
+    lyricList().clear();
 }
 
 void Id3v2TagView::setMcdi(std::shared_ptr<Mcdi> mcdi)
