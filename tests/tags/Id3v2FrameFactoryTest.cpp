@@ -1,6 +1,7 @@
 #include "tags/Id3v2FrameFactory.h"
 #include "tags/Id3v2FrameIds.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/Id3v2Version.h"
 
 #include "Id3v2TestSupport.h"
 
@@ -94,7 +95,7 @@ void checkCreatorTable(const Id3v2FrameCreator (&table)[N], int version)
     // is reached from its code.
     std::size_t reached = 0;
     for (int code = MP3FieldCode::Title; code <= MP3FieldCode::Mcdi; ++code) {
-        const wxString id = version == 0 ? GetId3v22FrameIdByCode(code) : GetId3v23FrameIdByCode(code);
+        const wxString id = version == Id3v2r2 ? GetId3v22FrameIdByCode(code) : GetId3v23FrameIdByCode(code);
         if (id == "---")
             continue;
         ++reached;
@@ -128,13 +129,13 @@ TEST(TagId3v2FrameFactory, ClassByIdentifier)
         const std::type_info& type;
     };
     const Row rows[] = {
-        {"TIT2", 1, typeid(TagId3v2FrameT)},        {"TIT2", 2, typeid(TagId3v2FrameT)},
-        {"TT2", 0, typeid(TagId3v2FrameT)},         {"TCON", 1, typeid(TagId3v2FrameTCON)},
-        {"TCO", 0, typeid(TagId3v2FrameTCON)},      {"TLEN", 2, typeid(TagId3v2FrameNumeric)},
-        {"TLE", 0, typeid(TagId3v2FrameNumeric)},   {"WOAR", 1, typeid(TagId3v2FrameW)},
-        {"WCM", 0, typeid(TagId3v2FrameW)},         {"WPAY", 1, typeid(TagId3v2FrameW)},
-        {"ZZZ9", 1, typeid(TagId3v2Frame)},         {"TDRC", 2, typeid(TagId3v2Frame)},
-        {"XYZ", 0, typeid(TagId3v2Frame)},
+        {"TIT2", Id3v2r3, typeid(TagId3v2FrameT)},        {"TIT2", Id3v2r4, typeid(TagId3v2FrameT)},
+        {"TT2", Id3v2r2, typeid(TagId3v2FrameT)},         {"TCON", Id3v2r3, typeid(TagId3v2FrameTCON)},
+        {"TCO", Id3v2r2, typeid(TagId3v2FrameTCON)},      {"TLEN", Id3v2r4, typeid(TagId3v2FrameNumeric)},
+        {"TLE", Id3v2r2, typeid(TagId3v2FrameNumeric)},   {"WOAR", Id3v2r3, typeid(TagId3v2FrameW)},
+        {"WCM", Id3v2r2, typeid(TagId3v2FrameW)},         {"WPAY", Id3v2r3, typeid(TagId3v2FrameW)},
+        {"ZZZ9", Id3v2r3, typeid(TagId3v2Frame)},         {"TDRC", Id3v2r4, typeid(TagId3v2Frame)},
+        {"XYZ", Id3v2r2, typeid(TagId3v2Frame)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.id) + " v" + std::to_string(row.version));
@@ -147,10 +148,10 @@ TEST(TagId3v2FrameFactory, ClassByIdentifier)
 
     // A raw frame made for an identifier carries it before any parse, so that
     // one built to be written is written under its own identifier.
-    auto priv = TagId3v2FrameFactory::createFrameObject("PRIV", 1);
+    auto priv = TagId3v2FrameFactory::createFrameObject("PRIV", Id3v2r3);
     priv->setRawData(B("abc"));
     EXPECT_EQ(packed(*priv), B("PRIV\0\0\0\x03\0\0abc"));
-    auto v22 = TagId3v2FrameFactory::createFrameObject("XYZ", 0);
+    auto v22 = TagId3v2FrameFactory::createFrameObject("XYZ", Id3v2r2);
     v22->setRawData(B("ab"));
     EXPECT_EQ(packed(*v22), B("XYZ\0\0\x02" "ab"));
 }

@@ -271,7 +271,7 @@ TEST_F(Id3v2TagViewTest, ConvertsAnIdv24Tag)
     write(spec);
     auto tag = load();
     ASSERT_TRUE(tag->loaded);
-    EXPECT_EQ(tag->raw.version(), 2);
+    EXPECT_EQ(tag->raw.version(), Id3v2r4);
     EXPECT_EQ(tag->view.getField(MP3FieldCode::Year), "2004");
     EXPECT_EQ(tag->view.getField(MP3FieldCode::OriginalYear), "1999");
     EXPECT_EQ(tag->view.getField(MP3FieldCode::Artist), "One/Two");
@@ -416,7 +416,7 @@ TEST_F(Id3v2TagViewTest, DamagedTagsLoadAndSaveSafely)
     for (int version = 2; version <= 4; ++version) {
         Id3v2Spec spec;
         spec.version = version;
-        const bool v22 = version == 2;
+        const bool v22 = version == Id3v2r4;
         spec.frames = {fixture::textFrame(v22 ? "TT2" : "TIT2", "title", 1),
                        v22 ? fixture::picFrame("JPG", 3, "d", picture) : fixture::apicFrame("image/jpeg", 3, "d", picture),
                        Id3v2Frame{v22 ? "COM" : "COMM", fixture::commFrame("eng", "x", "y", 1).data},
