@@ -315,6 +315,53 @@ print("COMM", t.getall("COMM")[0].desc, t.getall("COMM")[0].text[0])
     EXPECT_EQ(raw.frames().back()->header().statusFlags(), 0x40);
 }
 
+// ID3v2.3 keeps of a recording time the year (TYER), the day (TDAT, DDMM) and
+// the time of day (TIME, HHMM), each only with the parts before it; of an
+// original release time the year (TORY). A stamp that does not start with a
+// year gives nothing.
+TEST_F(Id3v2TagViewTest, TimeStampsOfEveryPrecisionBecomeId3v23Frames)
+{
+    const struct {
+        const char* stamp;
+        std::vector<std::string> saved; // identifier=value of the saved frames after TIT2
+    } rows[] = {
+        {"2004", {"TYER=2004", "TORY=2004"}},
+        {"2004-07", {"TYER=2004", "TORY=2004"}},
+        {"2004-07-09", {"TYER=2004", "TDAT=0907", "TORY=2004"}},
+        {"2004-07-09T21", {"TYER=2004", "TDAT=0907", "TORY=2004"}},
+        {"2004-07-09T21:05", {"TYER=2004", "TDAT=0907", "TIME=2105", "TORY=2004"}},
+        {"2004-07-09T21:05:33", {"TYER=2004", "TDAT=0907", "TIME=2105", "TORY=2004"}},
+        {"2004-7-09T21:05", {"TYER=2004", "TORY=2004"}},
+        {"2004-07-09 21:05", {"TYER=2004", "TDAT=0907", "TORY=2004"}},
+        {"20x4-07-09T21:05", {}},
+        {"", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stamp);
+        Id3v2Spec spec;
+        spec.version = 4;
+        spec.frames = {fixture::textFrame("TIT2", "Stamp"), fixture::textFrame("TDRC", row.stamp, 3),
+                       fixture::textFrame("TDOR", row.stamp, 0)};
+        write(spec);
+        auto tag = load();
+        ASSERT_TRUE(tag->loaded);
+        tag->view.setField(MP3FieldCode::Title, "Saved");
+        ASSERT_TRUE(save(*tag));
+
+        Id3v2TagRawView raw;
+        FileEx file(path(), wxFile::read);
+        Id3v2TagParser parser(raw);
+        ASSERT_TRUE(parser.load(file));
+        std::vector<std::string> saved;
+        for (const auto& frame : raw.frames()) {
+            const wxString value = frame->isRaw() ? frame->rawTextValues().at(0) : frame->getValue();
+            if (frame->id() != "TIT2")
+                saved.push_back((frame->id() + "=" + value).ToStdString());
+        }
+        EXPECT_EQ(saved, row.saved);
+    }
+}
+
 TEST_F(Id3v2TagViewTest, ConvertsAnIdv22Tag)
 {
     Id3v2Spec spec;
