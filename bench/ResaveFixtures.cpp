@@ -13,6 +13,8 @@
 // (file bytes, then the target's edits, then a count byte): their file bytes
 // get the edits of this program.
 
+#include "tags/Cover.h"
+#include "tags/Lyrics.h"
 #include "tags/MP3File.h"
 
 #include "Mp3Builder.h"
@@ -238,6 +240,23 @@ std::vector<Id3v2Frame> convertedFrames(int v)
     return frames;
 }
 
+Cover newCover()
+{
+    const Bytes picture = jpegBytes(40, 9);
+    Cover cover = Cover::FromPictureData(picture.data(), picture.size(), "image/jpeg");
+    cover.setProperties("added", 5);
+    return cover;
+}
+
+Lyric newLyric()
+{
+    Lyric lyric;
+    lyric.setLanguage("fra");
+    lyric.setDescription("added");
+    lyric.setText(wxString::FromUTF8("Nouvelle parole \u00e9"));
+    return lyric;
+}
+
 using Edit = std::function<void(MP3File&)>;
 
 struct NamedEdit {
@@ -265,6 +284,27 @@ const NamedEdit Edits[] = {
          f.setField(MP3FieldCode::Artist, "");
          f.setField(MP3FieldCode::Comment, "");
          f.setField(MP3FieldCode::Lyrics, "");
+     }},
+    // The picture and lyric lists: an addition through the merged view, the
+    // first ID3v2 picture moved behind the others, a lyric removed.
+    {"lists",
+     [](MP3File& f) {
+         f.common().addCover(newCover());
+         MP3TagId3v2& tag = f.id3v2();
+         const Cover first = tag.getCover(0);
+         tag.removeCover(0);
+         tag.insertCover(std::size_t(tag.coversCount()), first);
+         if (tag.lyricsCount() > 0)
+             tag.removeLyric(0);
+         f.common().addLyric(newLyric());
+         // As the picture and lyric commands do: the lists are not fields.
+         f.setModified(true);
+     }},
+    {"id3v1",
+     [](MP3File& f) {
+         f.setFieldOfTag(MP3FieldCode::Title, "A title longer than the thirty bytes of the block", Id3v1Tag);
+         f.setFieldOfTag(MP3FieldCode::Track, "7", Id3v1Tag);
+         f.syncTag(SyncId3v1ToId3v2, true);
      }},
 };
 
@@ -364,6 +404,18 @@ int main(int argc, char** argv)
                 spec.unsync = v == 1;
                 resave(dir, "v2" + std::to_string(version) + "-flags" + std::to_string(v), mp3With(spec));
             }
+    }
+
+    // Time stamps of every precision, with end blocks behind the audio.
+    const Bytes endBlocks = concat({lyrics3v2({{"IND", "11"}, {"LYR", "Lyric line"}, {"ETT", "Lyrics3 title"}}),
+                                    id3v1(Id3v1Spec{"Old title", "Old artist", "", "1998", "", 5, 17})});
+    const char* const stamps[] = {"2004", "2004-07", "2004-07-09", "2004-07-09T21", "2004-07-09T21:05",
+                                  "2004-07-09T21:05:33", "2004-7-09T21:05", "20x4-07-09", ""};
+    for (std::size_t i = 0; i < std::size(stamps); ++i) {
+        Id3v2Spec spec;
+        spec.version = 4;
+        spec.frames = {textFrame("TIT2", "Stamp"), textFrame("TDRC", stamps[i], 3), textFrame("TDOR", stamps[i], 0)};
+        resave(dir, "v24-stamp" + std::to_string(i), concat({mp3With(spec), endBlocks}));
     }
 
     // Random values in random frames: sizes of every order, every encoding.

@@ -4,12 +4,16 @@
 
 #include <wx/string.h>
 
+#include <array>
+#include <cstddef>
+
 // Frame identifiers of the tag fields 7-46, index = code - 7. "---" where a
 // version has no frame for the field (ID3v2.2 has no file owner and no
 // payment link). The way back, identifier to class and code, is the frame
 // factory's creator tables.
-extern const char* const FrameIds23[40]; // ID3v2.3 and ID3v2.4
-extern const char* const FrameIds22[40];
+constexpr std::size_t FrameIdCount = 40;
+extern const std::array<const char*, FrameIdCount> FrameIds23; // ID3v2.3 and ID3v2.4
+extern const std::array<const char*, FrameIdCount> FrameIds22;
 
 // Precondition: code.isId3v2Code() || code.isId3v2ExCode(); "" otherwise.
 wxString GetId3v23FrameIdByCode(MP3FieldCode code);

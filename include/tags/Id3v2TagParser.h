@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/FileEx.h"
+#include "tags/Id3v2Version.h"
 #include "tags/TagWrite.h"
 
 #include <cstdint>
@@ -11,8 +12,13 @@ class Id3TagDataInputStream;
 class Id3v2TagRawView;
 class TagId3v2Frame;
 
-// Major versions of ID3v2 as the tag views count them.
-enum Id3v2Version { Id3v2r2 = 0, Id3v2r3 = 1, Id3v2r4 = 2 };
+// Flags of the tag header's sixth byte (id3v2.3.0 3.1, id3v2.4.0-structure 3.1).
+enum Id3v2HeaderFlag : std::uint8_t {
+    Id3v2HeaderUnsynchronisation = 0x80, // (a)
+    Id3v2HeaderExtended = 0x40,          // (b); ID3v2.2: compression (id3v2-00 3.1)
+    Id3v2HeaderExperimental = 0x20,      // (c)
+    Id3v2HeaderFooter = 0x10,            // (d), ID3v2.4 only
+};
 
 // What differs between the ID3v2 versions that are read: header flags, the
 // extended header, the footer, frame header size and identifier length.

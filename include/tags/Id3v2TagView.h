@@ -2,7 +2,9 @@
 
 #include "core/MemorySize.h"
 #include "tags/Cover.h"
+#include "tags/Id3v2Version.h"
 #include "tags/Lyrics.h"
+#include "tags/MarkedItemList.h"
 #include "tags/MP3FieldCode.h"
 
 #include <wx/arrstr.h>
@@ -27,16 +29,16 @@ public:
     Id3v2TagRawView();
     ~Id3v2TagRawView() override;
 
-    // 0 ID3v2.2, 1 ID3v2.3, 2 ID3v2.4; 1 for a new tag.
-    int version() const { return m_version; }
-    void setVersion(int version) { m_version = version; }
+    // Id3v2r3 for a new tag.
+    Id3v2Version version() const { return m_version; }
+    void setVersion(Id3v2Version version) { m_version = version; }
     Id3v2FramesList& frames() { return m_frames; }
     const Id3v2FramesList& frames() const { return m_frames; }
 
     MemSize memSize() const override { return 32; }
 
 private:
-    int m_version = 1;
+    Id3v2Version m_version = Id3v2r3;
     Id3v2FramesList m_frames;
 };
 
@@ -102,6 +104,9 @@ public:
     MemSize memSize() const override;
 
 private:
+    MarkedItemList<Cover> coverList();
+    MarkedItemList<Lyric> lyricList();
+
     wxArrayString m_fields;
     std::vector<bool> m_unicode;
     std::vector<Cover> m_covers;

@@ -150,6 +150,7 @@ private:
     };
     Written current() const;
     void resetLyric();
+    MarkedItemList<Cover> coverList();
 
     Id3v1TagView m_view;
     Lyrics3 m_lyrics3;
@@ -243,7 +244,7 @@ private:
     // which a command may change on the tag's own handle.
     struct Written {
         bool known = false;
-        int version = 1;
+        Id3v2Version version = Id3v2r3;
         std::vector<wxString> fields;
         std::vector<Cover> covers;
         std::vector<wxString> lyrics; // language, description, text of each

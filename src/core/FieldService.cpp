@@ -163,190 +163,101 @@ wxString transformId3v1Track(const wxString& value)
     return wxString::Format("%d", int(track));
 }
 
-// ---------------------------------------------------------------- tables
-// Indexed by field code.
+// ---------------------------------------------------------------- table
 
-const FieldFunc FormatFuncArr[FormatFuncArrSize] = {
-    copyValue,       // 0 Filename
-    copyValue,       // 1 Directory
-    formatDuration,  // 2 Duration
-    formatBitrate,   // 3 Bitrate
-    copyValue,       // 4 Mode
-    formatFrequency, // 5 Frequency
-    formatSize,      // 6 File size
-    copyValue,       // 7 Title
-    copyValue,       // 8 Artist
-    copyValue,       // 9 Album
-    copyValue,       // 10 Year
-    copyValue,       // 11 Genre
-    copyValue,       // 12 Track
-    formatComment,   // 13 Comment
-    copyValue,       // 14 Writer
-    copyValue,       // 15 Lyrics
-    copyValue,       // 16 Art
-    copyValue,       // 17 Original filename
-    copyValue,       // 18 Audio length
-    copyValue,       // 19 BPM
-    copyValue,       // 20 Play counter
-    copyValue,       // 21 Rating
-    copyValue,       // 22 Content group
-    copyValue,       // 23 Subtitle
-    copyValue,       // 24 Band
-    copyValue,       // 25 Conductor
-    copyValue,       // 26 Remixed by
-    copyValue,       // 27 Original artist
-    copyValue,       // 28 Composer
-    copyValue,       // 29 Original album
-    copyValue,       // 30 Original year
-    copyValue,       // 31 Original writer
-    copyValue,       // 32 Encoded by
-    copyValue,       // 33 Publisher
-    copyValue,       // 34 Copyright
-    copyValue,       // 35 File owner
-    copyValue,       // 36 Audio file web page
-    copyValue,       // 37 Artist web page
-    copyValue,       // 38 Audio source web page
-    copyValue,       // 39 Commercial info web page
-    copyValue,       // 40 Copyright info web page
-    copyValue,       // 41 Publisher web page
-    copyValue,       // 42 Payment web page
+// A field's functions in every mode. The ID3v1 pair exists for the codes the
+// ID3v1 side holds (0-16) and stays empty for the others.
+struct FieldRow {
+    int code;
+    FieldFunc format;
+    FieldFunc validate;
+    FieldFunc transform;
+    FieldFunc validateV1 = nullptr;
+    FieldFunc transformV1 = nullptr;
 };
 
-const FieldFunc ValidateFuncArr[FullFieldTableSize] = {
-    validateFileName, // 0 Filename
-    copyValue,        // 1 Directory
-    copyValue,        // 2 Duration
-    copyValue,        // 3 Bitrate
-    copyValue,        // 4 Mode
-    copyValue,        // 5 Frequency
-    copyValue,        // 6 File size
-    copyValue,        // 7 Title
-    copyValue,        // 8 Artist
-    copyValue,        // 9 Album
-    validateNumber,   // 10 Year
-    copyValue,        // 11 Genre
-    validateTrack,    // 12 Track
-    copyValue,        // 13 Comment
-    copyValue,        // 14 Writer
-    copyValue,        // 15 Lyrics
-    copyValue,        // 16 Art
-    validateFileName, // 17 Original filename
-    validateNumber,   // 18 Audio length
-    validateNumber,   // 19 BPM
-    validateNumber,   // 20 Play counter
-    validateNumber,   // 21 Rating
-    copyValue,        // 22 Content group
-    copyValue,        // 23 Subtitle
-    copyValue,        // 24 Band
-    copyValue,        // 25 Conductor
-    copyValue,        // 26 Remixed by
-    copyValue,        // 27 Original artist
-    copyValue,        // 28 Composer
-    copyValue,        // 29 Original album
-    validateNumber,   // 30 Original year
-    copyValue,        // 31 Original writer
-    copyValue,        // 32 Encoded by
-    copyValue,        // 33 Publisher
-    copyValue,        // 34 Copyright
-    copyValue,        // 35 File owner
-    copyValue,        // 36 Audio file web page
-    copyValue,        // 37 Artist web page
-    copyValue,        // 38 Audio source web page
-    copyValue,        // 39 Commercial info web page
-    copyValue,        // 40 Copyright info web page
-    copyValue,        // 41 Publisher web page
-    copyValue,        // 42 Payment web page
+// One row per field code, in code order. In ID3v1 mode the track holds no
+// track count ("3/12"): the block keeps the number alone.
+constexpr FieldRow FieldRows[FullFieldTableSize] = {
+    {MP3FieldCode::Filename, copyValue, validateFileName, transformFileName, validateFileName, transformFileName},
+    {MP3FieldCode::Directory, copyValue, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Duration, formatDuration, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Bitrate, formatBitrate, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Mode, copyValue, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Frequency, formatFrequency, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::FileSize, formatSize, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Title, copyValue, copyValue, copyValue, copyValue, transformId3v1Text},
+    {MP3FieldCode::Artist, copyValue, copyValue, copyValue, copyValue, transformId3v1Text},
+    {MP3FieldCode::Album, copyValue, copyValue, copyValue, copyValue, transformId3v1Text},
+    {MP3FieldCode::Year, copyValue, validateNumber, copyValue, validateNumber, transformId3v1Year},
+    {MP3FieldCode::Genre, copyValue, copyValue, transformGenre, copyValue, transformGenre},
+    {MP3FieldCode::Track, copyValue, validateTrack, copyValue, validateNumber, transformId3v1Track},
+    {MP3FieldCode::Comment, formatComment, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Writer, copyValue, copyValue, copyValue, copyValue, transformId3v1Text},
+    {MP3FieldCode::Lyrics, copyValue, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Art, copyValue, copyValue, copyValue, copyValue, copyValue},
+    {MP3FieldCode::OriginalFilename, copyValue, validateFileName, copyValue},
+    {MP3FieldCode::AudioLength, copyValue, validateNumber, copyValue},
+    {MP3FieldCode::Bpm, copyValue, validateNumber, copyValue},
+    {MP3FieldCode::PlayCounter, copyValue, validateNumber, copyValue},
+    {MP3FieldCode::Rating, copyValue, validateNumber, transformRating},
+    {MP3FieldCode::ContentGroup, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Subtitle, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Band, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Conductor, copyValue, copyValue, copyValue},
+    {MP3FieldCode::RemixedBy, copyValue, copyValue, copyValue},
+    {MP3FieldCode::OriginalArtist, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Composer, copyValue, copyValue, copyValue},
+    {MP3FieldCode::OriginalAlbum, copyValue, copyValue, copyValue},
+    {MP3FieldCode::OriginalYear, copyValue, validateNumber, copyValue},
+    {MP3FieldCode::OriginalWriter, copyValue, copyValue, copyValue},
+    {MP3FieldCode::EncodedBy, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Publisher, copyValue, copyValue, copyValue},
+    {MP3FieldCode::Copyright, copyValue, copyValue, copyValue},
+    {MP3FieldCode::FileOwner, copyValue, copyValue, copyValue},
+    {MP3FieldCode::AudioFileWebPage, copyValue, copyValue, copyValue},
+    {MP3FieldCode::ArtistWebPage, copyValue, copyValue, copyValue},
+    {MP3FieldCode::AudioSourceWebPage, copyValue, copyValue, copyValue},
+    {MP3FieldCode::CommercialInfoWebPage, copyValue, copyValue, copyValue},
+    {MP3FieldCode::CopyrightInfoWebPage, copyValue, copyValue, copyValue},
+    {MP3FieldCode::PublisherWebPage, copyValue, copyValue, copyValue},
+    {MP3FieldCode::PaymentWebPage, copyValue, copyValue, copyValue},
 };
 
-const FieldFunc ValidateFuncV1Arr[Id3v1FieldTableSize] = {
-    validateFileName, // 0 Filename
-    copyValue,        // 1 Directory
-    copyValue,        // 2 Duration
-    copyValue,        // 3 Bitrate
-    copyValue,        // 4 Mode
-    copyValue,        // 5 Frequency
-    copyValue,        // 6 File size
-    copyValue,        // 7 Title
-    copyValue,        // 8 Artist
-    copyValue,        // 9 Album
-    validateNumber,   // 10 Year
-    copyValue,        // 11 Genre
-    validateNumber,   // 12 Track: the block holds no track count
-    copyValue,        // 13 Comment
-    copyValue,        // 14 Writer
-    copyValue,        // 15 Lyrics
-    copyValue,        // 16 Art
+constexpr bool rowsInCodeOrder()
+{
+    for (std::size_t i = 0; i < FullFieldTableSize; ++i) {
+        const FieldRow& row = FieldRows[i];
+        if (row.code != int(i) || (i < Id3v1FieldTableSize && (!row.validateV1 || !row.transformV1)))
+            return false;
+    }
+    return true;
+}
+static_assert(rowsInCodeOrder(), "one row per field code, in code order, with the ID3v1 pair for codes 0-16");
+
+// The five tables the rest of the program indexes by code, each a column of
+// FieldRows: the mode switch changes which column is current with one pointer.
+// Built at compile time, so that no code running before main finds them empty.
+template <FieldFunc FieldRow::*Column, std::size_t Size>
+struct FieldColumn {
+    FieldFunc funcs[Size];
+
+    constexpr FieldColumn() : funcs()
+    {
+        for (std::size_t code = 0; code < Size; ++code)
+            funcs[code] = FieldRows[code].*Column;
+    }
 };
 
-const FieldFunc TransformFuncArr[FullFieldTableSize] = {
-    transformFileName, // 0 Filename
-    copyValue,         // 1 Directory
-    copyValue,         // 2 Duration
-    copyValue,         // 3 Bitrate
-    copyValue,         // 4 Mode
-    copyValue,         // 5 Frequency
-    copyValue,         // 6 File size
-    copyValue,         // 7 Title
-    copyValue,         // 8 Artist
-    copyValue,         // 9 Album
-    copyValue,         // 10 Year
-    transformGenre,    // 11 Genre
-    copyValue,         // 12 Track
-    copyValue,         // 13 Comment
-    copyValue,         // 14 Writer
-    copyValue,         // 15 Lyrics
-    copyValue,         // 16 Art
-    copyValue,         // 17 Original filename
-    copyValue,         // 18 Audio length
-    copyValue,         // 19 BPM
-    copyValue,         // 20 Play counter
-    transformRating,   // 21 Rating
-    copyValue,         // 22 Content group
-    copyValue,         // 23 Subtitle
-    copyValue,         // 24 Band
-    copyValue,         // 25 Conductor
-    copyValue,         // 26 Remixed by
-    copyValue,         // 27 Original artist
-    copyValue,         // 28 Composer
-    copyValue,         // 29 Original album
-    copyValue,         // 30 Original year
-    copyValue,         // 31 Original writer
-    copyValue,         // 32 Encoded by
-    copyValue,         // 33 Publisher
-    copyValue,         // 34 Copyright
-    copyValue,         // 35 File owner
-    copyValue,         // 36 Audio file web page
-    copyValue,         // 37 Artist web page
-    copyValue,         // 38 Audio source web page
-    copyValue,         // 39 Commercial info web page
-    copyValue,         // 40 Copyright info web page
-    copyValue,         // 41 Publisher web page
-    copyValue,         // 42 Payment web page
-};
-
-const FieldFunc TransformFuncV1Arr[TransformFuncV1ArrSize] = {
-    transformFileName,    // 0 Filename
-    copyValue,            // 1 Directory
-    copyValue,            // 2 Duration
-    copyValue,            // 3 Bitrate
-    copyValue,            // 4 Mode
-    copyValue,            // 5 Frequency
-    copyValue,            // 6 File size
-    transformId3v1Text,   // 7 Title
-    transformId3v1Text,   // 8 Artist
-    transformId3v1Text,   // 9 Album
-    transformId3v1Year,   // 10 Year
-    transformGenre,       // 11 Genre
-    transformId3v1Track,  // 12 Track
-    copyValue,            // 13 Comment
-    transformId3v1Text,   // 14 Writer
-    copyValue,            // 15 Lyrics
-    copyValue,            // 16 Art
-};
+constexpr FieldColumn<&FieldRow::format, FormatFuncArrSize> FormatFuncArr;
+constexpr FieldColumn<&FieldRow::validate, FullFieldTableSize> ValidateFuncArr;
+constexpr FieldColumn<&FieldRow::validateV1, Id3v1FieldTableSize> ValidateFuncV1Arr;
+constexpr FieldColumn<&FieldRow::transform, FullFieldTableSize> TransformFuncArr;
+constexpr FieldColumn<&FieldRow::transformV1, TransformFuncV1ArrSize> TransformFuncV1Arr;
 
 // The current tables; the full ones until the tag mode selects others.
-const FieldFunc* CurrentValidateFuncArr = ValidateFuncArr;
-const FieldFunc* CurrentTransformFuncArr = TransformFuncArr;
+const FieldFunc* CurrentValidateFuncArr = ValidateFuncArr.funcs;
+const FieldFunc* CurrentTransformFuncArr = TransformFuncArr.funcs;
 std::size_t CurrentValidateFuncArrSize = FullFieldTableSize;
 std::size_t CurrentTransformFuncArrSize = FullFieldTableSize;
 TagMode CurrentTablesMode = GeneralTag;
@@ -370,7 +281,7 @@ FieldFunc FormatField(int code)
 {
     wxCHECK_MSG(code >= 0 && code < (int)FormatFuncArrSize, copyValue,
                 "code >= 0 && code < (int)FormatFuncArrSize");
-    return FormatFuncArr[code];
+    return FormatFuncArr.funcs[code];
 }
 
 FieldFunc ValidateField(int code)
@@ -391,20 +302,20 @@ FieldFunc TransformFieldV1(int code)
 {
     wxCHECK_MSG(code >= 0 && code < (int)TransformFuncV1ArrSize, copyValue,
                 "code >= 0 && code < (int)TransformFuncV1ArrSize");
-    return TransformFuncV1Arr[code];
+    return TransformFuncV1Arr.funcs[code];
 }
 
 void SwitchFieldTables(TagMode mode)
 {
     if (mode == Id3v1Tag) {
-        CurrentValidateFuncArr = ValidateFuncV1Arr;
-        CurrentTransformFuncArr = TransformFuncV1Arr;
+        CurrentValidateFuncArr = ValidateFuncV1Arr.funcs;
+        CurrentTransformFuncArr = TransformFuncV1Arr.funcs;
         CurrentValidateFuncArrSize = Id3v1FieldTableSize;
         CurrentTransformFuncArrSize = Id3v1FieldTableSize;
         CurrentTablesMode = Id3v1Tag;
     } else {
-        CurrentValidateFuncArr = ValidateFuncArr;
-        CurrentTransformFuncArr = TransformFuncArr;
+        CurrentValidateFuncArr = ValidateFuncArr.funcs;
+        CurrentTransformFuncArr = TransformFuncArr.funcs;
         CurrentValidateFuncArrSize = FullFieldTableSize;
         CurrentTransformFuncArrSize = FullFieldTableSize;
         CurrentTablesMode = GeneralTag;

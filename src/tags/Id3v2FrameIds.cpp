@@ -2,19 +2,81 @@
 
 #include <wx/debug.h>
 
-const char* const FrameIds23[40] = {
-    "TIT2", "TPE1", "TALB", "TYER", "TCON", "TRCK", "COMM", "TEXT", "USLT", "APIC", // 7-16
-    "TOFN", "TLEN", "TBPM", "PCNT", "POPM", "TIT1", "TIT3", "TPE2", "TPE3", "TPE4", // 17-26
-    "TOPE", "TCOM", "TOAL", "TORY", "TOLY", "TENC", "TPUB", "TCOP", "TOWN", "WOAF", // 27-36
-    "WOAR", "WOAS", "WCOM", "WCOP", "WPUB", "WPAY", "WXXX", "TXXX", "UFID", "MCDI", // 37-46
+#include <cstddef>
+
+namespace {
+
+struct FrameIdRow {
+    int code;
+    const char* v23; // ID3v2.3 and ID3v2.4
+    const char* v22;
 };
 
-const char* const FrameIds22[40] = {
-    "TT2", "TP1", "TAL", "TYE", "TCO", "TRK", "COM", "TXT", "ULT", "PIC", // 7-16
-    "TOF", "TLE", "TBP", "CNT", "POP", "TT1", "TT3", "TP2", "TP3", "TP4", // 17-26
-    "TOA", "TCM", "TOT", "TOR", "TOL", "TEN", "TPB", "TCR", "---", "WAF", // 27-36
-    "WAR", "WAS", "WCM", "WCP", "WPB", "---", "WXX", "TXX", "UFI", "MCI", // 37-46
+// One row per field code 7-46, in code order.
+constexpr FrameIdRow FrameIdRows[FrameIdCount] = {
+    {MP3FieldCode::Title, "TIT2", "TT2"},
+    {MP3FieldCode::Artist, "TPE1", "TP1"},
+    {MP3FieldCode::Album, "TALB", "TAL"},
+    {MP3FieldCode::Year, "TYER", "TYE"},
+    {MP3FieldCode::Genre, "TCON", "TCO"},
+    {MP3FieldCode::Track, "TRCK", "TRK"},
+    {MP3FieldCode::Comment, "COMM", "COM"},
+    {MP3FieldCode::Writer, "TEXT", "TXT"},
+    {MP3FieldCode::Lyrics, "USLT", "ULT"},
+    {MP3FieldCode::Art, "APIC", "PIC"},
+    {MP3FieldCode::OriginalFilename, "TOFN", "TOF"},
+    {MP3FieldCode::AudioLength, "TLEN", "TLE"},
+    {MP3FieldCode::Bpm, "TBPM", "TBP"},
+    {MP3FieldCode::PlayCounter, "PCNT", "CNT"},
+    {MP3FieldCode::Rating, "POPM", "POP"},
+    {MP3FieldCode::ContentGroup, "TIT1", "TT1"},
+    {MP3FieldCode::Subtitle, "TIT3", "TT3"},
+    {MP3FieldCode::Band, "TPE2", "TP2"},
+    {MP3FieldCode::Conductor, "TPE3", "TP3"},
+    {MP3FieldCode::RemixedBy, "TPE4", "TP4"},
+    {MP3FieldCode::OriginalArtist, "TOPE", "TOA"},
+    {MP3FieldCode::Composer, "TCOM", "TCM"},
+    {MP3FieldCode::OriginalAlbum, "TOAL", "TOT"},
+    {MP3FieldCode::OriginalYear, "TORY", "TOR"},
+    {MP3FieldCode::OriginalWriter, "TOLY", "TOL"},
+    {MP3FieldCode::EncodedBy, "TENC", "TEN"},
+    {MP3FieldCode::Publisher, "TPUB", "TPB"},
+    {MP3FieldCode::Copyright, "TCOP", "TCR"},
+    {MP3FieldCode::FileOwner, "TOWN", "---"},
+    {MP3FieldCode::AudioFileWebPage, "WOAF", "WAF"},
+    {MP3FieldCode::ArtistWebPage, "WOAR", "WAR"},
+    {MP3FieldCode::AudioSourceWebPage, "WOAS", "WAS"},
+    {MP3FieldCode::CommercialInfoWebPage, "WCOM", "WCM"},
+    {MP3FieldCode::CopyrightInfoWebPage, "WCOP", "WCP"},
+    {MP3FieldCode::PublisherWebPage, "WPUB", "WPB"},
+    {MP3FieldCode::PaymentWebPage, "WPAY", "---"},
+    {MP3FieldCode::Wxxx, "WXXX", "WXX"},
+    {MP3FieldCode::Txxx, "TXXX", "TXX"},
+    {MP3FieldCode::Ufid, "UFID", "UFI"},
+    {MP3FieldCode::Mcdi, "MCDI", "MCI"},
 };
+
+constexpr bool rowsInCodeOrder()
+{
+    for (std::size_t i = 0; i < FrameIdCount; ++i)
+        if (FrameIdRows[i].code != MP3FieldCode::Title + int(i))
+            return false;
+    return true;
+}
+static_assert(rowsInCodeOrder(), "one row per field code 7-46, in code order");
+
+constexpr std::array<const char*, FrameIdCount> column(const char* FrameIdRow::*version)
+{
+    std::array<const char*, FrameIdCount> ids{};
+    for (std::size_t i = 0; i < FrameIdCount; ++i)
+        ids[i] = FrameIdRows[i].*version;
+    return ids;
+}
+
+} // namespace
+
+constexpr std::array<const char*, FrameIdCount> FrameIds23 = column(&FrameIdRow::v23);
+constexpr std::array<const char*, FrameIdCount> FrameIds22 = column(&FrameIdRow::v22);
 
 wxString GetId3v23FrameIdByCode(MP3FieldCode code)
 {

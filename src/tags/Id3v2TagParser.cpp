@@ -208,7 +208,7 @@ std::unique_ptr<TagId3v2Frame> Id3v2TagParseStrategy::createFrame(const Id3TagDa
 bool Id3v22TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* header)
 {
     // ID3v2.2 never defined its compression scheme (id3v2-00 3.1).
-    if (header[5] & 0x40)
+    if (header[5] & Id3v2HeaderExtended)
         return false;
     return Id3v2TagParseStrategy::parseHeader(file, header);
 }
@@ -220,7 +220,7 @@ bool Id3v23TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* heade
 
 bool Id3v23TagParseStrategy::readExtendedHeader(FileEx& file)
 {
-    if (!(m_flags & 0x40))
+    if (!(m_flags & Id3v2HeaderExtended))
         return true;
     std::uint8_t size[4];
     if (!file.ReadExact(size, 4))
@@ -240,7 +240,7 @@ bool Id3v24TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* heade
 {
     if (!Id3v2TagParseStrategy::parseHeader(file, header))
         return false;
-    if (m_flags & 0x10) {
+    if (m_flags & Id3v2HeaderFooter) {
         if (m_dataSize < 10)
             return false;
         m_tagSize += FooterSize;
@@ -251,7 +251,7 @@ bool Id3v24TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* heade
 
 bool Id3v24TagParseStrategy::readExtendedHeader(FileEx& file)
 {
-    if (!(m_flags & 0x40))
+    if (!(m_flags & Id3v2HeaderExtended))
         return true;
     std::uint8_t head[6];
     if (!file.ReadExact(head, 6))
@@ -362,7 +362,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     if (!file.ReadExact(buffer, available))
         return false;
     Id3TagDataInputStream tagData(buffer, available);
-    const bool unsynchronised = m_strategy->flags() & 0x80;
+    const bool unsynchronised = m_strategy->flags() & Id3v2HeaderUnsynchronisation;
     if (unsynchronised && m_strategy->unsynchronisesWholeTag())
         tagData.removeUnsynchronisation();
     // ID3v2.4 frames undo their own unsynchronisation: their sizes count the

@@ -92,105 +92,74 @@ bool Id3v2TagView::isFieldToWriteInUnicode(MP3FieldCode code) const
     return true;
 }
 
-// Pictures and lyrics share one pattern: a vector of handles and a marker field.
-namespace {
-
-template <class T>
-int removeByData(std::vector<T>& items, const T& item)
+MarkedItemList<Cover> Id3v2TagView::coverList()
 {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].sharesDataWith(item)) {
-            items.erase(items.begin() + std::ptrdiff_t(i));
-            return int(i);
-        }
-    }
-    return -1;
+    return {m_covers, "m_covers", [this](const wxString& marker) { setField(MP3FieldCode::Art, marker); }};
 }
 
-} // namespace
+MarkedItemList<Lyric> Id3v2TagView::lyricList()
+{
+    return {m_lyrics, "m_lyrics", [this](const wxString& marker) { setField(MP3FieldCode::Lyrics, marker); }};
+}
 
 int Id3v2TagView::addCover(const Cover& cover)
 {
-    m_covers.push_back(cover);
-    setField(MP3FieldCode::Art, "1");
-    return int(m_covers.size() - 1);
+    return coverList().add(cover);
 }
 
 void Id3v2TagView::setCover(std::size_t i, const Cover& cover)
 {
-    wxCHECK_RET(i < m_covers.size(), "i < m_covers.size()");
-    m_covers[i] = cover.clone();
+    coverList().replace(i, cover);
 }
 
 int Id3v2TagView::removeCoverByData(const Cover& cover)
 {
-    const int index = removeByData(m_covers, cover);
-    if (m_covers.empty())
-        setField(MP3FieldCode::Art, wxString());
-    return index;
+    return coverList().removeByData(cover);
 }
 
 void Id3v2TagView::removeCover(std::size_t i)
 {
-    wxCHECK_RET(i < m_covers.size(), "i < m_covers.size()");
-    m_covers.erase(m_covers.begin() + std::ptrdiff_t(i));
-    if (m_covers.empty())
-        setField(MP3FieldCode::Art, wxString());
+    coverList().remove(i);
 }
 
 void Id3v2TagView::insertCover(std::size_t i, const Cover& cover)
 {
-    wxCHECK_RET(i <= m_covers.size(), "i <= m_covers.size()");
-    m_covers.insert(m_covers.begin() + std::ptrdiff_t(i), cover);
-    setField(MP3FieldCode::Art, "1");
+    coverList().insert(i, cover);
 }
 
 void Id3v2TagView::removeAllCovers()
 {
-    m_covers.clear();
-    setField(MP3FieldCode::Art, wxString());
+    coverList().clear();
 }
 
 int Id3v2TagView::addLyric(const Lyric& lyric)
 {
-    m_lyrics.push_back(lyric);
-    setField(MP3FieldCode::Lyrics, "1");
-    return int(m_lyrics.size() - 1);
+    return lyricList().add(lyric);
 }
 
 void Id3v2TagView::setLyric(std::size_t i, const Lyric& lyric)
 {
-    wxCHECK_RET(i < m_lyrics.size(), "i < m_lyrics.size()");
-    m_lyrics[i] = lyric.clone();
+    lyricList().replace(i, lyric);
 }
 
 int Id3v2TagView::removeLyricByData(const Lyric& lyric)
 {
-    const int index = removeByData(m_lyrics, lyric);
-    if (m_lyrics.empty())
-        setField(MP3FieldCode::Lyrics, wxString());
-    return index;
+    return lyricList().removeByData(lyric);
 }
 
 void Id3v2TagView::removeLyric(std::size_t i)
 {
-    wxCHECK_RET(i < m_lyrics.size(), "i < m_lyrics.size()");
-    m_lyrics.erase(m_lyrics.begin() + std::ptrdiff_t(i));
-    if (m_lyrics.empty())
-        setField(MP3FieldCode::Lyrics, wxString());
+    lyricList().remove(i);
 }
 
 void Id3v2TagView::insertLyric(std::size_t i, const Lyric& lyric)
 {
-    wxCHECK_RET(i <= m_lyrics.size(), "i <= m_lyrics.size()");
-    m_lyrics.insert(m_lyrics.begin() + std::ptrdiff_t(i), lyric);
-    setField(MP3FieldCode::Lyrics, "1");
+    lyricList().insert(i, lyric);
 }
 
 void Id3v2TagView::removeAllLyrics()
 {
-    m_lyrics.clear();
-    setField(MP3FieldCode::Lyrics, wxString());
+    lyricList().clear();
 }
 
 void Id3v2TagView::setMcdi(std::shared_ptr<Mcdi> mcdi)
@@ -268,11 +237,42 @@ bool isDigits(const wxString& text, std::size_t from, std::size_t count)
     return true;
 }
 
-// The year of an ID3v2.4 timestamp, yyyy[-MM[-dd[THH[:mm[:ss]]]]].
-wxString yearOf(const wxString& timestamp)
-{
-    return isDigits(timestamp, 0, 4) ? timestamp.Left(4) : wxString();
-}
+// An ID3v2.4 time stamp, yyyy[-MM[-dd[THH[:mm[:ss]]]]] (id3v2.4.0-structure
+// 4), as far as ID3v2.3 has room for it: the year (TYER), the day (TDAT) and
+// the time of day (TIME). A part is known only with the parts before it.
+struct Timestamp {
+    wxString year;          // 4 digits, empty when the stamp does not start with them
+    wxString month, day;    // 2 digits each, or both empty
+    wxString hour, minute;  // 2 digits each, or both empty
+
+    static Timestamp Parse(const wxString& text)
+    {
+        Timestamp stamp;
+        if (!isDigits(text, 0, 4))
+            return stamp;
+        stamp.year = text.Left(4);
+        if (text.length() < 10 || text[4] != '-' || text[7] != '-' || !isDigits(text, 5, 2) || !isDigits(text, 8, 2))
+            return stamp;
+        stamp.month = text.Mid(5, 2);
+        stamp.day = text.Mid(8, 2);
+        if (text.length() < 16 || text[10] != 'T' || text[13] != ':' || !isDigits(text, 11, 2) ||
+            !isDigits(text, 14, 2))
+            return stamp;
+        stamp.hour = text.Mid(11, 2);
+        stamp.minute = text.Mid(14, 2);
+        return stamp;
+    }
+
+    // Of a time stamp frame: its first value.
+    static Timestamp OfFrame(const TagId3v2Frame& frame)
+    {
+        const std::vector<wxString> values = frame.rawTextValues();
+        return values.empty() ? Timestamp() : Parse(values[0]);
+    }
+
+    bool hasDay() const { return !day.empty(); }
+    bool hasTime() const { return !minute.empty(); }
+};
 
 // The body of a text frame as written: encoding 0 when the text allows it (the
 // windows-1252 converter reads it back byte for byte), else UTF-16.
@@ -409,14 +409,14 @@ bool recodeTo23(const wxString& id, const std::vector<std::uint8_t>& in, std::ve
 
 std::unique_ptr<TagId3v2Frame> rawFrame23(const wxString& id, std::vector<std::uint8_t> body)
 {
-    auto frame = TagId3v2FrameFactory::createFrameObject(id, 1);
+    auto frame = TagId3v2FrameFactory::createFrameObject(id, Id3v2r3);
     frame->setRawData(std::move(body));
     return frame;
 }
 
 std::unique_ptr<TagId3v2Frame> textFrame23(MP3FieldCode code, const wxString& value)
 {
-    auto frame = TagId3v2FrameFactory::createFrameObject(1, code);
+    auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, code);
     frame->setValue(value);
     return frame;
 }
@@ -426,109 +426,166 @@ bool hasCode(const Id3v2FramesList& frames, MP3FieldCode code)
     return std::any_of(frames.begin(), frames.end(), [code](const auto& f) { return f->code() == code; });
 }
 
-// Turns the frames of an ID3v2.2 or ID3v2.4 tag into their ID3v2.3 form, in
-// their order, keeping everything ID3v2.3 can hold.
-void convertFramesTo23(Id3v2FramesList& frames, int version)
-{
-    Id3v2FramesList out;
-    const bool hadYear = hasCode(frames, MP3FieldCode::Year);
-    const bool hadOriginalYear = hasCode(frames, MP3FieldCode::OriginalYear);
+// What the conversion of one tag's frames carries from frame to frame.
+struct Conversion23 {
+    Id3v2FramesList out;   // the converted frames, in tag order
+    bool hadYear;          // the tag has TYER itself: its time stamps give no year
+    bool hadOriginalYear;  // likewise TORY
     TagId3v2Frame* involved = nullptr; // the IPLS that TIPL and TMCL go into
-    std::vector<wxString> people;
+    std::vector<wxString> people;      // their involvement and name pairs
 
-    for (auto& frame : frames) {
-        const wxString id = frame->id();
-        if (!frame->isRaw()) {
-            if (frame->convertTo23(GetId3v23FrameIdByCode(frame->code())))
-                out.push_back(std::move(frame));
-            continue;
-        }
-        if (version == 0) {
-            const wxString id23 = ConvertId3v22FrameId(id);
-            if (id23.empty())
-                continue;
-            if (id23 == "LINK") {
-                // The linked frame's identifier inside the body grows too.
-                std::vector<std::uint8_t> body = frame->rawData();
-                const wxString linked = body.size() >= 3 ? ConvertId3v22FrameId(LegacyConv::decode(body.data(), 3))
-                                                         : wxString();
-                if (linked.empty())
-                    continue;
-                body.insert(body.begin() + 3, std::uint8_t(linked[3].GetValue()));
-                std::copy_n(LegacyConv::encode(linked).begin(), 3, body.begin());
-                frame->setRawData(std::move(body));
-            }
-            if (frame->convertTo23(id23))
-                out.push_back(std::move(frame));
-            continue;
-        }
+    explicit Conversion23(const Id3v2FramesList& frames)
+        : hadYear(hasCode(frames, MP3FieldCode::Year)), hadOriginalYear(hasCode(frames, MP3FieldCode::OriginalYear))
+    {
+    }
 
-        // ID3v2.4. Frames that ID3v2.3 has no counterpart for (TMOO, RVA2, SIGN
-        // and the like) keep their identifiers: ID3v2.3 readers skip frames
-        // they do not know, and other programs' data is not ours to drop.
-        const bool plainText = id.StartsWith("T") && frame->header().formatFlags() == 0;
-        if (plainText && (id == "TDRC" || id == "TDOR")) {
-            const std::vector<wxString> values = frame->rawTextValues();
-            const wxString stamp = values.empty() ? wxString() : values[0];
-            const wxString year = yearOf(stamp);
-            if (id == "TDOR") {
-                if (!hadOriginalYear && !year.empty())
-                    out.push_back(textFrame23(MP3FieldCode::OriginalYear, year));
-                continue;
-            }
-            if (hadYear || year.empty())
-                continue;
-            out.push_back(textFrame23(MP3FieldCode::Year, year));
-            // id3v2.3.0 4.2.1: TDAT is DDMM, TIME is HHMM.
-            if (stamp.length() >= 10 && stamp[4] == '-' && stamp[7] == '-' && isDigits(stamp, 5, 2) &&
-                isDigits(stamp, 8, 2)) {
-                out.push_back(rawFrame23("TDAT", textBody(0, {stamp.Mid(8, 2) + stamp.Mid(5, 2)})));
-                if (stamp.length() >= 16 && stamp[10] == 'T' && stamp[13] == ':' && isDigits(stamp, 11, 2) &&
-                    isDigits(stamp, 14, 2))
-                    out.push_back(rawFrame23("TIME", textBody(0, {stamp.Mid(11, 2) + stamp.Mid(14, 2)})));
-            }
-            continue;
-        }
-        if (plainText && (id == "TIPL" || id == "TMCL")) {
-            const std::vector<wxString> values = frame->rawTextValues();
-            people.insert(people.end(), values.begin(), values.end());
-            if (!involved) {
-                out.push_back(rawFrame23("IPLS", {}));
-                involved = out.back().get();
-            }
-            continue;
-        }
-        if (plainText) {
-            // Encodings 2 and 3 are new in ID3v2.4, and so are several values.
-            const std::uint8_t encoding = frame->rawTextEncoding();
-            const std::vector<wxString> values = frame->rawTextValues();
-            if (encoding > Id3EncodingUtf16 || values.size() > 1)
-                frame->setRawData(textBody(encoding == Id3EncodingLatin ? Id3EncodingLatin : Id3EncodingUtf16,
-                                           {joinValues(values)}));
-        } else if (frame->header().formatFlags() == 0) {
-            std::vector<std::uint8_t> body;
-            if (recodeTo23(id, frame->rawData(), body))
-                frame->setRawData(std::move(body));
-        }
-        if (frame->convertTo23(id))
+    void keep(std::unique_ptr<TagId3v2Frame> frame, const wxString& id23)
+    {
+        if (frame->convertTo23(id23))
             out.push_back(std::move(frame));
     }
+};
 
-    if (involved) {
-        // IPLS: involvement and name pairs as terminated strings (id3v2.3.0 4.2.4).
-        if (people.size() % 2)
-            people.emplace_back();
-        std::vector<std::uint8_t> body = Id3TagDataOutputStream::build([&people](Id3TagDataOutputStream& os) {
-            os.writeByte(Id3EncodingUtf16);
-            for (const wxString& value : people)
-                os.writeUnicodeStringNT(value);
-        });
-        if (people.empty())
-            out.erase(std::find_if(out.begin(), out.end(), [involved](const auto& f) { return f.get() == involved; }));
-        else
-            involved->setRawData(std::move(body));
+// ---- ID3v2.2 identifiers -> ID3v2.3 identifiers
+// Frames with no ID3v2.3 counterpart go. A LINK names the linked frame inside
+// its body, and that identifier grows too.
+void convertV22Frame(std::unique_ptr<TagId3v2Frame> frame, Conversion23& conversion)
+{
+    const wxString id23 = ConvertId3v22FrameId(frame->id());
+    if (id23.empty())
+        return;
+    if (id23 == "LINK") {
+        std::vector<std::uint8_t> body = frame->rawData();
+        const wxString linked =
+            body.size() >= 3 ? ConvertId3v22FrameId(LegacyConv::decode(body.data(), 3)) : wxString();
+        if (linked.empty())
+            return;
+        body.insert(body.begin() + 3, std::uint8_t(linked[3].GetValue()));
+        std::copy_n(LegacyConv::encode(linked).begin(), 3, body.begin());
+        frame->setRawData(std::move(body));
     }
-    frames = std::move(out);
+    conversion.keep(std::move(frame), id23);
+}
+
+// ---- TDRC -> TYER, TDAT, TIME
+// Unless the tag holds TYER itself. id3v2.3.0 4.2.1: TDAT is DDMM, TIME is HHMM.
+void convertRecordingTime(const TagId3v2Frame& frame, Conversion23& conversion)
+{
+    const Timestamp stamp = Timestamp::OfFrame(frame);
+    if (conversion.hadYear || stamp.year.empty())
+        return;
+    conversion.out.push_back(textFrame23(MP3FieldCode::Year, stamp.year));
+    if (!stamp.hasDay())
+        return;
+    conversion.out.push_back(rawFrame23("TDAT", textBody(Id3EncodingLatin, {stamp.day + stamp.month})));
+    if (stamp.hasTime())
+        conversion.out.push_back(rawFrame23("TIME", textBody(Id3EncodingLatin, {stamp.hour + stamp.minute})));
+}
+
+// ---- TDOR -> TORY
+// Unless the tag holds TORY itself; ID3v2.3 keeps the year alone.
+void convertOriginalReleaseTime(const TagId3v2Frame& frame, Conversion23& conversion)
+{
+    const Timestamp stamp = Timestamp::OfFrame(frame);
+    if (!conversion.hadOriginalYear && !stamp.year.empty())
+        conversion.out.push_back(textFrame23(MP3FieldCode::OriginalYear, stamp.year));
+}
+
+// ---- TIPL, TMCL -> IPLS
+// Every pair of both goes into one IPLS, in the place of the first of them;
+// finishInvolvedPeople writes its body once all are known.
+void collectInvolvedPeople(const TagId3v2Frame& frame, Conversion23& conversion)
+{
+    const std::vector<wxString> values = frame.rawTextValues();
+    conversion.people.insert(conversion.people.end(), values.begin(), values.end());
+    if (!conversion.involved) {
+        conversion.out.push_back(rawFrame23("IPLS", {}));
+        conversion.involved = conversion.out.back().get();
+    }
+}
+
+void finishInvolvedPeople(Conversion23& conversion)
+{
+    TagId3v2Frame* involved = conversion.involved;
+    if (!involved)
+        return;
+    std::vector<wxString>& people = conversion.people;
+    if (people.empty()) {
+        Id3v2FramesList& out = conversion.out;
+        out.erase(std::find_if(out.begin(), out.end(), [involved](const auto& f) { return f.get() == involved; }));
+        return;
+    }
+    // IPLS: involvement and name pairs as terminated strings (id3v2.3.0 4.2.4).
+    if (people.size() % 2)
+        people.emplace_back();
+    involved->setRawData(Id3TagDataOutputStream::build([&people](Id3TagDataOutputStream& os) {
+        os.writeByte(Id3EncodingUtf16);
+        for (const wxString& value : people)
+            os.writeUnicodeStringNT(value);
+    }));
+}
+
+// ---- ID3v2.4 encodings -> ID3v2.3 encodings
+// Encodings 2 and 3 (UTF-16BE, UTF-8) are new in ID3v2.4, and so are several
+// values in one text frame: texts become UTF-16 with a byte-order mark, values
+// are joined with "/".
+void reencodeTextFrame(TagId3v2Frame& frame)
+{
+    const std::uint8_t encoding = frame.rawTextEncoding();
+    const std::vector<wxString> values = frame.rawTextValues();
+    if (encoding > Id3EncodingUtf16 || values.size() > 1)
+        frame.setRawData(
+            textBody(encoding == Id3EncodingLatin ? Id3EncodingLatin : Id3EncodingUtf16, {joinValues(values)}));
+}
+
+void reencodeStructuredFrame(TagId3v2Frame& frame)
+{
+    std::vector<std::uint8_t> body;
+    if (recodeTo23(frame.id(), frame.rawData(), body))
+        frame.setRawData(std::move(body));
+}
+
+// An ID3v2.4 frame the program keeps raw. Frames that ID3v2.3 has no
+// counterpart for (TMOO, RVA2, SIGN and the like) keep their identifiers:
+// ID3v2.3 readers skip frames they do not know, and other programs' data is not
+// ours to drop. A frame whose body is compressed, encrypted or otherwise
+// transformed is passed on as it is.
+void convertV24Frame(std::unique_ptr<TagId3v2Frame> frame, Conversion23& conversion)
+{
+    const wxString id = frame->id();
+    const bool plainBody = frame->header().formatFlags() == 0;
+    const bool plainText = plainBody && id.StartsWith("T");
+    if (plainText && id == "TDRC")
+        return convertRecordingTime(*frame, conversion);
+    if (plainText && id == "TDOR")
+        return convertOriginalReleaseTime(*frame, conversion);
+    if (plainText && (id == "TIPL" || id == "TMCL"))
+        return collectInvolvedPeople(*frame, conversion);
+    if (plainText)
+        reencodeTextFrame(*frame);
+    else if (plainBody)
+        reencodeStructuredFrame(*frame);
+    conversion.keep(std::move(frame), id);
+}
+
+// Turns the frames of an ID3v2.2 or ID3v2.4 tag into their ID3v2.3 form, in
+// their order, keeping everything ID3v2.3 can hold. Frames the program
+// understands convert themselves; the steps above take those it keeps raw.
+void convertFramesTo23(Id3v2FramesList& frames, Id3v2Version version)
+{
+    Conversion23 conversion(frames);
+    for (auto& frame : frames) {
+        if (!frame->isRaw()) {
+            const wxString id23 = GetId3v23FrameIdByCode(frame->code());
+            conversion.keep(std::move(frame), id23);
+        } else if (version == Id3v2r2) {
+            convertV22Frame(std::move(frame), conversion);
+        } else {
+            convertV24Frame(std::move(frame), conversion);
+        }
+    }
+    finishInvolvedPeople(conversion);
+    frames = std::move(conversion.out);
 }
 
 // A time stamp frame (TDRC, TDOR) that ID3v2.4 introduced and that programs
@@ -536,7 +593,7 @@ void convertFramesTo23(Id3v2FramesList& frames, int version)
 // compared as the header's bytes: every frame the program keeps raw passes here.
 bool isTimestamp(const TagId3v2Frame& frame, const char* id)
 {
-    return frame.isRaw() && frame.version() != 0 && frame.header().formatFlags() == 0 &&
+    return frame.isRaw() && frame.version() != Id3v2r2 && frame.header().formatFlags() == 0 &&
            std::memcmp(frame.header().headerBytes(), id, 4) == 0;
 }
 
@@ -550,8 +607,7 @@ wxString timestampYear(const Id3v2FramesList& frames, MP3FieldCode code, const c
     for (const auto& frame : frames) {
         if (!isTimestamp(*frame, id))
             continue;
-        const std::vector<wxString> values = frame->rawTextValues();
-        const wxString stamp = values.empty() ? wxString() : yearOf(values[0]);
+        const wxString stamp = Timestamp::OfFrame(*frame).year;
         if (!stamp.empty())
             year = stamp;
     }
@@ -609,7 +665,7 @@ KeyedFrames keyedFrames(const Id3v2FramesList& frames, bool v24)
 void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
     Id3v2FramesList& frames = raw.frames();
-    const bool v24 = raw.version() == 2;
+    const bool v24 = raw.version() == Id3v2r4;
     // By value: the frames' values are fresh copies, moved on rather than copied again.
     auto text = [v24](wxString value) {
         if (v24)
@@ -627,7 +683,7 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     // ID3v2.4 replaced the year by time stamps, and some programs write those
     // into ID3v2.3 tags too: such a file still shows its year, unless the tag
     // holds the year field's own frame.
-    const bool timestamps = raw.version() != 0;
+    const bool timestamps = raw.version() != Id3v2r2;
     const bool yearFrame = hasCode(frames, MP3FieldCode::Year);
     const bool originalYearFrame = hasCode(frames, MP3FieldCode::OriginalYear);
     // A user text, link or identifier whose key several frames share shows the
@@ -648,8 +704,7 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             if (timestamps) {
                 const bool recording = !yearFrame && isTimestamp(frame, "TDRC");
                 if (recording || (!originalYearFrame && isTimestamp(frame, "TDOR"))) {
-                    const std::vector<wxString> values = frame.rawTextValues();
-                    const wxString year = values.empty() ? wxString() : yearOf(values[0]);
+                    const wxString year = Timestamp::OfFrame(frame).year;
                     if (!year.empty())
                         setField(recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear, year,
                                  frame.rawTextEncoding() != Id3EncodingLatin);
@@ -721,10 +776,10 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
     Id3v2FramesList& frames = raw.frames();
-    const bool v24 = raw.version() == 2;
-    if (raw.version() != 1) {
+    const bool v24 = raw.version() == Id3v2r4;
+    if (raw.version() != Id3v2r3) {
         convertFramesTo23(frames, raw.version());
-        raw.setVersion(1);
+        raw.setVersion(Id3v2r3);
     }
 
     // Several frames of one identifier were shown as one value: text frames
@@ -892,7 +947,7 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         const wxString value = view.getField(code);
         if (carried[indexOf(code)] || value.empty())
             continue;
-        if (auto frame = TagId3v2FrameFactory::createFrameObject(1, code)) {
+        if (auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, code)) {
             frame->setValue(value);
             frames.push_back(std::move(frame));
         }
@@ -901,7 +956,7 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     if (!view.covers().empty()) {
         view.setField(MP3FieldCode::Art, "1");
         for (const Cover& cover : view.covers()) {
-            auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Art);
+            auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Art);
             static_cast<TagId3v2FrameAPIC&>(*frame).setCover(cover);
             frames.push_back(std::move(frame));
         }
@@ -909,7 +964,7 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     if (!view.lyrics().empty()) {
         view.setField(MP3FieldCode::Lyrics, "1");
         for (const Lyric& lyric : view.lyrics()) {
-            auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Lyrics);
+            auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Lyrics);
             static_cast<TagId3v2FrameUSLT&>(*frame).setLyric(lyric);
             frames.push_back(std::move(frame));
         }
@@ -917,7 +972,7 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     for (const auto& [description, value] : view.userTexts()) {
         if (keptKeys.count({MP3FieldCode::Txxx, description}))
             continue;
-        auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Txxx);
+        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Txxx);
         static_cast<TagId3v2FrameTXXX&>(*frame).setDescription(description);
         frame->setValue(value);
         frames.push_back(std::move(frame));
@@ -925,7 +980,7 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     for (const auto& [description, url] : view.userLinks()) {
         if (keptKeys.count({MP3FieldCode::Wxxx, description}))
             continue;
-        auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Wxxx);
+        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Wxxx);
         static_cast<TagId3v2FrameWXXX&>(*frame).setDescription(description);
         frame->setValue(url);
         frames.push_back(std::move(frame));
@@ -933,7 +988,7 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     for (const auto& [owner, ufid] : view.ufids()) {
         if (keptKeys.count({MP3FieldCode::Ufid, owner}))
             continue;
-        auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Ufid);
+        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Ufid);
         auto& ufidFrame = static_cast<TagId3v2FrameUFID&>(*frame);
         ufidFrame.setOwner(owner);
         if (ufid)

@@ -73,31 +73,29 @@ bool MP3TagId3v1::isFieldToWriteInUnicode(MP3FieldCode code) const
 
 // ---------------------------------------------------------------- pictures
 
+// Every change marks the side modified, and so does a removal by data that
+// finds nothing; the index checks come first.
+MarkedItemList<Cover> MP3TagId3v1::coverList()
+{
+    return {m_lyrics3.covers(), "m_lyrics3.covers()",
+            [this](const wxString& marker) { setField(MP3FieldCode::Art, marker); }};
+}
+
 Cover MP3TagId3v1::getCover(std::size_t i) const
 {
-    if (i >= m_lyrics3.covers().size()) {
-        wxFAIL_MSG("i < m_lyrics3.covers().size()");
-        // Without data: callers skip such a picture.
-        Cover none;
-        none.reset();
-        return none;
-    }
-    return m_lyrics3.covers()[i];
+    return MarkedItemList<Cover>::At(m_lyrics3.covers(), i, "m_lyrics3.covers()");
 }
 
 void MP3TagId3v1::setCover(std::size_t i, const Cover& cover)
 {
-    wxCHECK_RET(i < m_lyrics3.covers().size(), "i < m_lyrics3.covers().size()");
-    m_lyrics3.covers()[i] = cover.clone();
+    coverList().replace(i, cover);
 }
 
 int MP3TagId3v1::addCover(const Cover& cover)
 {
     m_modified = true;
     m_exists = true;
-    m_lyrics3.covers().push_back(cover);
-    setField(MP3FieldCode::Art, "1");
-    return int(m_lyrics3.covers().size()) - 1;
+    return coverList().add(cover);
 }
 
 int MP3TagId3v1::coversCount() const
@@ -108,42 +106,25 @@ int MP3TagId3v1::coversCount() const
 int MP3TagId3v1::removeCoverByData(const Cover& cover)
 {
     m_modified = true;
-    std::vector<Cover>& covers = m_lyrics3.covers();
-    for (std::size_t i = 0; i < covers.size(); ++i) {
-        if (covers[i].sharesDataWith(cover)) {
-            covers.erase(covers.begin() + std::ptrdiff_t(i));
-            if (covers.empty())
-                setField(MP3FieldCode::Art, wxString());
-            return int(i);
-        }
-    }
-    return -1;
+    return coverList().removeByData(cover);
 }
 
 void MP3TagId3v1::removeCover(std::size_t i)
 {
-    std::vector<Cover>& covers = m_lyrics3.covers();
-    wxCHECK_RET(i < covers.size(), "i < m_lyrics3.covers().size()");
-    m_modified = true;
-    covers.erase(covers.begin() + std::ptrdiff_t(i));
-    if (covers.empty())
-        setField(MP3FieldCode::Art, wxString());
+    if (coverList().remove(i))
+        m_modified = true;
 }
 
 void MP3TagId3v1::insertCover(std::size_t i, const Cover& cover)
 {
-    std::vector<Cover>& covers = m_lyrics3.covers();
-    wxCHECK_RET(i <= covers.size(), "i <= m_lyrics3.covers().size()");
-    m_modified = true;
-    covers.insert(covers.begin() + std::ptrdiff_t(i), cover);
-    setField(MP3FieldCode::Art, "1");
+    if (coverList().insert(i, cover))
+        m_modified = true;
 }
 
 void MP3TagId3v1::removeAllCovers()
 {
     m_modified = true;
-    m_lyrics3.covers().clear();
-    setField(MP3FieldCode::Art, wxString());
+    coverList().clear();
 }
 
 // ---------------------------------------------------------------- lyric
@@ -380,13 +361,7 @@ bool MP3TagId3v2::isFieldToWriteInUnicode(MP3FieldCode code) const
 
 Cover MP3TagId3v2::getCover(std::size_t i) const
 {
-    if (i >= m_view.covers().size()) {
-        wxFAIL_MSG("i < m_covers.size()");
-        Cover none;
-        none.reset();
-        return none;
-    }
-    return m_view.covers()[i];
+    return MarkedItemList<Cover>::At(m_view.covers(), i, "m_covers");
 }
 
 void MP3TagId3v2::setCover(std::size_t i, const Cover& cover)
@@ -432,13 +407,7 @@ void MP3TagId3v2::removeAllCovers()
 
 Lyric MP3TagId3v2::getLyric(std::size_t i) const
 {
-    if (i >= m_view.lyrics().size()) {
-        wxFAIL_MSG("i < m_lyrics.size()");
-        Lyric none;
-        none.reset();
-        return none;
-    }
-    return m_view.lyrics()[i];
+    return MarkedItemList<Lyric>::At(m_view.lyrics(), i, "m_lyrics");
 }
 
 void MP3TagId3v2::setLyric(std::size_t i, const Lyric& lyric)
@@ -555,7 +524,7 @@ void MP3TagId3v2::load(FileEx& file)
     m_oldTagUnreadable = false;
     clear();
     m_rawView.frames().clear();
-    m_rawView.setVersion(1);
+    m_rawView.setVersion(Id3v2r3);
 
     Id3v2TagParser parser(m_rawView);
     if (parser.load(file))

@@ -84,31 +84,85 @@ bool MP3TagCommon::isFieldToWriteInUnicode(MP3FieldCode code) const
     return shownTag(code).isFieldToWriteInUnicode(code);
 }
 
+// ---------------------------------------------------------------- merged numbering
+
+namespace {
+
+// What the merged numbering calls on each tag for pictures and for lyrics.
+template <class T>
+struct ItemOps;
+
+template <>
+struct ItemOps<Cover> {
+    static int count(const MP3Tag& tag) { return tag.coversCount(); }
+    static Cover get(const MP3Tag& tag, std::size_t i) { return tag.getCover(i); }
+    static void set(MP3Tag& tag, std::size_t i, const Cover& cover) { tag.setCover(i, cover); }
+    static void remove(MP3Tag& tag, std::size_t i) { tag.removeCover(i); }
+    static constexpr const char* Id3v1Check = "idx < m_id3v1Tag.coversCount()";
+};
+
+template <>
+struct ItemOps<Lyric> {
+    static int count(const MP3Tag& tag) { return tag.lyricsCount(); }
+    static Lyric get(const MP3Tag& tag, std::size_t i) { return tag.getLyric(i); }
+    static void set(MP3Tag& tag, std::size_t i, const Lyric& lyric) { tag.setLyric(i, lyric); }
+    static void remove(MP3Tag& tag, std::size_t i) { tag.removeLyric(i); }
+    static constexpr const char* Id3v1Check = "idx < m_id3v1Tag.lyricsCount()";
+};
+
+// The pictures or the lyrics of both tags in one numbering: the ID3v2 tag's
+// items first, then the ID3v1 side's. An index past both is reported under
+// the ID3v1 side's count.
+template <class T>
+T mergedGet(const MP3Tag& id3v2, const MP3Tag& id3v1, std::size_t i)
+{
+    using Ops = ItemOps<T>;
+    const std::size_t n2 = std::size_t(Ops::count(id3v2));
+    if (i < n2)
+        return Ops::get(id3v2, i);
+    if (i - n2 >= std::size_t(Ops::count(id3v1))) {
+        wxFAIL_MSG(Ops::Id3v1Check);
+        T none;
+        none.reset();
+        return none;
+    }
+    return Ops::get(id3v1, i - n2);
+}
+
+template <class T>
+void mergedSet(MP3Tag& id3v2, MP3Tag& id3v1, std::size_t i, const T& item)
+{
+    using Ops = ItemOps<T>;
+    const std::size_t n2 = std::size_t(Ops::count(id3v2));
+    if (i < n2)
+        return Ops::set(id3v2, i, item);
+    wxCHECK_RET(i - n2 < std::size_t(Ops::count(id3v1)), Ops::Id3v1Check);
+    Ops::set(id3v1, i - n2, item);
+}
+
+template <class T>
+void mergedRemove(MP3Tag& id3v2, MP3Tag& id3v1, std::size_t i)
+{
+    using Ops = ItemOps<T>;
+    const std::size_t n2 = std::size_t(Ops::count(id3v2));
+    if (i < n2)
+        return Ops::remove(id3v2, i);
+    wxCHECK_RET(i - n2 < std::size_t(Ops::count(id3v1)), Ops::Id3v1Check);
+    Ops::remove(id3v1, i - n2);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- pictures
 
 Cover MP3TagCommon::getCover(std::size_t i) const
 {
-    const std::size_t n2 = std::size_t(m_id3v2Tag.coversCount());
-    if (i < n2)
-        return m_id3v2Tag.getCover(i);
-    const std::size_t idx = i - n2;
-    if (idx >= std::size_t(m_id3v1Tag.coversCount())) {
-        wxFAIL_MSG("idx < m_id3v1Tag.coversCount()");
-        Cover none;
-        none.reset();
-        return none;
-    }
-    return m_id3v1Tag.getCover(idx);
+    return mergedGet<Cover>(m_id3v2Tag, m_id3v1Tag, i);
 }
 
 void MP3TagCommon::setCover(std::size_t i, const Cover& cover)
 {
-    const std::size_t n2 = std::size_t(m_id3v2Tag.coversCount());
-    if (i < n2)
-        return m_id3v2Tag.setCover(i, cover);
-    const std::size_t idx = i - n2;
-    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.coversCount()), "idx < m_id3v1Tag.coversCount()");
-    m_id3v1Tag.setCover(idx, cover);
+    mergedSet(m_id3v2Tag, m_id3v1Tag, i, cover);
 }
 
 int MP3TagCommon::addCover(const Cover& cover)
@@ -131,12 +185,7 @@ int MP3TagCommon::removeCoverByData(const Cover& cover)
 
 void MP3TagCommon::removeCover(std::size_t i)
 {
-    const std::size_t n2 = std::size_t(m_id3v2Tag.coversCount());
-    if (i < n2)
-        return m_id3v2Tag.removeCover(i);
-    const std::size_t idx = i - n2;
-    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.coversCount()), "idx < m_id3v1Tag.coversCount()");
-    m_id3v1Tag.removeCover(idx);
+    mergedRemove<Cover>(m_id3v2Tag, m_id3v1Tag, i);
 }
 
 void MP3TagCommon::insertCover(std::size_t i, const Cover& cover)
@@ -157,27 +206,12 @@ void MP3TagCommon::removeAllCovers()
 
 Lyric MP3TagCommon::getLyric(std::size_t i) const
 {
-    const std::size_t n2 = std::size_t(m_id3v2Tag.lyricsCount());
-    if (i < n2)
-        return m_id3v2Tag.getLyric(i);
-    const std::size_t idx = i - n2;
-    if (idx >= std::size_t(m_id3v1Tag.lyricsCount())) {
-        wxFAIL_MSG("idx < m_id3v1Tag.lyricsCount()");
-        Lyric none;
-        none.reset();
-        return none;
-    }
-    return m_id3v1Tag.getLyric(idx);
+    return mergedGet<Lyric>(m_id3v2Tag, m_id3v1Tag, i);
 }
 
 void MP3TagCommon::setLyric(std::size_t i, const Lyric& lyric)
 {
-    const std::size_t n2 = std::size_t(m_id3v2Tag.lyricsCount());
-    if (i < n2)
-        return m_id3v2Tag.setLyric(i, lyric);
-    const std::size_t idx = i - n2;
-    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.lyricsCount()), "idx < m_id3v1Tag.lyricsCount()");
-    m_id3v1Tag.setLyric(idx, lyric);
+    mergedSet(m_id3v2Tag, m_id3v1Tag, i, lyric);
 }
 
 int MP3TagCommon::addLyric(const Lyric& lyric)
@@ -202,12 +236,7 @@ int MP3TagCommon::removeLyricByData(const Lyric& lyric)
 
 void MP3TagCommon::removeLyric(std::size_t i)
 {
-    const std::size_t n2 = std::size_t(m_id3v2Tag.lyricsCount());
-    if (i < n2)
-        return m_id3v2Tag.removeLyric(i);
-    const std::size_t idx = i - n2;
-    wxCHECK_RET(idx < std::size_t(m_id3v1Tag.lyricsCount()), "idx < m_id3v1Tag.lyricsCount()");
-    m_id3v1Tag.removeLyric(idx);
+    mergedRemove<Lyric>(m_id3v2Tag, m_id3v1Tag, i);
 }
 
 void MP3TagCommon::insertLyric(std::size_t i, const Lyric& lyric)

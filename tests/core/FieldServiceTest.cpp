@@ -62,95 +62,95 @@ protected:
 TEST_F(FieldServiceTest, FormatsFilePropertiesAndComments)
 {
     checkCases(FormatField, {
-        {2, "183000", "03:03"},
-        {2, "3723000", "1:02:03"},
-        {2, "59999", "00:59"},
-        {2, "3600000", "1:00:00"},
-        {2, "0", "00:00"},
-        {2, "abc", "abc"},
-        {2, "", ""},
-        {3, "128000", "128 kbps"},
-        {3, "96000", " 96 kbps"},
-        {3, "320999", "320 kbps"},
-        {3, "fast", "fast"},
-        {5, "44100", "44.1 kHz"},
-        {5, "48000", "48 kHz"},
-        {5, "22050", "22.05 kHz"},
-        {5, "44.1", "44.1"},
-        {6, "10000", "10000"},
-        {6, "10485", "10485"},
-        {6, "10486", "0.01 Mb"},
-        {6, "1048576", "1.00 Mb"},
-        {6, "3145728", "3.00 Mb"},
-        {6, "big", "big"},
-        {13, "line 1\r\nline 2\nend\r", "line 1  line 2 end "},
-        {13, "tab\tstays", "tab\tstays"},
+        {MP3FieldCode::Duration, "183000", "03:03"},
+        {MP3FieldCode::Duration, "3723000", "1:02:03"},
+        {MP3FieldCode::Duration, "59999", "00:59"},
+        {MP3FieldCode::Duration, "3600000", "1:00:00"},
+        {MP3FieldCode::Duration, "0", "00:00"},
+        {MP3FieldCode::Duration, "abc", "abc"},
+        {MP3FieldCode::Duration, "", ""},
+        {MP3FieldCode::Bitrate, "128000", "128 kbps"},
+        {MP3FieldCode::Bitrate, "96000", " 96 kbps"},
+        {MP3FieldCode::Bitrate, "320999", "320 kbps"},
+        {MP3FieldCode::Bitrate, "fast", "fast"},
+        {MP3FieldCode::Frequency, "44100", "44.1 kHz"},
+        {MP3FieldCode::Frequency, "48000", "48 kHz"},
+        {MP3FieldCode::Frequency, "22050", "22.05 kHz"},
+        {MP3FieldCode::Frequency, "44.1", "44.1"},
+        {MP3FieldCode::FileSize, "10000", "10000"},
+        {MP3FieldCode::FileSize, "10485", "10485"},
+        {MP3FieldCode::FileSize, "10486", "0.01 Mb"},
+        {MP3FieldCode::FileSize, "1048576", "1.00 Mb"},
+        {MP3FieldCode::FileSize, "3145728", "3.00 Mb"},
+        {MP3FieldCode::FileSize, "big", "big"},
+        {MP3FieldCode::Comment, "line 1\r\nline 2\nend\r", "line 1  line 2 end "},
+        {MP3FieldCode::Comment, "tab\tstays", "tab\tstays"},
         // Only the comment is made one line; everything else shows as stored.
-        {7, "a\nb", "a\nb"},
-        {14, "a\r\nb", "a\r\nb"},
-        {0, "Song.MP3", "Song.MP3"},
-        {4, "Joint stereo", "Joint stereo"},
-        {12, "3/12", "3/12"},
-        {42, "http://example.org/pay", "http://example.org/pay"},
+        {MP3FieldCode::Title, "a\nb", "a\nb"},
+        {MP3FieldCode::Writer, "a\r\nb", "a\r\nb"},
+        {MP3FieldCode::Filename, "Song.MP3", "Song.MP3"},
+        {MP3FieldCode::Mode, "Joint stereo", "Joint stereo"},
+        {MP3FieldCode::Track, "3/12", "3/12"},
+        {MP3FieldCode::PaymentWebPage, "http://example.org/pay", "http://example.org/pay"},
     });
 }
 
 TEST_F(FieldServiceTest, ValidatesInGeneralAndId3v2Modes)
 {
     checkCases(ValidateField, {
-        {0, "a:b?.MP3", "a_b_.MP3"},
-        {0, "<>:\"|?*\\/", "_________"},
-        {0, "tab\there\x1f", "tab_here_"},
-        {0, "caf\xc3\xa9 & co.mp3", "caf\xc3\xa9 & co.mp3"},
-        {17, "dir/old?.wav", "dir_old_.wav"},
-        {10, "1999/2000", "1999"},
-        {10, "-5", "5"},
-        {10, "", ""},
-        {10, "circa", ""},
-        {10, "ca. 1971 or 1972", "1971"},
-        {12, "03 of 12", "03"},
-        {12, "3/12", "3/12"},
-        {12, "Track 7", "7"},
-        {12, "a/b", "/"},
-        {12, "none", ""},
-        {18, "183000 ms", "183000"},
-        {19, "120bpm", "120"},
-        {20, "count: 42", "42"},
-        {21, "rated 300", "300"},
-        {30, "(1968)", "1968"},
+        {MP3FieldCode::Filename, "a:b?.MP3", "a_b_.MP3"},
+        {MP3FieldCode::Filename, "<>:\"|?*\\/", "_________"},
+        {MP3FieldCode::Filename, "tab\there\x1f", "tab_here_"},
+        {MP3FieldCode::Filename, "caf\xc3\xa9 & co.mp3", "caf\xc3\xa9 & co.mp3"},
+        {MP3FieldCode::OriginalFilename, "dir/old?.wav", "dir_old_.wav"},
+        {MP3FieldCode::Year, "1999/2000", "1999"},
+        {MP3FieldCode::Year, "-5", "5"},
+        {MP3FieldCode::Year, "", ""},
+        {MP3FieldCode::Year, "circa", ""},
+        {MP3FieldCode::Year, "ca. 1971 or 1972", "1971"},
+        {MP3FieldCode::Track, "03 of 12", "03"},
+        {MP3FieldCode::Track, "3/12", "3/12"},
+        {MP3FieldCode::Track, "Track 7", "7"},
+        {MP3FieldCode::Track, "a/b", "/"},
+        {MP3FieldCode::Track, "none", ""},
+        {MP3FieldCode::AudioLength, "183000 ms", "183000"},
+        {MP3FieldCode::Bpm, "120bpm", "120"},
+        {MP3FieldCode::PlayCounter, "count: 42", "42"},
+        {MP3FieldCode::Rating, "rated 300", "300"},
+        {MP3FieldCode::OriginalYear, "(1968)", "1968"},
         // Free text is taken as typed.
-        {7, "  Title with / and ?  ", "  Title with / and ?  "},
-        {13, "a\nb", "a\nb"},
-        {11, "Rock", "Rock"},
-        {36, "http://a/b?c", "http://a/b?c"},
+        {MP3FieldCode::Title, "  Title with / and ?  ", "  Title with / and ?  "},
+        {MP3FieldCode::Comment, "a\nb", "a\nb"},
+        {MP3FieldCode::Genre, "Rock", "Rock"},
+        {MP3FieldCode::AudioFileWebPage, "http://a/b?c", "http://a/b?c"},
     });
 }
 
 TEST_F(FieldServiceTest, TransformsInGeneralAndId3v2Modes)
 {
     const wxString longTitle(wxUniChar('x'), 300);
-    EXPECT_EQ(TransformField(7)(longTitle), longTitle);
+    EXPECT_EQ(TransformField(MP3FieldCode::Title)(longTitle), longTitle);
 
     checkCases(TransformField, {
-        {0, "song", "song.mp3"},
-        {0, "a_b_.MP3", "a_b_.MP3"},
-        {0, "x.Mp3", "x.Mp3"},
-        {0, "mp3", "mp3.mp3"},
-        {0, "song.mp3.txt", "song.mp3.txt.mp3"},
-        {11, "17", "Rock"},
-        {11, "(17)", "Rock"},
-        {11, "(17)Rock", "Rock"},
-        {11, "Polka-ish", "Polka-ish"},
-        {21, "300", "255"},
-        {21, "255", "255"},
-        {21, "256", "255"},
-        {21, "007", "007"},
-        {21, "0", "0"},
-        {21, "x", ""},
-        {21, "", ""},
-        {10, "19999", "19999"},
-        {12, "12/15", "12/15"},
-        {20, "123456789012", "123456789012"},
+        {MP3FieldCode::Filename, "song", "song.mp3"},
+        {MP3FieldCode::Filename, "a_b_.MP3", "a_b_.MP3"},
+        {MP3FieldCode::Filename, "x.Mp3", "x.Mp3"},
+        {MP3FieldCode::Filename, "mp3", "mp3.mp3"},
+        {MP3FieldCode::Filename, "song.mp3.txt", "song.mp3.txt.mp3"},
+        {MP3FieldCode::Genre, "17", "Rock"},
+        {MP3FieldCode::Genre, "(17)", "Rock"},
+        {MP3FieldCode::Genre, "(17)Rock", "Rock"},
+        {MP3FieldCode::Genre, "Polka-ish", "Polka-ish"},
+        {MP3FieldCode::Rating, "300", "255"},
+        {MP3FieldCode::Rating, "255", "255"},
+        {MP3FieldCode::Rating, "256", "255"},
+        {MP3FieldCode::Rating, "007", "007"},
+        {MP3FieldCode::Rating, "0", "0"},
+        {MP3FieldCode::Rating, "x", ""},
+        {MP3FieldCode::Rating, "", ""},
+        {MP3FieldCode::Year, "19999", "19999"},
+        {MP3FieldCode::Track, "12/15", "12/15"},
+        {MP3FieldCode::PlayCounter, "123456789012", "123456789012"},
     });
 }
 
@@ -161,31 +161,31 @@ TEST_F(FieldServiceTest, Id3v1ModeCutsValuesToWhatTheId3v1SideHolds)
     EXPECT_EQ(TransformFuncArrSize, 17u);
 
     const wxString longText(wxUniChar(0x00e9), 300);
-    for (int code : {7, 8, 9, 14}) {
+    for (int code : {MP3FieldCode::Title, MP3FieldCode::Artist, MP3FieldCode::Album, MP3FieldCode::Writer}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(TransformField(code)(longText), longText.Left(250));
     }
     // The comment has no long form to cut to.
-    EXPECT_EQ(TransformField(13)(longText), longText);
+    EXPECT_EQ(TransformField(MP3FieldCode::Comment)(longText), longText);
 
     checkCases(ValidateField, {
-        {12, "12/15", "12"},
-        {12, "Track 7 of 9", "7"},
-        {12, "/", ""},
-        {10, "1999/2000", "1999"},
-        {0, "a:b", "a_b"},
+        {MP3FieldCode::Track, "12/15", "12"},
+        {MP3FieldCode::Track, "Track 7 of 9", "7"},
+        {MP3FieldCode::Track, "/", ""},
+        {MP3FieldCode::Year, "1999/2000", "1999"},
+        {MP3FieldCode::Filename, "a:b", "a_b"},
     });
     checkCases(TransformField, {
-        {12, "12", "12"},
-        {12, "999", "255"},
-        {12, "256", "255"},
-        {12, "007", "7"},
-        {12, "0", "0"},
-        {12, "x", ""},
-        {10, "19999", "1999"},
-        {10, "99", "99"},
-        {11, "(17)", "Rock"},
-        {0, "song", "song.mp3"},
+        {MP3FieldCode::Track, "12", "12"},
+        {MP3FieldCode::Track, "999", "255"},
+        {MP3FieldCode::Track, "256", "255"},
+        {MP3FieldCode::Track, "007", "7"},
+        {MP3FieldCode::Track, "0", "0"},
+        {MP3FieldCode::Track, "x", ""},
+        {MP3FieldCode::Year, "19999", "1999"},
+        {MP3FieldCode::Year, "99", "99"},
+        {MP3FieldCode::Genre, "(17)", "Rock"},
+        {MP3FieldCode::Filename, "song", "song.mp3"},
     });
 }
 
@@ -194,39 +194,39 @@ TEST_F(FieldServiceTest, TransformFieldV1IgnoresTheMode)
     for (TagMode mode : {GeneralTag, Id3v1Tag, Id3v2Tag}) {
         SCOPED_TRACE(mode);
         SwitchFieldTables(mode);
-        EXPECT_EQ(TransformFieldV1(12)("300"), "255");
+        EXPECT_EQ(TransformFieldV1(MP3FieldCode::Track)("300"), "255");
         // A track with its count keeps its number: an ID3v2-to-ID3v1 copy of
         // "3/12" must not erase the ID3v1 track.
-        EXPECT_EQ(TransformFieldV1(12)("12/15"), "12");
-        EXPECT_EQ(TransformFieldV1(12)("3/12"), "3");
-        EXPECT_EQ(TransformFieldV1(12)("400/500"), "255");
-        EXPECT_EQ(TransformFieldV1(12)("x"), "");
-        EXPECT_EQ(TransformFieldV1(10)("20201"), "2020");
-        EXPECT_EQ(TransformFieldV1(7)(wxString('t', 251)), wxString('t', 250));
+        EXPECT_EQ(TransformFieldV1(MP3FieldCode::Track)("12/15"), "12");
+        EXPECT_EQ(TransformFieldV1(MP3FieldCode::Track)("3/12"), "3");
+        EXPECT_EQ(TransformFieldV1(MP3FieldCode::Track)("400/500"), "255");
+        EXPECT_EQ(TransformFieldV1(MP3FieldCode::Track)("x"), "");
+        EXPECT_EQ(TransformFieldV1(MP3FieldCode::Year)("20201"), "2020");
+        EXPECT_EQ(TransformFieldV1(MP3FieldCode::Title)(wxString('t', 251)), wxString('t', 250));
     }
 }
 
 TEST_F(FieldServiceTest, CodesOutsideTheCurrentTableAreReported)
 {
-    EXPECT_EQ(ValidateField(20)("count: 42"), "42");
+    EXPECT_EQ(ValidateField(MP3FieldCode::PlayCounter)("count: 42"), "42");
 
     SwitchFieldTables(Id3v1Tag);
     {
         AssertCapture asserts;
-        FieldFunc validate = ValidateField(20);
+        FieldFunc validate = ValidateField(MP3FieldCode::PlayCounter);
         ASSERT_EQ(asserts.messages().size(), 1u);
         EXPECT_EQ(asserts.messages()[0], "code >= 0 && code < (int)ValidateFuncArrSize");
         // What it hands back stores nothing.
         EXPECT_EQ(validate("42"), "");
 
-        FieldFunc transform = TransformField(17);
+        FieldFunc transform = TransformField(MP3FieldCode::OriginalFilename);
         ASSERT_EQ(asserts.messages().size(), 2u);
         EXPECT_EQ(asserts.messages()[1], "code >= 0 && code < (int)TransformFuncArrSize");
         EXPECT_EQ(transform("x"), "x");
     }
 
     SwitchFieldTables(GeneralTag);
-    EXPECT_EQ(ValidateField(20)("count: 42"), "42");
+    EXPECT_EQ(ValidateField(MP3FieldCode::PlayCounter)("count: 42"), "42");
 
     struct Bad {
         FieldFunc (*lookup)(int);
@@ -264,10 +264,10 @@ TEST_F(FieldServiceTest, ConnectedTablesFollowTheTagModeHolder)
 
     holder->setMode(Id3v2Tag);
     EXPECT_EQ(ValidateFuncArrSize, 43u);
-    EXPECT_EQ(TransformField(12)("12/15"), "12/15");
+    EXPECT_EQ(TransformField(MP3FieldCode::Track)("12/15"), "12/15");
     holder->setMode(Id3v1Tag);
     EXPECT_EQ(TransformFuncArrSize, 17u);
-    EXPECT_EQ(TransformField(12)("12/15"), "12");
+    EXPECT_EQ(TransformField(MP3FieldCode::Track)("12/15"), "12");
     holder->setMode(GeneralTag);
     EXPECT_EQ(TransformFuncArrSize, 43u);
 
@@ -305,7 +305,7 @@ TEST_F(FieldServiceTest, GuardSwitchesTablesForItsScopeOnly)
         EXPECT_EQ(guard.savedMode(), Id3v2Tag);
         EXPECT_EQ(ValidateFuncArrSize, 17u);
         EXPECT_EQ(g_keywordMode, Id3v1Tag);
-        EXPECT_EQ(ValidateField(12)("12/15"), "12");
+        EXPECT_EQ(ValidateField(MP3FieldCode::Track)("12/15"), "12");
         {
             TagModeTablesGuard inner(GeneralTag);
             EXPECT_EQ(ValidateFuncArrSize, 43u);

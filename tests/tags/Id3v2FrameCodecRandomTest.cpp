@@ -4,6 +4,7 @@
 #include "Id3v2FrameCodecFuzz.h"
 
 #include "tags/Id3v2FrameIds.h"
+#include "tags/Id3v2Version.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ Bytes plausibleFrame(std::mt19937& rng, int version)
     const std::uint32_t pick = rng();
     std::string id;
     if (pick % 8 == 0)
-        id = version == 0 ? "ZZ9" : "PRIV";
-    else if (version == 0)
+        id = version == Id3v2r2 ? "ZZ9" : "PRIV";
+    else if (version == Id3v2r2)
         id = FrameIds22[rng() % 40];
     else
         id = FrameIds23[rng() % 40];
@@ -53,22 +54,22 @@ Bytes plausibleFrame(std::mt19937& rng, int version)
         format = std::uint8_t(rng());
     }
     Bytes extras;
-    const bool compressed = version == 1 ? (format & 0x80) : version == 2 ? (format & 0x08) : false;
+    const bool compressed = version == Id3v2r3 ? (format & 0x80) : version == Id3v2r4 ? (format & 0x08) : false;
     if (compressed) {
         uLongf n = compressBound(uLong(content.size()));
         Bytes z(n);
         compress(z.data(), &n, content.data(), uLong(content.size()));
         z.resize(n);
-        if (version == 1)
+        if (version == Id3v2r3)
             extras = fixture::be32(std::uint32_t(rng() % 2 ? content.size() : rng() % 64));
         content = z;
     }
-    if (version == 1) {
+    if (version == Id3v2r3) {
         if (format & 0x40)
             extras.push_back(std::uint8_t(rng()));
         if (format & 0x20)
             extras.push_back(std::uint8_t(rng()));
-    } else if (version == 2) {
+    } else if (version == Id3v2r4) {
         if (format & 0x40)
             extras.push_back(std::uint8_t(rng()));
         if (format & 0x04)
@@ -79,18 +80,18 @@ Bytes plausibleFrame(std::mt19937& rng, int version)
         }
     }
     Bytes frameBody = cat({extras, content});
-    if (version == 2 && (format & 0x02))
+    if (version == Id3v2r4 && (format & 0x02))
         frameBody = Id3TagDataOutputStream::unsynchronise(frameBody.data(), std::uint32_t(frameBody.size()));
 
     std::uint32_t size = std::uint32_t(frameBody.size());
     if (rng() % 10 == 0)
         size = rng() % 2 ? rng() : size + 1 + rng() % 4; // wrong sizes, some huge
     Bytes header = fixture::bytes(id);
-    if (version == 0) {
+    if (version == Id3v2r2) {
         const Bytes s = fixture::be24(size);
         header.insert(header.end(), s.begin(), s.end());
     } else {
-        const Bytes s = version == 1 ? fixture::be32(size) : fixture::synchsafe32(size & 0x0FFFFFFF);
+        const Bytes s = version == Id3v2r3 ? fixture::be32(size) : fixture::synchsafe32(size & 0x0FFFFFFF);
         header.insert(header.end(), s.begin(), s.end());
         header.insert(header.end(), {status, format});
     }

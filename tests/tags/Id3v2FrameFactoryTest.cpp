@@ -1,6 +1,7 @@
 #include "tags/Id3v2FrameFactory.h"
 #include "tags/Id3v2FrameIds.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/Id3v2Version.h"
 
 #include "Id3v2TestSupport.h"
 
@@ -32,14 +33,46 @@ TEST(Id3v2FrameIds, TablesOfBothVersions)
         const char* v22;
     };
     const Row rows[] = {
-        {7, "TIT2", "TT2"},  {8, "TPE1", "TP1"},  {9, "TALB", "TAL"},  {10, "TYER", "TYE"}, {11, "TCON", "TCO"},
-        {12, "TRCK", "TRK"}, {13, "COMM", "COM"}, {14, "TEXT", "TXT"}, {15, "USLT", "ULT"}, {16, "APIC", "PIC"},
-        {17, "TOFN", "TOF"}, {18, "TLEN", "TLE"}, {19, "TBPM", "TBP"}, {20, "PCNT", "CNT"}, {21, "POPM", "POP"},
-        {22, "TIT1", "TT1"}, {23, "TIT3", "TT3"}, {24, "TPE2", "TP2"}, {25, "TPE3", "TP3"}, {26, "TPE4", "TP4"},
-        {27, "TOPE", "TOA"}, {28, "TCOM", "TCM"}, {29, "TOAL", "TOT"}, {30, "TORY", "TOR"}, {31, "TOLY", "TOL"},
-        {32, "TENC", "TEN"}, {33, "TPUB", "TPB"}, {34, "TCOP", "TCR"}, {35, "TOWN", "---"}, {36, "WOAF", "WAF"},
-        {37, "WOAR", "WAR"}, {38, "WOAS", "WAS"}, {39, "WCOM", "WCM"}, {40, "WCOP", "WCP"}, {41, "WPUB", "WPB"},
-        {42, "WPAY", "---"}, {43, "WXXX", "WXX"}, {44, "TXXX", "TXX"}, {45, "UFID", "UFI"}, {46, "MCDI", "MCI"},
+        {MP3FieldCode::Title, "TIT2", "TT2"},
+        {MP3FieldCode::Artist, "TPE1", "TP1"},
+        {MP3FieldCode::Album, "TALB", "TAL"},
+        {MP3FieldCode::Year, "TYER", "TYE"},
+        {MP3FieldCode::Genre, "TCON", "TCO"},
+        {MP3FieldCode::Track, "TRCK", "TRK"},
+        {MP3FieldCode::Comment, "COMM", "COM"},
+        {MP3FieldCode::Writer, "TEXT", "TXT"},
+        {MP3FieldCode::Lyrics, "USLT", "ULT"},
+        {MP3FieldCode::Art, "APIC", "PIC"},
+        {MP3FieldCode::OriginalFilename, "TOFN", "TOF"},
+        {MP3FieldCode::AudioLength, "TLEN", "TLE"},
+        {MP3FieldCode::Bpm, "TBPM", "TBP"},
+        {MP3FieldCode::PlayCounter, "PCNT", "CNT"},
+        {MP3FieldCode::Rating, "POPM", "POP"},
+        {MP3FieldCode::ContentGroup, "TIT1", "TT1"},
+        {MP3FieldCode::Subtitle, "TIT3", "TT3"},
+        {MP3FieldCode::Band, "TPE2", "TP2"},
+        {MP3FieldCode::Conductor, "TPE3", "TP3"},
+        {MP3FieldCode::RemixedBy, "TPE4", "TP4"},
+        {MP3FieldCode::OriginalArtist, "TOPE", "TOA"},
+        {MP3FieldCode::Composer, "TCOM", "TCM"},
+        {MP3FieldCode::OriginalAlbum, "TOAL", "TOT"},
+        {MP3FieldCode::OriginalYear, "TORY", "TOR"},
+        {MP3FieldCode::OriginalWriter, "TOLY", "TOL"},
+        {MP3FieldCode::EncodedBy, "TENC", "TEN"},
+        {MP3FieldCode::Publisher, "TPUB", "TPB"},
+        {MP3FieldCode::Copyright, "TCOP", "TCR"},
+        {MP3FieldCode::FileOwner, "TOWN", "---"},
+        {MP3FieldCode::AudioFileWebPage, "WOAF", "WAF"},
+        {MP3FieldCode::ArtistWebPage, "WOAR", "WAR"},
+        {MP3FieldCode::AudioSourceWebPage, "WOAS", "WAS"},
+        {MP3FieldCode::CommercialInfoWebPage, "WCOM", "WCM"},
+        {MP3FieldCode::CopyrightInfoWebPage, "WCOP", "WCP"},
+        {MP3FieldCode::PublisherWebPage, "WPUB", "WPB"},
+        {MP3FieldCode::PaymentWebPage, "WPAY", "---"},
+        {MP3FieldCode::Wxxx, "WXXX", "WXX"},
+        {MP3FieldCode::Txxx, "TXXX", "TXX"},
+        {MP3FieldCode::Ufid, "UFID", "UFI"},
+        {MP3FieldCode::Mcdi, "MCDI", "MCI"},
     };
     ASSERT_EQ(std::size(rows), 40u);
     for (const Row& row : rows) {
@@ -61,8 +94,8 @@ void checkCreatorTable(const Id3v2FrameCreator (&table)[N], int version)
     // Every identifier of the code table maps back to its code, and every row
     // is reached from its code.
     std::size_t reached = 0;
-    for (int code = 7; code <= 46; ++code) {
-        const wxString id = version == 0 ? GetId3v22FrameIdByCode(code) : GetId3v23FrameIdByCode(code);
+    for (int code = MP3FieldCode::Title; code <= MP3FieldCode::Mcdi; ++code) {
+        const wxString id = version == Id3v2r2 ? GetId3v22FrameIdByCode(code) : GetId3v23FrameIdByCode(code);
         if (id == "---")
             continue;
         ++reached;
@@ -96,13 +129,13 @@ TEST(TagId3v2FrameFactory, ClassByIdentifier)
         const std::type_info& type;
     };
     const Row rows[] = {
-        {"TIT2", 1, typeid(TagId3v2FrameT)},        {"TIT2", 2, typeid(TagId3v2FrameT)},
-        {"TT2", 0, typeid(TagId3v2FrameT)},         {"TCON", 1, typeid(TagId3v2FrameTCON)},
-        {"TCO", 0, typeid(TagId3v2FrameTCON)},      {"TLEN", 2, typeid(TagId3v2FrameNumeric)},
-        {"TLE", 0, typeid(TagId3v2FrameNumeric)},   {"WOAR", 1, typeid(TagId3v2FrameW)},
-        {"WCM", 0, typeid(TagId3v2FrameW)},         {"WPAY", 1, typeid(TagId3v2FrameW)},
-        {"ZZZ9", 1, typeid(TagId3v2Frame)},         {"TDRC", 2, typeid(TagId3v2Frame)},
-        {"XYZ", 0, typeid(TagId3v2Frame)},
+        {"TIT2", Id3v2r3, typeid(TagId3v2FrameT)},        {"TIT2", Id3v2r4, typeid(TagId3v2FrameT)},
+        {"TT2", Id3v2r2, typeid(TagId3v2FrameT)},         {"TCON", Id3v2r3, typeid(TagId3v2FrameTCON)},
+        {"TCO", Id3v2r2, typeid(TagId3v2FrameTCON)},      {"TLEN", Id3v2r4, typeid(TagId3v2FrameNumeric)},
+        {"TLE", Id3v2r2, typeid(TagId3v2FrameNumeric)},   {"WOAR", Id3v2r3, typeid(TagId3v2FrameW)},
+        {"WCM", Id3v2r2, typeid(TagId3v2FrameW)},         {"WPAY", Id3v2r3, typeid(TagId3v2FrameW)},
+        {"ZZZ9", Id3v2r3, typeid(TagId3v2Frame)},         {"TDRC", Id3v2r4, typeid(TagId3v2Frame)},
+        {"XYZ", Id3v2r2, typeid(TagId3v2Frame)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.id) + " v" + std::to_string(row.version));
@@ -115,10 +148,10 @@ TEST(TagId3v2FrameFactory, ClassByIdentifier)
 
     // A raw frame made for an identifier carries it before any parse, so that
     // one built to be written is written under its own identifier.
-    auto priv = TagId3v2FrameFactory::createFrameObject("PRIV", 1);
+    auto priv = TagId3v2FrameFactory::createFrameObject("PRIV", Id3v2r3);
     priv->setRawData(B("abc"));
     EXPECT_EQ(packed(*priv), B("PRIV\0\0\0\x03\0\0abc"));
-    auto v22 = TagId3v2FrameFactory::createFrameObject("XYZ", 0);
+    auto v22 = TagId3v2FrameFactory::createFrameObject("XYZ", Id3v2r2);
     v22->setRawData(B("ab"));
     EXPECT_EQ(packed(*v22), B("XYZ\0\0\x02" "ab"));
 }

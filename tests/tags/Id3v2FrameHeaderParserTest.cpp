@@ -1,4 +1,5 @@
 #include "tags/Id3v2FrameHeaderParser.h"
+#include "tags/Id3v2Version.h"
 
 #include "Id3v2TestSupport.h"
 
@@ -10,9 +11,9 @@ namespace {
 
 std::unique_ptr<Id3v2FrameHeaderParser> makeParser(int version, MP3FieldCode code = MP3FieldCode::None)
 {
-    if (version == 0)
+    if (version == Id3v2r2)
         return std::make_unique<Id3v22FrameHeaderParser>(code);
-    if (version == 1)
+    if (version == Id3v2r3)
         return std::make_unique<Id3v23FrameHeaderParser>(code);
     return std::make_unique<Id3v24FrameHeaderParser>(code);
 }
@@ -26,11 +27,11 @@ TEST(Id3v2FrameHeaderParser, SizesOfEachVersion)
         std::uint32_t size;
     };
     const Row rows[] = {
-        {"v2.3 big-endian", 1, B("TIT2\0\0\0\x0B\0\0"), 11},
-        {"v2.3 32 bits", 1, B("TIT2\0\0\x01\0\0\0"), 256},
-        {"v2.4 synchsafe 128", 2, B("TIT2\0\0\x01\0\0\0"), 128},
-        {"v2.4 synchsafe 127", 2, B("TIT2\0\0\0\x7F\0\0"), 127},
-        {"v2.2 24 bits", 0, B("TT2\0\x01\0"), 256},
+        {"v2.3 big-endian", Id3v2r3, B("TIT2\0\0\0\x0B\0\0"), 11},
+        {"v2.3 32 bits", Id3v2r3, B("TIT2\0\0\x01\0\0\0"), 256},
+        {"v2.4 synchsafe 128", Id3v2r4, B("TIT2\0\0\x01\0\0\0"), 128},
+        {"v2.4 synchsafe 127", Id3v2r4, B("TIT2\0\0\0\x7F\0\0"), 127},
+        {"v2.2 24 bits", Id3v2r2, B("TT2\0\x01\0"), 256},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -41,7 +42,7 @@ TEST(Id3v2FrameHeaderParser, SizesOfEachVersion)
         EXPECT_EQ(parser->frameSize(), row.size);
         EXPECT_EQ(parser->dataSize(), row.size);
         EXPECT_EQ(in.position(), row.header.size());
-        EXPECT_EQ(parser->id(), row.version == 0 ? "TT2" : "TIT2");
+        EXPECT_EQ(parser->id(), row.version == Id3v2r2 ? "TT2" : "TIT2");
     }
 }
 
@@ -53,11 +54,11 @@ TEST(Id3v2FrameHeaderParser, HeaderOrSizePastTheDataFailsAtTheEnd)
         Bytes data;
     };
     const Row rows[] = {
-        {"size one past the end", 1, B("TIT2\0\0\0\x03\0\0ab")},
-        {"huge v2.3 size does not wrap", 1, B("TIT2\xFF\xFF\xFF\xFF\0\0ab")},
-        {"header cut", 1, B("TIT2\0\0\0")},
-        {"v2.2 header cut", 0, B("TT2\0\0")},
-        {"v2.4 size past the end", 2, B("TIT2\0\0\x01\0\0\0abc")},
+        {"size one past the end", Id3v2r3, B("TIT2\0\0\0\x03\0\0ab")},
+        {"huge v2.3 size does not wrap", Id3v2r3, B("TIT2\xFF\xFF\xFF\xFF\0\0ab")},
+        {"header cut", Id3v2r3, B("TIT2\0\0\0")},
+        {"v2.2 header cut", Id3v2r2, B("TT2\0\0")},
+        {"v2.4 size past the end", Id3v2r4, B("TIT2\0\0\x01\0\0\0abc")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -137,7 +138,7 @@ TEST(Id3v2FrameHeaderParser, ExtrasAreReadInFlagOrderAndMustFit)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Bytes data = cat({B("ABCD"), fixture::be32(std::uint32_t(row.body.size())), {0, row.format}, row.body});
-        if (row.version == 2) {
+        if (row.version == Id3v2r4) {
             Bytes size = fixture::synchsafe32(std::uint32_t(row.body.size()));
             std::copy(size.begin(), size.end(), data.begin() + 4);
         }

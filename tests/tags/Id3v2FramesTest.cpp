@@ -89,30 +89,30 @@ TEST(TagId3v2FrameT, ReadsEveryEncoding)
 TEST(TagId3v2FrameT, WritesUtf16WithAMarkAndASizeFromTheEncodedBytes)
 {
     Bytes data = frame23("TIT2", B("\0Hello\0"));
-    auto frame = parseOne(data, 1);
+    auto frame = parseOne(data, Id3v2r3);
     ASSERT_TRUE(frame);
     EXPECT_EQ(hex(packed(*frame)), hex(frame23("TIT2", B("\x01\xFF\xFEH\0e\0l\0l\0o\0"))));
     EXPECT_EQ(frame->getPackedSize(), 23u);
 
     // Characters outside the BMP take two UTF-16 units each.
-    auto emoji = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Artist);
+    auto emoji = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Artist);
     emoji->setValue(W(L"a\U0001F600"));
     const Bytes out = packed(*emoji);
     EXPECT_EQ(hex(out), hex(frame23("TPE1", B("\x01\xFF\xFE" "a\0\x3D\xD8\x00\xDE"))));
     Bytes again = out;
-    auto reread = parseOne(again, 1);
+    auto reread = parseOne(again, Id3v2r3);
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->getValue(), W(L"a\U0001F600"));
 }
 
 TEST(TagId3v2FrameNumeric, WritesEncodingZero)
 {
-    auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::AudioLength);
+    auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::AudioLength);
     frame->setValue("215000");
     EXPECT_EQ(hex(packed(*frame)), hex(frame23("TLEN", B("\0" "215000"))));
 
     Bytes data = frame23("TLEN", B("\x01\xFF\xFE" "9\0"));
-    auto read = parseOne(data, 1);
+    auto read = parseOne(data, Id3v2r3);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->getValue(), "9");
     EXPECT_EQ(hex(packed(*read)), hex(frame23("TLEN", B("\0" "9"))));
@@ -136,17 +136,17 @@ TEST(TagId3v2FrameTCON, GenreNamesAndNumberReferences)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Bytes data = frame23("TCON", row.body);
-        auto frame = parseOne(data, 1);
+        auto frame = parseOne(data, Id3v2r3);
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->getValue(), row.shown);
         // Written back, read again: the same text is shown.
         Bytes again = packed(*frame);
-        auto reread = parseOne(again, 1);
+        auto reread = parseOne(again, Id3v2r3);
         ASSERT_TRUE(reread);
         EXPECT_EQ(reread->getValue(), row.shown);
     }
 
-    auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Genre);
+    auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Genre);
     frame->setValue("Rock");
     EXPECT_EQ(frame->getValue(), "Rock");
     EXPECT_EQ(hex(packed(*frame)), hex(frame23("TCON", B("\x01\xFF\xFE(\0" "1\0" "7\0)\0R\0o\0c\0k\0"))));
@@ -159,7 +159,7 @@ TEST(TagId3v2FrameTCON, GenreNamesAndNumberReferences)
 TEST(TagId3v2FrameW, UrlsAreIso88591WithoutEncodingByte)
 {
     Bytes data = frame23("WOAR", B("abcd\0"));
-    auto frame = parseOne(data, 1);
+    auto frame = parseOne(data, Id3v2r3);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->getValue(), "abcd");
     EXPECT_EQ(hex(packed(*frame)), hex(frame23("WOAR", B("abcd"))));
@@ -167,13 +167,13 @@ TEST(TagId3v2FrameW, UrlsAreIso88591WithoutEncodingByte)
     // 0x80 is a C1 control in ISO-8859-1, not the euro sign of windows-1252,
     // and survives a round trip as the same byte.
     Bytes latin = frame23("WCOM", B("http://x/\x80\xE9"));
-    auto url = parseOne(latin, 1);
+    auto url = parseOne(latin, Id3v2r3);
     ASSERT_TRUE(url);
     EXPECT_EQ(url->getValue(), W(L"http://x/\u0080\u00E9"));
     EXPECT_EQ(packed(*url), latin);
 
     // An empty URL writes nothing: the tag keeps its share as padding.
-    auto empty = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::ArtistWebPage);
+    auto empty = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::ArtistWebPage);
     Bytes out(20, 0xAA);
     Id3TagDataOutputStream os(out);
     EXPECT_FALSE(empty->pack(os));
@@ -208,7 +208,7 @@ TEST(TagId3v2Frame, UnknownFramesAreWrittenBackByteForByte)
 
     // A length indicator alone is dropped with its flag: the body is plain.
     Bytes withLength = frame24("TDRC", B("\0\0\0\x05\0" "2024"), 0, 0x01);
-    auto frame = parseOne(withLength, 2);
+    auto frame = parseOne(withLength, Id3v2r4);
     ASSERT_TRUE(frame);
     EXPECT_EQ(hex(packed(*frame)), hex(frame24("TDRC", B("\0" "2024"), 0, 0)));
 }
@@ -219,7 +219,7 @@ TEST(TagId3v2Frame, FramesThatCannotBeInterpretedAreKeptRaw)
     // flag, and no longer feeds the title field.
     const Bytes encrypted = frame23("TIT2", B("\x80secret"), 0, 0x40);
     Bytes data = encrypted;
-    auto frame = parseOne(data, 1);
+    auto frame = parseOne(data, Id3v2r3);
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->isRaw());
     EXPECT_EQ(frame->getValue(), "");
@@ -229,7 +229,7 @@ TEST(TagId3v2Frame, FramesThatCannotBeInterpretedAreKeptRaw)
     // Compressed data that does not inflate is kept as it is too.
     const Bytes broken = frame23("TIT2", B("\0\0\0\x09not zlib"), 0, 0x80);
     data = broken;
-    frame = parseOne(data, 1);
+    frame = parseOne(data, Id3v2r3);
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->isRaw());
     EXPECT_EQ(packed(*frame), broken);
@@ -251,9 +251,9 @@ TEST(TagId3v2Frame, FormatFlagsAreUndoneAndNotWrittenBack)
     const Row rows[] = {
         {"v2.3 grouped", 1, frame23("TIT2", cat({B("G"), body}), 0, 0x20), "Hello"},
         {"v2.3 compressed", 1, frame23("TIT2", cat({fixture::be32(6), deflate(body)}), 0, 0x80), "Hello"},
-        {"v2.3 compressed and grouped", 1,
+        {"v2.3 compressed and grouped", Id3v2r3,
          frame23("TIT2", cat({fixture::be32(6), B("G"), deflate(body)}), 0, 0xA0), "Hello"},
-        {"v2.4 compressed with length indicator", 2,
+        {"v2.4 compressed with length indicator", Id3v2r4,
          frame24("TIT2", cat({fixture::synchsafe32(6), deflate(body)}), 0, 0x09), "Hello"},
         {"v2.4 grouped with length indicator", 2, frame24("TIT2", cat({B("G"), fixture::synchsafe32(6), body}), 0, 0x41),
          "Hello"},
@@ -270,7 +270,7 @@ TEST(TagId3v2Frame, FormatFlagsAreUndoneAndNotWrittenBack)
         EXPECT_EQ(frame->header().formatFlags(), 0);
         EXPECT_EQ(frame->header().statusFlags(), row.frame[8]);
         const Bytes out = packed(*frame);
-        if (row.version == 1) {
+        if (row.version == Id3v2r3) {
             EXPECT_EQ(hex(out), hex(expected));
         }
         Bytes again = out;
@@ -285,7 +285,7 @@ TEST(TagId3v2Frame, TagWideUnsynchronisationOfV24)
     // The tag header says every frame is unsynchronised; the frame itself has
     // no flag and its size counts the stuffed byte.
     Bytes data = frame24("TIT2", B("\x01\xFF\x00\xFE" "A\0"));
-    auto frame = parseOne(data, 2, true);
+    auto frame = parseOne(data, Id3v2r4, true);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->getValue(), "A");
 }
@@ -307,12 +307,12 @@ TEST(TagId3v2Frame, ABadFrameIsDroppedAloneAndTheNextFrameIsRead)
         {"compression size and group announced in 4 bytes", 1, frame23("TPE1", B("\0\0\0\x01"), 0, 0xA0)},
         {"v2.4 length indicator cut", 2, frame24("TIT2", B("\0\x01"), 0, 0x01)},
         {"v2.4 unsynchronised to nothing", 2, frame24("TIT2", B(""), 0, 0x02)},
-        {"v2.2 empty", 0, B("TT2\0\0\0")},
+        {"v2.2 empty", Id3v2r2, B("TT2\0\0\0")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Bytes next = row.version == 0   ? cat({B("TP1\0\0\x03"), B("\0ab")})
-                           : row.version == 1 ? frame23("TPE1", B("\0ab"))
+        const Bytes next = row.version == Id3v2r2   ? cat({B("TP1\0\0\x03"), B("\0ab")})
+                           : row.version == Id3v2r3 ? frame23("TPE1", B("\0ab"))
                                               : frame24("TPE1", B("\0ab"));
         Bytes data = cat({row.bad, next});
         auto frames = walkFrames(data, row.version);
@@ -324,14 +324,14 @@ TEST(TagId3v2Frame, ABadFrameIsDroppedAloneAndTheNextFrameIsRead)
 TEST(TagId3v2Frame, AFrameRunningPastTheTagEndsTheWalk)
 {
     Bytes data = cat({frame23("TPE1", B("\0ab")), header23("TIT2", 100), B("\0short")});
-    auto frames = walkFrames(data, 1);
+    auto frames = walkFrames(data, Id3v2r3);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0]->id(), "TPE1");
 }
 
 TEST(TagId3v2Frame, PackWritesNothingWhenTheFrameDoesNotFit)
 {
-    auto frame = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Title);
+    auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Title);
     frame->setValue("Hello");
     Bytes out(frame->getPackedSize() - 1, 0xAA);
     Id3TagDataOutputStream os(out);
@@ -347,7 +347,7 @@ TEST(TagId3v2Frame, InflationIsCapped)
     const Bytes bomb = deflate(zeros);
     const Bytes framed = frame23("TIT2", cat({fixture::be32(0), bomb}), 0, 0x80);
     Bytes data = framed;
-    auto frame = parseOne(data, 1);
+    auto frame = parseOne(data, Id3v2r3);
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->isRaw());
     EXPECT_EQ(packed(*frame), framed);

@@ -147,7 +147,7 @@ TEST_F(Id3v2OddTagsTest, StructuredIdv24FramesGetAnIdv23TextEncoding)
     ASSERT_TRUE(tag->loaded);
     ASSERT_TRUE(save(*tag));
     tag = load();
-    EXPECT_EQ(tag->raw.version(), 1);
+    EXPECT_EQ(tag->raw.version(), Id3v2r3);
     ASSERT_EQ(ids(*tag), (std::vector<std::string>{"GEOB", "SYLT", "USER", "OWNE", "COMR", "GEOB", "USER"}));
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(ids(*tag)[i]);

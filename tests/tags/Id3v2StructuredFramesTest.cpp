@@ -52,7 +52,7 @@ TEST(TagId3v2StructuredFrames, ReadsTheFieldsOfEveryClass)
         std::function<void(TagId3v2Frame&)> check;
     };
     const Row rows[] = {
-        {"COMM without description", 1, frameOf(1, "COMM", B("\0eng\0Hello")),
+        {"COMM without description", Id3v2r3, frameOf(Id3v2r3, "COMM", B("\0eng\0Hello")),
          [](TagId3v2Frame& f) {
              auto& c = dynamic_cast<TagId3v2FrameCOMM&>(f);
              EXPECT_EQ(c.description(), "");
@@ -60,7 +60,8 @@ TEST(TagId3v2StructuredFrames, ReadsTheFieldsOfEveryClass)
              EXPECT_EQ(c.language(), "eng");
              EXPECT_FALSE(c.isUnicode());
          }},
-        {"COMM with description, UTF-16", 1, frameOf(1, fixture::commFrame("fra", "d\u00E9j\u00E0", "texte", 1)),
+        {"COMM with description, UTF-16", Id3v2r3,
+         frameOf(Id3v2r3, fixture::commFrame("fra", "d\u00E9j\u00E0", "texte", 1)),
          [](TagId3v2Frame& f) {
              auto& c = dynamic_cast<TagId3v2FrameCOMM&>(f);
              EXPECT_EQ(c.description(), W(L"d\u00E9j\u00E0"));
@@ -68,67 +69,70 @@ TEST(TagId3v2StructuredFrames, ReadsTheFieldsOfEveryClass)
              EXPECT_EQ(c.language(), "fra");
              EXPECT_TRUE(c.isUnicode());
          }},
-        {"COMM unterminated description reads as text", 1, frameOf(1, "COMM", B("\0engabc")),
+        {"COMM unterminated description reads as text", Id3v2r3, frameOf(Id3v2r3, "COMM", B("\0engabc")),
          [](TagId3v2Frame& f) {
              auto& c = dynamic_cast<TagId3v2FrameCOMM&>(f);
              EXPECT_EQ(c.description(), "");
              EXPECT_EQ(c.getValue(), "abc");
          }},
-        {"COMM zero language", 1, frameOf(1, "COMM", B("\0\0\0\0\0x")),
+        {"COMM zero language", Id3v2r3, frameOf(Id3v2r3, "COMM", B("\0\0\0\0\0x")),
          [](TagId3v2Frame& f) { EXPECT_EQ(dynamic_cast<TagId3v2FrameCOMM&>(f).language(), "   "); }},
-        {"COM of ID3v2.2", 0, frameOf(0, "COM", B("\x03" "engd\0\xC3\xA9t\xC3\xA9")),
+        {"COM of ID3v2.2", Id3v2r2, frameOf(Id3v2r2, "COM", B("\x03" "engd\0\xC3\xA9t\xC3\xA9")),
          [](TagId3v2Frame& f) {
              auto& c = dynamic_cast<TagId3v2FrameCOMM&>(f);
              EXPECT_EQ(c.description(), "d");
              EXPECT_EQ(c.getValue(), W(L"\u00E9t\u00E9"));
          }},
-        {"USLT", 2, frameOf(2, fixture::usltFrame("deu", "desc", "line 1\r\nline 2", 3)),
+        {"USLT", Id3v2r4, frameOf(Id3v2r4, fixture::usltFrame("deu", "desc", "line 1\r\nline 2", 3)),
          [](TagId3v2Frame& f) {
              const Lyric l = dynamic_cast<TagId3v2FrameUSLT&>(f).lyric();
              EXPECT_EQ(l.language(), "deu");
              EXPECT_EQ(l.description(), "desc");
              EXPECT_EQ(l.text(), "line 1\r\nline 2");
          }},
-        {"TXXX", 1, frameOf(1, fixture::txxxFrame("MusicBrainz Album Id", "abc-123", 1)),
+        {"TXXX", Id3v2r3, frameOf(Id3v2r3, fixture::txxxFrame("MusicBrainz Album Id", "abc-123", 1)),
          [](TagId3v2Frame& f) {
              EXPECT_EQ(dynamic_cast<TagId3v2FrameTXXX&>(f).description(), "MusicBrainz Album Id");
              EXPECT_EQ(f.getValue(), "abc-123");
          }},
-        {"WXXX", 1, frameOf(1, fixture::wxxxFrame("home", "http://example.com/\xE9", 0)),
+        {"WXXX", Id3v2r3, frameOf(Id3v2r3, fixture::wxxxFrame("home", "http://example.com/\xE9", 0)),
          [](TagId3v2Frame& f) {
              EXPECT_EQ(dynamic_cast<TagId3v2FrameWXXX&>(f).description(), "home");
              EXPECT_EQ(f.getValue(), W(L"http://example.com/\u00E9"));
          }},
-        {"UFID 64 bytes", 1, frameOf(1, fixture::ufidFrame("http://musicbrainz.org", fixture::repeat(0x41, 64))),
+        {"UFID 64 bytes", Id3v2r3,
+         frameOf(Id3v2r3, fixture::ufidFrame("http://musicbrainz.org", fixture::repeat(0x41, 64))),
          [](TagId3v2Frame& f) {
              auto& u = dynamic_cast<TagId3v2FrameUFID&>(f);
              EXPECT_EQ(u.owner(), "http://musicbrainz.org");
              EXPECT_EQ(*u.ufid(), Ufid(fixture::repeat(0x41, 64).data(), 64));
          }},
-        {"UFID without identifier", 1, frameOf(1, "UFID", B("owner\0")),
+        {"UFID without identifier", Id3v2r3, frameOf(Id3v2r3, "UFID", B("owner\0")),
          [](TagId3v2Frame& f) {
              EXPECT_EQ(dynamic_cast<TagId3v2FrameUFID&>(f).owner(), "owner");
              EXPECT_EQ(dynamic_cast<TagId3v2FrameUFID&>(f).ufid()->count(), 0);
          }},
-        {"MCDI 804 bytes", 1, frameOf(1, "MCDI", fixture::repeat(1, 804)),
+        {"MCDI 804 bytes", Id3v2r3, frameOf(Id3v2r3, "MCDI", fixture::repeat(1, 804)),
          [](TagId3v2Frame& f) { EXPECT_EQ(f.getPackedDataSize(), 804u); }},
-        {"MCDI text form", 1,
-         frameOf(1, "MCDI", fixture::encodeText(1, std::string("2+96+3A5F+7A12"), false)),
+        {"MCDI text form", Id3v2r3,
+         frameOf(Id3v2r3, "MCDI", fixture::encodeText(1, std::string("2+96+3A5F+7A12"), false)),
          [](TagId3v2Frame& f) {
              EXPECT_EQ(dynamic_cast<TagId3v2FrameMCDI&>(f).mcdi()->values(),
                        (std::vector<std::uint32_t>{150, 14943, 31250}));
          }},
-        {"POPM with counter", 1, frameOf(1, fixture::popmFrame("me@example.com", 0xFF, 3)),
+        {"POPM with counter", Id3v2r3, frameOf(Id3v2r3, fixture::popmFrame("me@example.com", 0xFF, 3)),
          [](TagId3v2Frame& f) {
              EXPECT_EQ(f.getValue(), "255");
              EXPECT_EQ(dynamic_cast<TagId3v2FramePOPM&>(f).email(), "me@example.com");
          }},
-        {"POPM without counter", 1, frameOf(1, "POPM", B("\0\x80")),
+        {"POPM without counter", Id3v2r3, frameOf(Id3v2r3, "POPM", B("\0\x80")),
          [](TagId3v2Frame& f) { EXPECT_EQ(f.getValue(), "128"); }},
-        {"PCNT", 1, frameOf(1, "PCNT", B("\0\0\x01\0")), [](TagId3v2Frame& f) { EXPECT_EQ(f.getValue(), "256"); }},
-        {"PCNT of 5 bytes", 1, frameOf(1, fixture::pcntFrame(0x0100000000ULL, 5)),
+        {"PCNT", Id3v2r3, frameOf(Id3v2r3, "PCNT", B("\0\0\x01\0")),
+         [](TagId3v2Frame& f) { EXPECT_EQ(f.getValue(), "256"); }},
+        {"PCNT of 5 bytes", Id3v2r3, frameOf(Id3v2r3, fixture::pcntFrame(0x0100000000ULL, 5)),
          [](TagId3v2Frame& f) { EXPECT_EQ(f.getValue(), "4294967296"); }},
-        {"CNT of ID3v2.2", 0, frameOf(0, "CNT", B("\0\0\0\x07")), [](TagId3v2Frame& f) { EXPECT_EQ(f.getValue(), "7"); }},
+        {"CNT of ID3v2.2", Id3v2r2, frameOf(Id3v2r2, "CNT", B("\0\0\0\x07")),
+         [](TagId3v2Frame& f) { EXPECT_EQ(f.getValue(), "7"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -170,13 +174,13 @@ TEST(TagId3v2StructuredFrames, PicturesKeepTheirBytesAndType)
 TEST(TagId3v2StructuredFrames, LinkedPictureIsWrittenBackAsItsUrl)
 {
     Bytes body = fixture::concat({B("\0-->\0\x03\0"), fixture::bytes("pics/front.jpg")});
-    auto frame = parseOne(frameOf(1, "APIC", body), 1);
+    auto frame = parseOne(frameOf(Id3v2r3, "APIC", body), 1);
     ASSERT_TRUE(frame);
     const Cover cover = as<TagId3v2FrameAPIC>(frame)->cover();
     EXPECT_TRUE(cover.isLinked());
     EXPECT_EQ(cover.url(), "pics/front.jpg");
     EXPECT_EQ(cover.dataSize(), 14u);
-    EXPECT_EQ(packed(*frame), frameOf(1, "APIC", body));
+    EXPECT_EQ(packed(*frame), frameOf(Id3v2r3, "APIC", body));
 }
 
 TEST(TagId3v2StructuredFrames, MalformedFramesAreDroppedAlone)
@@ -187,25 +191,26 @@ TEST(TagId3v2StructuredFrames, MalformedFramesAreDroppedAlone)
         Bytes frame;
     };
     const Row rows[] = {
-        {"USLT of encoding and language only", 1, frameOf(1, "USLT", B("\0eng"))},
-        {"USLT without description terminator", 1, frameOf(1, "USLT", B("\0engabc"))},
-        {"UFID of 65 identifier bytes", 1, frameOf(1, fixture::ufidFrame("o", fixture::repeat(1, 65)))},
-        {"MCDI of 805 bytes", 1, frameOf(1, "MCDI", fixture::repeat(1, 805))},
-        {"MCDI of 11 bytes", 1, frameOf(1, "MCDI", fixture::repeat(1, 11))},
-        {"POPM e-mail without terminator", 1, frameOf(1, "POPM", B("abcdef"))},
-        {"POPM terminator in the last byte", 1, frameOf(1, "POPM", B("abc\0"))},
-        {"PCNT of 3 bytes", 1, frameOf(1, "PCNT", B("\0\0\x01"))},
-        {"APIC without MIME terminator", 1, frameOf(1, "APIC", B("\0image/png"))},
-        {"APIC without picture type", 1, frameOf(1, "APIC", B("\0image/png\0"))},
-        {"APIC without description terminator", 1, frameOf(1, "APIC", B("\x01image/png\0\x03\xFF\xFE" "a"))},
-        {"APIC without picture bytes", 1, frameOf(1, "APIC", B("\0image/png\0\x03\0"))},
-        {"COMM of 4 bytes", 1, frameOf(1, "COMM", B("\0eng"))},
-        {"PIC cut in its format", 0, frameOf(0, "PIC", B("\0JPG"))},
+        {"USLT of encoding and language only", Id3v2r3, frameOf(Id3v2r3, "USLT", B("\0eng"))},
+        {"USLT without description terminator", Id3v2r3, frameOf(Id3v2r3, "USLT", B("\0engabc"))},
+        {"UFID of 65 identifier bytes", Id3v2r3, frameOf(Id3v2r3, fixture::ufidFrame("o", fixture::repeat(1, 65)))},
+        {"MCDI of 805 bytes", Id3v2r3, frameOf(Id3v2r3, "MCDI", fixture::repeat(1, 805))},
+        {"MCDI of 11 bytes", Id3v2r3, frameOf(Id3v2r3, "MCDI", fixture::repeat(1, 11))},
+        {"POPM e-mail without terminator", Id3v2r3, frameOf(Id3v2r3, "POPM", B("abcdef"))},
+        {"POPM terminator in the last byte", Id3v2r3, frameOf(Id3v2r3, "POPM", B("abc\0"))},
+        {"PCNT of 3 bytes", Id3v2r3, frameOf(Id3v2r3, "PCNT", B("\0\0\x01"))},
+        {"APIC without MIME terminator", Id3v2r3, frameOf(Id3v2r3, "APIC", B("\0image/png"))},
+        {"APIC without picture type", Id3v2r3, frameOf(Id3v2r3, "APIC", B("\0image/png\0"))},
+        {"APIC without description terminator", Id3v2r3,
+         frameOf(Id3v2r3, "APIC", B("\x01image/png\0\x03\xFF\xFE" "a"))},
+        {"APIC without picture bytes", Id3v2r3, frameOf(Id3v2r3, "APIC", B("\0image/png\0\x03\0"))},
+        {"COMM of 4 bytes", Id3v2r3, frameOf(Id3v2r3, "COMM", B("\0eng"))},
+        {"PIC cut in its format", Id3v2r2, frameOf(Id3v2r2, "PIC", B("\0JPG"))},
     };
-    const Bytes next = frameOf(1, fixture::textFrame("TIT2", "after"));
+    const Bytes next = frameOf(Id3v2r3, fixture::textFrame("TIT2", "after"));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Bytes nextFrame = row.version == 1 ? next : frameOf(0, fixture::textFrame("TT2", "after"));
+        const Bytes nextFrame = row.version == Id3v2r3 ? next : frameOf(Id3v2r2, fixture::textFrame("TT2", "after"));
         Bytes data = fixture::concat({row.frame, nextFrame});
         auto frames = walkFrames(data, row.version);
         ASSERT_EQ(frames.size(), 1u) << hex(row.frame);
@@ -217,43 +222,43 @@ TEST(TagId3v2StructuredFrames, MalformedFramesAreDroppedAlone)
 
 TEST(TagId3v2StructuredFrames, WritesTheIdv23Layouts)
 {
-    auto comm = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Comment);
+    auto comm = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Comment);
     ASSERT_TRUE(as<TagId3v2FrameCOMM>(comm));
     EXPECT_EQ(as<TagId3v2FrameCOMM>(comm)->language(), "eng");
     EXPECT_EQ(as<TagId3v2FrameCOMM>(comm)->description(), "");
     comm->setValue("Hi");
-    EXPECT_EQ(packed(*comm), frameOf(1, "COMM", B("\x01" "eng\xFF\xFE\0\0\xFF\xFEH\0i\0")));
+    EXPECT_EQ(packed(*comm), frameOf(Id3v2r3, "COMM", B("\x01" "eng\xFF\xFE\0\0\xFF\xFEH\0i\0")));
 
-    auto txxx = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Txxx);
+    auto txxx = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Txxx);
     as<TagId3v2FrameTXXX>(txxx)->setDescription("d");
     txxx->setValue(W(L"\U0001F600"));
-    EXPECT_EQ(packed(*txxx), frameOf(1, "TXXX", B("\x01\xFF\xFE" "d\0\0\0\xFF\xFE\x3D\xD8\x00\xDE")));
+    EXPECT_EQ(packed(*txxx), frameOf(Id3v2r3, "TXXX", B("\x01\xFF\xFE" "d\0\0\0\xFF\xFE\x3D\xD8\x00\xDE")));
 
-    auto wxxx = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Wxxx);
+    auto wxxx = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Wxxx);
     wxxx->setValue("http://a.b/");
-    EXPECT_EQ(packed(*wxxx), frameOf(1, "WXXX", B("\x01\xFF\xFE\0\0http://a.b/")));
+    EXPECT_EQ(packed(*wxxx), frameOf(Id3v2r3, "WXXX", B("\x01\xFF\xFE\0\0http://a.b/")));
 
-    auto ufid = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Ufid);
+    auto ufid = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Ufid);
     as<TagId3v2FrameUFID>(ufid)->setOwner("own");
     as<TagId3v2FrameUFID>(ufid)->setUfid(Ufid(wxString("id1")));
-    EXPECT_EQ(packed(*ufid), frameOf(1, "UFID", B("own\0id1")));
+    EXPECT_EQ(packed(*ufid), frameOf(Id3v2r3, "UFID", B("own\0id1")));
 
-    auto popm = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Rating);
+    auto popm = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Rating);
     popm->setValue("196");
-    EXPECT_EQ(packed(*popm), frameOf(1, "POPM", B("\0\xC4")));
+    EXPECT_EQ(packed(*popm), frameOf(Id3v2r3, "POPM", B("\0\xC4")));
     popm->setValue("300");
-    EXPECT_EQ(packed(*popm), frameOf(1, "POPM", B("\0\0")));
+    EXPECT_EQ(packed(*popm), frameOf(Id3v2r3, "POPM", B("\0\0")));
 
-    auto pcnt = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::PlayCounter);
+    auto pcnt = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::PlayCounter);
     pcnt->setValue("256");
-    EXPECT_EQ(packed(*pcnt), frameOf(1, "PCNT", B("\0\0\x01\0")));
+    EXPECT_EQ(packed(*pcnt), frameOf(Id3v2r3, "PCNT", B("\0\0\x01\0")));
 }
 
 TEST(TagId3v2StructuredFrames, LanguageIsAlwaysThreeBytes)
 {
     for (const char* lang : {"en", "english", ""}) {
         SCOPED_TRACE(lang);
-        auto comm = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Comment);
+        auto comm = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Comment);
         as<TagId3v2FrameCOMM>(comm)->setLanguage(lang);
         comm->setValue("x");
         const Bytes out = packed(*comm);
@@ -262,7 +267,7 @@ TEST(TagId3v2StructuredFrames, LanguageIsAlwaysThreeBytes)
         expected.resize(3, ' ');
         EXPECT_EQ(Bytes(out.begin() + 11, out.begin() + 14), fixture::bytes(expected));
 
-        auto uslt = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Lyrics);
+        auto uslt = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Lyrics);
         Lyric lyric;
         lyric.setLanguage(lang);
         lyric.setText("la");
@@ -277,18 +282,18 @@ TEST(TagId3v2StructuredFrames, PictureDescriptionChoosesTheEncoding)
 {
     Cover cover = Cover::FromPictureData(Picture.data(), Picture.size(), "image/webp");
     cover.setPictureType(3);
-    auto apic = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Art);
+    auto apic = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Art);
     as<TagId3v2FrameAPIC>(apic)->setCover(cover);
-    EXPECT_EQ(packed(*apic), frameOf(1, "APIC", fixture::concat({B("\0image/webp\0\x03\0"), Picture})));
+    EXPECT_EQ(packed(*apic), frameOf(Id3v2r3, "APIC", fixture::concat({B("\0image/webp\0\x03\0"), Picture})));
 
     cover.setDescription("A");
     EXPECT_EQ(packed(*apic),
-              frameOf(1, "APIC", fixture::concat({B("\x01image/webp\0\x03\xFF\xFE" "A\0\0\0"), Picture})));
+              frameOf(Id3v2r3, "APIC", fixture::concat({B("\x01image/webp\0\x03\xFF\xFE" "A\0\0\0"), Picture})));
 }
 
 TEST(TagId3v2StructuredFrames, FrameWithoutDataCountsNothing)
 {
-    auto apic = TagId3v2FrameFactory::createFrameObject(1, MP3FieldCode::Art);
+    auto apic = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Art);
     as<TagId3v2FrameAPIC>(apic)->setCover(Cover()); // no picture bytes, no image
     EXPECT_EQ(apic->getPackedSize(), 0u);
     Bytes out(16, 0xAA);
@@ -316,7 +321,7 @@ TEST(TagId3v2StructuredFrames, PackedFramesReadBackUnchanged)
         for (const auto& [name, source] : frames23) {
             SCOPED_TRACE(name + " version " + std::to_string(version));
             fixture::Id3v2Frame f = source;
-            if (version == 0) {
+            if (version == Id3v2r2) {
                 static const std::map<std::string, std::string> ids22 = {
                     {"COMM", "COM"}, {"APIC", "PIC"}, {"USLT", "ULT"}, {"TXXX", "TXX"}, {"WXXX", "WXX"},
                     {"UFID", "UFI"}, {"MCDI", "MCI"}, {"POPM", "POP"}, {"PCNT", "CNT"}};
@@ -338,25 +343,25 @@ TEST(TagId3v2StructuredFrames, PackedFramesReadBackUnchanged)
 TEST(TagId3v2StructuredFrames, ConvertsToIdv23Headers)
 {
     // An ID3v2.2 picture becomes an APIC with a MIME type.
-    auto pic = parseOne(frameOf(0, fixture::picFrame("JPG", 3, "", Picture)), 0);
+    auto pic = parseOne(frameOf(Id3v2r2, fixture::picFrame("JPG", 3, "", Picture)), 0);
     ASSERT_TRUE(pic);
     ASSERT_TRUE(pic->convertTo23("APIC"));
     EXPECT_EQ(pic->version(), 1);
-    EXPECT_EQ(packed(*pic), frameOf(1, fixture::apicFrame("image/jpeg", 3, "", Picture)));
+    EXPECT_EQ(packed(*pic), frameOf(Id3v2r3, fixture::apicFrame("image/jpeg", 3, "", Picture)));
 
     // ID3v2.4 status flags move to their ID3v2.3 bits.
-    auto tit2 = parseOne(frameOf(2, fixture::Id3v2Frame{"TIT2", B("\0a"), 0x6000}), 2);
+    auto tit2 = parseOne(frameOf(Id3v2r4, fixture::Id3v2Frame{"TIT2", B("\0a"), 0x6000}), 2);
     ASSERT_TRUE(tit2);
     ASSERT_TRUE(tit2->convertTo23("TIT2"));
     EXPECT_EQ(tit2->header().statusFlags(), 0xC0);
 
     // An encrypted ID3v2.4 frame keeps its bytes, its extras put in ID3v2.3 order.
     Bytes body = B("\x07\x81\0\0\0\x03xyz"); // group 07, method 81, data length 3
-    auto enc = parseOne(frameOf(2, fixture::Id3v2Frame{"TALB", body, 0x0045}), 2);
+    auto enc = parseOne(frameOf(Id3v2r4, fixture::Id3v2Frame{"TALB", body, 0x0045}), 2);
     ASSERT_TRUE(enc);
     EXPECT_TRUE(enc->isRaw());
     ASSERT_TRUE(enc->convertTo23("TALB"));
-    EXPECT_EQ(packed(*enc), frameOf(1, fixture::Id3v2Frame{"TALB", B("\x81\x07xyz"), 0x0060}));
+    EXPECT_EQ(packed(*enc), frameOf(Id3v2r3, fixture::Id3v2Frame{"TALB", B("\x81\x07xyz"), 0x0060}));
 }
 
 } // namespace

@@ -59,7 +59,7 @@ protected:
 
     static void addText(Id3v2TagRawView& raw, MP3FieldCode code, const wxString& value)
     {
-        auto frame = TagId3v2FrameFactory::createFrameObject(1, code);
+        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, code);
         frame->setValue(value);
         raw.frames().push_back(std::move(frame));
     }
@@ -88,8 +88,8 @@ TEST_F(Id3v2TagParserTest, ReadsEveryVersionAndLayout)
     auto spec = [](int version, bool unsync, bool ext, bool footer, std::size_t padding) {
         Id3v2Spec s;
         s.version = version;
-        const std::string tit = version == 2 ? "TT2" : "TIT2";
-        const std::string tpe = version == 2 ? "TP1" : "TPE1";
+        const std::string tit = version == Id3v2r4 ? "TT2" : "TIT2";
+        const std::string tpe = version == Id3v2r4 ? "TP1" : "TPE1";
         s.frames = {fixture::textFrame(tit, "Title \xC3\xBF\xC3\xA0", 1), fixture::textFrame(tpe, "Artist", 0)};
         s.unsync = unsync;
         s.extendedHeader = ext;
@@ -115,7 +115,7 @@ TEST_F(Id3v2TagParserTest, ReadsEveryVersionAndLayout)
         Id3v2Version version = Id3v2r3;
         ASSERT_TRUE(load(path, raw, &size, &version));
         EXPECT_EQ(version, row.version);
-        EXPECT_EQ(raw.version(), int(row.version));
+        EXPECT_EQ(raw.version(), row.version);
         EXPECT_EQ(size, tag.size());
         ASSERT_EQ(raw.frames().size(), 2u);
         EXPECT_EQ(raw.frames()[0]->getValue(), wxString::FromUTF8("Title \xC3\xBF\xC3\xA0"));

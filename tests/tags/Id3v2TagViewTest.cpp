@@ -271,7 +271,7 @@ TEST_F(Id3v2TagViewTest, ConvertsAnIdv24Tag)
     write(spec);
     auto tag = load();
     ASSERT_TRUE(tag->loaded);
-    EXPECT_EQ(tag->raw.version(), 2);
+    EXPECT_EQ(tag->raw.version(), Id3v2r4);
     EXPECT_EQ(tag->view.getField(MP3FieldCode::Year), "2004");
     EXPECT_EQ(tag->view.getField(MP3FieldCode::OriginalYear), "1999");
     EXPECT_EQ(tag->view.getField(MP3FieldCode::Artist), "One/Two");
@@ -313,6 +313,53 @@ print("COMM", t.getall("COMM")[0].desc, t.getall("COMM")[0].text[0])
     Id3v2TagParser parser(raw);
     ASSERT_TRUE(parser.load(file));
     EXPECT_EQ(raw.frames().back()->header().statusFlags(), 0x40);
+}
+
+// ID3v2.3 keeps of a recording time the year (TYER), the day (TDAT, DDMM) and
+// the time of day (TIME, HHMM), each only with the parts before it; of an
+// original release time the year (TORY). A stamp that does not start with a
+// year gives nothing.
+TEST_F(Id3v2TagViewTest, TimeStampsOfEveryPrecisionBecomeId3v23Frames)
+{
+    const struct {
+        const char* stamp;
+        std::vector<std::string> saved; // identifier=value of the saved frames after TIT2
+    } rows[] = {
+        {"2004", {"TYER=2004", "TORY=2004"}},
+        {"2004-07", {"TYER=2004", "TORY=2004"}},
+        {"2004-07-09", {"TYER=2004", "TDAT=0907", "TORY=2004"}},
+        {"2004-07-09T21", {"TYER=2004", "TDAT=0907", "TORY=2004"}},
+        {"2004-07-09T21:05", {"TYER=2004", "TDAT=0907", "TIME=2105", "TORY=2004"}},
+        {"2004-07-09T21:05:33", {"TYER=2004", "TDAT=0907", "TIME=2105", "TORY=2004"}},
+        {"2004-7-09T21:05", {"TYER=2004", "TORY=2004"}},
+        {"2004-07-09 21:05", {"TYER=2004", "TDAT=0907", "TORY=2004"}},
+        {"20x4-07-09T21:05", {}},
+        {"", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stamp);
+        Id3v2Spec spec;
+        spec.version = 4;
+        spec.frames = {fixture::textFrame("TIT2", "Stamp"), fixture::textFrame("TDRC", row.stamp, 3),
+                       fixture::textFrame("TDOR", row.stamp, 0)};
+        write(spec);
+        auto tag = load();
+        ASSERT_TRUE(tag->loaded);
+        tag->view.setField(MP3FieldCode::Title, "Saved");
+        ASSERT_TRUE(save(*tag));
+
+        Id3v2TagRawView raw;
+        FileEx file(path(), wxFile::read);
+        Id3v2TagParser parser(raw);
+        ASSERT_TRUE(parser.load(file));
+        std::vector<std::string> saved;
+        for (const auto& frame : raw.frames()) {
+            const wxString value = frame->isRaw() ? frame->rawTextValues().at(0) : frame->getValue();
+            if (frame->id() != "TIT2")
+                saved.push_back((frame->id() + "=" + value).ToStdString());
+        }
+        EXPECT_EQ(saved, row.saved);
+    }
 }
 
 TEST_F(Id3v2TagViewTest, ConvertsAnIdv22Tag)
@@ -416,7 +463,7 @@ TEST_F(Id3v2TagViewTest, DamagedTagsLoadAndSaveSafely)
     for (int version = 2; version <= 4; ++version) {
         Id3v2Spec spec;
         spec.version = version;
-        const bool v22 = version == 2;
+        const bool v22 = version == Id3v2r4;
         spec.frames = {fixture::textFrame(v22 ? "TT2" : "TIT2", "title", 1),
                        v22 ? fixture::picFrame("JPG", 3, "d", picture) : fixture::apicFrame("image/jpeg", 3, "d", picture),
                        Id3v2Frame{v22 ? "COM" : "COMM", fixture::commFrame("eng", "x", "y", 1).data},

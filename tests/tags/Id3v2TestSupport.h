@@ -7,6 +7,7 @@
 #include "tags/Id3TagDataOutputStream.h"
 #include "tags/Id3v2FrameFactory.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/Id3v2Version.h"
 
 #include "Mp3Builder.h"
 
@@ -43,8 +44,8 @@ inline std::string hex(const Bytes& bytes)
 }
 
 // The header and frame identifier length of each version (0, 1, 2).
-inline unsigned headerSize(int version) { return version == 0 ? 6 : 10; }
-inline unsigned idLength(int version) { return version == 0 ? 3 : 4; }
+inline unsigned headerSize(int version) { return version == Id3v2r2 ? 6 : 10; }
+inline unsigned idLength(int version) { return version == Id3v2r2 ? 3 : 4; }
 
 // Walks frames the way the tag parser does: stop at padding, at a header that
 // does not fit or at an identifier the factory refuses; keep what parses.
