@@ -6,7 +6,9 @@
 
 #include "EditingFixture.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using fixture::textFrame;
@@ -137,17 +139,18 @@ TEST_F(FilesChangerTest, ViewCharsetTextIsStoredAsItsBytesOrRefused)
     EXPECT_EQ(shown, cyrillic);
 
     const wxString greek = wxString::FromUTF8("\xCE\xB1\xCE\xB2"); // αβ
-    struct Setter {
-        const char* name;
-        bool (FilesChanger::*set)(int, MP3FieldCode, const wxString&, int);
-    } setters[] = {{"setValid", &FilesChanger::setValid},
-                   {"setDerived", &FilesChanger::setDerived},
-                   {"setByEnc", &FilesChanger::setByEnc}};
-    for (const Setter& s : setters) {
-        SCOPED_TRACE(s.name);
-        EXPECT_FALSE((changer->*s.set)(0, Code::Title, greek, Id3v1Tag));
+    // Lambdas, not member pointers: GCC's UndefinedBehaviorSanitizer checks
+    // a call through a member pointer against the wrong address.
+    using Set = std::function<bool(FilesChanger*, MP3FieldCode, const wxString&, int)>;
+    const std::pair<const char*, Set> setters[] = {
+        {"setValid", [](FilesChanger* c, MP3FieldCode code, const wxString& v, int m) { return c->setValid(0, code, v, m); }},
+        {"setDerived", [](FilesChanger* c, MP3FieldCode code, const wxString& v, int m) { return c->setDerived(0, code, v, m); }},
+        {"setByEnc", [](FilesChanger* c, MP3FieldCode code, const wxString& v, int m) { return c->setByEnc(0, code, v, m); }}};
+    for (const auto& [name, set] : setters) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(set(changer, Code::Title, greek, Id3v1Tag));
         EXPECT_EQ(v1(0, Code::Title), wxString::FromUTF8("\xC3\x8F\xC3\xB0\xC3\xA8\xC3\xA2\xC3\xA5\xC3\xB2"));
-        EXPECT_TRUE((changer->*s.set)(0, Code::Artist, greek, GeneralTag));
+        EXPECT_TRUE(set(changer, Code::Artist, greek, GeneralTag));
         EXPECT_EQ(v1(0, Code::Artist), "");
         EXPECT_EQ(v2(0, Code::Artist), greek); // the ID3v2 side writes Unicode
         changer->set(0, Code::Artist, "", Id3v2Tag);
