@@ -72,6 +72,17 @@ public:
     std::uint32_t frameDataSize() const { return m_frameDataSize; }
     std::uint32_t minDataSize() const { return m_minDataSize; }
 
+    // What the frame is as far as an unchanged tag goes: a copy made by clone
+    // takes the identity of its source, every new frame gets one of its own,
+    // and renewIdentity gives a frame that may have been changed a new one.
+    // Identities are never reused.
+    std::uint64_t identity() const { return m_identity; }
+    void renewIdentity();
+    // A frame of the same class, version and identity, made from the bytes
+    // this frame writes: it shares nothing with it. None when the frame writes
+    // nothing (it would be left out of the tag anyway).
+    std::unique_ptr<TagId3v2Frame> clone();
+
     // Gives a raw frame (code 47) the body it writes.
     void setRawData(std::vector<std::uint8_t> data);
     // The body of a raw text frame (an encoding byte, then one or more
@@ -104,6 +115,8 @@ protected:
     std::uint32_t m_minDataSize = 1;
 
 private:
+    std::uint64_t m_identity;
+
     // packValue, or the held bytes for a frame that was kept raw.
     void packBody(Id3TagDataOutputStream& tagData) const;
     bool keepRaw(const Id3TagDataInputStream& body);

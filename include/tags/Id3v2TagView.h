@@ -34,6 +34,9 @@ public:
     void setVersion(Id3v2Version version) { m_version = version; }
     Id3v2FramesList& frames() { return m_frames; }
     const Id3v2FramesList& frames() const { return m_frames; }
+    // The version and a clone of every frame of other (frames are not
+    // shared: a save changes the frames of its own tag in place).
+    void copyFrom(const Id3v2TagRawView& other);
 
     MemSize memSize() const override { return 32; }
 

@@ -77,8 +77,12 @@ public:
     void setFileField(MP3FieldCode code, const wxString& value);
 
     // Copies tag contents of another file: 0 both sides, 1 the ID3v1 side, 2
-    // the ID3v2 tag; marks this file modified.
+    // the ID3v2 tag; marks this file modified. The ID3v2 tag's frames that its
+    // view does not show stay those of this file.
     void copyTag(int mode, const MP3File& source);
+    // As copyTag, but the whole tags, every ID3v2 frame included: what an undo
+    // keeps to put the tags back as they were.
+    void copyWholeTag(int mode, const MP3File& source);
     // Copies values between the two sides (codes 7-16, picture links, the
     // lyric); marks the file modified when anything was copied, and says so.
     bool syncTag(int way, bool onlyBlank);
@@ -128,6 +132,7 @@ public:
     static wxString DirectoryText(const wxString& cwd, const wxString& dir);
 
 private:
+    void copyTags(int mode, const MP3File& source, bool whole);
     // The extents of the blocks, from the ID3v1 side as loaded from the file.
     void findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side);
     // True when it set the ID3v2 tag's audio length.

@@ -56,6 +56,14 @@ public:
     virtual bool exists() const { return m_exists; }
     // Bytes the tag takes in the file, 0 when absent.
     virtual int sizeInFile() const { return m_sizeInFile; }
+    // After a copy of contents from source: when source exists, this tag
+    // exists too, as if its values had been typed in (the merged view then
+    // writes to it). Otherwise the flags stay.
+    void existLike(const MP3Tag& source)
+    {
+        if (source.m_exists)
+            m_exists = true;
+    }
 
 protected:
     bool m_modified = false;
@@ -124,8 +132,8 @@ public:
     void commitStore();
 
     // Copies the values, the lyric (cloned) and the picture links (sharing their
-    // pictures) of another ID3v1 side. The flags of this tag stay; the caller
-    // marks its file modified.
+    // pictures) of another ID3v1 side: the whole side. The flags of this tag
+    // stay; the caller marks its file modified.
     void copyData(const MP3TagId3v1& tag);
 
     const Id3v1TagView& view() const { return m_view; }
@@ -231,8 +239,15 @@ public:
     void markFieldUnchanged(MP3FieldCode code);
 
     // Copies the view (sharing pictures, lyrics and identifiers) of another
-    // ID3v2 tag. The frames that only the file's own tag holds stay.
+    // ID3v2 tag. The frames that only the file's own tag holds stay; so do the
+    // flags.
     void copyData(const MP3TagId3v2& tag);
+    // The whole tag: the view as copyData copies it, and the version and a
+    // clone of every frame, so that frames the view does not show (private
+    // data, objects, synchronised texts, unknown identifiers) come along. The
+    // clones keep their sources' identities: a tag copied back over the one it
+    // was taken from counts as unchanged when nothing else changed.
+    void copyAll(const MP3TagId3v2& tag);
 
     Id3v2TagView& view() { return m_view; }
     const Id3v2TagView& view() const { return m_view; }
@@ -251,7 +266,7 @@ private:
         Id3v2TagView::StringMap userTexts, userLinks;
         std::map<wxString, std::vector<std::uint8_t>> ufids;
         std::vector<std::uint32_t> mcdi;
-        std::vector<const void*> frames;
+        std::vector<std::uint64_t> frames; // identities
         bool operator==(const Written& other) const;
     };
     Written current() const;

@@ -135,7 +135,7 @@ void CommandTag::restoreTags(std::int32_t fnum, MP3File* saved)
     MP3File* file = m_changer->file(fnum);
     if (!file)
         return;
-    file->copyTag(m_tagMode, *saved);
+    file->copyWholeTag(m_tagMode, *saved);
     ownMcdi(*file);
     file->setModified(true);
 }
@@ -231,7 +231,7 @@ void CommandTagSync::undoAction(std::int32_t fnum, MP3File* saved)
         return;
     // Only the side the way wrote to goes back.
     const int mode = m_way == SyncId3v1ToId3v2 ? Id3v2Tag : m_way == SyncId3v2ToId3v1 ? Id3v1Tag : GeneralTag;
-    file->copyTag(mode, *saved);
+    file->copyWholeTag(mode, *saved);
     ownMcdi(*file);
     file->setModified(true);
 }

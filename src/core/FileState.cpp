@@ -29,7 +29,7 @@ void FileState::copyTag(const MP3File* file, int mode)
     wxCHECK_RET(file, "file");
     if (!m_data->tagCopy)
         m_data->tagCopy = std::make_shared<MP3File>(GeneralTag);
-    m_data->tagCopy->copyTag(mode, *file);
+    m_data->tagCopy->copyWholeTag(mode, *file);
 }
 
 void FileState::recordTags(const MP3File& file)

@@ -3,6 +3,7 @@
 #include "tags/Id3Genres.h"
 #include "tags/Id3TagDataInputStream.h"
 #include "tags/Id3TagDataOutputStream.h"
+#include "tags/Id3v2TagParser.h"
 #include "tags/Mcdi.h"
 #include "tags/Ufid.h"
 
@@ -11,6 +12,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -61,13 +63,57 @@ bool inflateFrame(const std::uint8_t* data, std::uint32_t size, std::uint32_t an
     return complete;
 }
 
+std::uint64_t nextIdentity()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TagId3v2Frame
 
-TagId3v2Frame::TagId3v2Frame(MP3FieldCode code, int version) : m_header(makeHeader(code, version)), m_code(code)
+TagId3v2Frame::TagId3v2Frame(MP3FieldCode code, int version)
+    : m_header(makeHeader(code, version)), m_code(code), m_identity(nextIdentity())
 {
     wxASSERT_MSG(m_header, "m_header");
+}
+
+void TagId3v2Frame::renewIdentity()
+{
+    m_identity = nextIdentity();
+}
+
+std::unique_ptr<TagId3v2Frame> TagId3v2Frame::clone()
+{
+    std::vector<std::uint8_t> bytes(getPackedSize());
+    Id3TagDataOutputStream out(bytes);
+    if (bytes.empty() || !pack(out))
+        return nullptr;
+    // Read back as the tag parser reads it: the strategy of the frame's own
+    // version picks the class by identifier. Formats were undone by the first
+    // read (unsynchronisation, compression), so the bytes are plain, unless
+    // the frame was kept raw, which it then is again.
+    std::unique_ptr<Id3v2TagParseStrategy> strategy;
+    switch (version()) {
+    case Id3v2r2:
+        strategy = std::make_unique<Id3v22TagParseStrategy>();
+        break;
+    case Id3v2r4:
+        strategy = std::make_unique<Id3v24TagParseStrategy>();
+        break;
+    default:
+        strategy = std::make_unique<Id3v23TagParseStrategy>();
+        break;
+    }
+    Id3TagDataInputStream in(bytes);
+    std::unique_ptr<TagId3v2Frame> copy = strategy->createFrame(in);
+    if (!copy || !copy->parse(in)) {
+        wxFAIL_MSG("a frame reads back what it writes");
+        return nullptr;
+    }
+    copy->m_identity = m_identity;
+    return copy;
 }
 
 TagId3v2Frame::~TagId3v2Frame() = default;

@@ -31,6 +31,19 @@ std::size_t indexOf(MP3FieldCode code)
 Id3v2TagRawView::Id3v2TagRawView() = default;
 Id3v2TagRawView::~Id3v2TagRawView() = default;
 
+void Id3v2TagRawView::copyFrom(const Id3v2TagRawView& other)
+{
+    if (&other == this)
+        return;
+    Id3v2FramesList frames;
+    frames.reserve(other.m_frames.size());
+    for (const auto& frame : other.m_frames)
+        if (auto copy = frame->clone())
+            frames.push_back(std::move(copy));
+    m_frames = std::move(frames);
+    m_version = other.m_version;
+}
+
 // ---------------------------------------------------------------- view
 
 Id3v2TagView::Id3v2TagView()

@@ -525,20 +525,35 @@ void MP3File::setFileField(MP3FieldCode code, const wxString& value)
 
 void MP3File::copyTag(int mode, const MP3File& source)
 {
-    switch (mode) {
-    case GeneralTag:
-        m_id3v1.copyData(source.m_id3v1);
-        m_id3v2.copyData(source.m_id3v2);
-        break;
-    case Id3v1Tag:
-        m_id3v1.copyData(source.m_id3v1);
-        break;
-    case Id3v2Tag:
-        m_id3v2.copyData(source.m_id3v2);
-        break;
-    default:
+    if (mode != GeneralTag && mode != Id3v1Tag && mode != Id3v2Tag) {
         wxFAIL_MSG("Unsupported TagMode.");
         return;
+    }
+    copyTags(mode, source, false);
+}
+
+void MP3File::copyWholeTag(int mode, const MP3File& source)
+{
+    if (mode != GeneralTag && mode != Id3v1Tag && mode != Id3v2Tag) {
+        wxFAIL_MSG("Unsupported TagMode.");
+        return;
+    }
+    copyTags(mode, source, true);
+}
+
+void MP3File::copyTags(int mode, const MP3File& source, bool whole)
+{
+    // The ID3v1 side has nothing beside its values: its copy is always whole.
+    if (mode != Id3v2Tag) {
+        m_id3v1.copyData(source.m_id3v1);
+        m_id3v1.existLike(source.m_id3v1);
+    }
+    if (mode != Id3v1Tag) {
+        if (whole)
+            m_id3v2.copyAll(source.m_id3v2);
+        else
+            m_id3v2.copyData(source.m_id3v2);
+        m_id3v2.existLike(source.m_id3v2);
     }
     m_modified = true;
 }

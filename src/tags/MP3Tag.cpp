@@ -510,11 +510,12 @@ MP3TagId3v2::Written MP3TagId3v2::current() const
     for (const auto& [owner, ufid] : m_view.ufids())
         values.ufids[owner] = ufid ? ufid->bytes() : std::vector<std::uint8_t>();
     values.mcdi = m_view.mcdi()->values();
-    // Frames the view does not show never change in memory; they only come and
-    // go with a load, a store or a removal of the tag.
+    // Frames change in memory only when a store brings them up to date, which
+    // renews their identities; otherwise they come and go with a load, a
+    // removal of the tag or a copy of a whole tag.
     values.frames.reserve(m_rawView.frames().size());
     for (const auto& frame : m_rawView.frames())
-        values.frames.push_back(frame.get());
+        values.frames.push_back(frame->identity());
     return values;
 }
 
@@ -559,6 +560,9 @@ bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
         return true;
 
     UpdateRawTagView(m_rawView, m_view);
+    // Copies made before (undo records) hold these frames as they were.
+    for (const auto& frame : m_rawView.frames())
+        frame->renewIdentity();
     Id3v2TagParser parser(m_rawView);
     if (!parser.pack(file, write)) {
         // The tag on disk is a fact of the file: only a load forgets it.
@@ -594,4 +598,10 @@ bool MP3TagId3v2::store(FileEx& file)
 void MP3TagId3v2::copyData(const MP3TagId3v2& tag)
 {
     m_view = tag.m_view;
+}
+
+void MP3TagId3v2::copyAll(const MP3TagId3v2& tag)
+{
+    copyData(tag);
+    m_rawView.copyFrom(tag.m_rawView);
 }

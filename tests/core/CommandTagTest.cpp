@@ -2,6 +2,7 @@
 
 #include "core/TagClipboard.h"
 #include "core/UndoHistory.h"
+#include "tags/Id3v2Frames.h"
 #include "tags/Mcdi.h"
 #include "tags/Ufid.h"
 
@@ -128,6 +129,7 @@ protected:
 
     std::vector<std::string> names;
     std::vector<fixture::Bytes> originals;
+    fixture::Bytes direct;
 };
 
 struct TagCase {
@@ -317,6 +319,107 @@ TEST_F(CommandTagTest, SyncUndoRestoresTheSidesItWrote)
         EXPECT_EQ(file(0)->id3v1().lyrics3().lyric().text(), "lyric 0");
         EXPECT_EQ(sync.memSize(), 21 + sync.state()->memSize());
     }
+}
+
+// Frames the editor does not show (private data, an object, synchronised
+// lyrics, an unknown identifier) go with the ID3v2 tag that a command removes
+// and come back with its undo. The file was modified before, so the saves
+// run: the first finds the tag as it was and leaves every byte; redo then
+// saves what a direct run saves.
+TEST_F(CommandTagTest, UndoBringsBackFramesTheEditorDoesNotShow)
+{
+    fixture::Id3v2Spec tag;
+    tag.frames = {textFrame("TIT2", "kept title"),
+                  fixture::rawFrame("PRIV", fixture::concat({fixture::bytes("owner.example"), fixture::Bytes{0, 1, 2, 3}})),
+                  fixture::rawFrame("GEOB", fixture::concat({fixture::Bytes{0}, fixture::bytes("text/plain"), fixture::Bytes{0},
+                                                             fixture::bytes("a.txt"), fixture::Bytes{0}, fixture::bytes("d"),
+                                                             fixture::Bytes{0}, fixture::bytes("object")})),
+                  fixture::rawFrame("SYLT", fixture::concat({fixture::Bytes{0}, fixture::bytes("eng"), fixture::Bytes{2, 1, 0},
+                                                             fixture::bytes("la"), fixture::Bytes{0, 0, 0, 0, 10}})),
+                  fixture::rawFrame("XQZW", fixture::Bytes{9, 8, 7}),
+                  textFrame("TALB", "kept album")};
+    tag.padding = 32;
+    fixture::Id3v1Spec v1;
+    v1.title = "v1 title";
+    const fixture::Bytes original =
+        fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4), fixture::id3v1(v1)});
+
+    const std::vector<TagCase> cases = {
+        {"delete ID3v2", [](SelFnums* s) { return new CommandTagDelete(s, Id3v2Tag); }},
+        {"delete both", [](SelFnums* s) { return new CommandTagDelete(s, GeneralTag); }},
+        {"cut", [](SelFnums* s) { return new CommandTagCut(s); }},
+    };
+    for (const TagCase& c : cases) {
+        for (TagMode mode : {GeneralTag, Id3v1Tag, Id3v2Tag}) {
+            SCOPED_TRACE(std::string(c.name) + " in mode " + std::to_string(int(mode)));
+            auto run = [&](bool undoFirst, bool saveBetween) {
+                resetSingletons();
+                names = {"a.mp3"};
+                put(names[0], original);
+                load(mode);
+                changer->setValid(0, Code::Title, "kept title", Id3v2Tag);
+                ASSERT_TRUE(file(0)->isModified());
+                FnumSel sel{0};
+                std::unique_ptr<Command> command(c.make(&sel));
+                EXPECT_TRUE(command->execute());
+                if (undoFirst) {
+                    if (saveBetween)
+                        saveAll();
+                    command->undo();
+                    saveAll();
+                    if (!saveBetween) {
+                        EXPECT_EQ(disk()[0], original);
+                    } else {
+                        // Written anew, so not to the byte: every frame is back, and the
+                        // audio length measured at load joins them.
+                        resetSingletons();
+                        load(Id3v2Tag);
+                        std::vector<wxString> ids;
+                        for (const auto& frame : file(0)->id3v2().rawView().frames())
+                            ids.push_back(frame->id());
+                        EXPECT_EQ(ids, (std::vector<wxString>{"TIT2", "PRIV", "GEOB", "SYLT", "XQZW", "TALB", "TLEN"}));
+                        EXPECT_EQ(file(0)->id3v2().rawView().frames()[4]->rawData(), (fixture::Bytes{9, 8, 7}));
+                        return;
+                    }
+                    command->redo();
+                }
+                saveAll();
+                direct = disk()[0];
+            };
+            run(false, false);
+            const fixture::Bytes once = direct;
+            run(true, false);
+            EXPECT_EQ(direct, once);
+            run(true, true);
+        }
+    }
+}
+
+// Pasting into a file without an ID3v1 side gives it one, which then counts as
+// there: a General mode edit goes to both tags, and the saved side holds it.
+TEST_F(CommandTagTest, PastedSideTakesLaterGeneralEdits)
+{
+    names = {"a.mp3", "b.mp3"};
+    put(names[0], richFile(0));
+    put(names[1], fixture::mpegFrames(fixture::FrameSpec{}, 4));
+    load(GeneralTag);
+    ASSERT_FALSE(file(1)->id3v1().exists());
+    TagClipboard::Instance()->copyTag(GeneralTag, *file(0));
+    FnumSel sel{1};
+    CommandTagPaste paste(&sel);
+    ASSERT_TRUE(paste.execute());
+    EXPECT_TRUE(file(1)->id3v1().exists());
+    EXPECT_TRUE(file(1)->id3v2().exists());
+    changer->setValid(1, Code::Title, "edited", GeneralTag);
+    EXPECT_EQ(v1(1, Code::Title), "edited");
+    EXPECT_EQ(v2(1, Code::Title), "edited");
+    saveAll();
+
+    resetSingletons();
+    load(GeneralTag);
+    EXPECT_EQ(v1(1, Code::Title), "edited");
+    EXPECT_EQ(v1(1, Code::Artist), "v1 artist 0");
+    EXPECT_EQ(v2(1, Code::Title), "edited");
 }
 
 } // namespace
