@@ -3,7 +3,7 @@
 #include "tags/Id3v2TagParser.h"
 
 #include "MP3FileTestSupport.h"
-#include "PictureTestUtil.h"
+#include "LogCapture.h"
 #include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>

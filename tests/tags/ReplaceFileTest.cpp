@@ -1,7 +1,7 @@
 #include "tags/ReplaceFile.h"
 
 #include "Mp3Builder.h"
-#include "PictureTestUtil.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
