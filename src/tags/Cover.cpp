@@ -1,13 +1,15 @@
 #include "tags/Cover.h"
 
+#include "tags/FileEx.h"
 #include "tags/PictureHeader.h"
 #include "tags/ReplaceFile.h"
 
-#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 struct Cover::Data {
     int pictureType = 0;
@@ -65,17 +67,10 @@ PictureFormat formatOfMime(const wxString& mime)
     return decoder ? decoder->formatOfMime(mime) : PictureFormat::Invalid;
 }
 
-bool readWholeFile(const wxString& path, Cover::Bytes& out)
+// "'path' : what (cause)."
+void logFileError(const wxString& path, const char* what, int error)
 {
-    wxLogNull quiet;
-    wxFile file;
-    if (!file.Open(path))
-        return false;
-    wxFileOffset len = file.Length();
-    if (len < 0 || std::uint64_t(len) > Cover::MaxFileSize)
-        return false;
-    out.resize(std::size_t(len));
-    return len == 0 || file.Read(out.data(), out.size()) == ssize_t(out.size());
+    wxLogError("'%s' : %s (%s).", path, what, std::strerror(error ? error : EIO));
 }
 
 // The path as a link stores it: relative to the base folder when possible.
@@ -295,21 +290,17 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
 
     wxString form = link ? linkForm(path, baseFolder) : path;
 
-    wxULongLong size = wxInvalidSize;
-    {
-        wxLogNull quiet;
-        if (wxFileName::FileExists(path))
-            size = wxFileName::GetSize(path);
-    }
-    if (size == wxInvalidSize) {
-        wxLogError("'%s' : Can not read the file.", path);
+    std::uint64_t size = 0;
+    int error = 0;
+    if (!FilePaths::RegularSize(path, size, error)) {
+        logFileError(path, "Can not read the file", error);
         return false;
     }
-    if (size.GetValue() > MaxFileSize) {
+    if (size > MaxFileSize) {
         wxLogError("'%s' : The size of the file is more then 2 MB. It can not be used as an art.", path);
         return false;
     }
-    d->dataSize = std::uint32_t(size.GetValue());
+    d->dataSize = std::uint32_t(size);
 
     if (link) {
         d->url = form;
@@ -318,11 +309,15 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
         return true;
     }
 
-    auto bytes = std::make_shared<Bytes>();
-    if (!readWholeFile(path, *bytes)) {
-        wxLogError("'%s' : Can not read the file.", path);
+    FilePaths::Bytes read;
+    if (!FilePaths::ReadAll(path, MaxFileSize, read, error)) {
+        if (error == EFBIG)
+            wxLogError("'%s' : The size of the file is more then 2 MB. It can not be used as an art.", path);
+        else
+            logFileError(path, "Can not read the file", error);
         return false;
     }
+    auto bytes = std::make_shared<Bytes>(read.begin(), read.end());
     PictureHeader header = PictureHeader::Read(bytes->data(), bytes->size());
     if (!header.isOk()) {
         wxLogError("'%s' : Impossible to load file.", path);
@@ -412,8 +407,9 @@ bool Cover::saveToFile(const wxString& path) const
             return false;
         out = &encoded;
     }
-    if (!ReplaceFileContents(path, out->data(), out->size())) {
-        wxLogError("'%s' : Can not write the file.", path);
+    int error = 0;
+    if (!ReplaceFileContents(path, out->data(), out->size(), error)) {
+        logFileError(path, "Can not write the file", error);
         return false;
     }
     return true;

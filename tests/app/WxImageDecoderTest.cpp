@@ -174,8 +174,8 @@ TEST_F(CoverTest, LoadFailureMessages)
         wxString path;
         const char* message;
     } rows[] = {
-        {"missing", missing, "' : Can not read the file."},
-        {"folder", folder, "' : Can not read the file."},
+        {"missing", missing, "' : Can not read the file (No such file or directory)."},
+        {"folder", folder, "' : Can not read the file (Is a directory)."},
         {"no picture", text, "' : Impossible to load file."},
         {"damaged data", damaged, "' : Impossible to load file."},
     };
@@ -383,7 +383,7 @@ TEST_F(CoverTest, LinkAndEmbedRoundTrip)
     wxRemoveFile(folder + "/gone.jpg");
     LogCapture log;
     EXPECT_FALSE(cover.embed(mp3));
-    EXPECT_TRUE(log.has("'" + folder + "/gone.jpg' : Can not read the file."));
+    EXPECT_TRUE(log.has("'" + folder + "/gone.jpg' : Can not read the file (No such file or directory)."));
     EXPECT_TRUE(cover.isLinked());
     EXPECT_EQ(cover.url(), "gone.jpg");
     EXPECT_TRUE(cover.sharesDataWith(holder));

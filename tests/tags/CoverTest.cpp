@@ -1,12 +1,16 @@
 #include "tags/Cover.h"
+#include "tags/Lyrics.h"
 #include "tags/PictureHeader.h"
 #include "tags/PictureType.h"
 
 #include "AssertCapture.h"
 #include "LogCapture.h"
 #include "Mp3Builder.h"
+#include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/filename.h>
 
 using namespace fixture;
 using testutil::LogCapture;
@@ -150,4 +154,47 @@ TEST_F(CoverTest, WithoutADecoderPictureFilesCanOnlyBeLinked)
     EXPECT_EQ(cover.url(), "front.png");
     EXPECT_FALSE(cover.embed(folder + "/song.mp3"));
     EXPECT_TRUE(cover.isLinked()) << "a refused embedding leaves the link";
+}
+
+// A full disk, a read-only file system and a folder that vanished each say so:
+// the user can only act on the cause.
+TEST_F(CoverTest, PictureAndLyricsFilesSayWhyTheyWereNotWritten)
+{
+    const std::string mountPoint = dir.path("mnt");
+    ASSERT_TRUE(wxFileName::Mkdir(mountPoint));
+    const Bytes png = concat({pngHeaderOnly(30, 20), junk(40000)});
+    const Cover cover = Cover::FromPictureData(png.data(), png.size(), "image/png");
+    Lyric lyric;
+    lyric.setText(wxString('x', 40000));
+
+    struct Row {
+        const char* name;
+        const char* options; // of the tmpfs; null: none
+        bool readOnly;
+        const char* cause;
+    } rows[] = {
+        {"full disk", "size=16k", false, "No space left on device"},
+        {"read-only", "size=1m", true, "Read-only file system"},
+        {"vanished folder", nullptr, false, "No such file or directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<ScopedTmpfs> fs;
+        if (row.options) {
+            fs = std::make_unique<ScopedTmpfs>(mountPoint, row.options);
+            if (!fs->mounted()) {
+                GTEST_SKIP() << "cannot mount a tmpfs here";
+            }
+            if (row.readOnly) {
+                ASSERT_TRUE(fs->makeReadOnly());
+            }
+        }
+        const wxString folder = wxString::FromUTF8(row.options ? mountPoint : dir.path("gone"));
+        LogCapture log;
+        EXPECT_FALSE(cover.saveToFile(folder + "/front.png"));
+        EXPECT_FALSE(lyric.Save(folder + "/lyrics.txt"));
+        EXPECT_TRUE(log.has("'" + folder + "/front.png' : Can not write the file (" + row.cause + ")."));
+        EXPECT_TRUE(log.has("'" + folder + "/lyrics.txt' : Can not write the file (" + row.cause + ")."));
+        EXPECT_EQ(log.errors.size(), 2u) << "one message per failure";
+    }
 }
