@@ -386,7 +386,7 @@ bool MP3File::save()
         // Putting the old bytes back gave the file a new modification time:
         // it is still the file that was read, and the next save may try again.
         struct stat after;
-        if (writer.intact() && ::fstat(file.fd(), &after) == 0 && after.st_ino == st.st_ino &&
+        if (writer.intact() && file.Stat(after) && after.st_ino == st.st_ino &&
             after.st_size == st.st_size)
             m_identity.take(after);
         return false;
