@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. GUI tests need a display:
-# everything runs inside one Xvfb server, with a fresh HOME so that no test sees
+# Installs what is missing, builds, checks the layers and runs every test. GUI
+# tests need a display: everything runs inside one Xvfb server, with a fresh HOME so that no test sees
 # the user's settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
 ./tools/build.sh build
+# The model must stay below the windows: no GUI header, no GUI library.
+./tools/check-layers.sh build
 export LANG=C.UTF-8
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

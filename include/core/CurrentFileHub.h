@@ -6,6 +6,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class MP3File;
 
 // Which file is current (the one under the file table's cursor) and when it
@@ -37,6 +39,13 @@ public:
     // ".mp3" files, without waiting; nothing without a current file.
     void openCurrentFile() const;
 
+    // Opens a file with the desktop's default program; used when the file
+    // types give no open command for ".mp3" files. The desktop's own launcher
+    // lives in the GUI libraries, which the model does not link: the windows
+    // install it. Until then "xdg-open" is run on the path.
+    using DefaultOpener = std::function<void(const wxString& path)>;
+    void setDefaultOpener(DefaultOpener opener) { m_defaultOpener = std::move(opener); }
+
     // The arguments of an open command: command is what the file type gives
     // for the file name marker; each argument that holds the marker gets the
     // path in its place. The path stays one argument whatever characters it
@@ -51,6 +60,7 @@ private:
 
     int m_fnum = -1;
     MP3File* m_file = nullptr;
+    DefaultOpener m_defaultOpener;
 
     static CurrentFileHub* m_instance;
 };

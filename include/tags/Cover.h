@@ -2,7 +2,9 @@
 
 #include "core/MemorySize.h"
 
-#include <wx/image.h>
+#include "tags/PictureDecoder.h"
+#include "tags/PictureHeader.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -22,9 +24,15 @@
 // asks for them, and only after the header has shown a size that can safely be
 // allocated. A picture that cannot be decoded at all is still kept and written
 // back unchanged.
+//
+// Decoding, encoding and the names of picture formats go through the installed
+// PictureDecoder. Without one (a program of the model alone), covers keep and
+// write back their bytes, and report the sizes their headers give, but no
+// picture is decoded or encoded, and no picture file can be embedded.
 class Cover : public MemorySize {
 public:
     using Bytes = std::vector<std::uint8_t>;
+    using Pixels = std::shared_ptr<const DecodedPicture>;
 
     // Limits for a picture file to be usable as an art.
     static constexpr std::uint64_t MaxFileSize = 2097152;
@@ -39,10 +47,10 @@ public:
     struct Data;
 
     Cover();
-    // An embedded picture made from pixels; without data when the image is not
-    // valid, is larger than MaxSide in either direction or its type has no
-    // image handler.
-    explicit Cover(const wxImage& image);
+    // An embedded picture made from pixels; without data when there are none,
+    // they are larger than MaxSide in either direction or their format is not
+    // one the decoder handles.
+    explicit Cover(const Pixels& image);
     // An embedded picture from its encoded bytes (an APIC frame, a download):
     // the bytes are kept as they are, whatever they hold.
     static Cover FromPictureData(const void* data, std::size_t size, const wxString& mimeType);
@@ -55,18 +63,17 @@ public:
     int pictureType() const;
     wxString description() const;
     wxString url() const;
-    // Decodes the picture on first use; not valid for a linked picture, for
-    // bytes no handler can decode and for pictures above MaxDecodedPixels.
-    wxImage image() const;
+    // Decodes the picture on first use; null for a linked picture, for bytes no
+    // decoder can decode and for pictures above MaxDecodedPixels.
+    Pixels image() const;
     wxString mimeType() const;
     wxString timestamp() const;
     std::uint32_t dataSize() const;
-    // The picture's size from its header (no decoding); wxDefaultSize when
-    // unknown.
-    wxSize dimensions() const;
-    // The encoded picture to write: the kept bytes, else the image encoded by
-    // the handler of the MIME type (kept from then on, so that later saves write
-    // the same bytes). Empty for a linked picture or when nothing can be encoded.
+    // The picture's size from its header (no decoding); -1 x -1 when unknown.
+    PictureSize dimensions() const;
+    // The encoded picture to write: the kept bytes, else the image encoded in
+    // the MIME type's format (kept from then on, so that later saves write the
+    // same bytes). Empty for a linked picture or when nothing can be encoded.
     const Bytes& pictureData() const;
     // Whether the encoded bytes were kept (read, or encoded once).
     bool hasPictureData() const;
@@ -76,7 +83,7 @@ public:
     void setDescription(const wxString& description);
     void setUrl(const wxString& url);
     // Replaces the picture; the old encoded bytes are dropped.
-    void setImage(const wxImage& image);
+    void setImage(const Pixels& image);
     void setMimeType(const wxString& mimeType);
     void setTimestamp(const wxString& timestamp);
     void setDataSize(std::uint32_t size);
@@ -112,7 +119,9 @@ public:
 private:
     explicit Cover(std::shared_ptr<Data> data) : m_data(std::move(data)) {}
 
-    wxImageHandler* ownHandler() const;
+    // The format the picture is saved in when its extension asks for no other;
+    // Invalid when the decoder handles none.
+    PictureFormat ownFormat() const;
 
     std::shared_ptr<Data> m_data;
 };

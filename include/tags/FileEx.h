@@ -13,6 +13,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 template <class F>
 class FileTailCache;
@@ -52,16 +54,83 @@ public:
     FileFaultsScope& operator=(const FileFaultsScope&) = delete;
 };
 
+// The model's operations on paths and on descriptors: every stat, open, read of
+// a whole file, listing of a folder, removal and advice goes through here, and
+// each failure gives its system error (errno) so that a message can say why: a
+// vanished file, a read-only one and a full disk read differently. Paths are
+// native bytes (see FileNameConv); the wxString forms convert them exactly.
+class FilePaths {
+public:
+    using Bytes = std::vector<char>;
+
+    // stat, or lstat when not following links.
+    static bool Stat(const std::string& path, struct stat& st, int& error, bool followLinks = true);
+    // fstat of an open descriptor.
+    static bool Stat(int fd, struct stat& st, int& error);
+    // Opens a regular file, without blocking on a FIFO or a device named like
+    // one, and gives its status: EISDIR for a folder, EINVAL for anything else
+    // that is not a regular file. The descriptor is closed on exec.
+    static int OpenRegular(const std::string& path, bool forWriting, struct stat& st, int& error);
+    // Reads a whole regular file of at most maxSize bytes; EFBIG when larger.
+    static bool ReadAll(const wxString& path, std::uint64_t maxSize, Bytes& out, int& error);
+    // The size of a regular file (following links).
+    static bool RegularSize(const wxString& path, std::uint64_t& size, int& error);
+    // The names in a folder (without "." and ".."), each with its dirent type
+    // (DT_UNKNOWN where the file system gives none).
+    struct Entry {
+        std::string name;
+        unsigned char type;
+    };
+    static bool ListFolder(const std::string& folder, std::vector<Entry>& entries, int& error);
+    // Whether the folder can be opened for listing.
+    static bool CanList(const std::string& folder, int& error);
+    // Removes a file; a file that is already gone is no failure.
+    static bool Remove(const wxString& path, int& error);
+    // Tells the kernel how a range will be read (posix_fadvise). Advice only:
+    // a failure changes nothing that the reads see.
+    static void Advise(int fd, std::int64_t offset, std::int64_t length, int advice);
+
+    // The native bytes of a path; false (EILSEQ) for a text no path gives.
+    static bool Native(const wxString& path, std::string& bytes, int& error);
+};
+
 // A thin wrapper over a file class (wxFile) with the checked primitives the tag
 // codecs need. Offsets and sizes are 64-bit; every operation reports failure.
 // The member definitions live here so that a test can put the primitives over a
 // file class of its own (one that fails on purpose).
 template <class F>
-class FileBase : public F {
+class FileBase : public F, public FilePaths {
 public:
     using F::F;
 
     using TailCache = FileTailCache<F>;
+
+    // Opens a regular file (see FilePaths::OpenRegular) and gives its status.
+    bool OpenRegular(const std::string& path, bool forWriting, struct stat& st)
+    {
+        int error = 0;
+        const int fd = FilePaths::OpenRegular(path, forWriting, st, error);
+        if (fd < 0)
+            return Fail(error);
+        this->Attach(fd);
+        m_lastError = 0;
+        return true;
+    }
+    // The open file's status (fstat).
+    bool Stat(struct stat& st)
+    {
+        int error = 0;
+        if (!this->IsOpened())
+            return Fail(EBADF);
+        return FilePaths::Stat(this->fd(), st, error) || Fail(error);
+    }
+    using FilePaths::Stat;
+    // See FilePaths::Advise; nothing for a closed file.
+    void Advise(wxFileOffset offset, wxFileOffset length, int advice)
+    {
+        if (this->IsOpened())
+            FilePaths::Advise(this->fd(), offset, length, advice);
+    }
 
     // Grows (with zero bytes) or cuts the file to length, through ftruncate.
     bool SetLength(wxFileOffset length);

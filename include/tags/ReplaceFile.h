@@ -39,6 +39,10 @@ public:
 
     // Renames through the fault hook of FileFaults.
     static bool Rename(const std::string& from, const std::string& to, int& error);
+    // Renames where nothing exists yet: EEXIST when to appeared meanwhile. On a
+    // file system without the no-replace flag, a plain rename (the caller has
+    // checked that to does not exist).
+    static bool RenameNoReplace(const std::string& from, const std::string& to, int& error);
 
 private:
     bool fail(int error);
@@ -51,5 +55,6 @@ private:
 };
 
 // Writes a file for the user (picture, lyrics, playlist) through ReplaceFile.
-// False when anything failed; the target is unchanged then.
-bool ReplaceFileContents(const wxString& path, const void* data, std::size_t size);
+// False, with the system error of the failure, when anything failed; the target
+// is unchanged then. The caller reports it.
+bool ReplaceFileContents(const wxString& path, const void* data, std::size_t size, int& error);

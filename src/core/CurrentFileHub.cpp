@@ -38,6 +38,20 @@ wxArrayString CurrentFileHub::OpenArguments(const wxString& command, const wxStr
     return args;
 }
 
+namespace {
+
+// The path as one argument of its own, never through a shell.
+void runAsync(const wxArrayString& args)
+{
+    std::vector<const wchar_t*> argv;
+    for (const wxString& arg : args)
+        argv.push_back(arg.wc_str());
+    argv.push_back(nullptr);
+    wxExecute(argv.data(), wxEXEC_ASYNC);
+}
+
+} // namespace
+
 void CurrentFileHub::openCurrentFile() const
 {
     if (!m_file)
@@ -52,13 +66,16 @@ void CurrentFileHub::openCurrentFile() const
         command.Find(marker) != wxNOT_FOUND) {
         const wxArrayString args = OpenArguments(command, marker, path);
         if (!args.empty()) {
-            std::vector<const wchar_t*> argv;
-            for (const wxString& arg : args)
-                argv.push_back(arg.wc_str());
-            argv.push_back(nullptr);
-            wxExecute(argv.data(), wxEXEC_ASYNC);
+            runAsync(args);
             return;
         }
     }
-    wxLaunchDefaultApplication(path);
+    if (m_defaultOpener) {
+        m_defaultOpener(path);
+        return;
+    }
+    wxArrayString args;
+    args.push_back("xdg-open");
+    args.push_back(path);
+    runAsync(args);
 }

@@ -1,6 +1,6 @@
 #include "core/TempPlaylistFiles.h"
 
-#include <wx/filefn.h>
+#include "tags/FileEx.h"
 
 TempPlaylistFiles* TempPlaylistFiles::m_instance = nullptr;
 
@@ -29,8 +29,10 @@ void TempPlaylistFiles::add(const wxString& path)
 
 void TempPlaylistFiles::removeAll()
 {
+    // Best effort: a playlist the player still holds, or one already gone, is
+    // no reason to keep the others.
+    int error = 0;
     for (const wxString& path : m_paths)
-        if (wxFileExists(path))
-            wxRemoveFile(path);
+        FilePaths::Remove(path, error);
     std::vector<wxString>().swap(m_paths);
 }

@@ -1,8 +1,8 @@
 #include "core/wxDirTraverserMp3Cnt.h"
 
 #include "core/WaitProgress.h"
+#include "tags/FileEx.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,9 +12,11 @@
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
+// The root when empty: the scan's paths are built as folder + '/' + name.
+std::string nativeFolder(const wxString& folder)
+{
+    return folder.empty() ? std::string("/") : std::string(folder.fn_str());
+}
 
 wxString childPrefix(const wxString& folder)
 {
@@ -33,37 +35,38 @@ EntryKind kindOf(const wxString& path, unsigned char type)
         return EntryKind::File;
     if (type != DT_LNK && type != DT_UNKNOWN)
         return EntryKind::Other;
-    const wxScopedCharBuffer bytes = path.fn_str();
+    const std::string bytes(path.fn_str());
     struct stat st;
+    int error = 0;
     if (type == DT_UNKNOWN) {
-        if (::lstat(bytes, &st) != 0)
+        if (!FilePaths::Stat(bytes, st, error, false))
             return EntryKind::Other;
         if (S_ISDIR(st.st_mode))
             return EntryKind::Folder;
         if (!S_ISLNK(st.st_mode))
             return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
     }
-    if (::stat(bytes, &st) != 0)
+    if (!FilePaths::Stat(bytes, st, error))
         return EntryKind::Other;
     return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
 }
 
 bool listFolder(const wxString& folder, bool withDirs, wxArrayString& dirs, wxArrayString& files)
 {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "/" : static_cast<const char*>(folder.fn_str())));
-    if (!dir)
+    std::vector<FilePaths::Entry> entries;
+    int error = 0;
+    // A folder that fails half-way is scanned as far as it could be read.
+    if (!FilePaths::ListFolder(nativeFolder(folder), entries, error) && entries.empty())
         return false;
     const wxString prefix = childPrefix(folder);
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        const wxString name(entry->d_name, *wxConvFileName);
+    for (const FilePaths::Entry& entry : entries) {
+        const wxString name(entry.name.c_str(), *wxConvFileName);
         if (name.empty())
             continue; // a name that the program could not open again
         const bool mp3 = wxDirTraverserMp3Cnt::IsMp3Name(name);
         if (!mp3 && !withDirs)
             continue;
-        switch (kindOf(prefix + name, entry->d_type)) {
+        switch (kindOf(prefix + name, entry.type)) {
         case EntryKind::Folder:
             if (withDirs)
                 dirs.Add(name);
@@ -156,8 +159,8 @@ bool wxDirTraverserMp3Cnt::Traverse(const wxString& folder, wxDirTraverser& sink
 
 bool wxDirTraverserMp3Cnt::CanOpen(const wxString& folder)
 {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "/" : static_cast<const char*>(folder.fn_str())));
-    return dir != nullptr;
+    int error = 0;
+    return FilePaths::CanList(nativeFolder(folder), error);
 }
 
 bool wxDirTraverserMp3Cnt::IsMp3Name(const wxString& name)

@@ -1,21 +1,22 @@
 #include "tags/Cover.h"
 
+#include "tags/FileEx.h"
 #include "tags/PictureHeader.h"
 #include "tags/ReplaceFile.h"
 
-#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 struct Cover::Data {
     int pictureType = 0;
     wxString description;
     wxString url;
     // Decoded from bytes on first use.
-    mutable wxImage image;
+    mutable Pixels image;
     mutable bool decodeTried = false;
     wxString mimeType;
     wxString timestamp;
@@ -28,35 +29,48 @@ const wxString Cover::LinkMime = "-->";
 
 namespace {
 
-// Decodes an encoded picture, but only after its header has shown a size within
-// the limits: a forged header must not make the decoder allocate gigabytes.
-wxImage decode(const Cover::Bytes& bytes, const PictureHeader& header, int maxSide, std::uint64_t maxPixels)
+// Whether the installed decoder handles the format.
+bool handled(PictureFormat format)
 {
-    if (!header.isOk() || header.width > maxSide || header.height > maxSide || header.pixels > maxPixels)
-        return wxImage();
-    wxImageHandler* handler = wxImage::FindHandler(header.type);
-    if (!handler)
-        return wxImage();
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage image;
-    // The handlers log their own complaints; our callers report the failure once.
-    wxLogNull quiet;
-    if (!image.LoadFile(stream, header.type) || !image.IsOk())
-        return wxImage();
-    return image;
+    const PictureDecoder* decoder = PictureDecoder::Get();
+    return format != PictureFormat::Invalid && decoder && decoder->handles(format);
 }
 
-bool readWholeFile(const wxString& path, Cover::Bytes& out)
+// Decodes an encoded picture, but only after its header has shown a size within
+// the limits: a forged header must not make the decoder allocate gigabytes.
+Cover::Pixels decode(const Cover::Bytes& bytes, const PictureHeader& header, int maxSide, std::uint64_t maxPixels)
 {
+    if (!header.isOk() || header.width > maxSide || header.height > maxSide || header.pixels > maxPixels)
+        return nullptr;
+    if (!handled(header.type))
+        return nullptr;
+    // Decoders log their own complaints; our callers report the failure once.
     wxLogNull quiet;
-    wxFile file;
-    if (!file.Open(path))
-        return false;
-    wxFileOffset len = file.Length();
-    if (len < 0 || std::uint64_t(len) > Cover::MaxFileSize)
-        return false;
-    out.resize(std::size_t(len));
-    return len == 0 || file.Read(out.data(), out.size()) == ssize_t(out.size());
+    return PictureDecoder::Get()->decode(bytes.data(), bytes.size(), header.type);
+}
+
+// The picture encoded in the format; empty when it cannot be.
+Cover::Bytes encode(const DecodedPicture& image, PictureFormat format)
+{
+    Cover::Bytes out;
+    if (!handled(format))
+        return out;
+    wxLogNull quiet;
+    if (!PictureDecoder::Get()->encode(image, format, out))
+        out.clear();
+    return out;
+}
+
+PictureFormat formatOfMime(const wxString& mime)
+{
+    const PictureDecoder* decoder = PictureDecoder::Get();
+    return decoder ? decoder->formatOfMime(mime) : PictureFormat::Invalid;
+}
+
+// "'path' : what (cause)."
+void logFileError(const wxString& path, const char* what, int error)
+{
+    wxLogError("'%s' : %s (%s).", path, what, std::strerror(error ? error : EIO));
 }
 
 // The path as a link stores it: relative to the base folder when possible.
@@ -88,16 +102,16 @@ wxString extensionFromMime(const wxString& mime)
 
 Cover::Cover() : m_data(std::make_shared<Data>()) {}
 
-Cover::Cover(const wxImage& image)
+Cover::Cover(const Pixels& image)
 {
-    if (!image.IsOk() || image.GetWidth() > MaxSide || image.GetHeight() > MaxSide)
+    if (!image || image->width() > MaxSide || image->height() > MaxSide)
         return;
-    wxImageHandler* handler = wxImage::FindHandler(image.GetType());
-    if (!handler)
+    if (!handled(image->format()))
         return;
     m_data = std::make_shared<Data>();
-    m_data->image = image.Copy();
-    m_data->mimeType = handler->GetMimeType();
+    // Pixels never change once made: sharing them is as good as a copy.
+    m_data->image = image;
+    m_data->mimeType = PictureDecoder::Get()->mimeType(image->format());
 }
 
 Cover Cover::FromPictureData(const void* data, std::size_t size, const wxString& mimeType)
@@ -122,8 +136,7 @@ Cover Cover::clone() const
     d->dataSize = m_data->dataSize;
     d->bytes = m_data->bytes;
     d->decodeTried = m_data->decodeTried;
-    if (m_data->image.IsOk())
-        d->image = m_data->image.Copy();
+    d->image = m_data->image;
     return Cover(d);
 }
 
@@ -147,11 +160,11 @@ wxString Cover::url() const
     return m_data ? m_data->url : wxString();
 }
 
-wxImage Cover::image() const
+Cover::Pixels Cover::image() const
 {
     if (!m_data)
-        return wxImage();
-    if (!m_data->image.IsOk() && m_data->bytes && !m_data->decodeTried && !isLinked()) {
+        return nullptr;
+    if (!m_data->image && m_data->bytes && !m_data->decodeTried && !isLinked()) {
         m_data->decodeTried = true;
         const Bytes& b = *m_data->bytes;
         m_data->image = decode(b, PictureHeader::Read(b.data(), b.size()), 0xFFFF, MaxDecodedPixels);
@@ -174,18 +187,18 @@ std::uint32_t Cover::dataSize() const
     return m_data ? m_data->dataSize : 0;
 }
 
-wxSize Cover::dimensions() const
+PictureSize Cover::dimensions() const
 {
     if (!m_data || isLinked())
-        return wxDefaultSize;
-    if (m_data->image.IsOk())
-        return m_data->image.GetSize();
+        return PictureSize();
+    if (m_data->image)
+        return PictureSize{m_data->image->width(), m_data->image->height()};
     if (m_data->bytes) {
         PictureHeader header = PictureHeader::Read(m_data->bytes->data(), m_data->bytes->size());
         if (header.isOk())
-            return wxSize(header.width, header.height);
+            return PictureSize{header.width, header.height};
     }
-    return wxDefaultSize;
+    return PictureSize();
 }
 
 bool Cover::hasPictureData() const
@@ -199,17 +212,11 @@ const Cover::Bytes& Cover::pictureData() const
     if (!m_data || isLinked())
         return none;
     if (!m_data->bytes) {
-        if (!m_data->image.IsOk())
+        if (!m_data->image)
             return none;
-        wxImageHandler* handler = wxImage::FindHandlerMime(m_data->mimeType);
-        if (!handler)
+        auto bytes = std::make_shared<Bytes>(encode(*m_data->image, formatOfMime(m_data->mimeType)));
+        if (bytes->empty())
             return none;
-        wxMemoryOutputStream out;
-        wxLogNull quiet;
-        if (!m_data->image.SaveFile(out, handler->GetType()) || out.GetLength() == 0)
-            return none;
-        auto bytes = std::make_shared<Bytes>(out.GetLength());
-        out.CopyTo(bytes->data(), bytes->size());
         m_data->bytes = bytes;
     }
     return *m_data->bytes;
@@ -233,7 +240,7 @@ void Cover::setUrl(const wxString& url)
     m_data->url = url;
 }
 
-void Cover::setImage(const wxImage& image)
+void Cover::setImage(const Pixels& image)
 {
     wxCHECK_RET(m_data, "isOk()");
     m_data->image = image;
@@ -283,21 +290,17 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
 
     wxString form = link ? linkForm(path, baseFolder) : path;
 
-    wxULongLong size = wxInvalidSize;
-    {
-        wxLogNull quiet;
-        if (wxFileName::FileExists(path))
-            size = wxFileName::GetSize(path);
-    }
-    if (size == wxInvalidSize) {
-        wxLogError("'%s' : Can not read the file.", path);
+    std::uint64_t size = 0;
+    int error = 0;
+    if (!FilePaths::RegularSize(path, size, error)) {
+        logFileError(path, "Can not read the file", error);
         return false;
     }
-    if (size.GetValue() > MaxFileSize) {
+    if (size > MaxFileSize) {
         wxLogError("'%s' : The size of the file is more then 2 MB. It can not be used as an art.", path);
         return false;
     }
-    d->dataSize = std::uint32_t(size.GetValue());
+    d->dataSize = std::uint32_t(size);
 
     if (link) {
         d->url = form;
@@ -306,11 +309,15 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
         return true;
     }
 
-    auto bytes = std::make_shared<Bytes>();
-    if (!readWholeFile(path, *bytes)) {
-        wxLogError("'%s' : Can not read the file.", path);
+    FilePaths::Bytes read;
+    if (!FilePaths::ReadAll(path, MaxFileSize, read, error)) {
+        if (error == EFBIG)
+            wxLogError("'%s' : The size of the file is more then 2 MB. It can not be used as an art.", path);
+        else
+            logFileError(path, "Can not read the file", error);
         return false;
     }
+    auto bytes = std::make_shared<Bytes>(read.begin(), read.end());
     PictureHeader header = PictureHeader::Read(bytes->data(), bytes->size());
     if (!header.isOk()) {
         wxLogError("'%s' : Impossible to load file.", path);
@@ -322,18 +329,17 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
                    path);
         return false;
     }
-    wxImage image = decode(*bytes, header, MaxSide, MaxDecodedPixels);
-    if (!image.IsOk()) {
+    Pixels image = decode(*bytes, header, MaxSide, MaxDecodedPixels);
+    if (!image) {
         wxLogError("'%s' : Impossible to load file.", path);
         return false;
     }
-    if (image.GetWidth() > MaxSide || image.GetHeight() > MaxSide) {
+    if (image->width() > MaxSide || image->height() > MaxSide) {
         wxLogError("'%s' : The dimensions of a picture is more then 1200x1200. It can not be used as an art.",
                    path);
         return false;
     }
-    wxImageHandler* handler = wxImage::FindHandler(image.GetType());
-    if (!handler) {
+    if (!handled(image->format())) {
         wxLogError("'%s' : Impossible to detect MIME type of file.", path);
         return false;
     }
@@ -341,32 +347,33 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
     d->decodeTried = true;
     d->bytes = bytes;
     d->dataSize = std::uint32_t(bytes->size());
-    d->mimeType = handler->GetMimeType();
+    d->mimeType = PictureDecoder::Get()->mimeType(image->format());
     m_data = d;
     return true;
 }
 
-wxImageHandler* Cover::ownHandler() const
+PictureFormat Cover::ownFormat() const
 {
     if (!m_data || isLinked())
-        return nullptr;
+        return PictureFormat::Invalid;
     // The bytes say what they are; the MIME type another program wrote beside
     // them may be wrong, and saving JPEG bytes as "x.png" would give a file no
     // viewer opens.
     if (m_data->bytes) {
         PictureHeader header = PictureHeader::Read(m_data->bytes->data(), m_data->bytes->size());
-        if (header.isOk())
-            if (wxImageHandler* handler = wxImage::FindHandler(header.type))
-                return handler;
+        if (header.isOk() && handled(header.type))
+            return header.type;
     }
-    if (!m_data->mimeType.empty())
-        if (wxImageHandler* handler = wxImage::FindHandlerMime(m_data->mimeType))
-            return handler;
+    if (!m_data->mimeType.empty()) {
+        const PictureFormat format = formatOfMime(m_data->mimeType);
+        if (handled(format))
+            return format;
+    }
     if (m_data->bytes)
-        return nullptr;
-    if (m_data->image.IsOk())
-        return wxImage::FindHandler(m_data->image.GetType());
-    return nullptr;
+        return PictureFormat::Invalid;
+    if (m_data->image && handled(m_data->image->format()))
+        return m_data->image->format();
+    return PictureFormat::Invalid;
 }
 
 bool Cover::saveToFile(const wxString& path) const
@@ -374,32 +381,35 @@ bool Cover::saveToFile(const wxString& path) const
     if (!m_data || isLinked())
         return false;
     wxString ext = wxFileName(path).GetExt().Lower();
-    wxImageHandler* target = ext.empty() ? nullptr : wxImage::FindHandler(ext, wxBITMAP_TYPE_ANY);
+    const PictureDecoder* decoder = PictureDecoder::Get();
+    PictureFormat target = PictureFormat::Invalid;
+    if (!ext.empty() && decoder)
+        target = decoder->formatOfExtension(ext);
+    if (!handled(target))
+        target = PictureFormat::Invalid;
 
     const Bytes* out = nullptr;
     Bytes encoded;
     if (m_data->bytes && !m_data->bytes->empty()) {
-        wxImageHandler* own = ownHandler();
-        bool same = target ? own == target : (!own && !ext.empty() && ext == fileExtension().Lower());
+        const PictureFormat own = ownFormat();
+        bool same = target != PictureFormat::Invalid
+                        ? own == target
+                        : (own == PictureFormat::Invalid && !ext.empty() && ext == fileExtension().Lower());
         if (same)
             out = m_data->bytes.get();
     }
     if (!out) {
-        wxImage img = image();
-        if (!img.IsOk() || !target)
+        Pixels img = image();
+        if (!img || target == PictureFormat::Invalid)
             return false;
-        wxMemoryOutputStream stream;
-        {
-            wxLogNull quiet;
-            if (!img.SaveFile(stream, target->GetType()) || stream.GetLength() == 0)
-                return false;
-        }
-        encoded.resize(stream.GetLength());
-        stream.CopyTo(encoded.data(), encoded.size());
+        encoded = encode(*img, target);
+        if (encoded.empty())
+            return false;
         out = &encoded;
     }
-    if (!ReplaceFileContents(path, out->data(), out->size())) {
-        wxLogError("'%s' : Can not write the file.", path);
+    int error = 0;
+    if (!ReplaceFileContents(path, out->data(), out->size(), error)) {
+        logFileError(path, "Can not write the file", error);
         return false;
     }
     return true;
@@ -412,7 +422,7 @@ bool Cover::link(const wxString& path, const wxString& baseFolder)
         return false;
     m_data->url = form;
     m_data->mimeType = LinkMime;
-    m_data->image = wxImage();
+    m_data->image.reset();
     m_data->bytes.reset();
     m_data->decodeTried = false;
     return true;
@@ -449,8 +459,9 @@ wxString Cover::fileExtension() const
 {
     if (!m_data)
         return wxString();
-    if (wxImageHandler* handler = ownHandler())
-        return handler->GetExtension();
+    const PictureFormat own = ownFormat();
+    if (own != PictureFormat::Invalid)
+        return PictureDecoder::Get()->extension(own);
     if (!isLinked() && m_data->bytes) {
         wxString ext = extensionFromMime(m_data->mimeType);
         if (!ext.empty())

@@ -8,7 +8,6 @@
 
 #include <wx/log.h>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,18 +28,9 @@ bool hasSignature(const std::uint8_t* header)
     return std::memcmp(header, "ID3", 3) == 0;
 }
 
-// One fstat instead of the three seeks of wxFile::Length().
-wxFileOffset fileLength(FileEx& file)
-{
-    struct stat st;
-    if (::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode))
-        return wxFileOffset(st.st_size);
-    return file.Length();
-}
-
 std::uint64_t bytesBehind(FileEx& file)
 {
-    const wxFileOffset length = fileLength(file);
+    const wxFileOffset length = file.FileLength();
     const wxFileOffset pos = file.Tell();
     return length > pos && pos >= 0 ? std::uint64_t(length - pos) : 0;
 }
@@ -177,7 +167,7 @@ bool Id3v2TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* header
             return false;
     m_dataSize = Id3TagDataInputStream::decodeSynchsafe(header + 6);
     m_tagSize = m_dataSize + HeaderSize;
-    m_fileLength = fileLength(file);
+    m_fileLength = file.FileLength();
     m_cut = m_fileLength >= 0 && std::uint64_t(m_fileLength) < m_tagSize;
     return m_fileLength >= 0;
 }
@@ -337,7 +327,7 @@ bool Id3v2TagParser::load(FileEx& file)
     }
     m_declaredSizeInFile = m_strategy->tagSize();
     // A cut tag takes the rest of the file.
-    m_sizeInFile = m_cut ? std::uint32_t(fileLength(file)) : m_declaredSizeInFile;
+    m_sizeInFile = m_cut ? std::uint32_t(file.FileLength()) : m_declaredSizeInFile;
     m_rawView.setVersion(m_ver);
     m_exists = true;
     return true;

@@ -1,13 +1,14 @@
 #include "tags/Lyrics.h"
 
+#include "tags/FileEx.h"
 #include "tags/LegacyConv.h"
 #include "tags/ReplaceFile.h"
 
 #include <wx/convauto.h>
-#include <wx/file.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,38 +129,22 @@ void Lyric::setText(const wxString& text)
 
 bool Lyric::Load(const wxString& path)
 {
-    wxULongLong size = wxInvalidSize;
-    {
-        wxLogNull quiet;
-        if (wxFileName::FileExists(path))
-            size = wxFileName::GetSize(path);
-    }
-    if (size == wxInvalidSize) {
-        wxLogError("'%s' : Can not read the file.", path);
+    // The size first, so that a large file is refused before it is read; the
+    // read checks it again, as the file may have grown since.
+    std::uint64_t size = 0;
+    int error = 0;
+    FilePaths::Bytes bytes;
+    if (FilePaths::RegularSize(path, size, error) && size > MaxFileSize)
+        error = EFBIG;
+    if (!error)
+        FilePaths::ReadAll(path, MaxFileSize, bytes, error);
+    if (error) {
+        if (error == EFBIG)
+            wxLogError("'%s' : The size of the file is more then 64 KB. It can not be loaded.", path);
+        else
+            wxLogError("'%s' : Can not read the file (%s).", path, std::strerror(error));
         m_data.reset();
         return false;
-    }
-    if (size.GetValue() > MaxFileSize) {
-        wxLogError("'%s' : The size of the file is more then 64 KB. It can not be loaded.", path);
-        m_data.reset();
-        return false;
-    }
-
-    std::vector<char> bytes;
-    {
-        wxLogNull quiet;
-        wxFile file;
-        wxFileOffset len = file.Open(path) ? file.Length() : wxInvalidOffset;
-        // The file may have grown since its size was checked.
-        if (len < 0 || std::uint64_t(len) > MaxFileSize) {
-            m_data.reset();
-            return false;
-        }
-        bytes.resize(std::size_t(len));
-        if (len > 0 && file.Read(bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
-            m_data.reset();
-            return false;
-        }
     }
 
     wxString text;
@@ -182,8 +167,9 @@ bool Lyric::Save(const wxString& path) const
     }
     // Without a byte-order mark, as the automatic converter writes it.
     wxScopedCharBuffer utf8 = out.utf8_str();
-    if (!ReplaceFileContents(path, utf8.data(), utf8.length())) {
-        wxLogError("'%s' : Can not write the file.", path);
+    int error = 0;
+    if (!ReplaceFileContents(path, utf8.data(), utf8.length(), error)) {
+        wxLogError("'%s' : Can not write the file (%s).", path, std::strerror(error));
         return false;
     }
     return true;

@@ -71,22 +71,14 @@ wxString lastName(const wxString& dir)
 // (which regular files ignore).
 bool openForLoad(FileEx& file, const std::string& path, struct stat& st)
 {
-    if (path.empty())
+    if (!file.OpenRegular(path, false, st))
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     // The tags are read at the head and the tail in reads of their exact
     // size. The kernel's read-ahead would fetch hundreds of kilobytes of audio
     // behind each of them from the disk (as much as the device's read-ahead
     // setting allows), which nothing here looks at. The search for the first
     // audio frame turns read-ahead back on when it has to walk the file.
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
-    file.Attach(fd);
+    file.Advise(0, 0, POSIX_FADV_RANDOM);
     return true;
 }
 
@@ -331,16 +323,10 @@ bool MP3File::save()
 {
     if (!m_modified)
         return true;
-    const int fd = m_nativePath.empty() ? -1 : ::open(m_nativePath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        logSaveError("the file cannot be opened for writing", m_nativePath.empty() ? ENOENT : errno);
-        return false;
-    }
     FileEx file;
-    file.Attach(fd);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        logSaveError("the file cannot be opened for writing", errno);
+    if (!file.OpenRegular(m_nativePath, true, st)) {
+        logSaveError("the file cannot be opened for writing", file.LastError());
         return false;
     }
     // What this program read is what it writes against: the blocks it found,
@@ -400,7 +386,7 @@ bool MP3File::save()
         // Putting the old bytes back gave the file a new modification time:
         // it is still the file that was read, and the next save may try again.
         struct stat after;
-        if (writer.intact() && ::fstat(file.fd(), &after) == 0 && after.st_ino == st.st_ino &&
+        if (writer.intact() && file.Stat(after) && after.st_ino == st.st_ino &&
             after.st_size == st.st_size)
             m_identity.take(after);
         return false;
@@ -440,11 +426,13 @@ bool MP3File::renameTo(const wxString& name)
     const std::string to = folderBytes(from) + nameBytes;
 
     struct stat source, existing;
-    if (::lstat(from.c_str(), &source) != 0)
-        return false;
-    bool renamed = false;
     int error = 0;
-    if (::lstat(to.c_str(), &existing) == 0) {
+    if (!FilePaths::Stat(from, source, error, false)) {
+        errno = error;
+        return false;
+    }
+    bool renamed = false;
+    if (FilePaths::Stat(to, existing, error, false)) {
         // Only the file itself may be "replaced": a change of letter case on a
         // file system that ignores case, or another link to the same file.
         if (existing.st_dev != source.st_dev || existing.st_ino != source.st_ino) {
@@ -452,15 +440,8 @@ bool MP3File::renameTo(const wxString& name)
             return false;
         }
         renamed = ReplaceFile::Rename(from, to, error);
-    } else if (FileFaults::fails(FileFaults::Rename)) {
-        error = errno;
     } else {
-        renamed = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-        error = errno;
-        if (!renamed && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without the no-replace flag: the check above holds.
-            renamed = ReplaceFile::Rename(from, to, error);
-        }
+        renamed = ReplaceFile::RenameNoReplace(from, to, error);
     }
     if (!renamed) {
         errno = error;
@@ -609,7 +590,7 @@ void MP3File::calcExactDuration()
     if (m_durationExact || !openForLoad(file, m_nativePath, st))
         return;
     // Every frame is read, one after the other.
-    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    file.Advise(0, 0, POSIX_FADV_SEQUENTIAL);
     // The tag may hold bytes that look like frames (a picture); audio starts
     // behind it.
     if (!SkipId3v2Tag(file))

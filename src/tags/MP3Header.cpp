@@ -1,5 +1,7 @@
 #include "tags/MP3Header.h"
 
+#include "tags/FileEx.h"
+
 #include <wx/debug.h>
 
 #include <fcntl.h>
@@ -161,7 +163,8 @@ bool MP3Header::read(wxFile& file, wxFileOffset audioEnd)
     m_file = &file;
     if (audioEnd < 0) {
         struct stat st;
-        audioEnd = ::fstat(file.fd(), &st) == 0 ? wxFileOffset(st.st_size) : -1;
+        int error = 0;
+        audioEnd = FilePaths::Stat(file.fd(), st, error) ? wxFileOffset(st.st_size) : -1;
     }
     m_audioEnd = audioEnd;
     // A re-read (rescan) must not keep the counts of the file's former contents.
@@ -221,7 +224,7 @@ bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFram
             // its tags reads without it (the first block, the window and the
             // probes of the first frames are a few pages, which read-ahead
             // would turn into hundreds of kilobytes from the disk).
-            ::posix_fadvise(m_file->fd(), 0, 0, POSIX_FADV_NORMAL);
+            FilePaths::Advise(m_file->fd(), 0, 0, POSIX_FADV_NORMAL);
         }
         const std::size_t n = readBytes(blockStart, block, sizeof block);
         if (n < 4)

@@ -55,7 +55,7 @@ private:
     std::size_t m_pos = 0;
 };
 
-PictureHeader make(wxBitmapType type, unsigned w, unsigned h)
+PictureHeader make(PictureFormat type, unsigned w, unsigned h)
 {
     PictureHeader header;
     // Sizes beyond what an int holds are no picture anyone can use; report them
@@ -74,7 +74,7 @@ PictureHeader readPng(Reader& r)
     unsigned len, w, h;
     if (!r.seek(8) || !r.be32(len) || !r.startsWith(12, "IHDR") || !r.skip(4) || !r.be32(w) || !r.be32(h))
         return {};
-    return make(wxBITMAP_TYPE_PNG, w, h);
+    return make(PictureFormat::Png, w, h);
 }
 
 PictureHeader readJpeg(Reader& r)
@@ -107,7 +107,7 @@ PictureHeader readJpeg(Reader& r)
             // before decoding.
             if (h == 0 || w == 0)
                 return {};
-            return make(wxBITMAP_TYPE_JPEG, w, h);
+            return make(PictureFormat::Jpeg, w, h);
         }
         if (!r.skip(len - 2))
             return {};
@@ -136,7 +136,7 @@ PictureHeader readGif(Reader& r)
         return {};
     // The decoder keeps every frame in memory, each as large as its own
     // descriptor says: all of them count.
-    PictureHeader header = make(wxBITMAP_TYPE_GIF, w, h);
+    PictureHeader header = make(PictureFormat::Gif, w, h);
     header.pixels = 0;
     bool anyFrame = false;
     for (;;) {
@@ -187,7 +187,7 @@ PictureHeader readBmp(Reader& r)
     } else {
         return {};
     }
-    return make(wxBITMAP_TYPE_BMP, w, h);
+    return make(PictureFormat::Bmp, w, h);
 }
 
 PictureHeader readTiff(Reader& r)
@@ -214,7 +214,7 @@ PictureHeader readTiff(Reader& r)
     }
     if (w == 0 || h == 0)
         return {};
-    return make(wxBITMAP_TYPE_TIFF, w, h);
+    return make(PictureFormat::Tiff, w, h);
 }
 
 PictureHeader readPcx(Reader& r)
@@ -224,7 +224,7 @@ PictureHeader readPcx(Reader& r)
         return {};
     if (xmax < xmin || ymax < ymin)
         return {};
-    return make(wxBITMAP_TYPE_PCX, xmax - xmin + 1, ymax - ymin + 1);
+    return make(PictureFormat::Pcx, xmax - xmin + 1, ymax - ymin + 1);
 }
 
 // P1-P6: magic, then width and height as decimal text between white space and
@@ -257,7 +257,7 @@ PictureHeader readPnm(const std::uint8_t* data, std::size_t size)
     }
     if (values[0] == 0 || values[1] == 0)
         return {};
-    return make(wxBITMAP_TYPE_PNM, values[0], values[1]);
+    return make(PictureFormat::Pnm, values[0], values[1]);
 }
 
 } // namespace

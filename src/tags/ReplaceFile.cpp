@@ -127,25 +127,42 @@ bool ReplaceFile::Rename(const std::string& from, const std::string& to, int& er
     return true;
 }
 
-bool ReplaceFileContents(const wxString& path, const void* data, std::size_t size)
+bool ReplaceFile::RenameNoReplace(const std::string& from, const std::string& to, int& error)
+{
+    if (FileFaults::fails(FileFaults::Rename)) {
+        error = errno;
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    error = errno;
+    if (error == EINVAL || error == ENOSYS)
+        return Rename(from, to, error);
+    return false;
+}
+
+bool ReplaceFileContents(const wxString& path, const void* data, std::size_t size, int& error)
 {
     std::string bytes;
-    if (!FileNameConv::Encode(path, bytes) || bytes.empty()) {
-        wxLogError("Can not replace '%s'", path);
+    if (!FilePaths::Native(path, bytes, error))
         return false;
-    }
     ReplaceFile replacement(bytes);
     struct stat old;
-    const bool hadFile = ::stat(replacement.target().c_str(), &old) == 0;
+    int statError = 0;
+    const bool hadFile = FilePaths::Stat(replacement.target(), old, statError);
     if (hadFile && !S_ISREG(old.st_mode)) {
-        wxLogError("'%s' is not a regular file.", FileNameConv::Display(FileNameConv::Decode(replacement.target())));
+        error = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return false;
     }
-    if (replacement.create(hadFile ? &old : nullptr) && replacement.file().WriteExact(data, size) &&
-        replacement.commit())
-        return true;
-    const int error = replacement.error() ? replacement.error() : replacement.file().LastError();
-    wxLogError("Can not replace '%s' (%s)", FileNameConv::Display(FileNameConv::Decode(replacement.target())),
-               std::strerror(error ? error : EIO));
+    {
+        // The file class reports its own failures; the caller says what failed.
+        wxLogNull quiet;
+        if (replacement.create(hadFile ? &old : nullptr) && replacement.file().WriteExact(data, size) &&
+            replacement.commit())
+            return true;
+    }
+    error = replacement.error() ? replacement.error() : replacement.file().LastError();
+    if (!error)
+        error = EIO;
     return false;
 }

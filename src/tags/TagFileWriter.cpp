@@ -56,8 +56,8 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
     // A failed replacement leaves the old file untouched.
     if (!(head.needed && head.growth() > 0 && m_stat.st_nlink <= 1 && replace(head, end, ok)))
         ok = WriteInPlace(m_file, head, end, m_error, m_intact);
-    if (ok && m_result.st_ino == m_stat.st_ino && ::fstat(m_file.fd(), &m_result) != 0)
-        return fail(errno);
+    if (ok && m_result.st_ino == m_stat.st_ino && !m_file.Stat(m_result))
+        return fail(m_file.LastError());
     return ok;
 }
 
@@ -163,7 +163,7 @@ bool TagFileWriter::replace(const TagWrite& head, const TagWrite& end, bool& ok)
     const wxFileOffset length = wxFileOffset(m_stat.st_size);
     const wxFileOffset audioEnd = end.needed ? end.from : length;
 
-    ::posix_fadvise(m_file.fd(), head.to, audioEnd - head.to, POSIX_FADV_SEQUENTIAL);
+    m_file.Advise(head.to, audioEnd - head.to, POSIX_FADV_SEQUENTIAL);
     std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[CopyBlockSize]);
     bool written = out.WriteExact(head.bytes.data(), head.bytes.size());
     for (wxFileOffset pos = head.to; written && pos < audioEnd;) {
@@ -182,8 +182,8 @@ bool TagFileWriter::replace(const TagWrite& head, const TagWrite& end, bool& ok)
         return true;
     }
     struct stat st;
-    if (::fstat(out.fd(), &st) != 0) {
-        ok = fail(errno);
+    if (!out.Stat(st)) {
+        ok = fail(out.LastError());
         return true;
     }
     if (!replacement.commit()) {

@@ -2,7 +2,7 @@
 #include "tags/MP3File.h"
 
 #include "MP3FileTestSupport.h"
-#include "PictureTestUtil.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <cstring>
 
 using namespace fixture;
@@ -217,4 +218,41 @@ TEST(FileExInsertFreeSpace, FullFileSystemFailsAndLeavesTheFile)
         EXPECT_FALSE(file.InsertFreeSpace(100, 40 * 1024));
     }
     expectUnchanged(before, path);
+}
+
+// Each way a whole-file read fails gives its own cause; a FIFO named like a
+// file must not block the reader.
+TEST(FilePaths, ReadAllGivesTheCauseOfEachFailure)
+{
+    TempDir dir;
+    writeFile(dir.path("ten.txt"), repeat('a', 10));
+    ASSERT_EQ(::mkfifo(dir.path("pipe.txt").c_str(), 0600), 0);
+    struct Row {
+        const char* name;
+        std::string path;
+        std::uint64_t maxSize;
+        int error; // 0: read
+    } rows[] = {
+        {"fits", dir.path("ten.txt"), 10, 0},
+        {"one byte too many", dir.path("ten.txt"), 9, EFBIG},
+        {"missing", dir.path("none.txt"), 10, ENOENT},
+        {"folder", dir.path(), 10, EISDIR},
+        {"fifo", dir.path("pipe.txt"), 10, EINVAL},
+        {"below a file", dir.path("ten.txt/x"), 10, ENOTDIR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FilePaths::Bytes bytes;
+        int error = 0;
+        EXPECT_EQ(FilePaths::ReadAll(wxString::FromUTF8(row.path), row.maxSize, bytes, error), row.error == 0);
+        EXPECT_EQ(error, row.error) << std::strerror(error);
+        EXPECT_EQ(bytes.size(), row.error ? 0u : 10u);
+    }
+
+    // Removing what is already gone is what removal was for.
+    int error = 0;
+    EXPECT_TRUE(FilePaths::Remove(wxString::FromUTF8(dir.path("ten.txt")), error));
+    EXPECT_TRUE(FilePaths::Remove(wxString::FromUTF8(dir.path("ten.txt")), error));
+    EXPECT_FALSE(FilePaths::Remove(wxString::FromUTF8(dir.path()), error));
+    EXPECT_EQ(error, EISDIR);
 }

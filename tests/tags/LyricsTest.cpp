@@ -1,7 +1,7 @@
 #include "tags/Lyrics.h"
 
 #include "Mp3Builder.h"
-#include "PictureTestUtil.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,8 @@ TEST_F(LyricTest, LoadSizeLimitAndFailures)
     } rows[] = {
         {"64 KB", fits, nullptr},
         {"64 KB + 1", over, "' : The size of the file is more then 64 KB. It can not be loaded."},
-        {"missing", missing, "' : Can not read the file."},
+        {"missing", missing, "' : Can not read the file (No such file or directory)."},
+        {"folder", wxString::FromUTF8(dir.path()), "' : Can not read the file (Is a directory)."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -158,7 +159,7 @@ TEST_F(LyricTest, FailedSaveIsReportedAndKeepsNoTemporaryFile)
     LogCapture log;
     wxString path = wxString::FromUTF8(dir.path("no/such/folder/l.txt"));
     EXPECT_FALSE(lyric.Save(path));
-    EXPECT_TRUE(log.has("'" + path + "' : Can not write the file."));
+    EXPECT_TRUE(log.has("'" + path + "' : Can not write the file (No such file or directory)."));
 
     // A successful save leaves only the target in the folder.
     wxString good = wxString::FromUTF8(dir.path("l.txt"));

@@ -8,7 +8,7 @@
 #include "tags/FileNameConv.h"
 
 #include "MP3FileTestSupport.h"
-#include "PictureTestUtil.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>

@@ -3,7 +3,7 @@
 #include "tags/Id3v2TagParser.h"
 
 #include "MP3FileTestSupport.h"
-#include "PictureTestUtil.h"
+#include "LogCapture.h"
 #include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +277,20 @@ TEST_F(MP3FileSaveTest, AReadOnlyOrFullFileSystemFailsTheSave)
         EXPECT_TRUE(file->isModified());
         EXPECT_EQ(readFile(path), data);
         EXPECT_TRUE(log.has("'" + wxString(path) + "' : the tags could not be written (No space left on device)."));
+    }
+    {
+        // A file that vanished since it was loaded.
+        const std::string path = dir.path("gone.mp3");
+        writeFile(path, data);
+        auto file = load(path);
+        file->setField(MP3FieldCode::Title, "x");
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        LogOn on;
+        testutil::LogCapture log;
+        EXPECT_FALSE(file->save());
+        EXPECT_TRUE(file->isModified());
+        EXPECT_TRUE(log.has("'" + wxString(path) +
+                            "' : the file cannot be opened for writing (No such file or directory)."));
     }
 }
 

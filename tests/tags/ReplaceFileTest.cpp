@@ -1,7 +1,7 @@
 #include "tags/ReplaceFile.h"
 
 #include "Mp3Builder.h"
-#include "PictureTestUtil.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ protected:
     wxString path(const std::string& name) const { return wxString::FromUTF8(dir.path(name)); }
     bool replace(const std::string& name, const std::string& text) const
     {
-        return ReplaceFileContents(path(name), text.data(), text.size());
+        int error = 0;
+        return ReplaceFileContents(path(name), text.data(), text.size(), error);
     }
     std::string contents(const std::string& name) const
     {
@@ -84,8 +85,12 @@ TEST_F(ReplaceFileTest, FailuresLeaveTheFolderAsItWas)
     ASSERT_EQ(mkdir(dir.path("sub").c_str(), 0755), 0);
     writeFile(dir.path("sub/inside.txt"), bytes("kept"));
     LogCapture log;
-    EXPECT_FALSE(replace("sub", "data")) << "a folder is not replaced by a file";
+    int error = 0;
+    EXPECT_FALSE(ReplaceFileContents(path("sub"), "data", 4, error)) << "a folder is not replaced by a file";
+    EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(contents("sub/inside.txt"), "kept");
-    EXPECT_FALSE(replace("no/such/folder.txt", "data"));
+    EXPECT_FALSE(ReplaceFileContents(path("no/such/folder.txt"), "data", 4, error));
+    EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(entries(), 1u) << "no temporary file is left behind";
+    EXPECT_TRUE(log.errors.empty()) << "the caller says what could not be written";
 }

@@ -1,0 +1,3 @@
+#include "tags/PictureDecoder.h"
+
+const PictureDecoder* PictureDecoder::s_installed = nullptr;

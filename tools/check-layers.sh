@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Fails when the tag model or the editing core reaches the windows: a GUI header
+# included by src/tags, src/core, include/tags or include/core, or a GTK or
+# wxWidgets GUI library loaded by a program of the model (its test programs, the
+# benchmarks). A GUI class reached through a base header cannot link either: the
+# model links wxWidgets' base library only.
+# Usage: tools/check-layers.sh [build folder, default build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+status=0
+
+# wxWidgets headers of the GUI libraries (core, adv, aui, propgrid, html, ...),
+# by name; the base library's headers (strings, files, streams, configuration,
+# regular expressions, timers, processes) stay allowed.
+gui='wx/(aui|propgrid|html|richtext|xrc|stc|ribbon|gtk|gtk1|generic|persist|webview|media|gl|glcanvas'
+gui+='|grid|animate|frame|dialog|window|toplevel|panel|button|bmpbuttn|menu|menuitem|toolbar|tbarbase'
+gui+='|statusbr|control|ctrlsub|sizer|stattext|statbmp|statbox|statline|textctrl|combobox|choice|listbox'
+gui+='|listctrl|treectrl|treelist|dataview|notebook|bookctrl|gauge|slider|spinctrl|spinbutt|checkbox'
+gui+='|checklst|radiobox|radiobut|scrolbar|scrolwin|splitter|image|imag[a-z]*|bitmap|bmpbndl|icon|cursor'
+gui+='|colour|brush|pen|font|gdicmn|gdiobj|dc|dc[a-z]+|graphics|region|palette|clipbrd|dnd|dataobj|msgdlg'
+gui+='|filedlg|dirdlg|textdlg|choicdlg|progdlg|numdlg|fontdlg|colordlg|wizard|artprov|imaglist|settings'
+gui+='|display|caret|accel|popupwin|tooltip|timectrl|datectrl|calctrl|hyperlink|collpane|infobar|srchctrl'
+gui+='|richmsgdlg|aboutdlg|taskbar|uiaction|wx|minifram|mdi|layout|sashwin|laywin|headerctrl|renderer'
+gui+='|nonownedwnd|containr|validate|valtext|valnum|valgen|help|cshelp|printdlg|print|prntbase|vlbox|vscroll'
+gui+='|htmllbox|odcombo|bmpcbox|combo|editlbox|filectrl|filepicker|clrpicker|fontpicker|pickerbase|dirctrl'
+gui+='|activityindicator|addremovectrl|appprogress|commandlinkbutton|creddlg|rearrangectrl|richtooltip'
+gui+='|simplebook|tglbtn|anybutton|withimages|splash|joystick|sound|sysopt|overlay|rawbmp|mousemanager'
+gui+='|weakref_gui|xpmdecod|quantize|fdrepdlg|generic|listbook|choicebk|toolbook|treebook|aui)(\.h|/)'
+
+model_dirs=(src/tags src/core include/tags include/core)
+
+# 1. The include lines themselves.
+if hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]${gui}" "${model_dirs[@]}"); then
+    echo "check-layers: the model includes GUI headers:" >&2
+    echo "$hits" >&2
+    status=1
+fi
+
+# 2. What the model's programs load: no GTK, no wxWidgets GUI library.
+programs=()
+for p in "$build"/tests/{support,tags,core,settings}_tests "$build"/bench/*; do
+    [ -f "$p" ] && [ -x "$p" ] && programs+=("$p")
+done
+if [ ${#programs[@]} -eq 0 ]; then
+    echo "check-layers: no model program in $build; build first" >&2
+    status=1
+fi
+for p in "${programs[@]}"; do
+    if libs=$(ldd "$p" | grep -E 'libgtk|libgdk|libwx_gtk3u'); then
+        echo "check-layers: $p loads GUI libraries:" >&2
+        echo "$libs" >&2
+        status=1
+    fi
+done
+
+[ $status -eq 0 ] && echo "check-layers: the model stays below the windows"
+exit $status
