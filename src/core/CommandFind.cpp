@@ -33,7 +33,7 @@ bool CommandFind::prepare()
     if (m_invalidRegExp)
         return false;
     // Without a case to match, both sides are compared in lower case.
-    m_prepared = !m_data.useRegExp && !m_data.matchCase ? m_data.what.Lower() : m_data.what;
+    m_prepared = !m_data.useRegExp && !m_data.matchCase ? ToLowerText(m_data.what) : m_data.what;
     return true;
 }
 
@@ -47,7 +47,7 @@ bool CommandFind::matches(int row, int col) const
     if (text.empty())
         return false;
     if (!m_data.matchCase)
-        text.MakeLower();
+        text = ToLowerText(text);
     return CmpValue(m_prepared, text, m_data.wholeWord);
 }
 
