@@ -502,13 +502,13 @@ def both(*glyphs):
 
 
 def numbered_rows(seq):
+    # A number column beside rows of text: "123" counts rows, "121" restarts.
     def draw(c):
-        table(c, header=False)
-        c.line([(5.5, 2.5), (5.5, 13.5)], rgb('#b0b4b8'), 0.7)
+        c.rect(0.5, 0.5, 6.5, 15.5, rgb('#e4eefa'), rgb('#9fb8d6'), 0.8)
         for i, ch in enumerate(seq):
-            text(c, ch, 3.5, 4.6 + i * 3.5 - 0.3, BLUE, 0.42, 0.9)
-        for y in (4.5, 7.5, 10.5):
-            c.line([(7, y + 0.6), (12.5, y + 0.6)], rgb('#9aa0a6'), 0.8)
+            y = 3.3 + i * 4.7
+            text(c, ch, 3.4, y, BLUE, 0.78, 1.1)
+            c.line([(8.5, y), (15, y)], rgb('#7d8287'), 1.0)
     return draw
 
 
