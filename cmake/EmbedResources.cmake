@@ -1,0 +1,33 @@
+# Turns every image in DIR (*.png, *.gif) into a byte array of one generated
+# source file (OUTPUT), with a table that names each by its lower-case file
+# name and by its type, the upper-case extension ("PNG", "GIF"). Run as
+#   cmake -DDIR=... -DOUTPUT=... -P EmbedResources.cmake
+file(GLOB FILES "${DIR}/*.png" "${DIR}/*.gif")
+set(arrays "")
+set(entries "")
+set(index 0)
+list(SORT FILES)
+foreach(path IN LISTS FILES)
+  get_filename_component(name "${path}" NAME)
+  string(TOLOWER "${name}" name)
+  get_filename_component(ext "${path}" LAST_EXT)
+  string(SUBSTRING "${ext}" 1 -1 type)
+  string(TOUPPER "${type}" type)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n" bytes "${bytes}")
+  string(APPEND arrays "static const unsigned char data${index}[] = {\n${bytes}\n};\n")
+  string(APPEND entries "    {\"${name}\", \"${type}\", data${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+set(text "// Generated from resources/ at build time; do not edit.\n#include \"app/EmbeddedResources.h\"\n\nnamespace {\n${arrays}\nconst EmbeddedResource table[] = {\n${entries}};\n}\n\nconst EmbeddedResource* embeddedResources(std::size_t& count)\n{\n    count = sizeof(table) / sizeof(table[0]);\n    return table;\n}\n")
+# Rewritten only when it changed, so that an unchanged image set compiles nothing.
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+  if(old STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${text}")
