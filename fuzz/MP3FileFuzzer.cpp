@@ -370,8 +370,10 @@ void checkFrames(int beforeVersion, const std::vector<std::string>& beforeIds, c
         else
             ++expected[target];
     }
-    for (const std::string& id : frameIds(after))
-        ++found[id];
+    // The "=" mark says how a frame was listed, not which frame it is: a frame
+    // kept in its format (encrypted, grouped) after the save is still itself.
+    for (const std::string& listed : frameIds(after))
+        ++found[listed[0] == '=' ? listed.substr(1) : listed];
     for (const auto& [id, count] : expected)
         if (found[id] < count && !derived.count(id))
             fail("frames", "ID3v2 frame " + id + ": " + std::to_string(count) + " before the save (version 2." +
