@@ -2,6 +2,7 @@
 
 #include "tags/Id3v2TagParser.h"
 
+#include "Id3v2TestSupport.h"
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
 #include "ScopedTmpfs.h"
@@ -17,6 +18,7 @@
 
 using namespace fixture;
 using namespace mp3test;
+using id3test::B;
 
 namespace {
 
@@ -124,6 +126,45 @@ TEST_F(MP3FileSaveTest, ATagWhoseValuesDidNotChangeIsLeftAsItIs)
         const Bytes saved = readFile(path);
         EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), saved.rbegin()));
         EXPECT_EQ(saved[3], 3);
+    }
+}
+
+// A zero inside a text (a frame whose size took in the bytes of the next one,
+// an ID3v2.3 writer that separated values by zeros) would end the value for
+// every other reader: it is written as a space, in UTF-16 as in ISO-8859-1,
+// so that what was saved is what reloads, and a second save changes nothing.
+TEST_F(MP3FileSaveTest, AZeroInsideATextIsSavedAsASpaceInEveryEncoding)
+{
+    struct Row {
+        const char* name;
+        Id3v2Frame frame;
+        MP3FieldCode code;
+        wxString reloaded;
+    };
+    const Bytes utf16 = B("\x01\xFF\xFE" "A\0r\0t\0\0\0T\0A\0L\0B\0");
+    const Row rows[] = {
+        {"ISO-8859-1 text", rawFrame("TPE1", B("\0Art\0TALB")), MP3FieldCode::Artist, "Art TALB"},
+        {"UTF-16 text", rawFrame("TPE1", utf16), MP3FieldCode::Artist, "Art TALB"},
+        {"UTF-16 comment", rawFrame("COMM", B("\x01" "eng\xFF\xFE\0\0\xFF\xFE" "A\0\0\0B\0")), MP3FieldCode::Comment,
+         "A B"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Id3v2Spec spec;
+        spec.frames = {textFrame("TIT2", "Title"), row.frame};
+        const std::string path = put(concat({id3v2Tag(spec), audio()}));
+        auto file = load(path);
+        ASSERT_NE(file->getFieldOfTag(row.code, Id3v2Tag).Find(wxUniChar(0)), wxNOT_FOUND);
+        file->setFieldOfTag(MP3FieldCode::Title, "Edited", Id3v2Tag);
+        ASSERT_TRUE(file->save());
+        const Bytes once = readFile(path);
+
+        auto back = load(path);
+        EXPECT_EQ(back->getFieldOfTag(row.code, Id3v2Tag), row.reloaded);
+        back->setFieldOfTag(MP3FieldCode::Title, "Edited", Id3v2Tag);
+        back->setModified(true);
+        ASSERT_TRUE(back->save());
+        EXPECT_EQ(readFile(path), once);
     }
 }
 
