@@ -97,7 +97,10 @@ const Options& options()
 std::string utf8(const wxString& text)
 {
     const wxScopedCharBuffer buffer = text.utf8_str();
-    std::string out(buffer.data(), buffer.length());
+    std::string out;
+    // A zero would cut the message where it is printed.
+    for (std::size_t i = 0; i < buffer.length(); ++i)
+        out += buffer.data()[i] == '\0' ? std::string("\\0") : std::string(1, buffer.data()[i]);
     if (out.size() > 120)
         out = out.substr(0, 120) + "...(" + std::to_string(out.size()) + " bytes)";
     return out;
@@ -250,6 +253,11 @@ void checkValues(const MP3File& before, const MP3File& after)
         for (const auto& [code, value] : was.fields) {
             wxString expected = value;
             wxString reread = now.fields.at(code);
+            // What reads back exactly as it was is right whatever the rules
+            // below expect of a rewritten value: a tag whose values did not
+            // change is left in the file as it was, zeros in a text included.
+            if (reread == value)
+                continue;
             // A tag emptied over an old one is written as one blank comment,
             // and so is an ID3v1 block that only carries a Lyrics3 block.
             if (code == MP3FieldCode::Comment && expected.empty() && reread == " ")
