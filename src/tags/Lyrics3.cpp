@@ -129,8 +129,13 @@ bool Lyrics3::hasId3v1(FileEx& file, bool& found, wxFileOffset& pos, wxFileOffse
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     found = false;
     wxFileOffset len = file.FileLength();
-    if (len < wxFileOffset(Id3v1Len))
+    if (len < 0)
         return false;
+    // Too short to hold an ID3v1 block: there is none, which is no failure.
+    if (len < wxFileOffset(Id3v1Len)) {
+        pos = len;
+        return true;
+    }
     pos = len - Id3v1Len;
     if (pos < floor)
         return true;

@@ -168,6 +168,55 @@ TEST_F(MP3FileSaveTest, AZeroInsideATextIsSavedAsASpaceInEveryEncoding)
     }
 }
 
+// A file shorter than an ID3v1 block simply has none: the save appends one.
+// (An ID3v2 tag needs a file of 10 bytes at least, an ID3v1 block does not.)
+TEST_F(MP3FileSaveTest, AFileShorterThanAnId3v1BlockGetsOne)
+{
+    Id3v2Spec empty;
+    struct Row {
+        const char* name;
+        Bytes file;
+        bool id3v2; // the edit sets the ID3v2 side too
+    };
+    const Row rows[] = {
+        {"empty file", {}, false},
+        {"a few bytes", junk(9), false},
+        {"10 bytes", junk(10), true},
+        {"127 bytes", junk(127), true},
+        {"an empty ID3v2 tag and a little audio", concat({id3v2Tag(empty), junk(60)}), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = put(row.file);
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag);
+        if (row.id3v2)
+            file->setFieldOfTag(MP3FieldCode::Artist, "Tagged", Id3v2Tag);
+        EXPECT_TRUE(file->save());
+
+        const Bytes saved = readFile(path);
+        if (saved.size() < row.file.size() + 128) {
+            ADD_FAILURE() << "no ID3v1 block appended: " << saved.size() << " bytes";
+            continue;
+        }
+        EXPECT_EQ(std::string(saved.end() - 128, saved.end() - 125), "TAG");
+        const std::uint32_t tag = tagExtent(saved);
+        EXPECT_TRUE(std::equal(row.file.begin() + tagExtent(row.file), row.file.end(), saved.begin() + tag));
+        auto back = load(path);
+        EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "Short");
+        EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Artist, Id3v2Tag), row.id3v2 ? "Tagged" : "");
+    }
+
+    // A block appended to the start of an ID3v2 header would complete that
+    // header and lie inside the tag it declares: refused, the file unchanged.
+    const Bytes cut = B("ID3\x03\0\0");
+    const std::string path = put(cut);
+    auto file = load(path);
+    file->setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag);
+    EXPECT_FALSE(file->save());
+    EXPECT_EQ(readFile(path), cut);
+}
+
 TEST_F(MP3FileSaveTest, RenameFollowsTheFileNameField)
 {
     const Bytes data = concat({id3v2Tag(v2Spec(3)), audio(), id3v1(v1Spec())});
@@ -248,8 +297,8 @@ TEST_F(MP3FileSaveTest, AVanishedFileOrAnUnreadableTagFailsTheSave)
 
 // A save that says it is done has put the value in the file, whatever the file
 // was cut to; one that fails leaves the file modified. Files cut inside the
-// ID3v2 tag cannot take ID3v2 values and files under 128 bytes no ID3v1 block,
-// so some saves fail, but none may claim success for a value it did not write.
+// ID3v2 tag cannot take ID3v2 values nor a block at their end, so some saves
+// fail, but none may claim success for a value it did not write.
 TEST_F(MP3FileSaveTest, ASaveOfAFileCutAnywhereIsDoneOrReportedAsFailed)
 {
     Id3v2Spec head = v2Spec(4);
