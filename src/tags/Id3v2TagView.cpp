@@ -886,7 +886,10 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     TagId3v2Frame* comment = nullptr;
     TagId3v2Frame* rating = nullptr;
     for (const auto& frame : frames) {
-        if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get()); comm && comm->description().empty())
+        // A comment kept as bytes (encrypted, say) has no description to
+        // read, and is not the one the load showed.
+        if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get());
+            comm && !comm->isRaw() && comm->description().empty())
             comment = comm;
         if (frame->code() == MP3FieldCode::Rating)
             rating = frame.get();
