@@ -161,10 +161,11 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
     wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
 
     const wxFileOffset length = file.FileLength();
-    if (length == wxInvalidOffset || length < BlockSize)
+    if (length == wxInvalidOffset)
         return false;
+    // A file shorter than a block has none; the new one is appended.
     bool hasOld = false;
-    if (length - BlockSize >= floor) {
+    if (length >= BlockSize && length - BlockSize >= floor) {
         char head[3];
         if (!file.ReadAt(length - BlockSize, head, sizeof head))
             return false;

@@ -338,7 +338,7 @@ TEST_F(Id3v1File, EmptyViewBehindALyrics3BlockKeepsABlock)
     }
 }
 
-TEST_F(Id3v1File, ShortFileFailsAndStaysUnchanged)
+TEST_F(Id3v1File, AShortFileHasNoBlockAndGetsOne)
 {
     const Bytes small = fixture::junk(50);
     for (bool empty : {false, true}) {
@@ -346,9 +346,13 @@ TEST_F(Id3v1File, ShortFileFailsAndStaysUnchanged)
         write(small);
         Id3v1TagView v = empty ? Id3v1TagView() : view("Title", "", "", "", "", "1", "Rock");
         int size = -1;
-        EXPECT_FALSE(store(v, false, &size));
-        EXPECT_EQ(size, 0);
-        EXPECT_EQ(read(), small);
+        EXPECT_TRUE(store(v, false, &size));
+        EXPECT_EQ(size, empty ? 0 : 128);
+        const Bytes data = read();
+        ASSERT_EQ(data.size(), small.size() + (empty ? 0 : 128));
+        EXPECT_EQ(slice(data, 0, small.size()), small);
+        if (!empty)
+            EXPECT_EQ(slice(data, small.size(), 3), fixture::bytes("TAG"));
     }
 }
 
