@@ -142,6 +142,8 @@ bool Id3v1TagParser::pack(Id3v1TagView& view, bool lyrics3Written, unsigned char
     std::memcpy(block, "TAG", 3);
     for (const TextArea& area : TextAreas) {
         std::string bytes = LegacyConv::encode(view.getField(area.code));
+        // A zero ends the field for every reader: the rest would be lost.
+        std::replace(bytes.begin(), bytes.end(), '\0', ' ');
         std::memcpy(block + area.offset, bytes.data(), std::min(bytes.size(), size_t(area.length)));
     }
     block[MarkerOffset] = 0;

@@ -265,6 +265,24 @@ TEST_F(Id3v1File, StoreCutsTextToItsArea)
     EXPECT_EQ(back.getField(MP3FieldCode::Comment), std::string(28, 'c'));
 }
 
+// A zero ends a field for every reader: one inside a value (copied from an
+// ID3v2 text that held one) is written as a space, so that the rest reads back.
+TEST_F(Id3v1File, AZeroInsideAValueIsWrittenAsASpace)
+{
+    write(audio(1));
+    const wxString zero(wxUniChar(0));
+    Id3v1TagView v = view("", "", "", "", "", "1", "");
+    v.setField(MP3FieldCode::Title, zero + zero + "A" + zero + "B");
+    v.setField(MP3FieldCode::Album, "C" + zero);
+    ASSERT_TRUE(store(v));
+
+    Bytes block = slice(read(), audio(1).size(), 128);
+    EXPECT_EQ(slice(block, 3, 6), fixture::concat({fixture::bytes("  A B"), Bytes{0}}));
+    Id3v1TagView back = load();
+    EXPECT_EQ(back.getField(MP3FieldCode::Title), "  A B");
+    EXPECT_EQ(back.getField(MP3FieldCode::Album), "C ");
+}
+
 TEST_F(Id3v1File, EveryPrintableByteRoundTripsThroughAFile)
 {
     // 0x20-0xFF in 30-byte pieces, each through a title: store, load, store
