@@ -267,9 +267,8 @@ void checkValues(const MP3File& before, const MP3File& after)
             if (code == MP3FieldCode::AudioLength && expected.empty() &&
                 reread == after.getFieldOfTag(MP3FieldCode::Duration, mode))
                 reread.clear();
-            // A text frame of one value writes a NUL inside it as a space.
-            if (mode == Id3v2Tag)
-                expected.Replace(wxString(wxUniChar(0)), " ");
+            // A NUL inside a text is written as a space, on either side.
+            expected.Replace(wxString(wxUniChar(0)), " ");
             // The play counter and the rating are numbers: other text is no
             // value these fields can hold.
             if ((code == MP3FieldCode::PlayCounter || code == MP3FieldCode::Rating) &&
