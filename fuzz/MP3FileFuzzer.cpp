@@ -31,6 +31,7 @@
 #include "tags/Id3Genres.h"
 #include "tags/Id3v2FrameIds.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/LegacyConv.h"
 #include "tags/MP3File.h"
 #include "tags/MP3TagCommon.h"
 #include "tags/MusicMatch.h"
@@ -245,6 +246,18 @@ wxString id3v1TrackThroughFile(const wxString& value)
     return wxString::Format("%lld", number);
 }
 
+// Whether the saved tag (the frames the save left in the model) holds a
+// comment without description that reads text.
+bool keptUndescribedComment(const MP3File& saved, const wxString& text)
+{
+    for (const auto& frame : saved.id3v2().rawView().frames()) {
+        const auto* comm = dynamic_cast<const TagId3v2FrameCOMM*>(frame.get());
+        if (comm && !comm->isRaw() && comm->description().empty() && comm->getValue() == text)
+            return true;
+    }
+    return false;
+}
+
 void checkValues(const MP3File& before, const MP3File& after)
 {
     for (int mode : {int(Id3v1Tag), int(Id3v2Tag)}) {
@@ -273,6 +286,22 @@ void checkValues(const MP3File& before, const MP3File& after)
             // value these fields can hold.
             if ((code == MP3FieldCode::PlayCounter || code == MP3FieldCode::Rating) &&
                 (expected.empty() || expected.find_first_not_of("0123456789") != wxString::npos))
+                continue;
+            // The rating is one byte: a larger number is written as 0.
+            unsigned long rating = 0;
+            if (mode == Id3v2Tag && code == MP3FieldCode::Rating && (!expected.ToULong(&rating) || rating > 255))
+                expected = "0";
+            // The audio length is written in the legacy charset: characters
+            // it has no byte for become '?'.
+            if (mode == Id3v2Tag && code == MP3FieldCode::AudioLength) {
+                const std::string bytes = LegacyConv::encode(expected);
+                expected = LegacyConv::decode(bytes.data(), bytes.size());
+            }
+            // Of several comments without description the field shows and
+            // edits the last one; the others are kept, and an emptied field
+            // shows the one before it after the reload.
+            if (mode == Id3v2Tag && code == MP3FieldCode::Comment && expected.empty() &&
+                keptUndescribedComment(before, reread))
                 continue;
             // Links are ISO-8859-1 in the file: other characters become '?'.
             if (mode == Id3v2Tag && code >= MP3FieldCode::AudioFileWebPage) {
@@ -313,17 +342,29 @@ int codeOfId23(const std::string& id)
 // The identifiers of the frames a save is bound to keep: a frame that asks
 // to be discarded when the tag is altered may go. A frame in a format other
 // than plain (compressed, encrypted...) is kept under its own identifier:
-// "=" in front of it says so.
+// "=" in front of it says so. "~" marks an ID3v2.4 frame compressed without a
+// data length indicator: ID3v2.3 must state its decompressed size, which only
+// data that inflates tells, so the conversion may leave it out.
 std::vector<std::string> frameIds(const MP3File& file)
 {
     std::vector<std::string> ids;
     for (const auto& frame : file.id3v2().rawView().frames()) {
-        if (frame->header().discardOnTagAlteration())
+        const Id3v2FrameHeaderParser& header = frame->header();
+        if (header.discardOnTagAlteration())
             continue;
         const std::string id(frame->id().utf8_str());
-        ids.push_back(frame->header().formatFlags() != 0 ? "=" + id : id);
+        if (frame->version() == 2 && header.isCompressed() && !header.hasDataLengthIndicator())
+            ids.push_back("~" + id);
+        else
+            ids.push_back(header.formatFlags() != 0 ? "=" + id : id);
     }
     return ids;
+}
+
+// The identifier of a listed frame, without its mark.
+std::string bareId(const std::string& listed)
+{
+    return listed[0] == '=' || listed[0] == '~' ? listed.substr(1) : listed;
 }
 
 // The identifiers the frames of a tag of version `version` (0 ID3v2.2, 1
@@ -333,6 +374,8 @@ std::vector<std::string> frameIds(const MP3File& file)
 // lists one IPLS.
 std::string idAfterSave(const std::string& id, int version)
 {
+    if (id[0] == '~')
+        return "";
     if (id[0] == '=')
         return id.substr(1);
     if (version == 0)
@@ -362,7 +405,7 @@ void checkFrames(int beforeVersion, const std::vector<std::string>& beforeIds, c
     std::map<std::string, int> expected, found;
     std::set<std::string> derived; // frames the conversion makes: present, not counted
     for (const std::string& listed : beforeIds) {
-        const std::string id = listed[0] == '=' ? listed.substr(1) : listed;
+        const std::string id = bareId(listed);
         const std::string target = converted ? idAfterSave(listed, beforeVersion) : id;
         if (target.empty())
             continue;
@@ -377,10 +420,10 @@ void checkFrames(int beforeVersion, const std::vector<std::string>& beforeIds, c
         else
             ++expected[target];
     }
-    // The "=" mark says how a frame was listed, not which frame it is: a frame
+    // The marks say how a frame was listed, not which frame it is: a frame
     // kept in its format (encrypted, grouped) after the save is still itself.
     for (const std::string& listed : frameIds(after))
-        ++found[listed[0] == '=' ? listed.substr(1) : listed];
+        ++found[bareId(listed)];
     for (const auto& [id, count] : expected)
         if (found[id] < count && !derived.count(id))
             fail("frames", "ID3v2 frame " + id + ": " + std::to_string(count) + " before the save (version 2." +
