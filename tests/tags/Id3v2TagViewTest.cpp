@@ -700,6 +700,27 @@ TEST_F(Id3v2TagViewTest, TimestampsInAnIdv23TagFeedTheYears)
     }
 }
 
+// A format byte with only bits that no version defines changes nothing in the
+// body: such a time stamp is one like any other, shown, converted and kept.
+TEST_F(Id3v2TagViewTest, ATimestampWithUndefinedFormatBitsIsOneLikeAnyOther)
+{
+    const Bytes body = B("\0" "1999");
+    for (int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        Id3v2Spec spec;
+        spec.version = version;
+        spec.frames = {fixture::textFrame("TIT2", "t"), fixture::rawFrame("TDOR", body, version == 4 ? 0x0020 : 0x0010)};
+        write(spec);
+        auto tag = load();
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::OriginalYear), "1999");
+        tag->view.setField(MP3FieldCode::Year, "2010");
+        ASSERT_TRUE(save(*tag));
+        auto back = load();
+        EXPECT_EQ(back->view.getField(MP3FieldCode::OriginalYear), "1999");
+        EXPECT_EQ(back->view.getField(MP3FieldCode::Year), "2010");
+    }
+}
+
 } // namespace
 
 // The ID3v2 standard allows several frames of one kind that differ by their
