@@ -353,10 +353,13 @@ std::vector<std::string> frameIds(const MP3File& file)
         if (header.discardOnTagAlteration())
             continue;
         const std::string id(frame->id().utf8_str());
+        // Format bits that no version defines change nothing in the body.
+        const bool format = header.isCompressed() || header.isEncrypted() || header.hasGroupingId() ||
+                            header.hasDataLengthIndicator() || header.isUnsynchronised();
         if (frame->version() == 2 && header.isCompressed() && !header.hasDataLengthIndicator())
             ids.push_back("~" + id);
         else
-            ids.push_back(header.formatFlags() != 0 ? "=" + id : id);
+            ids.push_back(format ? "=" + id : id);
     }
     return ids;
 }
