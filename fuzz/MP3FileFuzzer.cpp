@@ -342,9 +342,11 @@ int codeOfId23(const std::string& id)
 // The identifiers of the frames a save is bound to keep: a frame that asks
 // to be discarded when the tag is altered may go. A frame in a format other
 // than plain (compressed, encrypted...) is kept under its own identifier:
-// "=" in front of it says so. "~" marks an ID3v2.4 frame compressed without a
-// data length indicator: ID3v2.3 must state its decompressed size, which only
-// data that inflates tells, so the conversion may leave it out.
+// "=" in front of it says so. "~" marks an ID3v2.4 frame that the conversion
+// to ID3v2.3 may leave out: one compressed without a data length indicator
+// (ID3v2.3 must state the decompressed size, which only data that inflates
+// tells), or one too short for the group, method and length bytes its flags
+// announce (a damaged frame, kept as it is only where it is not converted).
 std::vector<std::string> frameIds(const MP3File& file)
 {
     std::vector<std::string> ids;
@@ -356,7 +358,10 @@ std::vector<std::string> frameIds(const MP3File& file)
         // Format bits that no version defines change nothing in the body.
         const bool format = header.isCompressed() || header.isEncrypted() || header.hasGroupingId() ||
                             header.hasDataLengthIndicator() || header.isUnsynchronised();
-        if (frame->version() == 2 && header.isCompressed() && !header.hasDataLengthIndicator())
+        const std::size_t extras = (header.hasGroupingId() ? 1 : 0) + (header.isEncrypted() ? 1 : 0) +
+                                   (header.hasDataLengthIndicator() ? 4 : 0);
+        if (frame->version() == 2 && ((header.isCompressed() && !header.hasDataLengthIndicator()) ||
+                                      (frame->isRaw() && frame->rawData().size() < extras)))
             ids.push_back("~" + id);
         else
             ids.push_back(format ? "=" + id : id);
