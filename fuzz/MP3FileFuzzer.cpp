@@ -175,8 +175,11 @@ std::uint64_t id3v2Extent(const Bytes& file)
 
 // Where the blocks at the end of the file begin, by the model's own probes:
 // the ID3v1 side (ID3v1 block and Lyrics3 block) as the loaded file measured
-// it, and the APEv2 and MusicMatch blocks in front of it.
-std::uint64_t endBlocksStart(const std::string& path, const MP3File& loaded, std::uint64_t length)
+// it, and the APEv2 and MusicMatch blocks in front of it. Bytes that only
+// look like one of these blocks, reaching back into the ID3v2 tag (which ends
+// at tagEnd), are no block: they are audio, and the model takes them so too.
+std::uint64_t endBlocksStart(const std::string& path, const MP3File& loaded, std::uint64_t length,
+                             std::uint64_t tagEnd)
 {
     std::uint64_t endBytes = std::uint64_t(std::max(0, loaded.id3v1().sizeInFile()));
     FileEx file;
@@ -185,10 +188,14 @@ std::uint64_t endBlocksStart(const std::string& path, const MP3File& loaded, std
         if (file.Open(path, wxFile::read)) {
             wxFileOffset size = 0;
             const wxFileOffset v1 = wxFileOffset(endBytes);
+            auto block = [&](std::uint64_t bytes) {
+                if (endBytes + bytes <= length && length - endBytes - bytes >= tagEnd)
+                    endBytes += bytes;
+            };
             if (MusicMatchTag::load(file, size, v1))
-                endBytes += std::uint64_t(size);
+                block(std::uint64_t(size));
             if (APEv2Tag::load(file, size, v1))
-                endBytes += std::uint64_t(size);
+                block(std::uint64_t(size));
         }
     }
     return endBytes > length ? 0 : length - endBytes;
@@ -536,7 +543,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> beforeIds = frameIds(file);
     const int beforeVersion = file.id3v2().rawView().version();
     const std::uint64_t oldTag = id3v2Extent(input.file);
-    const std::uint64_t oldEnd = endBlocksStart(path, file, input.file.size());
+    const std::uint64_t oldEnd = endBlocksStart(path, file, input.file.size(), oldTag);
     if (options().tolerateKnown && oldTag > input.file.size())
         return 0;
 
@@ -578,7 +585,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkFrames(beforeVersion, beforeIds, file, reloaded, editedCodes);
 
     const std::uint64_t newTag = id3v2Extent(written);
-    const std::uint64_t newEnd = endBlocksStart(path, reloaded, written.size());
+    const std::uint64_t newEnd = endBlocksStart(path, reloaded, written.size(), newTag);
     // A file the save left as it was keeps the blocks it had (a cut tag reaching
     // past the end of the file included): only what a save wrote is checked.
     const bool changed = written != input.file;
