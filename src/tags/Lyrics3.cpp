@@ -50,6 +50,8 @@ bool hasTimeStamp(const wxString& text)
 std::string capped(const wxString& value)
 {
     std::string bytes = LegacyConv::encode(value);
+    // As in the ID3v1 block, which must hold the start of the long form.
+    std::replace(bytes.begin(), bytes.end(), '\0', ' ');
     if (bytes.size() > std::size_t(Lyrics3::MaxFieldSize))
         bytes.resize(Lyrics3::MaxFieldSize);
     return bytes;

@@ -168,6 +168,31 @@ TEST_F(MP3FileSaveTest, AZeroInsideATextIsSavedAsASpaceInEveryEncoding)
     }
 }
 
+// On the ID3v1 side too, in the ID3v1 block and in the Lyrics3 fields that
+// hold the long form of a value.
+TEST_F(MP3FileSaveTest, AZeroInsideAnId3v1ValueIsSavedAsASpace)
+{
+    const wxString zero(wxUniChar(0));
+    struct Row {
+        const char* name;
+        wxString value;
+    };
+    const Row rows[] = {
+        {"short", "Al" + zero + "bum"},
+        {"long: the Lyrics3 block holds it", "Album/REPLAYGAIN_TRACK_GAIN" + zero + "-6.5 dB and more"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = put(concat({audio(), id3v1(v1Spec())}));
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Album, row.value, Id3v1Tag);
+        ASSERT_TRUE(file->save());
+        wxString expected = row.value;
+        expected.Replace(zero, " ");
+        EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Album, Id3v1Tag), expected);
+    }
+}
+
 // A file shorter than an ID3v1 block simply has none: the save appends one.
 // (An ID3v2 tag needs a file of 10 bytes at least, an ID3v1 block does not.)
 TEST_F(MP3FileSaveTest, AFileShorterThanAnId3v1BlockGetsOne)
