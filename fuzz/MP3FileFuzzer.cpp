@@ -283,10 +283,12 @@ void checkValues(const MP3File& before, const MP3File& after)
             if (code == MP3FieldCode::Comment && expected.empty() && reread == " ")
                 reread.clear();
             // Without a TLEN frame the load derives the audio length from the
-            // audio (a removed tag loses it).
-            if (code == MP3FieldCode::AudioLength && expected.empty() &&
+            // audio (a removed tag loses it), and so it does for a TLEN that
+            // holds no positive number of milliseconds.
+            long length = 0;
+            if (code == MP3FieldCode::AudioLength && (!expected.ToLong(&length) || length <= 0) &&
                 reread == after.getFieldOfTag(MP3FieldCode::Duration, mode))
-                reread.clear();
+                continue;
             // A NUL inside a text is written as a space, on either side.
             expected.Replace(wxString(wxUniChar(0)), " ");
             // The play counter and the rating are numbers: other text is no
