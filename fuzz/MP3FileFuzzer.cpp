@@ -31,6 +31,7 @@
 #include "tags/Id3Genres.h"
 #include "tags/Id3v2FrameIds.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/LegacyConv.h"
 #include "tags/MP3File.h"
 #include "tags/MP3TagCommon.h"
 #include "tags/MusicMatch.h"
@@ -97,7 +98,10 @@ const Options& options()
 std::string utf8(const wxString& text)
 {
     const wxScopedCharBuffer buffer = text.utf8_str();
-    std::string out(buffer.data(), buffer.length());
+    std::string out;
+    // A zero would cut the message where it is printed.
+    for (std::size_t i = 0; i < buffer.length(); ++i)
+        out += buffer.data()[i] == '\0' ? std::string("\\0") : std::string(1, buffer.data()[i]);
     if (out.size() > 120)
         out = out.substr(0, 120) + "...(" + std::to_string(out.size()) + " bytes)";
     return out;
@@ -171,8 +175,11 @@ std::uint64_t id3v2Extent(const Bytes& file)
 
 // Where the blocks at the end of the file begin, by the model's own probes:
 // the ID3v1 side (ID3v1 block and Lyrics3 block) as the loaded file measured
-// it, and the APEv2 and MusicMatch blocks in front of it.
-std::uint64_t endBlocksStart(const std::string& path, const MP3File& loaded, std::uint64_t length)
+// it, and the APEv2 and MusicMatch blocks in front of it. Bytes that only
+// look like one of these blocks, reaching back into the ID3v2 tag (which ends
+// at tagEnd), are no block: they are audio, and the model takes them so too.
+std::uint64_t endBlocksStart(const std::string& path, const MP3File& loaded, std::uint64_t length,
+                             std::uint64_t tagEnd)
 {
     std::uint64_t endBytes = std::uint64_t(std::max(0, loaded.id3v1().sizeInFile()));
     FileEx file;
@@ -181,10 +188,14 @@ std::uint64_t endBlocksStart(const std::string& path, const MP3File& loaded, std
         if (file.Open(path, wxFile::read)) {
             wxFileOffset size = 0;
             const wxFileOffset v1 = wxFileOffset(endBytes);
+            auto block = [&](std::uint64_t bytes) {
+                if (endBytes + bytes <= length && length - endBytes - bytes >= tagEnd)
+                    endBytes += bytes;
+            };
             if (MusicMatchTag::load(file, size, v1))
-                endBytes += std::uint64_t(size);
+                block(std::uint64_t(size));
             if (APEv2Tag::load(file, size, v1))
-                endBytes += std::uint64_t(size);
+                block(std::uint64_t(size));
         }
     }
     return endBytes > length ? 0 : length - endBytes;
@@ -242,6 +253,18 @@ wxString id3v1TrackThroughFile(const wxString& value)
     return wxString::Format("%lld", number);
 }
 
+// Whether the saved tag (the frames the save left in the model) holds a
+// comment without description that reads text.
+bool keptUndescribedComment(const MP3File& saved, const wxString& text)
+{
+    for (const auto& frame : saved.id3v2().rawView().frames()) {
+        const auto* comm = dynamic_cast<const TagId3v2FrameCOMM*>(frame.get());
+        if (comm && !comm->isRaw() && comm->description().empty() && comm->getValue() == text)
+            return true;
+    }
+    return false;
+}
+
 void checkValues(const MP3File& before, const MP3File& after)
 {
     for (int mode : {int(Id3v1Tag), int(Id3v2Tag)}) {
@@ -250,22 +273,44 @@ void checkValues(const MP3File& before, const MP3File& after)
         for (const auto& [code, value] : was.fields) {
             wxString expected = value;
             wxString reread = now.fields.at(code);
+            // What reads back exactly as it was is right whatever the rules
+            // below expect of a rewritten value: a tag whose values did not
+            // change is left in the file as it was, zeros in a text included.
+            if (reread == value)
+                continue;
             // A tag emptied over an old one is written as one blank comment,
             // and so is an ID3v1 block that only carries a Lyrics3 block.
             if (code == MP3FieldCode::Comment && expected.empty() && reread == " ")
                 reread.clear();
             // Without a TLEN frame the load derives the audio length from the
-            // audio (a removed tag loses it).
-            if (code == MP3FieldCode::AudioLength && expected.empty() &&
+            // audio (a removed tag loses it), and so it does for a TLEN that
+            // holds no positive number of milliseconds.
+            long length = 0;
+            if (code == MP3FieldCode::AudioLength && (!expected.ToLong(&length) || length <= 0) &&
                 reread == after.getFieldOfTag(MP3FieldCode::Duration, mode))
-                reread.clear();
-            // A text frame of one value writes a NUL inside it as a space.
-            if (mode == Id3v2Tag)
-                expected.Replace(wxString(wxUniChar(0)), " ");
+                continue;
+            // A NUL inside a text is written as a space, on either side.
+            expected.Replace(wxString(wxUniChar(0)), " ");
             // The play counter and the rating are numbers: other text is no
             // value these fields can hold.
             if ((code == MP3FieldCode::PlayCounter || code == MP3FieldCode::Rating) &&
                 (expected.empty() || expected.find_first_not_of("0123456789") != wxString::npos))
+                continue;
+            // The rating is one byte: a larger number is written as 0.
+            unsigned long rating = 0;
+            if (mode == Id3v2Tag && code == MP3FieldCode::Rating && (!expected.ToULong(&rating) || rating > 255))
+                expected = "0";
+            // The audio length is written in the legacy charset: characters
+            // it has no byte for become '?'.
+            if (mode == Id3v2Tag && code == MP3FieldCode::AudioLength) {
+                const std::string bytes = LegacyConv::encode(expected);
+                expected = LegacyConv::decode(bytes.data(), bytes.size());
+            }
+            // Of several comments without description the field shows and
+            // edits the last one; the others are kept, and an emptied field
+            // shows the one before it after the reload.
+            if (mode == Id3v2Tag && code == MP3FieldCode::Comment && expected.empty() &&
+                keptUndescribedComment(before, reread))
                 continue;
             // Links are ISO-8859-1 in the file: other characters become '?'.
             if (mode == Id3v2Tag && code >= MP3FieldCode::AudioFileWebPage) {
@@ -306,17 +351,37 @@ int codeOfId23(const std::string& id)
 // The identifiers of the frames a save is bound to keep: a frame that asks
 // to be discarded when the tag is altered may go. A frame in a format other
 // than plain (compressed, encrypted...) is kept under its own identifier:
-// "=" in front of it says so.
+// "=" in front of it says so. "~" marks an ID3v2.4 frame that the conversion
+// to ID3v2.3 may leave out: one compressed without a data length indicator
+// (ID3v2.3 must state the decompressed size, which only data that inflates
+// tells), or one too short for the group, method and length bytes its flags
+// announce (a damaged frame, kept as it is only where it is not converted).
 std::vector<std::string> frameIds(const MP3File& file)
 {
     std::vector<std::string> ids;
     for (const auto& frame : file.id3v2().rawView().frames()) {
-        if (frame->header().discardOnTagAlteration())
+        const Id3v2FrameHeaderParser& header = frame->header();
+        if (header.discardOnTagAlteration())
             continue;
         const std::string id(frame->id().utf8_str());
-        ids.push_back(frame->header().formatFlags() != 0 ? "=" + id : id);
+        // Format bits that no version defines change nothing in the body.
+        const bool format = header.isCompressed() || header.isEncrypted() || header.hasGroupingId() ||
+                            header.hasDataLengthIndicator() || header.isUnsynchronised();
+        const std::size_t extras = (header.hasGroupingId() ? 1 : 0) + (header.isEncrypted() ? 1 : 0) +
+                                   (header.hasDataLengthIndicator() ? 4 : 0);
+        if (frame->version() == 2 && ((header.isCompressed() && !header.hasDataLengthIndicator()) ||
+                                      (frame->isRaw() && frame->rawData().size() < extras)))
+            ids.push_back("~" + id);
+        else
+            ids.push_back(format ? "=" + id : id);
     }
     return ids;
+}
+
+// The identifier of a listed frame, without its mark.
+std::string bareId(const std::string& listed)
+{
+    return listed[0] == '=' || listed[0] == '~' ? listed.substr(1) : listed;
 }
 
 // The identifiers the frames of a tag of version `version` (0 ID3v2.2, 1
@@ -326,6 +391,8 @@ std::vector<std::string> frameIds(const MP3File& file)
 // lists one IPLS.
 std::string idAfterSave(const std::string& id, int version)
 {
+    if (id[0] == '~')
+        return "";
     if (id[0] == '=')
         return id.substr(1);
     if (version == 0)
@@ -355,7 +422,7 @@ void checkFrames(int beforeVersion, const std::vector<std::string>& beforeIds, c
     std::map<std::string, int> expected, found;
     std::set<std::string> derived; // frames the conversion makes: present, not counted
     for (const std::string& listed : beforeIds) {
-        const std::string id = listed[0] == '=' ? listed.substr(1) : listed;
+        const std::string id = bareId(listed);
         const std::string target = converted ? idAfterSave(listed, beforeVersion) : id;
         if (target.empty())
             continue;
@@ -370,8 +437,10 @@ void checkFrames(int beforeVersion, const std::vector<std::string>& beforeIds, c
         else
             ++expected[target];
     }
-    for (const std::string& id : frameIds(after))
-        ++found[id];
+    // The marks say how a frame was listed, not which frame it is: a frame
+    // kept in its format (encrypted, grouped) after the save is still itself.
+    for (const std::string& listed : frameIds(after))
+        ++found[bareId(listed)];
     for (const auto& [id, count] : expected)
         if (found[id] < count && !derived.count(id))
             fail("frames", "ID3v2 frame " + id + ": " + std::to_string(count) + " before the save (version 2." +
@@ -476,7 +545,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> beforeIds = frameIds(file);
     const int beforeVersion = file.id3v2().rawView().version();
     const std::uint64_t oldTag = id3v2Extent(input.file);
-    const std::uint64_t oldEnd = endBlocksStart(path, file, input.file.size());
+    const std::uint64_t oldEnd = endBlocksStart(path, file, input.file.size(), oldTag);
     if (options().tolerateKnown && oldTag > input.file.size())
         return 0;
 
@@ -518,7 +587,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkFrames(beforeVersion, beforeIds, file, reloaded, editedCodes);
 
     const std::uint64_t newTag = id3v2Extent(written);
-    const std::uint64_t newEnd = endBlocksStart(path, reloaded, written.size());
+    const std::uint64_t newEnd = endBlocksStart(path, reloaded, written.size(), newTag);
     // A file the save left as it was keeps the blocks it had (a cut tag reaching
     // past the end of the file included): only what a save wrote is checked.
     const bool changed = written != input.file;

@@ -50,7 +50,8 @@ public:
     // The end of the ID3v2 tag that the header at the start of the file
     // declares (header, data and the ID3v2.4 footer), also when the tag could
     // not be read; 0 when the file does not start with one. May lie past the
-    // end of the file.
+    // end of the file: a file shorter than a header that starts with "ID3"
+    // claims the 10 bytes of the header.
     static wxFileOffset Id3v2DeclaredEnd(FileEx& file);
 
 private:

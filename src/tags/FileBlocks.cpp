@@ -28,6 +28,11 @@ wxFileOffset FileBlocks::Id3v2DeclaredEnd(FileEx& file)
 {
     const wxFileOffset length = file.FileLength();
     std::uint8_t header[10];
+    if (length >= 3 && length < wxFileOffset(sizeof header)) {
+        // A header cut short claims its own bytes at least: whatever is
+        // appended would complete it, and be taken as the tag's.
+        return file.ReadAt(0, header, 3) && std::memcmp(header, "ID3", 3) == 0 ? wxFileOffset(sizeof header) : 0;
+    }
     if (length < wxFileOffset(sizeof header) || !file.ReadAt(0, header, sizeof header) ||
         std::memcmp(header, "ID3", 3) != 0)
         return 0;

@@ -182,7 +182,13 @@ std::string Id3TagDataOutputStream::encodeLatin1(const wxString& text)
 
 void Id3TagDataOutputStream::writeUnicodeString(const wxString& text)
 {
-    const std::string bytes = "\xFF\xFE" + encodeUtf16LE(text);
+    // A zero unit would end the value for other readers, and a text frame
+    // read back would hold two values: it becomes a space, as in the
+    // single-byte writers.
+    std::string bytes = "\xFF\xFE" + encodeUtf16LE(text);
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        if (bytes[i] == 0 && bytes[i + 1] == 0)
+            bytes[i] = ' ';
     if (fits(std::uint32_t(bytes.size())))
         put(bytes.data(), std::uint32_t(bytes.size()));
 }

@@ -142,6 +142,8 @@ bool Id3v1TagParser::pack(Id3v1TagView& view, bool lyrics3Written, unsigned char
     std::memcpy(block, "TAG", 3);
     for (const TextArea& area : TextAreas) {
         std::string bytes = LegacyConv::encode(view.getField(area.code));
+        // A zero ends the field for every reader: the rest would be lost.
+        std::replace(bytes.begin(), bytes.end(), '\0', ' ');
         std::memcpy(block + area.offset, bytes.data(), std::min(bytes.size(), size_t(area.length)));
     }
     block[MarkerOffset] = 0;
@@ -161,10 +163,11 @@ bool Id3v1TagParser::store(FileEx& file, Id3v1TagView& view, bool lyrics3Written
     wxCHECK_MSG(file.IsOpened(), false, "file.IsOpened()");
 
     const wxFileOffset length = file.FileLength();
-    if (length == wxInvalidOffset || length < BlockSize)
+    if (length == wxInvalidOffset)
         return false;
+    // A file shorter than a block has none; the new one is appended.
     bool hasOld = false;
-    if (length - BlockSize >= floor) {
+    if (length >= BlockSize && length - BlockSize >= floor) {
         char head[3];
         if (!file.ReadAt(length - BlockSize, head, sizeof head))
             return false;

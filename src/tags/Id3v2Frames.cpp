@@ -302,8 +302,7 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
             const bool compressed = m_header->isCompressed();
             const bool length = m_header->hasDataLengthIndicator();
             const std::size_t extras = (group ? 1 : 0) + (encrypted ? 1 : 0) + (length ? 4 : 0);
-            // ID3v2.3 states the decompressed size of a compressed frame.
-            if (m_rawData.size() < extras || (compressed && !length))
+            if (m_rawData.size() < extras)
                 return false;
             std::size_t pos = 0;
             const std::uint8_t groupId = group ? m_rawData[pos++] : 0;
@@ -312,6 +311,15 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
             if (length) {
                 dataLength = Id3TagDataInputStream::decodeSynchsafe(&m_rawData[pos]);
                 pos += 4;
+            } else if (compressed) {
+                // ID3v2.3 states the decompressed size of a compressed frame;
+                // written without its data length indicator, the frame tells
+                // it only by inflating, which encrypted data does not.
+                std::vector<std::uint8_t> inflated;
+                if (encrypted || !inflateFrame(m_rawData.data() + pos, std::uint32_t(m_rawData.size() - pos), 0,
+                                               inflated))
+                    return false;
+                dataLength = std::uint32_t(inflated.size());
             }
             if (compressed) {
                 format |= 0x80;

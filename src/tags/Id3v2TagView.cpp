@@ -420,6 +420,15 @@ bool recodeTo23(const wxString& id, const std::vector<std::uint8_t>& in, std::ve
     return true;
 }
 
+// Whether a frame's body is its data as it stands: format bits that no
+// version defines change nothing in it.
+bool hasPlainBody(const TagId3v2Frame& frame)
+{
+    const Id3v2FrameHeaderParser& header = frame.header();
+    return !header.isCompressed() && !header.isEncrypted() && !header.hasGroupingId() &&
+           !header.hasDataLengthIndicator() && !header.isUnsynchronised();
+}
+
 std::unique_ptr<TagId3v2Frame> rawFrame23(const wxString& id, std::vector<std::uint8_t> body)
 {
     auto frame = TagId3v2FrameFactory::createFrameObject(id, Id3v2r3);
@@ -566,7 +575,7 @@ void reencodeStructuredFrame(TagId3v2Frame& frame)
 void convertV24Frame(std::unique_ptr<TagId3v2Frame> frame, Conversion23& conversion)
 {
     const wxString id = frame->id();
-    const bool plainBody = frame->header().formatFlags() == 0;
+    const bool plainBody = hasPlainBody(*frame);
     const bool plainText = plainBody && id.StartsWith("T");
     if (plainText && id == "TDRC")
         return convertRecordingTime(*frame, conversion);
@@ -606,7 +615,7 @@ void convertFramesTo23(Id3v2FramesList& frames, Id3v2Version version)
 // compared as the header's bytes: every frame the program keeps raw passes here.
 bool isTimestamp(const TagId3v2Frame& frame, const char* id)
 {
-    return frame.isRaw() && frame.version() != Id3v2r2 && frame.header().formatFlags() == 0 &&
+    return frame.isRaw() && frame.version() != Id3v2r2 && hasPlainBody(frame) &&
            std::memcmp(frame.header().headerBytes(), id, 4) == 0;
 }
 
@@ -886,7 +895,10 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     TagId3v2Frame* comment = nullptr;
     TagId3v2Frame* rating = nullptr;
     for (const auto& frame : frames) {
-        if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get()); comm && comm->description().empty())
+        // A comment kept as bytes (encrypted, say) has no description to
+        // read, and is not the one the load showed.
+        if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get());
+            comm && !comm->isRaw() && comm->description().empty())
             comment = comm;
         if (frame->code() == MP3FieldCode::Rating)
             rating = frame.get();

@@ -50,6 +50,8 @@ bool hasTimeStamp(const wxString& text)
 std::string capped(const wxString& value)
 {
     std::string bytes = LegacyConv::encode(value);
+    // As in the ID3v1 block, which must hold the start of the long form.
+    std::replace(bytes.begin(), bytes.end(), '\0', ' ');
     if (bytes.size() > std::size_t(Lyrics3::MaxFieldSize))
         bytes.resize(Lyrics3::MaxFieldSize);
     return bytes;
@@ -129,8 +131,13 @@ bool Lyrics3::hasId3v1(FileEx& file, bool& found, wxFileOffset& pos, wxFileOffse
     wxASSERT_MSG(file.IsOpened(), "file.IsOpened()");
     found = false;
     wxFileOffset len = file.FileLength();
-    if (len < wxFileOffset(Id3v1Len))
+    if (len < 0)
         return false;
+    // Too short to hold an ID3v1 block: there is none, which is no failure.
+    if (len < wxFileOffset(Id3v1Len)) {
+        pos = len;
+        return true;
+    }
     pos = len - Id3v1Len;
     if (pos < floor)
         return true;

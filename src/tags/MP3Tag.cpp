@@ -260,7 +260,7 @@ bool MP3TagId3v1::prepareStore(FileEx& file, TagWrite& write)
     const wxFileOffset length = file.FileLength();
     wxFileOffset from = 0;
     std::string text;
-    if (length == wxInvalidOffset || length < Id3v1TagParser::BlockSize ||
+    if (length == wxInvalidOffset ||
         !m_lyrics3.prepareStore(file, m_view, from, text, floor) || from < 0 || from > length)
         return false;
     unsigned char block[Id3v1TagParser::BlockSize];

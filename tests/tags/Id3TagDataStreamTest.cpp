@@ -286,6 +286,8 @@ TEST(Id3TagDataOutputStream, StringWritersAndTheirSizes)
         {"unicode", &O::writeUnicodeString, "A", B("\xFF\xFE" "A\0"), O::getUnicodeStringLen("A")},
         {"unicode outside the BMP", &O::writeUnicodeString, emoji, B("\xFF\xFE" "a\0\x3D\xD8\x00\xDE"),
          O::getUnicodeStringLen(emoji)},
+        {"unicode zero becomes space", &O::writeUnicodeString, wxString("a") + wxUniChar(0) + "b",
+         B("\xFF\xFE" "a\0 \0b\0"), 8},
         {"ascii NT", &O::writeAsciiStringNT, "ab", B("ab\0"), O::getAsciiStringNTLen("ab")},
         {"ascii zero becomes space", &O::writeAsciiString, wxString("a") + wxUniChar(0) + "b", B("a b"), 3},
         {"ascii is ISO-8859-1", &O::writeAsciiString, W(L"\u00E9\u0080"), B("\xE9\x80"), 2},

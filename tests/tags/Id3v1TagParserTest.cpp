@@ -265,6 +265,24 @@ TEST_F(Id3v1File, StoreCutsTextToItsArea)
     EXPECT_EQ(back.getField(MP3FieldCode::Comment), std::string(28, 'c'));
 }
 
+// A zero ends a field for every reader: one inside a value (copied from an
+// ID3v2 text that held one) is written as a space, so that the rest reads back.
+TEST_F(Id3v1File, AZeroInsideAValueIsWrittenAsASpace)
+{
+    write(audio(1));
+    const wxString zero(wxUniChar(0));
+    Id3v1TagView v = view("", "", "", "", "", "1", "");
+    v.setField(MP3FieldCode::Title, zero + zero + "A" + zero + "B");
+    v.setField(MP3FieldCode::Album, "C" + zero);
+    ASSERT_TRUE(store(v));
+
+    Bytes block = slice(read(), audio(1).size(), 128);
+    EXPECT_EQ(slice(block, 3, 6), fixture::concat({fixture::bytes("  A B"), Bytes{0}}));
+    Id3v1TagView back = load();
+    EXPECT_EQ(back.getField(MP3FieldCode::Title), "  A B");
+    EXPECT_EQ(back.getField(MP3FieldCode::Album), "C ");
+}
+
 TEST_F(Id3v1File, EveryPrintableByteRoundTripsThroughAFile)
 {
     // 0x20-0xFF in 30-byte pieces, each through a title: store, load, store
@@ -338,7 +356,7 @@ TEST_F(Id3v1File, EmptyViewBehindALyrics3BlockKeepsABlock)
     }
 }
 
-TEST_F(Id3v1File, ShortFileFailsAndStaysUnchanged)
+TEST_F(Id3v1File, AShortFileHasNoBlockAndGetsOne)
 {
     const Bytes small = fixture::junk(50);
     for (bool empty : {false, true}) {
@@ -346,9 +364,13 @@ TEST_F(Id3v1File, ShortFileFailsAndStaysUnchanged)
         write(small);
         Id3v1TagView v = empty ? Id3v1TagView() : view("Title", "", "", "", "", "1", "Rock");
         int size = -1;
-        EXPECT_FALSE(store(v, false, &size));
-        EXPECT_EQ(size, 0);
-        EXPECT_EQ(read(), small);
+        EXPECT_TRUE(store(v, false, &size));
+        EXPECT_EQ(size, empty ? 0 : 128);
+        const Bytes data = read();
+        ASSERT_EQ(data.size(), small.size() + (empty ? 0 : 128));
+        EXPECT_EQ(slice(data, 0, small.size()), small);
+        if (!empty)
+            EXPECT_EQ(slice(data, small.size(), 3), fixture::bytes("TAG"));
     }
 }
 

@@ -235,6 +235,38 @@ TEST(TagId3v2Frame, FramesThatCannotBeInterpretedAreKeptRaw)
     EXPECT_EQ(packed(*frame), broken);
 }
 
+// ID3v2.4 wants a data length indicator beside compression; ID3v2.3 states
+// the decompressed size in any case. A frame written without one gets the size
+// its data inflates to, and is dropped only when nobody can know it.
+TEST(TagId3v2Frame, ACompressedIdv24FrameWithoutDataLengthIsSizedForIdv23)
+{
+    const Bytes text = B("\0" "2024-05-17");
+    const Bytes z = deflate(text);
+    const Bytes size = fixture::be32(std::uint32_t(text.size()));
+    struct Row {
+        const char* name;
+        Bytes frame;
+        Bytes converted; // empty: dropped
+    };
+    const Row rows[] = {
+        {"compressed", frame24("TDRC", z, 0, 0x08), frame23("TDRC", cat({size, z}), 0, 0x80)},
+        {"grouped and compressed", frame24("TDRC", cat({B("G"), z}), 0, 0x48),
+         frame23("TDRC", cat({size, B("G"), z}), 0, 0xA0)},
+        {"data that does not inflate", frame24("TDRC", B("not zlib"), 0, 0x08), {}},
+        {"encrypted as well", frame24("TDRC", cat({B("\x80"), z}), 0, 0x0C), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes data = row.frame;
+        auto frame = parseOne(data, 2);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(frame->isRaw());
+        EXPECT_EQ(frame->convertTo23("TDRC"), !row.converted.empty());
+        if (!row.converted.empty())
+            EXPECT_EQ(hex(packed(*frame)), hex(row.converted));
+    }
+}
+
 // ------------------------------------------------------------ flags on known frames
 
 TEST(TagId3v2Frame, FormatFlagsAreUndoneAndNotWrittenBack)

@@ -185,6 +185,47 @@ TEST_F(Id3v2TagViewTest, OfSeveralUndescribedCommentsOnlyTheShownOneFollowsField
     expectAudioUnchanged();
 }
 
+// An encrypted comment is kept as bytes: it is no comment the field shows, and
+// the field's edits go to the one it does show.
+TEST_F(Id3v2TagViewTest, AnEncryptedCommentDoesNotTakeTheFieldsEdits)
+{
+    const Bytes secret = B("\x80" "encrypted bytes");
+    struct Row {
+        const char* name;
+        const char* value;
+        std::vector<std::string> saved; // the plain comments after the save
+    };
+    const Row rows[] = {
+        {"emptied", "", {}},
+        {"changed", "edited", {"edited"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Id3v2Spec spec;
+        spec.frames = {fixture::commFrame("eng", "", "shown", 0), fixture::rawFrame("COMM", secret, 0x0040)};
+        write(spec);
+        auto tag = load();
+        ASSERT_EQ(tag->view.getField(MP3FieldCode::Comment), "shown");
+        tag->view.setField(MP3FieldCode::Comment, row.value);
+        ASSERT_TRUE(save(*tag));
+
+        std::vector<std::string> plain;
+        int kept = 0;
+        const auto saved = load();
+        for (const auto& frame : saved->raw.frames()) {
+            if (frame->id() != "COMM")
+                continue;
+            if (frame->isRaw())
+                kept += frame->rawData() == secret && frame->header().formatFlags() == 0x40;
+            else
+                plain.push_back(frame->getValue().ToStdString());
+        }
+        EXPECT_EQ(plain, row.saved);
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(saved->view.getField(MP3FieldCode::Comment), row.value);
+    }
+}
+
 TEST_F(Id3v2TagViewTest, SavedFramesFollowTheOrderOfFields)
 {
     Id3v2Spec spec;
@@ -656,6 +697,27 @@ TEST_F(Id3v2TagViewTest, TimestampsInAnIdv23TagFeedTheYears)
             }
         }
         expectAudioUnchanged();
+    }
+}
+
+// A format byte with only bits that no version defines changes nothing in the
+// body: such a time stamp is one like any other, shown, converted and kept.
+TEST_F(Id3v2TagViewTest, ATimestampWithUndefinedFormatBitsIsOneLikeAnyOther)
+{
+    const Bytes body = B("\0" "1999");
+    for (int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        Id3v2Spec spec;
+        spec.version = version;
+        spec.frames = {fixture::textFrame("TIT2", "t"), fixture::rawFrame("TDOR", body, version == 4 ? 0x0020 : 0x0010)};
+        write(spec);
+        auto tag = load();
+        EXPECT_EQ(tag->view.getField(MP3FieldCode::OriginalYear), "1999");
+        tag->view.setField(MP3FieldCode::Year, "2010");
+        ASSERT_TRUE(save(*tag));
+        auto back = load();
+        EXPECT_EQ(back->view.getField(MP3FieldCode::OriginalYear), "1999");
+        EXPECT_EQ(back->view.getField(MP3FieldCode::Year), "2010");
     }
 }
 

@@ -328,9 +328,10 @@ TEST_F(Lyrics3Test, StoreOverDamagedBlocks)
     }
     Lyrics3 l3;
 
-    // Files shorter than an ID3v1 block take no block.
+    // A file shorter than an ID3v1 block has none: the block goes at its end.
     put(bytes("short"));
-    EXPECT_FALSE(store(l3, view, wrote));
+    EXPECT_TRUE(store(l3, view, wrote));
+    EXPECT_EQ(readFile(path), concat({bytes("short"), newBlock}));
 }
 
 TEST_F(Lyrics3Test, OverlongFieldsAreCutToStayValid)

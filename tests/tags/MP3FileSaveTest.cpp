@@ -2,6 +2,7 @@
 
 #include "tags/Id3v2TagParser.h"
 
+#include "Id3v2TestSupport.h"
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
 #include "ScopedTmpfs.h"
@@ -17,6 +18,7 @@
 
 using namespace fixture;
 using namespace mp3test;
+using id3test::B;
 
 namespace {
 
@@ -127,6 +129,119 @@ TEST_F(MP3FileSaveTest, ATagWhoseValuesDidNotChangeIsLeftAsItIs)
     }
 }
 
+// A zero inside a text (a frame whose size took in the bytes of the next one,
+// an ID3v2.3 writer that separated values by zeros) would end the value for
+// every other reader: it is written as a space, in UTF-16 as in ISO-8859-1,
+// so that what was saved is what reloads, and a second save changes nothing.
+TEST_F(MP3FileSaveTest, AZeroInsideATextIsSavedAsASpaceInEveryEncoding)
+{
+    struct Row {
+        const char* name;
+        Id3v2Frame frame;
+        MP3FieldCode code;
+        wxString reloaded;
+    };
+    const Bytes utf16 = B("\x01\xFF\xFE" "A\0r\0t\0\0\0T\0A\0L\0B\0");
+    const Row rows[] = {
+        {"ISO-8859-1 text", rawFrame("TPE1", B("\0Art\0TALB")), MP3FieldCode::Artist, "Art TALB"},
+        {"UTF-16 text", rawFrame("TPE1", utf16), MP3FieldCode::Artist, "Art TALB"},
+        {"UTF-16 comment", rawFrame("COMM", B("\x01" "eng\xFF\xFE\0\0\xFF\xFE" "A\0\0\0B\0")), MP3FieldCode::Comment,
+         "A B"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Id3v2Spec spec;
+        spec.frames = {textFrame("TIT2", "Title"), row.frame};
+        const std::string path = put(concat({id3v2Tag(spec), audio()}));
+        auto file = load(path);
+        ASSERT_NE(file->getFieldOfTag(row.code, Id3v2Tag).Find(wxUniChar(0)), wxNOT_FOUND);
+        file->setFieldOfTag(MP3FieldCode::Title, "Edited", Id3v2Tag);
+        ASSERT_TRUE(file->save());
+        const Bytes once = readFile(path);
+
+        auto back = load(path);
+        EXPECT_EQ(back->getFieldOfTag(row.code, Id3v2Tag), row.reloaded);
+        back->setFieldOfTag(MP3FieldCode::Title, "Edited", Id3v2Tag);
+        back->setModified(true);
+        ASSERT_TRUE(back->save());
+        EXPECT_EQ(readFile(path), once);
+    }
+}
+
+// On the ID3v1 side too, in the ID3v1 block and in the Lyrics3 fields that
+// hold the long form of a value.
+TEST_F(MP3FileSaveTest, AZeroInsideAnId3v1ValueIsSavedAsASpace)
+{
+    const wxString zero(wxUniChar(0));
+    struct Row {
+        const char* name;
+        wxString value;
+    };
+    const Row rows[] = {
+        {"short", "Al" + zero + "bum"},
+        {"long: the Lyrics3 block holds it", "Album/REPLAYGAIN_TRACK_GAIN" + zero + "-6.5 dB and more"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = put(concat({audio(), id3v1(v1Spec())}));
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Album, row.value, Id3v1Tag);
+        ASSERT_TRUE(file->save());
+        wxString expected = row.value;
+        expected.Replace(zero, " ");
+        EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Album, Id3v1Tag), expected);
+    }
+}
+
+// A file shorter than an ID3v1 block simply has none: the save appends one.
+// (An ID3v2 tag needs a file of 10 bytes at least, an ID3v1 block does not.)
+TEST_F(MP3FileSaveTest, AFileShorterThanAnId3v1BlockGetsOne)
+{
+    Id3v2Spec empty;
+    struct Row {
+        const char* name;
+        Bytes file;
+        bool id3v2; // the edit sets the ID3v2 side too
+    };
+    const Row rows[] = {
+        {"empty file", {}, false},
+        {"a few bytes", junk(9), false},
+        {"10 bytes", junk(10), true},
+        {"127 bytes", junk(127), true},
+        {"an empty ID3v2 tag and a little audio", concat({id3v2Tag(empty), junk(60)}), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = put(row.file);
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag);
+        if (row.id3v2)
+            file->setFieldOfTag(MP3FieldCode::Artist, "Tagged", Id3v2Tag);
+        EXPECT_TRUE(file->save());
+
+        const Bytes saved = readFile(path);
+        if (saved.size() < row.file.size() + 128) {
+            ADD_FAILURE() << "no ID3v1 block appended: " << saved.size() << " bytes";
+            continue;
+        }
+        EXPECT_EQ(std::string(saved.end() - 128, saved.end() - 125), "TAG");
+        const std::uint32_t tag = tagExtent(saved);
+        EXPECT_TRUE(std::equal(row.file.begin() + tagExtent(row.file), row.file.end(), saved.begin() + tag));
+        auto back = load(path);
+        EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "Short");
+        EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Artist, Id3v2Tag), row.id3v2 ? "Tagged" : "");
+    }
+
+    // A block appended to the start of an ID3v2 header would complete that
+    // header and lie inside the tag it declares: refused, the file unchanged.
+    const Bytes cut = B("ID3\x03\0\0");
+    const std::string path = put(cut);
+    auto file = load(path);
+    file->setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag);
+    EXPECT_FALSE(file->save());
+    EXPECT_EQ(readFile(path), cut);
+}
+
 TEST_F(MP3FileSaveTest, RenameFollowsTheFileNameField)
 {
     const Bytes data = concat({id3v2Tag(v2Spec(3)), audio(), id3v1(v1Spec())});
@@ -207,8 +322,8 @@ TEST_F(MP3FileSaveTest, AVanishedFileOrAnUnreadableTagFailsTheSave)
 
 // A save that says it is done has put the value in the file, whatever the file
 // was cut to; one that fails leaves the file modified. Files cut inside the
-// ID3v2 tag cannot take ID3v2 values and files under 128 bytes no ID3v1 block,
-// so some saves fail, but none may claim success for a value it did not write.
+// ID3v2 tag cannot take ID3v2 values nor a block at their end, so some saves
+// fail, but none may claim success for a value it did not write.
 TEST_F(MP3FileSaveTest, ASaveOfAFileCutAnywhereIsDoneOrReportedAsFailed)
 {
     Id3v2Spec head = v2Spec(4);

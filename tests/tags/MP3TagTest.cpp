@@ -468,15 +468,16 @@ TEST_F(MP3TagId3v1Test, AChangedLinkDescriptionIsWritten)
 TEST_F(MP3TagId3v1Test, FailedStoresAreReportedAndKeepTheTagModified)
 {
     wxLogNull quiet;
-    // Too short to hold an ID3v1 block.
+    // Too short to hold an ID3v1 block: it has none, and gets one.
     const Bytes tiny = junk(50);
     put(tiny);
     MP3TagId3v1 tag;
     load(tag);
     tag.setField(MP3FieldCode::Title, "T");
-    EXPECT_FALSE(store(tag));
-    EXPECT_TRUE(tag.isModified());
-    EXPECT_EQ(bytesOnDisk(), tiny);
+    EXPECT_TRUE(store(tag));
+    const Bytes grown = bytesOnDisk();
+    ASSERT_EQ(grown.size(), tiny.size() + 128);
+    EXPECT_TRUE(std::equal(tiny.begin(), tiny.end(), grown.begin()));
 
     // A file that cannot be written.
     const Bytes before = concat({audio(), id3v1Full()});
