@@ -369,8 +369,9 @@ TEST_F(Id3v1File, AShortFileHasNoBlockAndGetsOne)
         const Bytes data = read();
         ASSERT_EQ(data.size(), small.size() + (empty ? 0 : 128));
         EXPECT_EQ(slice(data, 0, small.size()), small);
-        if (!empty)
+        if (!empty) {
             EXPECT_EQ(slice(data, small.size(), 3), fixture::bytes("TAG"));
+        }
     }
 }
 

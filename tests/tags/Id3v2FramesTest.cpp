@@ -262,8 +262,9 @@ TEST(TagId3v2Frame, ACompressedIdv24FrameWithoutDataLengthIsSizedForIdv23)
         ASSERT_TRUE(frame);
         ASSERT_TRUE(frame->isRaw());
         EXPECT_EQ(frame->convertTo23("TDRC"), !row.converted.empty());
-        if (!row.converted.empty())
+        if (!row.converted.empty()) {
             EXPECT_EQ(hex(packed(*frame)), hex(row.converted));
+        }
     }
 }
 
