@@ -3,6 +3,8 @@
 #include "core/StopFunctor.h"
 #include "core/WaitDialogUsing.h"
 
+#include "ScreenGrab.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -15,8 +17,6 @@
 
 #include <cstdlib>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <string>
 #include <vector>
 
@@ -26,29 +26,6 @@ struct CountingFunctor : StopFunctor {
     void operator()() override { ++calls; }
     int calls = 0;
 };
-
-// Straight from the X server: the framework's screen DC keeps serving its
-// first picture on GTK 3.
-wxImage grabScreen(const wxRect& rect)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return wxImage();
-    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, unsigned(rect.width),
-                              unsigned(rect.height), AllPlanes, ZPixmap);
-    wxImage out;
-    if (image) {
-        out.Create(rect.width, rect.height);
-        for (int y = 0; y < rect.height; ++y)
-            for (int x = 0; x < rect.width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                out.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-            }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return out;
-}
 
 void settle()
 {
@@ -279,7 +256,7 @@ TEST_F(WaitDialogTest, Screenshot)
         for (int i = 0; i < 6; ++i)
             settle();
         const wxRect rect = m_dialog->GetScreenRect();
-        const wxImage shot = grabScreen(rect);
+        const wxImage shot = testutil::grabScreen(rect);
         ASSERT_TRUE(shot.IsOk());
         EXPECT_TRUE(shot.SaveFile(wxString(dir) + "/wait-" + s.name + ".png", wxBITMAP_TYPE_PNG));
         m_dialog->Show(false);

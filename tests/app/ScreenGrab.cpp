@@ -1,0 +1,58 @@
+// X11's headers define macros (None, Bool, Status) that clash with the test
+// framework's: they stay in this file.
+#include "ScreenGrab.h"
+
+#include <wx/app.h>
+#include <wx/imagpng.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace testutil {
+
+wxImage grabScreen(const wxRect& rect)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return wxImage();
+    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, unsigned(rect.width),
+                              unsigned(rect.height), AllPlanes, ZPixmap);
+    wxImage out;
+    if (image) {
+        out.Create(rect.width, rect.height);
+        for (int y = 0; y < rect.height; ++y)
+            for (int x = 0; x < rect.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                out.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return out;
+}
+
+void settleEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+bool saveScreenshot(wxWindow* window, const wxString& dir, const wxString& name)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    window->Show(true);
+    window->Raise();
+    window->Refresh();
+    window->Update();
+    for (int i = 0; i < 6; ++i)
+        settleEvents();
+    const wxImage shot = grabScreen(window->GetScreenRect());
+    return shot.IsOk() && shot.SaveFile(dir + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+} // namespace testutil
