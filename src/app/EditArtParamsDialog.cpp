@@ -1,9 +1,12 @@
 #include "app/EditArtParamsDialog.h"
 
+#include "app/ResourceImages.h"
+
 #include "tags/PictureType.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -20,6 +23,9 @@ EditArtParamsDialog::EditArtParamsDialog(const wxString& description, std::uint8
                 wxCAPTION | wxCLOSE_BOX, "dialog"))
         return;
     createControls();
+    wxIcon icon;
+    icon.CopyFromBitmap(LoadPngResource("art_edit_16.png"));
+    SetIcon(icon);
     Centre(wxBOTH);
     if (tagMode == Id3v1Tag)
         m_typeChoice->Disable();

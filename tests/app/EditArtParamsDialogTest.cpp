@@ -72,6 +72,7 @@ TEST(EditArtParamsDialogTest, ShowsTitleTypeNamesInCodeOrderAndTheStoredValues)
 {
     EditArtParamsDialog dialog("Front of the sleeve", 3, Id3v2Tag);
     EXPECT_EQ(dialog.GetTitle(), "Edit picture properties");
+    EXPECT_TRUE(dialog.GetIcon().IsOk()) << "the window icon art_edit_16.png";
     EXPECT_FALSE(dialog.HasFlag(wxRESIZE_BORDER));
     EXPECT_EQ(dialog.descriptionBox()->GetValue(), "Front of the sleeve");
 
