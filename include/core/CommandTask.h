@@ -32,6 +32,8 @@ public:
     const Task& task() const { return *m_task; }
 
 protected:
+    // The grid's whole-selection form stays reachable beside the per-file one.
+    using CommandGrid::saveState;
     // Records the fields the task will write.
     virtual void saveState(std::int32_t fnum) = 0;
     // True when something was written.
