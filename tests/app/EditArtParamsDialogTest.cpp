@@ -72,7 +72,8 @@ TEST(EditArtParamsDialogTest, ShowsTitleTypeNamesInCodeOrderAndTheStoredValues)
 {
     EditArtParamsDialog dialog("Front of the sleeve", 3, Id3v2Tag);
     EXPECT_EQ(dialog.GetTitle(), "Edit picture properties");
-    EXPECT_TRUE(dialog.GetIcon().IsOk()) << "the window icon art_edit_16.png";
+    ASSERT_EQ(dialog.GetIcons().GetIconCount(), 1u) << "the window icon art_edit_16.png";
+    EXPECT_EQ(dialog.GetIcons().GetIconByIndex(0).GetWidth(), 16);
     EXPECT_FALSE(dialog.HasFlag(wxRESIZE_BORDER));
     EXPECT_EQ(dialog.descriptionBox()->GetValue(), "Front of the sleeve");
 

@@ -8,6 +8,9 @@
 #include <wx/debug.h>
 #include <wx/config.h>
 #include <wx/init.h>
+#ifdef MIVOLT_GUI_TEST_MAIN
+#include <wx/image.h>
+#endif
 #include <wx/log.h>
 
 #include <clocale>
@@ -63,6 +66,7 @@ int main(int argc, char** argv)
         wxTheApp->SetAppName("MivoltTests");
     // As the application does once it is initialised.
     FileNameConv::Install();
+    wxInitAllImageHandlers();
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
