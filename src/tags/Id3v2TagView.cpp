@@ -872,18 +872,27 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     // stay as they are while that field keeps the year they showed; a changed
     // field is written to its own frame (TYER, TORY) and the time stamps,
     // which would contradict it, go.
+    // A field emptied while its own frame held a year drops the time stamps
+    // behind that frame too: they would bring a year back on the next load.
     struct Timestamp {
         const char* id;
         MP3FieldCode code;
         bool shown;
         bool kept;
+        bool cleared;
     };
-    Timestamp stamps[] = {{"TDRC", MP3FieldCode::Year, false, false},
-                          {"TDOR", MP3FieldCode::OriginalYear, false, false}};
+    Timestamp stamps[] = {{"TDRC", MP3FieldCode::Year, false, false, false},
+                          {"TDOR", MP3FieldCode::OriginalYear, false, false, false}};
     for (Timestamp& stamp : stamps) {
         const wxString year = timestampYear(frames, stamp.code, stamp.id);
         stamp.shown = !year.empty();
         stamp.kept = stamp.shown && view.getField(stamp.code) == year;
+        if (view.getField(stamp.code).empty()) {
+            for (const auto& frame : frames) {
+                if (frame->code() == stamp.code && !frame->getValue().empty())
+                    stamp.cleared = true;
+            }
+        }
     }
 
     // Field 13 is the comment without description; the load showed the last
@@ -913,12 +922,12 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         case MP3FieldCode::None:
             remove = frame.header().discardOnTagAlteration();
             for (const Timestamp& stamp : stamps) {
-                if (stamp.shown && isTimestamp(frame, stamp.id)) {
-                    if (!stamp.kept)
-                        remove = true;
-                    else if (!remove)
-                        carried[indexOf(stamp.code)] = true;
-                }
+                if (!isTimestamp(frame, stamp.id))
+                    continue;
+                if (stamp.cleared || (stamp.shown && !stamp.kept))
+                    remove = true;
+                else if (stamp.shown && !remove)
+                    carried[indexOf(stamp.code)] = true;
             }
             break;
         case MP3FieldCode::Lyrics:

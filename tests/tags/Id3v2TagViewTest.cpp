@@ -672,6 +672,11 @@ TEST_F(Id3v2TagViewTest, TimestampsInAnIdv23TagFeedTheYears)
         {"original year emptied", {tdrc, tdor}, MP3FieldCode::OriginalYear, "", "2004", "1999", {"TDRC"}},
         {"TYER first", {fixture::textFrame("TYER", "2001"), tdrc}, MP3FieldCode::Album, "b", "2001", "",
          {"TYER", "TDRC", "TALB"}},
+        // The time stamp behind the year's own frame would bring a year back.
+        {"year emptied behind TYER", {fixture::textFrame("TYER", "2001"), tdrc, fixture::textFrame("TALB", "a")},
+         MP3FieldCode::Year, "", "2001", "", {"TALB"}},
+        {"original year emptied behind TORY", {fixture::textFrame("TORY", "1998"), tdor, tdrc}, MP3FieldCode::OriginalYear,
+         "", "2004", "1998", {"TDRC"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
