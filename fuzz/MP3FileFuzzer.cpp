@@ -372,6 +372,9 @@ std::vector<std::string> frameIds(const MP3File& file)
         if (frame->version() == 2 && ((header.isCompressed() && !header.hasDataLengthIndicator()) ||
                                       (frame->isRaw() && frame->rawData().size() < extras)))
             ids.push_back("~" + id);
+        // An involvement list that holds no name has nothing to become IPLS.
+        else if ((id == "TIPL" || id == "TMCL") && !format && frame->getValue().find_first_not_of(wxS("\0/ ")) == wxString::npos)
+            ids.push_back("~" + id);
         else
             ids.push_back(format ? "=" + id : id);
     }
@@ -427,10 +430,17 @@ void checkFrames(int beforeVersion, const std::vector<std::string>& beforeIds, c
         if (target.empty())
             continue;
         int code = codeOfId23(target);
-        if (target == "TDAT" || target == "TIME")
+        if (target == "TDAT" || target == "TIME" || target == "TDRC")
             code = MP3FieldCode::Year;
-        // A field the view showed empty has no frame to write.
-        if (editedCodes.count(code) || (MP3FieldCode(code).isId3v2Code() && emptyBefore.count(code)))
+        // Time stamps kept in an ID3v2.3 tag feed the years: an edited year
+        // replaces them by its own frame.
+        if (target == "TDOR")
+            code = MP3FieldCode::OriginalYear;
+        // A field the view showed empty has no frame to write. The audio
+        // length is the program's own: TLEN frames that do not read as one
+        // positive number give way to the length worked out from the audio.
+        if (editedCodes.count(code) || (MP3FieldCode(code).isId3v2Code() && emptyBefore.count(code)) ||
+            code == MP3FieldCode::AudioLength)
             continue;
         if (target != id)
             derived.insert(target);
