@@ -18,22 +18,6 @@ namespace {
 
 using Code = MP3FieldCode;
 
-// Files in the order given.
-class FnumSel : public SelFnums {
-public:
-    FnumSel(std::initializer_list<int> fnums) : m_fnums(fnums) {}
-    void foreachFnum(FnumFunctor& functor) override
-    {
-        for (int f : m_fnums)
-            functor(f);
-    }
-    bool isEmpty() const override { return m_fnums.empty(); }
-    int size() const override { return int(m_fnums.size()); }
-
-private:
-    std::vector<int> m_fnums;
-};
-
 // What a whole-tag command may change of a file, and undo must bring back.
 struct TagsSnapshot {
     std::vector<std::string> items;

@@ -12,21 +12,6 @@ namespace {
 
 using Code = MP3FieldCode;
 
-class FnumSel : public SelFnums {
-public:
-    FnumSel(std::initializer_list<int> fnums) : m_fnums(fnums) {}
-    void foreachFnum(FnumFunctor& functor) override
-    {
-        for (int f : m_fnums)
-            functor(f);
-    }
-    bool isEmpty() const override { return m_fnums.empty(); }
-    int size() const override { return int(m_fnums.size()); }
-
-private:
-    std::vector<int> m_fnums;
-};
-
 struct Tags {
     std::string title, artist, album, year = "1999", track = "3";
 };

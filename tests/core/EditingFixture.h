@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,22 @@ private:
 };
 
 // Rows of our own: file f sits in row rows[f].
+// Files in the order given.
+class FnumSel : public SelFnums {
+public:
+    FnumSel(std::initializer_list<int> fnums) : m_fnums(fnums) {}
+    void foreachFnum(FnumFunctor& functor) override
+    {
+        for (int f : m_fnums)
+            functor(f);
+    }
+    bool isEmpty() const override { return m_fnums.empty(); }
+    int size() const override { return int(m_fnums.size()); }
+
+private:
+    std::vector<int> m_fnums;
+};
+
 class FakeRows : public FnumRows {
 public:
     std::vector<int> rows;
