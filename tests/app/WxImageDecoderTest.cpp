@@ -4,6 +4,7 @@
 
 #include "AssertCapture.h"
 #include "Mp3Builder.h"
+#include "PictureFileFixture.h"
 #include "LogCapture.h"
 #include "PictureTestUtil.h"
 
@@ -17,19 +18,7 @@ using testutil::LogCapture;
 
 namespace {
 
-class CoverTest : public ::testing::Test {
-protected:
-    // A picture file in the temporary folder; returns its path.
-    wxString write(const std::string& name, const Bytes& bytes)
-    {
-        writeFile(dir.path(name), bytes);
-        return wxString::FromUTF8(dir.path(name));
-    }
-    Bytes read(const wxString& path) { return readFile(path.utf8_string()); }
-
-    TempDir dir;
-    wxString folder = wxString::FromUTF8(dir.path());
-};
+class CoverTest : public PictureFileFixture {};
 
 // Every test here runs with the program's decoder installed.
 class DecoderEnvironment : public ::testing::Environment {

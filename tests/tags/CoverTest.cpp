@@ -6,6 +6,7 @@
 #include "AssertCapture.h"
 #include "LogCapture.h"
 #include "Mp3Builder.h"
+#include "PictureFileFixture.h"
 #include "ScopedTmpfs.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,7 @@ using testutil::LogCapture;
 
 namespace {
 
-class CoverTest : public ::testing::Test {
-protected:
-    wxString write(const std::string& name, const Bytes& bytes)
-    {
-        writeFile(dir.path(name), bytes);
-        return wxString::FromUTF8(dir.path(name));
-    }
-    Bytes read(const wxString& path) { return readFile(path.utf8_string()); }
-
-    TempDir dir;
-    wxString folder = wxString::FromUTF8(dir.path());
-};
+class CoverTest : public PictureFileFixture {};
 
 // A PNG whose header claims w x h; its pixel data is a token.
 Bytes pngHeaderOnly(std::uint32_t w, std::uint32_t h)
