@@ -35,8 +35,8 @@ class CommandCover : public Command {
 public:
     explicit CommandCover(MP3File* mp3);
     FcState* state() override { return &m_state; }
-    // state + 44 + 12 per picture of m_covers.
-    MemSize memSize() const override;
+    // Computed once, after execute: the history subtracts what it added.
+    MemSize memSize() const final;
 
     // The files of a run are named "<name>-<index + 1>" when more than one
     // picture is written; the extension is the picture's own, else "jpeg".
@@ -49,6 +49,8 @@ public:
                                 TargetFiles& files);
 
 protected:
+    // state + 44 + 12 per picture of m_covers.
+    virtual MemSize estimate() const;
     MP3Tag* tag() const;
     void setFlag() const;
     void restoreFlag(bool wasModified) const;
@@ -68,6 +70,9 @@ protected:
     std::vector<Cover> m_covers;
     TagMode m_mode;
     MP3File* m_mp3;
+
+private:
+    mutable MemSize m_memSize = 0;
 };
 
 // Adds pictures read from picture files.
@@ -126,12 +131,12 @@ private:
 class CommandCoverRemoveSelected : public CommandCover {
 public:
     CommandCoverRemoveSelected(MP3File* mp3, ThumbnailSelection* thumbnails);
-    MemSize memSize() const override;
     bool execute() override;
     void undo() override;
     void redo() override;
 
 private:
+    MemSize estimate() const override;
     ThumbnailSelection* m_thumbnails;
     bool m_wasModified = false;
     wxArrayInt m_idxSel;
@@ -143,12 +148,12 @@ private:
 class CommandCoverEditProperties : public CommandCover {
 public:
     CommandCoverEditProperties(MP3File* mp3, ThumbnailSelection* thumbnails);
-    MemSize memSize() const override { return 140; }
     bool execute() override;
     void undo() override;
     void redo() override;
 
 private:
+    MemSize estimate() const override { return 140; }
     ThumbnailSelection* m_thumbnails;
     bool m_wasModified = false;
     std::int32_t m_index = -1;
@@ -191,11 +196,11 @@ class CommandCoverEmbed : public CommandCoverConvert {
 public:
     CommandCoverEmbed(MP3File* mp3, ThumbnailSelection* thumbnails);
     CommandCoverEmbed(MP3File* mp3, std::int32_t fnum);
-    // 128 + 4 per index + 36 per link path and 8 per character of each.
-    MemSize memSize() const override;
     bool execute() override;
 
 private:
+    // 128 + 4 per index + 36 per link path and 8 per character of each.
+    MemSize estimate() const override;
     void beforeUndo(std::size_t i) override;
     wxArrayString m_linkPaths;
 };
@@ -240,8 +245,8 @@ private:
 class CommandCoverBatch : public Command, public FnumFunctor {
 public:
     CommandCoverBatch(int waitThreshold = 3, int progressStep = 1);
-    // state + 36.
-    MemSize memSize() const override;
+    // Computed once, after execute.
+    MemSize memSize() const final;
     // Walks the selected files (the cursor's file when none is selected).
     bool execute() override;
     void undo() override;
@@ -258,6 +263,8 @@ public:
     int progressStep() const { return m_progressStep; }
 
 protected:
+    // state + 36.
+    virtual MemSize estimate() const;
     // The selected files walked with threshold and step, else the cursor's
     // file; null without a file table.
     SelFnums* selection(int threshold, int step) const;
@@ -269,16 +276,19 @@ protected:
     bool m_anyDone = false;
     int m_waitThreshold;
     int m_progressStep;
+
+private:
+    mutable MemSize m_memSize = 0;
 };
 
 class CommandCoverAddBatch : public CommandCoverBatch {
 public:
     CommandCoverAddBatch();
-    MemSize memSize() const override;
     bool execute() override;
     std::shared_ptr<Command> commandFor(std::int32_t fnum) override;
 
 protected:
+    MemSize estimate() const override;
     wxString m_description;
     std::int32_t m_pictureType = 0;
     bool m_asLink = false;

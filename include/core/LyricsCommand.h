@@ -30,8 +30,8 @@ public:
     static const char* const SaveFolderKey;
 
     explicit CommandLyrics(MP3File* mp3);
-    // state + 68 + 12 per kept lyric.
-    MemSize memSize() const override;
+    // state + 68 + 12 per kept lyric; computed once, after execute.
+    MemSize memSize() const final;
     FcState* state() override { return &m_state; }
 
 protected:
@@ -48,6 +48,9 @@ protected:
     std::vector<Lyric> m_savedV2;
     TagMode m_mode;
     MP3File* m_mp3;
+
+private:
+    mutable MemSize m_memSize = 0;
 };
 
 // Replaces the lyrics by the text of a text file.
@@ -159,11 +162,11 @@ private:
 class CommandLyricsAddBatch : public CommandLyricsBatch {
 public:
     CommandLyricsAddBatch() : CommandLyricsBatch(150, 10) {}
-    MemSize memSize() const override;
     bool execute() override;
     std::shared_ptr<Command> commandFor(std::int32_t fnum) override;
 
 private:
+    MemSize estimate() const override;
     wxString m_path;
 };
 

@@ -73,6 +73,13 @@ CommandCover::CommandCover(MP3File* mp3) : m_mode(TagModeHolder::Instance()->mod
 
 MemSize CommandCover::memSize() const
 {
+    if (m_memSize == 0)
+        m_memSize = estimate();
+    return m_memSize;
+}
+
+MemSize CommandCover::estimate() const
+{
     return m_state.memSize() + 44 + 12 * MemSize(m_covers.size());
 }
 
@@ -353,9 +360,9 @@ CommandCoverRemoveSelected::CommandCoverRemoveSelected(MP3File* mp3, ThumbnailSe
 {
 }
 
-MemSize CommandCoverRemoveSelected::memSize() const
+MemSize CommandCoverRemoveSelected::estimate() const
 {
-    return CommandCover::memSize() + 4 * MemSize(m_idxSel.size());
+    return CommandCover::estimate() + 4 * MemSize(m_idxSel.size());
 }
 
 bool CommandCoverRemoveSelected::execute()
@@ -543,7 +550,7 @@ CommandCoverEmbed::CommandCoverEmbed(MP3File* mp3, std::int32_t fnum) : CommandC
 {
 }
 
-MemSize CommandCoverEmbed::memSize() const
+MemSize CommandCoverEmbed::estimate() const
 {
     MemSize size = 128 + 4 * MemSize(m_indices.size());
     for (const wxString& path : m_linkPaths)
@@ -725,6 +732,13 @@ CommandCoverBatch::CommandCoverBatch(int waitThreshold, int progressStep)
 
 MemSize CommandCoverBatch::memSize() const
 {
+    if (m_memSize == 0)
+        m_memSize = estimate();
+    return m_memSize;
+}
+
+MemSize CommandCoverBatch::estimate() const
+{
     return m_state.memSize() + 36;
 }
 
@@ -806,9 +820,9 @@ CommandCoverAddBatch::CommandCoverAddBatch() : CommandCoverBatch(150, 10), m_mod
 {
 }
 
-MemSize CommandCoverAddBatch::memSize() const
+MemSize CommandCoverAddBatch::estimate() const
 {
-    MemSize size = CommandCoverBatch::memSize() + 4 * MemSize(m_description.length());
+    MemSize size = CommandCoverBatch::estimate() + 4 * MemSize(m_description.length());
     for (const wxString& path : m_paths)
         size += 36 + (path.empty() ? 0 : 8 * MemSize(path.length()));
     return size;

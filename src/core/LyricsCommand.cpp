@@ -73,7 +73,9 @@ CommandLyrics::CommandLyrics(MP3File* mp3) : m_mode(TagModeHolder::Instance()->m
 
 MemSize CommandLyrics::memSize() const
 {
-    return m_state.memSize() + 68 + 12 * MemSize(m_savedV1.size() + m_savedV2.size());
+    if (m_memSize == 0)
+        m_memSize = m_state.memSize() + 68 + 12 * MemSize(m_savedV1.size() + m_savedV2.size());
+    return m_memSize;
 }
 
 MP3Tag* CommandLyrics::tag() const
@@ -356,9 +358,9 @@ std::shared_ptr<Command> CommandLyricsWebBatch::commandFor(std::int32_t fnum)
     return std::make_shared<CommandLyricsWeb>(m_text, m_changer->file(fnum), fnum);
 }
 
-MemSize CommandLyricsAddBatch::memSize() const
+MemSize CommandLyricsAddBatch::estimate() const
 {
-    return CommandLyricsBatch::memSize() + 4 * MemSize(m_path.length());
+    return CommandLyricsBatch::estimate() + 4 * MemSize(m_path.length());
 }
 
 bool CommandLyricsAddBatch::execute()

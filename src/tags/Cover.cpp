@@ -400,11 +400,12 @@ bool Cover::saveToFile(const wxString& path) const
     }
     if (!out) {
         Pixels img = image();
-        if (!img || target == PictureFormat::Invalid)
+        if (img && target != PictureFormat::Invalid)
+            encoded = encode(*img, target);
+        if (encoded.empty()) {
+            wxLogError("'%s' : The picture can not be written in this format.", path);
             return false;
-        encoded = encode(*img, target);
-        if (encoded.empty())
-            return false;
+        }
         out = &encoded;
     }
     int error = 0;
