@@ -134,6 +134,22 @@ TEST_F(CoverCommandTest, AddFromFilesInEachModeUndoRedoAndSave)
     }
 }
 
+// A picture file no image handler decodes is added as its bytes and saved
+// as they are.
+TEST_F(CoverCommandTest, UndecodablePictureFileIsAddedAndSavedAsItsBytes)
+{
+    const Bytes chunk = fixture::concat({Bytes{0x2F}, fixture::le32(99 | 49 << 14), Bytes(12, 0x33)});
+    const Bytes webp = fixture::concat({fixture::bytes("RIFF"), fixture::le32(std::uint32_t(chunk.size() + 12)),
+                                        fixture::bytes("WEBPVP8L"), fixture::le32(std::uint32_t(chunk.size())), chunk});
+    put("a.mp3", withPictures({}));
+    dialogs.artFiles.paths = paths({writePicture("front.webp", webp)});
+    load(Id3v2Tag);
+    current(0);
+    ASSERT_TRUE(run(new CommandCoverAdd(file(0))));
+    ASSERT_TRUE(changer->save(0));
+    EXPECT_EQ(apicsOnDisk("a.mp3"), std::vector<std::string>{"|image/webp|" + hex(webp)});
+}
+
 // The batch's undo removes the pictures it added by identity: after the
 // single-file commands that came later left the history (a save), it takes
 // away neither a picture that was there before nor one added since.
