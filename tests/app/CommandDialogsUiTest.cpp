@@ -1,0 +1,60 @@
+#include "app/CommandDialogsUi.h"
+#include "app/EditArtParamsDialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+namespace {
+
+class ExpectArtParams : public wxExpectModalBase<EditArtParamsDialog, ExpectArtParams> {
+public:
+    ExpectArtParams(std::function<void(EditArtParamsDialog&)> act, int result) : m_act(std::move(act)), m_result(result)
+    {
+    }
+
+protected:
+    int OnInvoked(EditArtParamsDialog* dialog) const override
+    {
+        m_act(*dialog);
+        return m_result;
+    }
+
+private:
+    std::function<void(EditArtParamsDialog&)> m_act;
+    int m_result;
+};
+
+// The picture parameters command reaches the dialog through the installed
+// dialogs: the stored values are shown, the edited ones come back on OK only.
+TEST(CommandDialogsUiTest, EditsPictureParametersThroughTheDialog)
+{
+    CommandDialogsUi ui;
+    ASSERT_EQ(CommandDialogs::Instance(), &ui);
+    wxString description = "sleeve";
+    std::int32_t type = 3;
+    bool ok = false;
+    wxTEST_DIALOG(ok = CommandDialogs::Instance()->editArtParams(description, type, Id3v2Tag),
+                  ExpectArtParams(
+                      [](EditArtParamsDialog& d) {
+                          EXPECT_EQ(d.descriptionBox()->GetValue(), "sleeve");
+                          EXPECT_EQ(d.typeChoice()->GetSelection(), 3);
+                          d.descriptionBox()->SetValue("back");
+                          d.m_pictureType = 4;
+                      },
+                      wxID_OK));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(description, "back");
+    EXPECT_EQ(type, 4);
+
+    wxTEST_DIALOG(ok = ui.editArtParams(description, type, Id3v1Tag),
+                  ExpectArtParams([](EditArtParamsDialog& d) { EXPECT_FALSE(d.typeChoice()->IsEnabled()); },
+                                  wxID_CANCEL));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(description, "back");
+}
+
+} // namespace
