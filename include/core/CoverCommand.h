@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Command.h"
+#include "core/CommandOneFile.h"
 #include "core/FcState.h"
 #include "core/Selection.h"
 #include "core/TargetFiles.h"
@@ -13,11 +14,13 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CoverClient;
 class CoverWebFunctor;
+class StopFunctor;
 class FilesChanger;
 class MP3File;
 class MP3Tag;
@@ -31,12 +34,9 @@ class wxWindow;
 // Undo and redo put back the very pictures (the same handles) that were
 // there, never copies: a later command, or a batch whose undo outlives the
 // single-file commands after it, finds the pictures it added by identity.
-class CommandCover : public Command {
+class CommandCover : public CommandOneFile {
 public:
     explicit CommandCover(MP3File* mp3);
-    FcState* state() override { return &m_state; }
-    // Computed once, after execute: the history subtracts what it added.
-    MemSize memSize() const final;
 
     // The files of a run are named "<name>-<index + 1>" when more than one
     // picture is written; the extension is the picture's own, else "jpeg".
@@ -50,15 +50,7 @@ public:
 
 protected:
     // state + 44 + 12 per picture of m_covers.
-    virtual MemSize estimate() const;
-    MP3Tag* tag() const;
-    void setFlag() const;
-    void restoreFlag(bool wasModified) const;
-    void announce(std::int32_t fnum) const;
-    wxString mp3Path() const;
-    // The MP3 file's folder and its name without extension.
-    wxString mp3Folder() const;
-    wxString mp3Name() const;
+    MemSize estimate() const override;
     // Puts cover itself (not a copy) at index of the command's tag.
     void replaceAt(int index, const Cover& cover) const;
     // Whether index lies on the ID3v2 side of the merged view.
@@ -66,13 +58,7 @@ protected:
     // Removes a picture by identity; false when the tag no longer has it.
     bool removeShared(const Cover& cover) const;
 
-    FcState m_state;
     std::vector<Cover> m_covers;
-    TagMode m_mode;
-    MP3File* m_mp3;
-
-private:
-    mutable MemSize m_memSize = 0;
 };
 
 // Adds pictures read from picture files.
@@ -176,6 +162,9 @@ protected:
     CommandCoverConvert(MP3File* mp3, ThumbnailSelection* thumbnails, std::int32_t fnum, bool all);
     // The indices to handle: all or the selection, kept when suitable, sorted.
     bool chooseIndices(bool linked);
+    // Converts a clone of each picture of m_indices in place; true when at
+    // least one was converted, and announced.
+    bool convertAll(const std::function<bool(int index, Cover& converted)>& convert);
     void selectIndices() const;
     // Before the pictures go back (undo) or come again (redo).
     virtual void beforeUndo(std::size_t) {}
@@ -269,6 +258,9 @@ protected:
     // file; null without a file table.
     SelFnums* selection(int threshold, int step) const;
     bool walk(SelFnums* sel);
+    // The selected files (the cursor's row, selected, when none is) walked
+    // with the wait display shown at once, its Stop calling stopper.
+    bool walkLookUps(int kind, StopFunctor* stopper);
     void replay(bool undo);
 
     FcState m_state;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Command.h"
+#include "core/CommandOneFile.h"
 #include "core/CoverCommand.h"
 #include "core/FcState.h"
 #include "tags/Lyrics.h"
@@ -23,34 +24,24 @@ class wxWindow;
 // construction (General: both sides). Before the first change they keep the
 // lyrics of the side or sides they touch, and undo puts exactly those back.
 // A change is announced as a change of the Lyrics field.
-class CommandLyrics : public Command {
+class CommandLyrics : public CommandOneFile {
 public:
     // Folders last used for lyrics files, opening and saving.
     static const char* const OpenFolderKey;
     static const char* const SaveFolderKey;
 
     explicit CommandLyrics(MP3File* mp3);
-    // state + 68 + 12 per kept lyric; computed once, after execute.
-    MemSize memSize() const final;
-    FcState* state() override { return &m_state; }
 
 protected:
-    MP3Tag* tag() const;
-    void setFlag() const;
-    void announce(std::int32_t fnum) const;
+    // state + 68 + 12 per kept lyric.
+    MemSize estimate() const override;
     void saveLyrics();
     void restoreLyrics(bool wasModified, std::int32_t fnum);
     // Replaces the tag's lyrics by a copy of lyric.
     void putLyric(const Lyric& lyric, std::int32_t fnum);
 
-    FcState m_state;
     std::vector<Lyric> m_savedV1;
     std::vector<Lyric> m_savedV2;
-    TagMode m_mode;
-    MP3File* m_mp3;
-
-private:
-    mutable MemSize m_memSize = 0;
 };
 
 // Replaces the lyrics by the text of a text file.

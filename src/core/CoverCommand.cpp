@@ -18,6 +18,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -69,14 +70,7 @@ wxString folderPathOf(const wxFileName& folder)
 
 // ---------------------------------------------------------------- base
 
-CommandCover::CommandCover(MP3File* mp3) : m_mode(TagModeHolder::Instance()->mode()), m_mp3(mp3) {}
-
-MemSize CommandCover::memSize() const
-{
-    if (m_memSize == 0)
-        m_memSize = estimate();
-    return m_memSize;
-}
+CommandCover::CommandCover(MP3File* mp3) : CommandOneFile(mp3, MP3FieldCode::Art) {}
 
 MemSize CommandCover::estimate() const
 {
@@ -111,42 +105,6 @@ void CommandCover::PrepareForId3v1(std::vector<Cover>& covers, const wxString& f
         link.setPictureType(0);
         covers[i] = link;
     }
-}
-
-MP3Tag* CommandCover::tag() const
-{
-    return m_mp3->chooseTag(m_mode);
-}
-
-void CommandCover::setFlag() const
-{
-    m_mp3->setModified(true);
-}
-
-void CommandCover::restoreFlag(bool wasModified) const
-{
-    if (!wasModified)
-        m_mp3->setModified(false);
-}
-
-void CommandCover::announce(std::int32_t fnum) const
-{
-    FilesChanger::Instance()->fieldChanged(fnum, MP3FieldCode::Art);
-}
-
-wxString CommandCover::mp3Path() const
-{
-    return FilesChanger::Instance()->filePath(m_mp3);
-}
-
-wxString CommandCover::mp3Folder() const
-{
-    return folderOf(mp3Path());
-}
-
-wxString CommandCover::mp3Name() const
-{
-    return wxFileName(mp3Path()).GetName();
 }
 
 bool CommandCover::onId3v2(int index) const
@@ -502,6 +460,32 @@ bool CommandCoverConvert::chooseIndices(bool linked)
     return !m_indices.empty();
 }
 
+bool CommandCoverConvert::convertAll(const std::function<bool(int, Cover&)>& convert)
+{
+    bool any = false;
+    m_wasModified = m_mp3->isModified();
+    for (int index : m_indices) {
+        const Cover before = tag()->getCover(std::size_t(index));
+        Cover after = before.clone();
+        const bool done = convert(index, after);
+        m_before.push_back(before);
+        m_after.push_back(after);
+        m_done.push_back(done);
+        if (done) {
+            setFlag();
+            replaceAt(index, after);
+            any = true;
+        }
+    }
+    if (!any) {
+        restoreFlag(m_wasModified);
+        return false;
+    }
+    announce(m_fnum);
+    selectIndices();
+    return true;
+}
+
 void CommandCoverConvert::selectIndices() const
 {
     if (!m_thumbnails)
@@ -563,29 +547,10 @@ bool CommandCoverEmbed::execute()
     if (m_mode == Id3v1Tag || !chooseIndices(true))
         return false;
     const wxString base = mp3Path();
-    bool any = false;
-    m_wasModified = m_mp3->isModified();
-    for (int index : m_indices) {
-        Cover before = tag()->getCover(std::size_t(index));
-        Cover embedded = before.clone();
+    return convertAll([&](int, Cover& embedded) {
         m_linkPaths.push_back(embedded.linkPath(base));
-        const bool done = embedded.embed(base); // reports a refused file itself
-        m_before.push_back(before);
-        m_after.push_back(embedded);
-        m_done.push_back(done);
-        if (done) {
-            setFlag();
-            replaceAt(index, embedded);
-            any = true;
-        }
-    }
-    if (!any) {
-        restoreFlag(m_wasModified);
-        return false;
-    }
-    announce(m_fnum);
-    selectIndices();
-    return true;
+        return embedded.embed(base); // reports a refused file itself
+    });
 }
 
 void CommandCoverEmbed::beforeUndo(std::size_t i)
@@ -621,31 +586,12 @@ bool CommandCoverLink::execute()
     const wxString folder = target.GetPath(wxPATH_GET_VOLUME);
     const wxString base = mp3Folder();
     const bool several = m_indices.size() > 1;
-    bool any = false;
-    m_wasModified = m_mp3->isModified();
-    for (int index : m_indices) {
-        Cover before = tag()->getCover(std::size_t(index));
-        Cover linked = before.clone();
+    return convertAll([&](int index, Cover& linked) {
         const wxString path = m_files.freePath(folder, PictureFileName(target.GetName(), std::size_t(index), several),
-                                               PictureExtension(before));
-        const bool done = linked.link(path, base); // reports a failed write itself
+                                               PictureExtension(linked));
         m_paths.push_back(path);
-        m_before.push_back(before);
-        m_after.push_back(linked);
-        m_done.push_back(done);
-        if (done) {
-            setFlag();
-            replaceAt(index, linked);
-            any = true;
-        }
-    }
-    if (!any) {
-        restoreFlag(m_wasModified);
-        return false;
-    }
-    announce(m_fnum);
-    selectIndices();
-    return true;
+        return linked.link(path, base); // reports a failed write itself
+    });
 }
 
 void CommandCoverLink::beforeRedo(std::size_t i)
@@ -779,6 +725,21 @@ bool CommandCoverBatch::walk(SelFnums* sel)
     if (owned)
         owned->foreachFnum(*this);
     return m_anyDone;
+}
+
+bool CommandCoverBatch::walkLookUps(int kind, StopFunctor* stopper)
+{
+    FileTable* table = FileTable::Instance();
+    if (!table)
+        return false;
+    // Shown at once, counting every file: each look-up may wait on the
+    // network, and Stop must reach the client inside that wait.
+    std::unique_ptr<SelFnums> sel(table->createSelFnums(1, 1, kind, stopper));
+    if (!sel || sel->isEmpty()) {
+        table->selectCursorRow();
+        sel.reset(table->createSelFnums(1, 1, kind, stopper));
+    }
+    return walk(sel.release());
 }
 
 bool CommandCoverBatch::execute()
@@ -932,17 +893,7 @@ CommandCoverWebBatch::~CommandCoverWebBatch() = default;
 
 bool CommandCoverWebBatch::execute()
 {
-    FileTable* table = FileTable::Instance();
-    if (!table || !m_client)
-        return false;
-    // Shown at once, counting every file: each look-up may wait on the
-    // network, and Stop must reach the client inside that wait.
-    std::unique_ptr<SelFnums> sel(table->createSelFnums(1, 1, WaitGettingPictures, m_stopper.get()));
-    if (!sel || sel->isEmpty()) {
-        table->selectCursorRow();
-        sel.reset(table->createSelFnums(1, 1, WaitGettingPictures, m_stopper.get()));
-    }
-    return walk(sel.release());
+    return m_client && walkLookUps(WaitGettingPictures, m_stopper.get());
 }
 
 void CommandCoverWebBatch::operator()(std::int32_t fnum)

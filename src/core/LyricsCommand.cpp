@@ -69,28 +69,11 @@ std::vector<Lyric> lyricsOf(const MP3Tag& tag)
 
 // ---------------------------------------------------------------- base
 
-CommandLyrics::CommandLyrics(MP3File* mp3) : m_mode(TagModeHolder::Instance()->mode()), m_mp3(mp3) {}
+CommandLyrics::CommandLyrics(MP3File* mp3) : CommandOneFile(mp3, MP3FieldCode::Lyrics) {}
 
-MemSize CommandLyrics::memSize() const
+MemSize CommandLyrics::estimate() const
 {
-    if (m_memSize == 0)
-        m_memSize = m_state.memSize() + 68 + 12 * MemSize(m_savedV1.size() + m_savedV2.size());
-    return m_memSize;
-}
-
-MP3Tag* CommandLyrics::tag() const
-{
-    return m_mp3->chooseTag(m_mode);
-}
-
-void CommandLyrics::setFlag() const
-{
-    m_mp3->setModified(true);
-}
-
-void CommandLyrics::announce(std::int32_t fnum) const
-{
-    FilesChanger::Instance()->fieldChanged(fnum, MP3FieldCode::Lyrics);
+    return m_state.memSize() + 68 + 12 * MemSize(m_savedV1.size() + m_savedV2.size());
 }
 
 void CommandLyrics::saveLyrics()
@@ -115,8 +98,7 @@ void CommandLyrics::restoreLyrics(bool wasModified, std::int32_t fnum)
         restore(m_mp3->id3v1(), m_savedV1);
     if (m_mode != Id3v1Tag)
         restore(m_mp3->id3v2(), m_savedV2);
-    if (!wasModified)
-        m_mp3->setModified(false);
+    restoreFlag(wasModified);
     announce(fnum);
 }
 
@@ -140,7 +122,7 @@ CommandLyricsAdd::CommandLyricsAdd(MP3File* mp3, const wxString& path, std::int3
 
 bool CommandLyricsAdd::execute()
 {
-    if (m_askUser && !chooseLyricsFile(folderOf(mp3PathOf(m_mp3)), m_path))
+    if (m_askUser && !chooseLyricsFile(mp3Folder(), m_path))
         return false;
     m_wasModified = m_mp3->isModified();
     if (!m_lyric.Load(m_path)) // reports why
@@ -331,15 +313,7 @@ CommandLyricsWebBatch::~CommandLyricsWebBatch() = default;
 
 bool CommandLyricsWebBatch::execute()
 {
-    FileTable* table = FileTable::Instance();
-    if (!table || !m_client)
-        return false;
-    std::unique_ptr<SelFnums> sel(table->createSelFnums(1, 1, WaitGettingLyrics, m_stopper.get()));
-    if (!sel || sel->isEmpty()) {
-        table->selectCursorRow();
-        sel.reset(table->createSelFnums(1, 1, WaitGettingLyrics, m_stopper.get()));
-    }
-    return walk(sel.release());
+    return m_client && walkLookUps(WaitGettingLyrics, m_stopper.get());
 }
 
 void CommandLyricsWebBatch::operator()(std::int32_t fnum)

@@ -1,6 +1,8 @@
 #include "app/CommandDialogsUi.h"
 #include "app/EditArtParamsDialog.h"
 
+#include "ExpectArtParams.h"
+
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/testing.h>
@@ -9,24 +11,6 @@
 #include <functional>
 
 namespace {
-
-class ExpectArtParams : public wxExpectModalBase<EditArtParamsDialog, ExpectArtParams> {
-public:
-    ExpectArtParams(std::function<void(EditArtParamsDialog&)> act, int result) : m_act(std::move(act)), m_result(result)
-    {
-    }
-
-protected:
-    int OnInvoked(EditArtParamsDialog* dialog) const override
-    {
-        m_act(*dialog);
-        return m_result;
-    }
-
-private:
-    std::function<void(EditArtParamsDialog&)> m_act;
-    int m_result;
-};
 
 // The picture parameters command reaches the dialog through the installed
 // dialogs: the stored values are shown, the edited ones come back on OK only.

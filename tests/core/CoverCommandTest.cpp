@@ -468,8 +468,9 @@ TEST_F(CoverCommandTest, BatchUndoShowsWaitFromThresholdAndRunsToTheEnd)
         UndoHistory::Instance()->undo();
         wait.onYield = nullptr;
         EXPECT_EQ(wait.timesShown - shownBefore, threshold == 5 ? 1 : 0);
-        if (threshold == 5)
+        if (threshold == 5) {
             EXPECT_EQ(wait.reported, (std::vector<int>{2, 4}));
+        }
         for (int f = 0; f < 5; ++f)
             EXPECT_EQ(v2Pictures(f), Pictures{"p:1"}) << f;
     }
