@@ -173,6 +173,10 @@ bool CommandCoverAdd::execute()
         m_asLink = answer.asLink;
         m_paths = answer.paths;
     }
+    // A Lyrics3 block keeps links only: an embedded picture would be lost at
+    // the next save.
+    if (m_mode == Id3v1Tag)
+        m_asLink = true;
     m_wasModified = m_mp3->isModified();
     const wxString folder = mp3Folder();
     for (const wxString& path : m_paths) {

@@ -90,8 +90,9 @@ TEST_F(CoverCommandTest, AddFromFilesInEachModeUndoRedoAndSave)
     };
     const Row rows[] = {
         {"ID3v2", Id3v2Tag, false, {"old:1", "new:2", "new:3"}, {"v1 old->old.png"}},
-        {"ID3v1", Id3v1Tag, true, {"old:1"}, {"v1 old->old.png", "new->p2.png", "new->p3.png"}},
-        {"General", GeneralTag, false, {"old:1", "new:2", "new:3"}, {"v1 old->old.png"}},
+        // "Embed" asked in ID3v1 mode: the Lyrics3 block can only link.
+        {"ID3v1", Id3v1Tag, false, {"old:1"}, {"v1 old->old.png", "new->p2.png", "new->p3.png"}},
+        {"General, linked", GeneralTag, true, {"old:1", "new->p2.png", "new->p3.png"}, {"v1 old->old.png"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -127,8 +128,11 @@ TEST_F(CoverCommandTest, AddFromFilesInEachModeUndoRedoAndSave)
         // Equal descriptions are told apart by a space: a tag may hold only
         // one picture of each.
         std::vector<std::string> expected = {"old|image/png|" + hex(png(1))};
-        if (!row.asLink)
+        if (row.mode == Id3v2Tag)
             expected.insert(expected.end(), {"new|image/png|" + hex(png(2)), "new |image/png|" + hex(png(3))});
+        if (row.mode == GeneralTag)
+            expected.insert(expected.end(), {"new|-->|" + hex(fixture::bytes("p2.png")),
+                                             "new |-->|" + hex(fixture::bytes("p3.png"))});
         EXPECT_EQ(apicsOnDisk("a.mp3"), expected);
         EXPECT_EQ(linksOnDisk("a.mp3"), row.v1After);
     }
