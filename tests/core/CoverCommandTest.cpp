@@ -240,6 +240,59 @@ TEST_F(CoverCommandTest, GeneralModeRemovalsUndoToEachSide)
     }
 }
 
+// Removing in each mode: undo and redo alternate and a save keeps what the
+// tag held, with the embedded bytes unchanged.
+TEST_F(CoverCommandTest, RemovalsInEachModeWithUndoRedoAndSave)
+{
+    const Pictures v2Before = {"old:1", "second:2"}, v1Before = {"v1 old->old.png"};
+    struct Row {
+        const char* name;
+        TagMode mode;
+        bool all;
+        std::vector<int> selected;
+        Pictures v2After, v1After;
+    };
+    const Row rows[] = {
+        {"all, ID3v2", Id3v2Tag, true, {}, {}, v1Before},
+        {"all, ID3v1", Id3v1Tag, true, {}, v2Before, {}},
+        {"all, General", GeneralTag, true, {}, {}, {}},
+        {"selected, ID3v2", Id3v2Tag, false, {0}, {"second:2"}, v1Before},
+        {"selected, ID3v1", Id3v1Tag, false, {0}, v2Before, {}},
+        {"selected, General", GeneralTag, false, {1, 2}, {"old:1"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        resetSingletons();
+        fixture::Id3v2Spec tag;
+        tag.frames = {fixture::textFrame("TIT2", "t"), fixture::apicFrame("image/png", 3, "old", png(1)),
+                      fixture::apicFrame("image/png", 4, "second", png(2))};
+        fixture::Id3v1Spec v1;
+        v1.title = "t";
+        put("a.mp3", fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4),
+                                      fixture::lyrics3v2({{"IND", "00"}, {"IMG", "old.png||v1 old||\r\n"}}),
+                                      fixture::id3v1(v1)}));
+        load(row.mode);
+        current(0);
+        thumbnails.selected = row.selected;
+        Command* command = row.all ? static_cast<Command*>(new CommandCoverRemoveAll(file(0), -1))
+                                   : new CommandCoverRemoveSelected(file(0), &thumbnails);
+        ASSERT_TRUE(run(command));
+        EXPECT_EQ(v2Pictures(0), row.v2After);
+        EXPECT_EQ(v1Pictures(0), row.v1After);
+        UndoHistory::Instance()->undo();
+        EXPECT_EQ(v2Pictures(0), v2Before);
+        EXPECT_EQ(v1Pictures(0), v1Before);
+        EXPECT_FALSE(file(0)->isModified());
+        UndoHistory::Instance()->redo();
+        ASSERT_TRUE(changer->save(0));
+        std::vector<std::string> onDisk;
+        for (const std::string& p : row.v2After)
+            onDisk.push_back(p.substr(0, p.find(':')) + "|image/png|" + hex(png(p == "old:1" ? 1 : 2)));
+        EXPECT_EQ(apicsOnDisk("a.mp3"), onDisk);
+        EXPECT_EQ(linksOnDisk("a.mp3"), row.v1After);
+    }
+}
+
 TEST_F(CoverCommandTest, EditPropertiesOfEachSide)
 {
     put("a.mp3", bothSides());

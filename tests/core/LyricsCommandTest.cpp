@@ -8,6 +8,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -125,6 +126,56 @@ for f in ID3(sys.argv[1]).getall("USLT"):
 )",
                                                     {dir.path("a.mp3")});
         EXPECT_EQ(uslt, row.v2After.front() + "\n");
+    }
+}
+
+// Removing, storing an edited text and storing a found text, in each mode:
+// undo and redo alternate, and a save keeps what the tag held.
+TEST_F(LyricsCommandTest, EachCommandInEachModeWithUndoRedoAndSave)
+{
+    const Texts v2Before = {"deu/words/v2 old t"}, v1Before = {"eng//v1 old t"};
+    struct Row {
+        const char* name;
+        TagMode mode;
+        std::function<Command*(MP3File*)> make;
+        Texts v2After, v1After;
+    };
+    const auto remove = [](MP3File* f) { return new CommandLyricsRemoveAll(f, -1); };
+    const auto edit = [](MP3File* f) { return new CommandLyricsEdit("typed", f); };
+    const auto web = [](MP3File* f) { return new CommandLyricsWeb("found", f, 0); };
+    const Row rows[] = {
+        {"remove, ID3v2", Id3v2Tag, remove, {}, v1Before},
+        {"remove, ID3v1", Id3v1Tag, remove, v2Before, {}},
+        {"remove, General", GeneralTag, remove, {}, {}},
+        {"edit, ID3v2", Id3v2Tag, edit, {"eng//typed"}, v1Before},
+        {"edit, ID3v1", Id3v1Tag, edit, v2Before, {"eng//typed"}},
+        {"edit, General", GeneralTag, edit, {"eng//typed"}, {"eng//typed"}},
+        {"web, ID3v2", Id3v2Tag, web, {"eng//found"}, v1Before},
+        {"web, ID3v1", Id3v1Tag, web, v2Before, {"eng//found"}},
+        {"web, General", GeneralTag, web, {"eng//found"}, {"eng//found"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        resetSingletons();
+        put("a.mp3", bothSides());
+        load(row.mode);
+        current(0);
+        ASSERT_TRUE(run(row.make(file(0))));
+        EXPECT_EQ(v2(0), row.v2After);
+        EXPECT_EQ(v1(0), row.v1After);
+        UndoHistory::Instance()->undo();
+        EXPECT_EQ(v2(0), v2Before);
+        EXPECT_EQ(v1(0), v1Before);
+        EXPECT_FALSE(file(0)->isModified());
+        UndoHistory::Instance()->redo();
+        ASSERT_TRUE(changer->save(0));
+        MP3File reread;
+        ASSERT_TRUE(reread.load(wxString::FromUTF8(dir.path("a.mp3"))));
+        EXPECT_EQ(lyrics(reread.id3v2()), row.v2After);
+        EXPECT_EQ(lyrics(reread.id3v1()), row.v1After);
+        EXPECT_EQ(UndoHistory::Instance()->count(), 1u);
+        UndoHistory::Instance()->removeState(0, true);
+        EXPECT_EQ(UndoHistory::Instance()->count(), 0u) << "gone from the history after a save";
     }
 }
 
