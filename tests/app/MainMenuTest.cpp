@@ -689,6 +689,25 @@ TEST_F(MainStatusBarTest, Screenshots)
             settle();
         x += width + 16;
     }
+
+    // View > Encoding > West European, reached by keys from the View title:
+    // the recent encoding above the separator, and the charsets without a
+    // converter greyed out.
+    const int viewWidth = m_frame->GetTextExtent("File").x + 16;
+    sim.MouseMove(client + wxPoint(8 + viewWidth + m_frame->GetTextExtent("View").x / 2, 12));
+    settle();
+    sim.MouseClick();
+    settle();
+    for (int key : {WXK_UP, WXK_UP, WXK_RIGHT, WXK_DOWN, WXK_DOWN, WXK_RIGHT}) {
+        sim.Char(key);
+        for (int i = 0; i < 3; ++i)
+            settle();
+    }
+    const wxImage shot = testutil::grabScreen(wxRect(frameRect.x, frameRect.y, 1000, 760));
+    EXPECT_TRUE(shot.IsOk() && shot.SaveFile(wxString(dir) + "/menu-view-encoding.png", wxBITMAP_TYPE_PNG));
+    for (int i = 0; i < 3; ++i)
+        sim.Char(WXK_ESCAPE);
+    settle();
 }
 
 } // namespace
