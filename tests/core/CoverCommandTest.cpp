@@ -622,6 +622,27 @@ TEST_F(CoverCommandTest, AlbumPicturesForTheLyrics3BlockAreWrittenOnce)
     EXPECT_EQ(linksOnDisk("b.mp3"), links);
 }
 
+// With an empty table there is no file to work on: nothing is done.
+TEST_F(CoverCommandTest, BatchesOverAnEmptyTableDoNothing)
+{
+    put("a.mp3", withPictures({fixture::apicFrame("image/png", 3, "p", png(1))}));
+    load(Id3v2Tag);
+    dialogs.directory = picturePath("");
+    auto client = std::make_unique<TestCoverClient>();
+    client->found[0] = {Cover::FromPictureData(png(2).data(), png(2).size(), "image/png")};
+    std::vector<std::unique_ptr<CommandCoverBatch>> batches;
+    batches.emplace_back(new CommandCoverAddBatch);
+    batches.emplace_back(new CommandCoverRemoveBatch);
+    batches.emplace_back(new CommandCoverLinkBatch);
+    batches.emplace_back(new CommandCoverEmbedBatch);
+    batches.emplace_back(new CommandCoverSaveBatch);
+    batches.emplace_back(new CommandCoverWebBatch(std::move(client)));
+    for (auto& batch : batches)
+        EXPECT_FALSE(batch->execute());
+    EXPECT_EQ(v2Pictures(0), Pictures{"p:1"});
+    EXPECT_FALSE(file(0)->isModified());
+}
+
 TEST(TargetFiles, NamesStayInTheirFolder)
 {
     struct Row {
