@@ -429,9 +429,9 @@ TEST_F(FTColumnHeaderTest, ChoicesSurviveTheNextRun)
 
 TEST_F(FTColumnHeaderTest, ScreenshotOfBothSets)
 {
-    const char* shots = std::getenv("MIVOLT_SCREENSHOTS");
+    const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR");
     if (!shots)
-        GTEST_SKIP() << "MIVOLT_SCREENSHOTS names no folder";
+        GTEST_SKIP() << "MIVOLT_SCREENSHOT_DIR names no folder";
     config()->Write("/FT/idxs/v2", "0;1;2;3;4;5;6;7;10;37;38;39;");
     config()->Write("/FT/idxs/v1", "0;1;2;4;6;9;10;11;13;");
     open();
