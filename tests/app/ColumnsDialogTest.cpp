@@ -155,8 +155,9 @@ TEST_F(ColumnsDialogTest, OnlyTheHeightChanges)
 
     dialog.SetSize(start);
     const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR");
-    if (shots)
+    if (shots) {
         EXPECT_TRUE(testutil::saveScreenshot(&dialog, shots, "columns_dialog"));
+    }
 }
 
 } // namespace
