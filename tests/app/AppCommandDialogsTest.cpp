@@ -1,4 +1,4 @@
-#include "app/CommandDialogsUi.h"
+#include "app/AppCommandDialogs.h"
 #include "app/EditArtParamsDialog.h"
 
 #include "ExpectArtParams.h"
@@ -14,10 +14,10 @@ namespace {
 
 // The picture parameters command reaches the dialog through the installed
 // dialogs: the stored values are shown, the edited ones come back on OK only.
-TEST(CommandDialogsUiTest, EditsPictureParametersThroughTheDialog)
+TEST(AppCommandDialogsTest, EditsPictureParametersThroughTheDialog)
 {
-    CommandDialogsUi ui;
-    ASSERT_EQ(CommandDialogs::Instance(), &ui);
+    AppCommandDialogs ui;
+    CommandDialogs* previous = CommandDialogs::SetInstance(&ui);
     wxString description = "sleeve";
     std::int32_t type = 3;
     bool ok = false;
@@ -39,6 +39,7 @@ TEST(CommandDialogsUiTest, EditsPictureParametersThroughTheDialog)
                                   wxID_CANCEL));
     EXPECT_FALSE(ok);
     EXPECT_EQ(description, "back");
+    CommandDialogs::SetInstance(previous);
 }
 
 } // namespace

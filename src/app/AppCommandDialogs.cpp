@@ -1,28 +1,46 @@
-#include "app/CommandDialogsUi.h"
+#include "app/AppCommandDialogs.h"
 
 #include "app/EditArtParamsDialog.h"
+#include "app/PlaylistDialog.h"
+#include "app/ResourceImages.h"
 
+#include <wx/aboutdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/icon.h>
 
-CommandDialogsUi::CommandDialogsUi() : m_previous(SetInstance(this)) {}
-
-CommandDialogsUi::~CommandDialogsUi()
+void AppCommandDialogs::Install()
 {
-    SetInstance(m_previous);
+    static AppCommandDialogs dialogs;
+    SetInstance(&dialogs);
 }
 
-bool CommandDialogsUi::chooseArtFiles(const wxString&, TagMode, ArtFiles&)
+wxAboutDialogInfo AppCommandDialogs::AboutDialogInfo(const AboutInfo& info)
 {
-    return false;
+    wxAboutDialogInfo about;
+    about.SetName(info.name);
+    about.SetVersion(info.version);
+    about.SetDescription(info.description);
+    const wxBitmap bitmap = LoadPngResource(info.iconName);
+    if (bitmap.IsOk()) {
+        wxIcon icon;
+        icon.CopyFromBitmap(bitmap);
+        about.SetIcon(icon);
+    }
+    return about;
 }
 
-bool CommandDialogsUi::chooseArtSavePath(const wxString&, const wxString&, wxString&)
+bool AppCommandDialogs::askPlaylist(PlaylistChoices& choices)
 {
-    return false;
+    return PlaylistDialog::Ask(choices);
 }
 
-bool CommandDialogsUi::editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode)
+void AppCommandDialogs::showAbout(const AboutInfo& info)
+{
+    wxAboutBox(AboutDialogInfo(info), nullptr);
+}
+
+bool AppCommandDialogs::editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode)
 {
     // The dialog holds a byte: a stored type beyond it shows as "Other".
     const std::uint8_t shown = pictureType >= 0 && pictureType <= 255 ? std::uint8_t(pictureType) : 0;
@@ -34,7 +52,7 @@ bool CommandDialogsUi::editArtParams(wxString& description, std::int32_t& pictur
     return true;
 }
 
-bool CommandDialogsUi::chooseDirectory(const wxString& message, const wxString& start, wxString& path)
+bool AppCommandDialogs::chooseDirectory(const wxString& message, const wxString& start, wxString& path)
 {
     wxDirDialog dialog(nullptr, message, start, wxDD_DEFAULT_STYLE, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
     dialog.SetPath(start);
@@ -44,7 +62,7 @@ bool CommandDialogsUi::chooseDirectory(const wxString& message, const wxString& 
     return true;
 }
 
-bool CommandDialogsUi::chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name,
+bool AppCommandDialogs::chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name,
                                         bool save, wxString& path)
 {
     const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
@@ -55,14 +73,4 @@ bool CommandDialogsUi::chooseLyricsFile(const wxString& message, const wxString&
         return false;
     path = dialog.GetPath();
     return true;
-}
-
-bool CommandDialogsUi::getCovers(wxWindow*, std::int32_t, std::vector<Cover>&)
-{
-    return false;
-}
-
-bool CommandDialogsUi::getLyrics(wxWindow*, std::int32_t, wxString&)
-{
-    return false;
 }

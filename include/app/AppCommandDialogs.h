@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/CommandDialogs.h"
+
+class wxAboutDialogInfo;
+
+// The windows behind the editing core's dialog requests: the playlist dialog,
+// the about box, the picture parameters dialog, and the framework's folder
+// and lyrics file dialogs. The album look-up, the picture file dialogs and
+// the picture and lyrics look-ups come with the tag panels and the web
+// look-ups; until then the core's fallback answers them.
+class AppCommandDialogs : public CommandDialogs {
+public:
+    // Installs one instance for the rest of the process.
+    static void Install();
+
+    // What the about box shows for the core's description.
+    static wxAboutDialogInfo AboutDialogInfo(const AboutInfo& info);
+
+    bool askPlaylist(PlaylistChoices& choices) override;
+    void showAbout(const AboutInfo& info) override;
+    bool editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode) override;
+    bool chooseDirectory(const wxString& message, const wxString& start, wxString& path) override;
+    bool chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name, bool save,
+                          wxString& path) override;
+};
