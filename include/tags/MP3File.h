@@ -56,6 +56,9 @@ public:
     // Loads the file at path (relative paths are taken from the working
     // directory). Only once per object.
     bool load(const wxString& path);
+    // The same with the working directory given (absolute), for a caller that
+    // loads many files from one folder: no look-up of it per file.
+    bool load(const wxString& path, const wxString& cwd);
     // Reads the file again into this object; false when it is gone or cannot be
     // read (fields 0 and 1 are set all the same, the tags stay as they were).
     bool readFile();
@@ -135,6 +138,8 @@ private:
     void copyTags(int mode, const MP3File& source, bool whole);
     // The extents of the blocks, from the ID3v1 side as loaded from the file.
     void findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side);
+    // readFile with the working directory given.
+    bool readFile(const wxString& cwd);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
     // False with errno set.

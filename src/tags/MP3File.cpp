@@ -155,18 +155,23 @@ wxString MP3File::DirectoryText(const wxString& cwd, const wxString& dir)
 
 bool MP3File::load(const wxString& path)
 {
+    return load(path, wxGetCwd());
+}
+
+bool MP3File::load(const wxString& path, const wxString& cwd)
+{
     wxCHECK_MSG(!m_filePath.IsOk(), false, "MP3File object can be loaded only once.");
     m_length = 0;
     m_duration = 0;
     m_givenPath = path;
     wxFileName absolute(path);
-    absolute.MakeAbsolute();
+    absolute.MakeAbsolute(cwd);
     std::string bytes;
     // A text that no file name gives names no file.
     if (!FileNameConv::Encode(absolute.GetFullPath(), bytes))
         return false;
     setPath(absolute, bytes);
-    return readFile();
+    return readFile(cwd);
 }
 
 void MP3File::setPath(const wxFileName& path, const std::string& nativePath)
@@ -192,9 +197,13 @@ bool MP3File::DiskIdentity::matches(const struct stat& st) const
 
 bool MP3File::readFile()
 {
+    return readFile(wxGetCwd());
+}
+
+bool MP3File::readFile(const wxString& cwd)
+{
     m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(m_filePath.GetFullName());
-    m_fileFields[MP3FieldCode::Directory] =
-        FileNameConv::Display(DirectoryText(wxGetCwd(), m_filePath.GetPath()));
+    m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, m_filePath.GetPath()));
 
     FileEx file;
     struct stat st;
