@@ -101,7 +101,7 @@ std::set<wxString> urlsOf(const MP3Tag& tag)
 MP3File::MP3File(TagMode mode)
     : m_common(m_id3v1, m_id3v2)
 {
-    m_fileFields.Add(wxString(), 7);
+    m_fileFields.resize(7);
     wxASSERT_MSG(mode >= GeneralTag && mode <= Id3v2Tag, "mode >= 0 && mode <= 2");
     m_currentTag = chooseTag(mode >= GeneralTag && mode <= Id3v2Tag ? mode : GeneralTag);
 }
@@ -160,7 +160,7 @@ bool MP3File::load(const wxString& path)
 
 bool MP3File::load(const wxString& path, const wxString& cwd)
 {
-    wxCHECK_MSG(!m_filePath.IsOk(), false, "MP3File object can be loaded only once.");
+    wxCHECK_MSG(m_fullPath.empty(), false, "MP3File object can be loaded only once.");
     m_length = 0;
     m_duration = 0;
     m_givenPath = path;
@@ -170,14 +170,22 @@ bool MP3File::load(const wxString& path, const wxString& cwd)
     // A text that no file name gives names no file.
     if (!FileNameConv::Encode(absolute.GetFullPath(), bytes))
         return false;
-    setPath(absolute, bytes);
+    setPath(absolute.GetFullPath(), bytes);
     return readFile(cwd);
 }
 
-void MP3File::setPath(const wxFileName& path, const std::string& nativePath)
+void MP3File::setPath(const wxString& fullPath, const std::string& nativePath)
 {
-    m_filePath = path;
+    m_fullPath = fullPath;
+    m_filePath.reset();
     m_nativePath = nativePath;
+}
+
+const wxFileName& MP3File::filePath() const
+{
+    if (!m_filePath)
+        m_filePath = std::make_unique<wxFileName>(m_fullPath);
+    return *m_filePath;
 }
 
 void MP3File::DiskIdentity::take(const struct stat& st)
@@ -202,8 +210,11 @@ bool MP3File::readFile()
 
 bool MP3File::readFile(const wxString& cwd)
 {
-    m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(m_filePath.GetFullName());
-    m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, m_filePath.GetPath()));
+    {
+        const wxFileName path(m_fullPath);
+        m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(path.GetFullName());
+        m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, path.GetPath()));
+    }
 
     FileEx file;
     struct stat st;
@@ -407,7 +418,7 @@ bool MP3File::save()
     file.Close();
     m_modified = false;
 
-    const wxString current = FileNameConv::Display(m_filePath.GetFullName());
+    const wxString current = FileNameConv::Display(filePath().GetFullName());
     const wxString wanted = m_fileFields[MP3FieldCode::Filename];
     if (wanted != current && !renameTo(wanted)) {
         const int error = errno;
@@ -429,7 +440,7 @@ bool MP3File::renameTo(const wxString& name)
         errno = EINVAL;
         return false;
     }
-    wxFileName target(m_filePath);
+    wxFileName target(m_fullPath);
     target.SetFullName(name);
     const std::string from = m_nativePath;
     const std::string to = folderBytes(from) + nameBytes;
@@ -456,7 +467,7 @@ bool MP3File::renameTo(const wxString& name)
         errno = error;
         return false;
     }
-    setPath(target, to);
+    setPath(target.GetFullPath(), to);
     m_givenPath = target.GetFullPath();
     m_fileFields[MP3FieldCode::Filename] = name;
     return true;
