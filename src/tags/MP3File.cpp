@@ -253,6 +253,9 @@ bool MP3File::readFile(const wxString& cwd)
             m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
     }
     file.Close();
+    // Every field is in place: the room left over from filling them one by one
+    // goes, for each of the folder's files.
+    m_id3v2.view().compact();
     return true;
 }
 
