@@ -3,6 +3,7 @@
 #include "core/CurrentDirGuard.h"
 #include "core/PerFileCache.h"
 #include "core/TagModeHolder.h"
+#include "core/ViewCharsetHolder.h"
 #include "core/WaitProgress.h"
 #include "core/wxDirTraverserMp3Cnt.h"
 #include "tags/MP3File.h"
@@ -11,7 +12,6 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -131,35 +131,53 @@ void FilesCollection::SetReadThreads(int threads)
 namespace {
 
 // The files of a folder read on several threads, handed out in file order.
-// Workers take the next index from a counter and read that file; the GUI
-// thread takes the results one after the other, waiting for the one it needs,
-// so that everything it does with them (totals, progress, yields, Stop) runs
-// as in a loop over the files on one thread. Once stopped, no new file is
-// started; the destructor waits for the files being read and drops them.
+// Workers take the next index and read that file; the GUI thread takes the
+// results one after the other, waiting for the one it needs, so that
+// everything it does with them (totals, progress, Stop) runs as in a loop over
+// the files on one thread. Files are started only up to a limit that the GUI
+// thread moves on: while it yields to the event loop no file is being read,
+// and whatever the events change (the tag mode, the view charset, the files
+// themselves) reaches the files read after the yield, as on one thread. Once
+// stopped, no new file is started; the destructor waits for the files being
+// read and drops them.
 class ParallelReader {
 public:
     ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode,
-                   int threads)
-        : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size())
+                   std::size_t limit, int threads)
+        : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size()), m_limit(limit)
     {
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
     }
     ~ParallelReader()
     {
-        m_stop = true;
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
         for (std::thread& worker : m_workers)
             worker.join();
     }
     ParallelReader(const ParallelReader&) = delete;
     ParallelReader& operator=(const ParallelReader&) = delete;
 
-    // File i, loaded, or nullptr when it did not load.
+    // File i, loaded, or nullptr when it did not load. Waits until it is read.
     std::unique_ptr<MP3File> take(std::size_t i)
     {
         std::unique_lock<std::mutex> lock(m_lock);
-        m_ready.wait(lock, [&] { return m_slots[i].done; });
+        m_changed.wait(lock, [&] { return m_slots[i].done; });
         return std::move(m_slots[i].file);
+    }
+
+    // Files below limit may be read from now on.
+    void allow(std::size_t limit)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_limit = std::max(m_limit, limit);
+        }
+        m_changed.notify_all();
     }
 
     // The path of a file relative to the folder, which is the working
@@ -181,9 +199,14 @@ private:
         // reading it may fill.
         const wxString root(m_root), cwd(m_cwd);
         for (;;) {
-            const std::size_t i = m_next++;
-            if (m_stop || i >= m_slots.size())
-                return;
+            std::size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_changed.wait(lock, [&] { return m_stop || m_next >= m_slots.size() || m_next < m_limit; });
+                if (m_stop || m_next >= m_slots.size())
+                    return;
+                i = m_next++;
+            }
             std::unique_ptr<MP3File> file;
             try {
                 file = std::make_unique<MP3File>(m_mode);
@@ -197,7 +220,7 @@ private:
                 m_slots[i].file = std::move(file);
                 m_slots[i].done = true;
             }
-            m_ready.notify_all();
+            m_changed.notify_all();
         }
     }
 
@@ -205,11 +228,13 @@ private:
     const wxString m_root;
     const wxString m_cwd;
     const TagMode m_mode;
+    // Guarded by m_lock.
     std::vector<Slot> m_slots;
-    std::atomic<std::size_t> m_next{0};
-    std::atomic<bool> m_stop{false};
+    std::size_t m_next = 0;
+    std::size_t m_limit;
+    bool m_stop = false;
     std::mutex m_lock;
-    std::condition_variable m_ready;
+    std::condition_variable m_changed;
     std::vector<std::thread> m_workers;
 };
 
@@ -236,14 +261,18 @@ bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root
     // keep it busy.
     int threads = m_readThreads > 0 ? m_readThreads : int(std::thread::hardware_concurrency());
     threads = std::max(1, std::min(threads, found));
-    ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, threads);
+    // Made here, before the readers share it: its first use creates it.
+    ViewCharsetHolder::Instance();
+    // With progress, the loop yields after files 0, 20, 40...: each stretch
+    // up to the next yield is read while the loop waits.
+    ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, withProgress ? 1 : paths.size(), threads);
     bool stopped = false;
     for (int i = 0; i < found && !stopped; ++i) {
         std::unique_ptr<MP3File> file = reader.take(std::size_t(i));
         MP3File* added = nullptr;
         if (file) {
-            // The tag mode may have changed during a yield since the file was
-            // created.
+            // The tag mode may have changed during a yield since the reader
+            // was made.
             file->setCurrentTag(m_tagMode);
             m_allKb += std::int32_t(file->length() / 1024);
             m_allSeconds += file->duration() / 1000;
@@ -258,6 +287,7 @@ bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root
                 dialog->setMessage(added->getField(MP3FieldCode::Directory));
             }
             dialog->yield();
+            reader.allow(std::size_t(i) + 21);
         }
         stopped = dialog->stopped();
     }

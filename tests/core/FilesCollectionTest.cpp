@@ -361,8 +361,10 @@ struct LoadOutcome {
 // at the same file, and a tag mode changed during a yield on every file after.
 TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
 {
-    for (int i = 0; i < 75; ++i)
-        put(wxString::Format("t%03d.mp3", i).ToStdString(), mp3("T" + std::to_string(i), 2 + i % 7));
+    const auto writeOwnFiles = [this](const std::string& title) {
+        for (int i = 0; i < 75; ++i)
+            put(wxString::Format("t%03d.mp3", i).ToStdString(), mp3(title + std::to_string(i), 2 + i % 7));
+    };
     for (int i = 0; i < 40; ++i)
         put(wxString::Format("sub%d/s%03d.mp3", i % 3, i).ToStdString(), mp3("S" + std::to_string(i), 3));
     // Files that do not load, among the others.
@@ -375,27 +377,32 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
         const char* name;
         int stopAt;       // the progress at which Stop is pressed; -1 never
         int modeChangeAt; // the progress at which the tag mode becomes ID3v1; -1 never
+        int rewriteAt;    // the progress at which the folder's own files get a new title; -1 never
     };
     const Case cases[] = {
-        {"whole folder", -1, -1},
-        {"stopped at 20", 20, -1},
-        {"stopped at 80", 80, -1},
-        {"mode changed at 40", -1, 40},
+        {"whole folder", -1, -1, -1},
+        {"stopped at 20", 20, -1, -1},
+        {"stopped at 80", 80, -1, -1},
+        {"mode changed at 40", -1, 40, -1},
+        {"files rewritten at 60: those read after it have the new title", -1, -1, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<LoadOutcome> outcomes;
         for (const int threads : {1, 8}) {
+            writeOwnFiles("T");
             TagModeHolder::Instance()->setMode(GeneralTag);
             FilesCollection::SetReadThreads(threads);
             wait.reported.clear();
             wait.messages.clear();
             wait.yields = 0;
-            wait.onYield = [&c](FakeWaitProgress& dialog) {
+            wait.onYield = [&c, &writeOwnFiles](FakeWaitProgress& dialog) {
                 if (dialog.progress() == c.stopAt)
                     dialog.stop();
                 if (dialog.progress() == c.modeChangeAt)
                     TagModeHolder::Instance()->setMode(Id3v1Tag);
+                if (dialog.progress() == c.rewriteAt)
+                    writeOwnFiles("new");
             };
             FilesCollection* fc = load(true);
             FilesCollection::SetReadThreads(0);
@@ -422,6 +429,10 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
             EXPECT_LT(outcomes[1].paths.size(), 114u);
         } else {
             EXPECT_EQ(outcomes[1].paths.size(), 116u); // 115 files, the bytes that are no MP3 file included
+        }
+        if (c.rewriteAt >= 0) {
+            EXPECT_EQ(outcomes[1].titles.back(), "new74");
+            EXPECT_NE(outcomes[1].titles[std::size_t(c.rewriteAt)].substr(0, 3), "new");
         }
         // The files loaded before the change follow it, those after start in it.
         if (c.modeChangeAt >= 0) {
