@@ -7,7 +7,7 @@ namespace {
 void put(std::string& out, std::uint32_t value)
 {
     while (value >= 0x80) {
-        out.push_back(char(value & 0x7F | 0x80));
+        out.push_back(char((value & 0x7F) | 0x80));
         value >>= 7;
     }
     out.push_back(char(value));
