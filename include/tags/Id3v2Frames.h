@@ -208,6 +208,9 @@ public:
     // The frame's picture, shared.
     const Cover& cover() const { return m_cover; }
     void setCover(const Cover& cover) { m_cover = cover; }
+    // A copy of source's frame: the picture takes source's bytes, which are
+    // the same, instead of its own.
+    void shareBytesOf(const TagId3v2FrameAPIC& source) { m_cover.shareBytesOf(source.m_cover); }
 
     // "JPG" <-> "image/jpeg" and the like, for ID3v2.2 PIC frames.
     static wxString MimeFromImageFormat(const wxString& format);

@@ -5,6 +5,7 @@
 #include "tags/Id3TagDataOutputStream.h"
 #include "tags/Id3v2TagParser.h"
 #include "tags/Mcdi.h"
+#include "tags/PictureFile.h"
 #include "tags/Ufid.h"
 
 #include <wx/debug.h>
@@ -113,6 +114,13 @@ std::unique_ptr<TagId3v2Frame> TagId3v2Frame::clone()
         return nullptr;
     }
     copy->m_identity = m_identity;
+    // A picture's bytes never change in place: the copy shares them rather
+    // than keeping a second copy of every picture (an undo record of a tag).
+    const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(this);
+    auto* copied = dynamic_cast<TagId3v2FrameAPIC*>(copy.get());
+    if (apic && copied && !isRaw() && !copy->isRaw() && apic->cover().hasPictureData() &&
+        copied->cover().hasPictureData() && !copied->cover().isLinked())
+        copied->shareBytesOf(*apic);
     return copy;
 }
 
@@ -523,9 +531,16 @@ void TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
     if (tagData.failed())
         return;
     // The bytes are kept whatever they hold: a picture no handler decodes
-    // (WebP, an unknown MIME type) is still written back unchanged. They are
+    // (WebP, an unknown MIME type) is still written back unchanged. A load of
+    // a file leaves them there until they are needed; otherwise they are
     // copied once, from the tag's bytes into the picture's own.
-    Cover cover = linked ? Cover() : Cover::FromPictureData(tagData.current(), tagData.bytesLeft(), mime);
+    Cover cover;
+    if (!linked) {
+        if (PictureFile::Loading* loading = PictureFile::Loading::Current())
+            cover = Cover::FromPictureBytes(loading->picture(tagData.bytesLeft()), mime);
+        else
+            cover = Cover::FromPictureData(tagData.current(), tagData.bytesLeft(), mime);
+    }
     if (linked) {
         const std::uint32_t urlBytes = tagData.bytesLeft();
         cover.setMimeType(mime);
