@@ -44,6 +44,10 @@ public:
 
     const std::string& nativePath() const { return m_path; }
 
+    // Set on a thread while read() parses a picture's frame: the frame puts
+    // its picture's bytes there instead of into its cover.
+    static Bytes* ReadTarget();
+
     // While one lives on a thread, the ID3v2 pictures parsed on that thread are
     // left in the file it names (the file made on the first picture): a load
     // of an MP3 file sets one around the parse of its tag.

@@ -532,11 +532,14 @@ void TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
         return;
     // The bytes are kept whatever they hold: a picture no handler decodes
     // (WebP, an unknown MIME type) is still written back unchanged. A load of
-    // a file leaves them there until they are needed; otherwise they are
-    // copied once, from the tag's bytes into the picture's own.
+    // a file leaves them there until they are needed, and a read of them from
+    // there gives them to the picture that asked; otherwise they are copied
+    // once, from the tag's bytes into the picture's own.
     Cover cover;
     if (!linked) {
-        if (PictureFile::Loading* loading = PictureFile::Loading::Current())
+        if (PictureFile::Bytes* into = PictureFile::ReadTarget())
+            into->assign(tagData.current(), tagData.current() + tagData.bytesLeft());
+        else if (PictureFile::Loading* loading = PictureFile::Loading::Current())
             cover = Cover::FromPictureBytes(loading->picture(tagData.bytesLeft()), mime);
         else
             cover = Cover::FromPictureData(tagData.current(), tagData.bytesLeft(), mime);

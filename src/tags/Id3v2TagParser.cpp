@@ -395,12 +395,12 @@ std::unique_ptr<TagId3v2Frame> Id3v2TagParser::ReadFrameAt(FileEx& file, std::ui
         strategy->cut() ? std::uint32_t(std::min<std::uint64_t>(dataSize, bytesBehind(file))) : dataSize;
     // A buffer of its own: the thread's tag buffer may serve a load that asked
     // for this picture.
-    std::vector<std::uint8_t> buffer(available);
-    if (!file.ReadExact(buffer.data(), available)) {
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[available ? available : 1]);
+    if (!file.ReadExact(buffer.get(), available)) {
         error = file.LastError() ? file.LastError() : EIO;
         return nullptr;
     }
-    Id3TagDataInputStream tagData(buffer.data(), available);
+    Id3TagDataInputStream tagData(buffer.get(), available);
     const bool unsynchronised = strategy->flags() & Id3v2HeaderUnsynchronisation;
     if (unsynchronised && strategy->unsynchronisesWholeTag())
         tagData.removeUnsynchronisation();

@@ -15,15 +15,27 @@ namespace {
 
 thread_local PictureFile::Loading* t_loading = nullptr;
 
-// A read of a picture parses a frame on its own: whatever load may run on the
-// thread, that frame's picture is read into memory, not left in a file.
-class NoLoading {
+thread_local PictureFile::Bytes* t_readInto = nullptr;
+
+// A read of a picture parses its frame on its own, and the frame's picture
+// goes straight into the caller's bytes: no load may leave it in the file,
+// and no cover keeps a copy of its own for a moment.
+class ReadingInto {
 public:
-    NoLoading() : m_outer(t_loading) { t_loading = nullptr; }
-    ~NoLoading() { t_loading = m_outer; }
+    explicit ReadingInto(PictureFile::Bytes& out) : m_loading(t_loading), m_into(t_readInto)
+    {
+        t_loading = nullptr;
+        t_readInto = &out;
+    }
+    ~ReadingInto()
+    {
+        t_loading = m_loading;
+        t_readInto = m_into;
+    }
 
 private:
-    PictureFile::Loading* m_outer;
+    PictureFile::Loading* m_loading;
+    PictureFile::Bytes* m_into;
 };
 
 } // namespace
@@ -33,11 +45,21 @@ PictureFile::PictureFile(std::string nativePath, const struct stat& st)
 {
 }
 
+PictureFile::Bytes* PictureFile::ReadTarget()
+{
+    return t_readInto;
+}
+
 bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, Bytes& out) const
 {
-    const wxString shown = FileNameConv::Display(FileNameConv::Decode(m_path));
+    auto shown = [this] { return FileNameConv::Display(FileNameConv::Decode(m_path)); };
     auto changed = [&shown] {
-        wxLogError("'%s' : the file was changed by another program since it was read; rescan it", shown);
+        wxLogError("'%s' : the file was changed by another program since it was read; rescan it", shown());
+        return false;
+    };
+    auto failed = [&shown](int error) {
+        wxLogError("'%s' : the picture cannot be read from the file (%s).", shown(),
+                   std::strerror(error ? error : EIO));
         return false;
     };
     FileEx file;
@@ -47,28 +69,26 @@ bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, Bytes& out) c
         // A file that is gone or is no longer a file was changed all the same.
         if (error == ENOENT || error == EISDIR || error == EINVAL)
             return changed();
-        wxLogError("'%s' : the picture cannot be read from the file (%s).", shown,
-                   std::strerror(error ? error : EIO));
-        return false;
+        return failed(error);
     }
     if (st.st_size != m_size || st.st_mtim.tv_sec != m_mtime.tv_sec || st.st_mtim.tv_nsec != m_mtime.tv_nsec)
         return changed();
 
-    NoLoading plain;
+    Bytes bytes;
+    std::unique_ptr<TagId3v2Frame> frame;
     int error = 0;
-    std::unique_ptr<TagId3v2Frame> frame = Id3v2TagParser::ReadFrameAt(file, framePos, error);
-    if (!frame && error) {
-        wxLogError("'%s' : the picture cannot be read from the file (%s).", shown, std::strerror(error));
-        return false;
+    {
+        ReadingInto into(bytes);
+        frame = Id3v2TagParser::ReadFrameAt(file, framePos, error);
     }
-    // The same size and time, other bytes: a writer that kept both.
+    if (!frame && error)
+        return failed(error);
+    // The same size and time, other bytes (a writer that kept both): no
+    // picture frame there, or one of another size.
     const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(frame.get());
-    if (!apic || apic->isRaw() || !apic->cover().isOk() || apic->cover().isLinked())
+    if (!apic || apic->isRaw() || bytes.size() != size)
         return changed();
-    const Cover::Bytes& bytes = apic->cover().pictureData();
-    if (bytes.size() != size)
-        return changed();
-    out = bytes;
+    out = std::move(bytes);
     return true;
 }
 
