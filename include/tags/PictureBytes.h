@@ -16,8 +16,9 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     explicit PictureBytes(Bytes bytes);
-    // size bytes in the frame that starts at framePos in the file's tag data.
-    PictureBytes(std::shared_ptr<PictureFile> file, std::uint32_t framePos, std::uint32_t size);
+    // size bytes in the frame that starts at framePos in the file's tag data:
+    // the picture of a picture frame, or the body of one kept raw.
+    PictureBytes(std::shared_ptr<PictureFile> file, std::uint32_t framePos, std::uint32_t size, bool rawBody);
 
     PictureBytes(const PictureBytes&) = delete;
     PictureBytes& operator=(const PictureBytes&) = delete;
@@ -38,4 +39,5 @@ private:
     std::shared_ptr<PictureFile> m_file;
     std::uint32_t m_framePos = 0;
     std::uint32_t m_size;
+    bool m_rawBody = false;
 };

@@ -26,13 +26,14 @@ public:
     PictureFile& operator=(const PictureFile&) = delete;
 
     // Reads the picture of the frame that starts at framePos in the tag data
-    // (after undoing a whole-tag unsynchronisation), expecting size bytes. The
+    // (after undoing a whole-tag unsynchronisation), expecting size bytes;
+    // rawBody: the body of a picture frame kept raw instead. The
     // frame is read again as a load reads it, which undoes a frame's own
     // unsynchronisation and its compression. A file whose size or modification
     // time differ from the load's, or whose frame there is no longer that
     // picture, is reported as changed by another program; false then, and on a
     // failed read (reported too).
-    bool read(std::uint32_t framePos, std::uint32_t size, Bytes& out) const;
+    bool read(std::uint32_t framePos, std::uint32_t size, bool rawBody, Bytes& out) const;
 
     // Keeps track of a picture left in this file, for readAll.
     void add(const std::shared_ptr<PictureBytes>& picture);
@@ -64,8 +65,9 @@ public:
         // The tag parser sets where the frame being parsed starts.
         void setFramePos(std::uint32_t pos) { m_framePos = pos; }
         std::uint32_t framePos() const { return m_framePos; }
-        // A picture of size bytes in the frame being parsed, left in the file.
-        std::shared_ptr<PictureBytes> picture(std::uint32_t size);
+        // A picture of size bytes in the frame being parsed (the frame's body
+        // when it is kept raw), left in the file.
+        std::shared_ptr<PictureBytes> picture(std::uint32_t size, bool rawBody = false);
         // The file of the pictures parsed so far; none when there were none.
         const std::shared_ptr<PictureFile>& file() const { return m_file; }
 

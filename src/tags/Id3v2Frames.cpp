@@ -118,8 +118,7 @@ std::unique_ptr<TagId3v2Frame> TagId3v2Frame::clone()
     // than keeping a second copy of every picture (an undo record of a tag).
     const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(this);
     auto* copied = dynamic_cast<TagId3v2FrameAPIC*>(copy.get());
-    if (apic && copied && !isRaw() && !copy->isRaw() && apic->cover().hasPictureData() &&
-        copied->cover().hasPictureData() && !copied->cover().isLinked())
+    if (apic && copied && isRaw() == copy->isRaw())
         copied->shareBytesOf(*apic);
     return copy;
 }
@@ -157,8 +156,12 @@ bool TagId3v2Frame::keepRaw(const Id3TagDataInputStream& body)
         return false;
     m_code = MP3FieldCode::None;
     m_value.clear();
+    m_frameDataSize = body.bytesLeft();
+    if (leaveRawInFile(body)) {
+        m_rawData.clear();
+        return true;
+    }
     m_rawData.assign(body.current(), body.current() + body.bytesLeft());
-    m_frameDataSize = std::uint32_t(m_rawData.size());
     return true;
 }
 
@@ -257,7 +260,8 @@ void TagId3v2Frame::parseValue(Id3TagDataInputStream& tagData)
 
 void TagId3v2Frame::packValue(Id3TagDataOutputStream& tagData) const
 {
-    tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
+    const std::vector<std::uint8_t>& raw = rawData();
+    tagData.writeBytes(raw.data(), std::uint32_t(raw.size()));
 }
 
 void TagId3v2Frame::setRawData(std::vector<std::uint8_t> data)
@@ -269,10 +273,11 @@ void TagId3v2Frame::setRawData(std::vector<std::uint8_t> data)
 std::vector<wxString> TagId3v2Frame::rawTextValues() const
 {
     std::vector<wxString> values;
-    if (m_rawData.empty())
+    const std::vector<std::uint8_t>& raw = rawData();
+    if (raw.empty())
         return values;
-    const std::uint8_t encoding = m_rawData[0];
-    std::vector<std::uint8_t> body(m_rawData.begin() + 1, m_rawData.end());
+    const std::uint8_t encoding = raw[0];
+    std::vector<std::uint8_t> body(raw.begin() + 1, raw.end());
     Id3TagDataInputStream in(body);
     while (in.bytesLeft() > 0) {
         wxString value = in.readStringNT(in.bytesLeft(), encoding);
@@ -302,6 +307,7 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
         // read-only bits move up by one.
         status = std::uint8_t((status & 0x40 ? 0x80 : 0) | (status & 0x20 ? 0x40 : 0) | (status & 0x10 ? 0x20 : 0));
         format = 0;
+        const std::vector<std::uint8_t>& body = rawData();
         if (isRaw() && m_header->formatFlags()) {
             // A frame kept raw still holds the extras its flags announce, in
             // ID3v2.4 order: group, encryption method, data length.
@@ -310,21 +316,21 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
             const bool compressed = m_header->isCompressed();
             const bool length = m_header->hasDataLengthIndicator();
             const std::size_t extras = (group ? 1 : 0) + (encrypted ? 1 : 0) + (length ? 4 : 0);
-            if (m_rawData.size() < extras)
+            if (body.size() < extras)
                 return false;
             std::size_t pos = 0;
-            const std::uint8_t groupId = group ? m_rawData[pos++] : 0;
-            const std::uint8_t method = encrypted ? m_rawData[pos++] : 0;
+            const std::uint8_t groupId = group ? body[pos++] : 0;
+            const std::uint8_t method = encrypted ? body[pos++] : 0;
             std::uint32_t dataLength = 0;
             if (length) {
-                dataLength = Id3TagDataInputStream::decodeSynchsafe(&m_rawData[pos]);
+                dataLength = Id3TagDataInputStream::decodeSynchsafe(&body[pos]);
                 pos += 4;
             } else if (compressed) {
                 // ID3v2.3 states the decompressed size of a compressed frame;
                 // written without its data length indicator, the frame tells
                 // it only by inflating, which encrypted data does not.
                 std::vector<std::uint8_t> inflated;
-                if (encrypted || !inflateFrame(m_rawData.data() + pos, std::uint32_t(m_rawData.size() - pos), 0,
+                if (encrypted || !inflateFrame(body.data() + pos, std::uint32_t(body.size() - pos), 0,
                                                inflated))
                     return false;
                 dataLength = std::uint32_t(inflated.size());
@@ -342,7 +348,7 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
                 format |= 0x20;
                 raw.push_back(groupId);
             }
-            raw.insert(raw.end(), m_rawData.begin() + std::ptrdiff_t(pos), m_rawData.end());
+            raw.insert(raw.end(), body.begin() + std::ptrdiff_t(pos), body.end());
             newRaw = true;
         }
     }
@@ -555,6 +561,38 @@ void TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
     cover.setPictureType(type);
     cover.setDescription(description);
     m_cover = std::move(cover);
+}
+
+bool TagId3v2FrameAPIC::leaveRawInFile(const Id3TagDataInputStream& body)
+{
+    PictureFile::Loading* loading = PictureFile::Loading::Current();
+    if (!loading)
+        return false;
+    m_cover = Cover::FromPictureBytes(loading->picture(body.bytesLeft(), true), wxString());
+    return true;
+}
+
+const std::vector<std::uint8_t>& TagId3v2FrameAPIC::rawData() const
+{
+    // Bytes given since (a conversion to ID3v2.3) are the body from then on.
+    if (isRaw() && m_rawData.empty() && m_cover.hasPictureData())
+        return m_cover.pictureData();
+    return m_rawData;
+}
+
+void TagId3v2FrameAPIC::shareBytesOf(const TagId3v2FrameAPIC& source)
+{
+    if (isRaw()) {
+        // Only a body that is still the one loaded is the picture's.
+        if (source.m_rawData.empty() && source.m_cover.hasPictureData() && m_rawData.size() ==
+                                                                                source.rawData().size()) {
+            m_rawData.clear();
+            m_cover = source.m_cover;
+        }
+        return;
+    }
+    if (source.m_cover.hasPictureData() && m_cover.hasPictureData() && !m_cover.isLinked())
+        m_cover.shareBytesOf(source.m_cover);
 }
 
 bool TagId3v2FrameAPIC::pack(Id3TagDataOutputStream& tagData)

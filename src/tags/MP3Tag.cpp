@@ -560,6 +560,10 @@ bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
     for (const Cover& cover : m_view.covers())
         if (!cover.loadPictureData())
             return false;
+    for (const auto& frame : m_rawView.frames())
+        if (const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(frame.get()))
+            if (!apic->cover().loadPictureData())
+                return false;
     UpdateRawTagView(m_rawView, m_view);
     // Copies made before (undo records) hold these frames as they were.
     for (const auto& frame : m_rawView.frames())

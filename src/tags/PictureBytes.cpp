@@ -7,8 +7,9 @@ PictureBytes::PictureBytes(Bytes bytes)
 {
 }
 
-PictureBytes::PictureBytes(std::shared_ptr<PictureFile> file, std::uint32_t framePos, std::uint32_t size)
-    : m_loaded(false), m_file(std::move(file)), m_framePos(framePos), m_size(size)
+PictureBytes::PictureBytes(std::shared_ptr<PictureFile> file, std::uint32_t framePos, std::uint32_t size,
+                           bool rawBody)
+    : m_loaded(false), m_file(std::move(file)), m_framePos(framePos), m_size(size), m_rawBody(rawBody)
 {
 }
 
@@ -22,7 +23,7 @@ const PictureBytes::Bytes* PictureBytes::get() const
     if (m_failed)
         return nullptr;
     Bytes bytes;
-    if (!m_file->read(m_framePos, m_size, bytes)) {
+    if (!m_file->read(m_framePos, m_size, m_rawBody, bytes)) {
         m_failed = true;
         return nullptr;
     }

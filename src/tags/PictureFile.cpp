@@ -50,7 +50,7 @@ PictureFile::Bytes* PictureFile::ReadTarget()
     return t_readInto;
 }
 
-bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, Bytes& out) const
+bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, bool rawBody, Bytes& out) const
 {
     auto shown = [this] { return FileNameConv::Display(FileNameConv::Decode(m_path)); };
     auto changed = [&shown] {
@@ -86,7 +86,11 @@ bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, Bytes& out) c
     // The same size and time, other bytes (a writer that kept both): no
     // picture frame there, or one of another size.
     const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(frame.get());
-    if (!apic || apic->isRaw() || bytes.size() != size)
+    if (!apic || apic->isRaw() != rawBody)
+        return changed();
+    if (rawBody)
+        bytes = apic->rawData();
+    if (bytes.size() != size)
         return changed();
     out = std::move(bytes);
     return true;
@@ -132,12 +136,12 @@ PictureFile::Loading* PictureFile::Loading::Current()
     return t_loading;
 }
 
-std::shared_ptr<PictureBytes> PictureFile::Loading::picture(std::uint32_t size)
+std::shared_ptr<PictureBytes> PictureFile::Loading::picture(std::uint32_t size, bool rawBody)
 {
     // Most files of a folder have no picture: the file is made for the first.
     if (!m_file)
         m_file = std::make_shared<PictureFile>(m_path, m_stat);
-    auto picture = std::make_shared<PictureBytes>(m_file, m_framePos, size);
+    auto picture = std::make_shared<PictureBytes>(m_file, m_framePos, size, rawBody);
     m_file->add(picture);
     return picture;
 }

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <zlib.h>
 
@@ -229,6 +230,36 @@ TEST_F(MP3FilePicturesTest, WholeTagCopiesShareThePictureBytes)
         }
     }
     EXPECT_EQ(pictures, 1);
+}
+
+TEST_F(MP3FilePicturesTest, APictureFrameKeptRawLeavesItsBodyInTheFileToo)
+{
+    // Encrypted (method byte 0x80 in front of the body): this program keeps
+    // the frame as its bytes, and writes them back unchanged.
+    const Bytes body = concat({Bytes{0x80}, picture(6000, 4)});
+    const Bytes frame = frameBytes(3, rawFrame("APIC", body, 0x0040));
+    const std::string path = put(concat({id3v2Tag(tagWith(3, {rawFrame("APIC", body, 0x0040)})), audio(4)}));
+    auto file = load(path);
+    auto rawPicture = [](const MP3File& f) -> const TagId3v2FrameAPIC* {
+        for (const auto& fr : f.id3v2().rawView().frames())
+            if (const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(fr.get()); apic && apic->isRaw())
+                return apic;
+        return nullptr;
+    };
+    const TagId3v2FrameAPIC* raw = rawPicture(*file);
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(raw->cover().hasPictureData());
+    EXPECT_FALSE(raw->cover().isPictureDataLoaded());
+    // An undo record of the whole tag, taken before the save.
+    MP3File before;
+    before.copyWholeTag(Id3v2Tag, *file);
+
+    file->setField(MP3FieldCode::Title, "A title long enough to make the tag grow past its padding, and more");
+    ASSERT_TRUE(file->save());
+    const Bytes saved = readFile(path);
+    EXPECT_NE(std::search(saved.begin(), saved.end(), frame.begin(), frame.end()), saved.end());
+    ASSERT_TRUE(rawPicture(before));
+    EXPECT_EQ(rawPicture(before)->rawData(), body);
 }
 
 } // namespace
