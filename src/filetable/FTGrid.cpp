@@ -11,6 +11,7 @@
 #include "core/WaitProgress.h"
 #include "filetable/FTColumnHeader.h"
 #include "app/Menu.h"
+#include "filetable/FTGridCellTextEditor.h"
 #include "filetable/FTGridMenus.h"
 #include "filetable/FTGridTable.h"
 #include "filetable/FTRowHeader.h"
@@ -29,6 +30,13 @@
 
 #include <memory>
 #include <unordered_set>
+
+#if __has_include("filetable/FTGridCellRenderer.h")
+#include "filetable/FTGridCellRenderer.h"
+using DefaultCellRenderer = FTGridCellRenderer;
+#else
+using DefaultCellRenderer = wxGridCellStringRenderer;
+#endif
 
 namespace {
 
@@ -101,8 +109,8 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     Bind(wxEVT_GRID_COL_SIZE, &FTColumnHeader::onColSize, m_colHeader);
     m_onNoColumns = m_colHeader->noColumns.connect([this](bool none) { onNoColumns(none); });
 
-    SetDefaultEditor(new wxGridCellTextEditor);
-    SetDefaultRenderer(new wxGridCellStringRenderer);
+    SetDefaultEditor(new FTGridCellTextEditor);
+    SetDefaultRenderer(new DefaultCellRenderer);
     SetDefaultCellOverflow(false);
     EnableDragGridSize(false);
     EnableDragRowSize(false);
