@@ -736,15 +736,15 @@ void FTGrid::OnCellRightClick(wxGridEvent& evt)
 
 void FTGrid::OnContextMenu(wxContextMenuEvent& evt)
 {
-    // Shift+F10 and the menu key, where the toolkit sends them this way.
+    // Only the keyboard's request (Shift+F10, the menu key where the toolkit
+    // sends it this way): a right click has shown its own menu already.
+    if (evt.GetPosition() != wxDefaultPosition) {
+        evt.Skip();
+        return;
+    }
     if (GetNumberRows() == 0 || GetNumberCols() == 0)
         return;
-    wxPoint pos = evt.GetPosition();
-    if (pos == wxDefaultPosition)
-        pos = wxPoint(0, 0);
-    else
-        pos = ScreenToClient(pos);
-    popup(m_cellMenu, pos);
+    popup(m_cellMenu, wxPoint(0, 0));
 }
 
 void FTGrid::OnLabelLeftClick(wxGridEvent& evt)

@@ -153,3 +153,42 @@ TEST(WebAddress, OnlyHttpAndHttpsAddressesAreOpened)
         EXPECT_EQ(IsWebAddress(c.url), c.web) << c.url;
     EXPECT_FALSE(OpenWebPage("file:///etc/passwd"));
 }
+
+// Set MIVOLT_SCREENSHOT_DIR to keep pictures of the table with a selection
+// and of each of its menus opened by a right click.
+TEST_F(FTGridMenusTest, Screenshots)
+{
+    const char* dir = std::getenv("MIVOLT_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "MIVOLT_SCREENSHOT_DIR not set";
+    grid->setMenuPopper(nullptr);
+    ctrl->m_colHeader->current()->showColumn("Artist web page", true);
+    FilesChanger::Instance()->setValid(1, MP3FieldCode::Title, "Edited", GeneralTag);
+    grid->SetGridCursor(0, col(MP3FieldCode::Title));
+    grid->SelectBlock(0, col(MP3FieldCode::Title), 1, col(MP3FieldCode::Album));
+    grid->SelectRow(2, true);
+    EXPECT_TRUE(testutil::saveScreenshot(frame, dir, "filetable-selection"));
+
+    // A popup runs its own loop: a timer grabs the screen and closes it.
+    auto shoot = [&](const wxPoint& where, const char* name) {
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const wxImage shot = testutil::grabScreen(wxRect(0, 0, 1100, 800));
+            EXPECT_TRUE(shot.IsOk() && shot.SaveFile(wxString(dir) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+            sim.Char(WXK_ESCAPE);
+        });
+        timer.StartOnce(600);
+        sim.MouseMove(where);
+        testutil::settleEvents();
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        for (int i = 0; i < 10 && timer.IsRunning(); ++i)
+            testutil::settleEvents();
+        testutil::settleEvents();
+    };
+    shoot(cellPoint(0, col(MP3FieldCode::ArtistWebPage)), "filetable-cellmenu");
+    const wxRect label = grid->CellToRect(1, 0);
+    shoot(grid->GetGridRowLabelWindow()->ClientToScreen(
+              wxPoint(grid->GetRowLabelSize() / 2, grid->CalcScrolledPosition(label.GetPosition()).y + 5)),
+          "filetable-rowmenu");
+    shoot(colLabelPoint(col(MP3FieldCode::Artist)), "filetable-headermenu");
+}
