@@ -178,3 +178,29 @@ TEST_F(FTGridKeysTest, NavigationAndEnter)
     key(WXK_TAB);
     EXPECT_EQ(grid->GetGridCursorCol(), last);
 }
+
+// Alt+click drags the selected files out (the cursor row's when no row is
+// selected); Alt+double-click opens no editor.
+TEST_F(FTGridKeysTest, AltClickDragsTheSelectedFiles)
+{
+    std::vector<wxArrayString> drags;
+    grid->setDragStarter([&](const wxArrayString& paths) { drags.push_back(paths); });
+    grid->SelectRow(1);
+    grid->SelectRow(3, true);
+    sim.MouseMove(cellPoint(3, 1));
+    testutil::settleEvents();
+    sim.KeyDown(WXK_ALT);
+    sim.MouseClick();
+    sim.KeyUp(WXK_ALT);
+    testutil::settleEvents();
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].size(), 2u);
+    EXPECT_TRUE(drags[0][0].EndsWith("/b.mp3"));
+    EXPECT_TRUE(drags[0][1].EndsWith("/d.mp3"));
+    EXPECT_EQ(grid->GetGridCursorRow(), 3);
+
+    wxGridEvent dclick(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, 2, 1, -1, -1, true, false, false, true);
+    grid->ProcessWindowEvent(dclick);
+    testutil::settleEvents();
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+}
