@@ -22,6 +22,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/headerctrl.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
@@ -126,6 +127,12 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     SetDefaultRowSize(h + 8, true);
     SetColLabelSize(h + 8);
     UseNativeColHeader(true);
+    // The native header starts a column drag on the press, before any label
+    // click reaches the grid: Alt decides there whether labels may move.
+    GetGridColHeader()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& evt) {
+        EnableDragColMove(evt.AltDown());
+        evt.Skip();
+    });
 
     buildCellMenu();
     buildRowMenu();
