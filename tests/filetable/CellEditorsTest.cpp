@@ -4,6 +4,7 @@
 #include "filetable/FTGridCellTextEditor.h"
 
 #include "app/RatingCtrl.h"
+#include "core/FieldService.h"
 #include "tags/Id3Genres.h"
 
 #include "../app/ScreenGrab.h"
@@ -141,6 +142,20 @@ TEST_F(CellEditorsTest, KeysThatOpenAnEditorOnACell)
         EXPECT_EQ(filename.IsAcceptedKey(key), c.filename);
         EXPECT_EQ(genre.IsAcceptedKey(key), c.genre);
     }
+}
+
+// The editor refuses exactly what the file-name field would not store as typed.
+TEST_F(CellEditorsTest, FilenameEditorRefusesWhatTheFieldRefuses)
+{
+    FTGridCellFilenameEditor editor;
+    const FieldFunc validate = ValidateField(MP3FieldCode::Filename);
+    for (int code = 32; code < 128; ++code) {
+        const wxString typed = wxString("a") + wxUniChar(code);
+        SCOPED_TRACE(typed.ToStdString());
+        wxKeyEvent key = keyOf(wxChar(code), code, false, false);
+        EXPECT_EQ(editor.IsAcceptedKey(key), validate(typed) == typed);
+    }
+    EXPECT_EQ(editor.excluded().length(), 9u);
 }
 
 TEST_F(CellEditorsTest, TypingOnATitleCellOpensTheEditorWithThatLetter)
