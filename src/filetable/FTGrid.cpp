@@ -1,6 +1,8 @@
 #include "filetable/FTGrid.h"
 
 #include "core/CommandGrid.h"
+#include "core/CommandMain.h"
+#include "core/CommandPlaylist.h"
 #include "core/CommandRows.h"
 #include "core/CommandTag.h"
 #include "core/CurrentFileHub.h"
@@ -69,7 +71,7 @@ wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
     EVT_GRID_RANGE_SELECT(FTGrid::OnRangeSelect)
     EVT_GRID_COL_MOVE(FTGrid::OnColMove)
     EVT_CONTEXT_MENU(FTGrid::OnContextMenu)
-    EVT_MENU(ID_Menu_PlayFiles, FTGrid::OnPassOn)
+    EVT_MENU(ID_Menu_PlayFiles, FTGrid::OnPlay)
     EVT_MENU_RANGE(ID_Menu_CaseUpper, ID_Menu_CaseAllWords, FTGrid::OnChangeRegister)
     EVT_MENU_RANGE(ID_Menu_TrimStart, ID_Menu_UnderscoresToSpaces, FTGrid::OnModify)
     EVT_MENU_RANGE(ID_Menu_ChangeEnc_Min, ID_Menu_ChangeEnc_Max, FTGrid::OnChangeEncoding)
@@ -85,8 +87,8 @@ wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
     EVT_MENU_RANGE(ID_Menu_DeleteAllTags, ID_Menu_DeleteId3v2Tag, FTGrid::OnDeleleTag)
     EVT_MENU_RANGE(ID_Menu_SyncV1ToV2, ID_Menu_SyncMutual, FTGrid::OnSyncTag)
     EVT_MENU(ID_Menu_GoUrl, FTGrid::OnGoUrl)
-    EVT_MENU(ID_Menu_Apply, FTGrid::OnPassOn)
-    EVT_MENU_RANGE(ID_Menu_EditorWindow, ID_Menu_FillTagWindow, FTGrid::OnPassOn)
+    EVT_MENU(ID_Menu_Apply, FTGrid::OnApply)
+    EVT_MENU_RANGE(ID_Menu_EditorWindow, ID_Menu_FillTagWindow, FTGrid::OnShowPage)
     EVT_MENU(ID_Menu_RowUp, FTGrid::OnMoveRowsUp)
     EVT_MENU(ID_Menu_RowDown, FTGrid::OnMoveRowsDown)
     EVT_MENU(ID_Menu_DeleteRows, FTGrid::OnRemoveRows)
@@ -891,11 +893,25 @@ void FTGrid::runFilesCommand(Command* command)
     UndoHistory::Instance()->add(command);
 }
 
-void FTGrid::OnPassOn(wxCommandEvent& evt)
+void FTGrid::OnPlay(wxCommandEvent&)
 {
-    // Playing and the processor pages belong to the main window.
-    endEdit();
-    evt.Skip();
+    PlayFilesCommand command;
+    command.execute();
+}
+
+void FTGrid::OnApply(wxCommandEvent&)
+{
+    CommandApply command;
+    command.execute();
+}
+
+void FTGrid::OnShowPage(wxCommandEvent& evt)
+{
+    switch (evt.GetId()) {
+    case ID_Menu_EditorWindow: CommandShowEditorWindow().execute(); break;
+    case ID_Menu_RenameWindow: CommandShowRenameWindow().execute(); break;
+    default: CommandShowFillTagWindow().execute(); break;
+    }
 }
 
 void FTGrid::OnChangeRegister(wxCommandEvent& evt)
@@ -1079,7 +1095,8 @@ void FTGrid::OnSyncTag(wxCommandEvent& evt)
 
 void FTGrid::OnGoUrl(wxCommandEvent&)
 {
-    OpenWebPage(m_url);
+    GoUrlCommand command(m_url);
+    command.execute();
 }
 
 void FTGrid::OnMoveRowsUp(wxCommandEvent&)
