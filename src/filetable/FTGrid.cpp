@@ -13,6 +13,7 @@
 #include "core/WaitProgress.h"
 #include "filetable/FTColumnHeader.h"
 #include "app/Menu.h"
+#include "filetable/FTGridCellRenderer.h"
 #include "filetable/FTGridCellTextEditor.h"
 #include "filetable/FTGridMenus.h"
 #include "filetable/FTGridTable.h"
@@ -33,13 +34,6 @@
 
 #include <memory>
 #include <unordered_set>
-
-#if __has_include("filetable/FTGridCellRenderer.h")
-#include "filetable/FTGridCellRenderer.h"
-using DefaultCellRenderer = FTGridCellRenderer;
-#else
-using DefaultCellRenderer = wxGridCellStringRenderer;
-#endif
 
 namespace {
 
@@ -113,7 +107,7 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     m_onNoColumns = m_colHeader->noColumns.connect([this](bool none) { onNoColumns(none); });
 
     SetDefaultEditor(new FTGridCellTextEditor);
-    SetDefaultRenderer(new DefaultCellRenderer);
+    SetDefaultRenderer(new FTGridCellRenderer);
     SetDefaultCellOverflow(false);
     EnableDragGridSize(false);
     EnableDragRowSize(false);
