@@ -307,10 +307,10 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
         // read-only bits move up by one.
         status = std::uint8_t((status & 0x40 ? 0x80 : 0) | (status & 0x20 ? 0x40 : 0) | (status & 0x10 ? 0x20 : 0));
         format = 0;
-        const std::vector<std::uint8_t>& body = rawData();
         if (isRaw() && m_header->formatFlags()) {
             // A frame kept raw still holds the extras its flags announce, in
             // ID3v2.4 order: group, encryption method, data length.
+            const std::vector<std::uint8_t>& body = rawData();
             const bool group = m_header->hasGroupingId();
             const bool encrypted = m_header->isEncrypted();
             const bool compressed = m_header->isCompressed();
