@@ -1,0 +1,486 @@
+#include "app/VarlowFrame.h"
+
+#include "app/FindReplaceDialog.h"
+#include "app/FrameShellServices.h"
+#include "app/ProcessorPanes.h"
+#include "app/ResourceImages.h"
+#include "app/WaitDialog.h"
+#include "app/WxImageDecoder.h"
+#include "core/CommandFolder.h"
+#include "core/CommandWeb.h"
+#include "core/CurrentFileHub.h"
+#include "core/FieldService.h"
+#include "core/FileTable.h"
+#include "core/FilesChanger.h"
+#include "core/FilesCollection.h"
+#include "core/Patterns.h"
+#include "core/TagModeHolder.h"
+#include "core/TempPlaylistFiles.h"
+#include "core/UndoHistory.h"
+#include "core/ViewCharsetHolder.h"
+
+#include <wx/app.h>
+#include <wx/control.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/toolbar.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+
+namespace {
+
+// The edit command being handed to the focused control, while that lasts:
+// the control passes what it does not handle back up to the frame, which
+// must not hand it down again.
+wxCommandEvent* s_forwardedEvent = nullptr;
+
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(VarlowFrame, wxFrame)
+    EVT_MENU(5006, VarlowFrame::OnExit)
+    EVT_MENU(5014, VarlowFrame::OnAbout)
+    EVT_MENU(6050, VarlowFrame::OnHelp)
+    EVT_MENU(6001, VarlowFrame::OnRescanFolder)
+    EVT_MENU(6008, VarlowFrame::OnUndo)
+    EVT_MENU(6009, VarlowFrame::OnRedo)
+    EVT_MENU(5003, VarlowFrame::OnSave)
+    EVT_MENU(6004, VarlowFrame::OnRescanFiles)
+    EVT_MENU(6000, VarlowFrame::OnSaveAll)
+    EVT_MENU(6013, VarlowFrame::OnShowPane)
+    EVT_MENU(6014, VarlowFrame::OnShowPane)
+    EVT_MENU(6049, VarlowFrame::OnShowPane)
+    EVT_MENU(6029, VarlowFrame::OnCustomizeColumns)
+    EVT_MENU(6058, VarlowFrame::OnTagFromWeb)
+    EVT_MENU(6057, VarlowFrame::OnAlbumFromWeb)
+    EVT_MENU(6030, VarlowFrame::OnSyncTags)
+    EVT_MENU(6002, VarlowFrame::OnOpenFolder)
+    EVT_MENU(5035, VarlowFrame::OnFind)
+    EVT_MENU(6035, VarlowFrame::OnFindNext)
+    EVT_MENU(6036, VarlowFrame::OnFindPrevious)
+    EVT_MENU(5039, VarlowFrame::OnReplace)
+    EVT_MENU(6037, VarlowFrame::OnReplaceImmediately)
+    EVT_MENU(6003, VarlowFrame::PlayFilesHandler)
+    EVT_MENU(6007, VarlowFrame::OnUnselectAll)
+    EVT_MENU(5037, VarlowFrame::OnSelectAll)
+    EVT_MENU(6005, VarlowFrame::OnGridCommand)
+    EVT_MENU(6006, VarlowFrame::OnGridCommand)
+    EVT_MENU(6060, VarlowFrame::OnGridCommand)
+    EVT_MENU(6061, VarlowFrame::OnGridCommand)
+    EVT_MENU(6062, VarlowFrame::OnGridCommand)
+    EVT_MENU(5031, VarlowFrame::OnEditCommand)
+    EVT_MENU(5032, VarlowFrame::OnEditCommand)
+    EVT_MENU(5033, VarlowFrame::OnEditCommand)
+    EVT_MENU(5034, VarlowFrame::OnEditCommand)
+    EVT_MENU(6067, VarlowFrame::OnSort)
+    EVT_MENU(6068, VarlowFrame::OnSort)
+    EVT_MENU(6197, VarlowFrame::OnCreatePlaylist)
+    EVT_MENU(6198, VarlowFrame::OnPlaylistByDefault)
+    EVT_MENU_RANGE(6069, 6169, VarlowFrame::OnSort)
+    EVT_MENU_RANGE(6016, 6019, VarlowFrame::OnShowPage)
+    EVT_MENU_RANGE(6020, 6022, VarlowFrame::OnTagPane)
+    EVT_MENU_RANGE(6010, 6012, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(6038, 6041, VarlowFrame::OnEditCommand)
+    EVT_MENU_RANGE(6042, 6045, VarlowFrame::OnEditCommand)
+    EVT_MENU_RANGE(6199, 6202, VarlowFrame::OnViewEncoding)
+    EVT_MENU_RANGE(6203, 6275, VarlowFrame::OnViewEncoding)
+    EVT_MENU_RANGE(6276, 6348, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(6046, 6048, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(6032, 6034, VarlowFrame::OnTagMode)
+    EVT_MENU_RANGE(6178, 6183, VarlowFrame::OnArtBatch)
+    EVT_MENU_RANGE(6188, 6191, VarlowFrame::OnLyricsBatch)
+    EVT_CLOSE(VarlowFrame::OnClose)
+    EVT_IDLE(VarlowFrame::OnIdle)
+    EVT_UPDATE_UI(6008, VarlowFrame::OnUpdateUndo)
+    EVT_UPDATE_UI(6009, VarlowFrame::OnUpdateRedo)
+    EVT_UPDATE_UI(6049, VarlowFrame::OnUpdatePane)
+    EVT_UPDATE_UI(6013, VarlowFrame::OnUpdatePane)
+    EVT_UPDATE_UI(6014, VarlowFrame::OnUpdatePane)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+VarlowFrame::VarlowFrame(const wxString& title, const wxString& appDir)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxTAB_TRAVERSAL | wxBORDER_THEME, "frame")
+    , m_auiManager(this)
+    , m_appDir(appDir)
+{
+    wxToolTip::Enable(true);
+    const wxBitmap icon = LoadPngResource("zub_16.png");
+    if (icon.IsOk()) {
+        wxIcon frameIcon;
+        frameIcon.CopyFromBitmap(icon);
+        SetIcon(frameIcon);
+    }
+    SetMinSize(wxSize(MinWidth, MinHeight));
+    Maximize();
+
+    createCoreState();
+
+    m_auiManager.initPaneNames();
+    m_auiManager.setDockArt();
+    m_auiManager.createPanes();
+    m_auiManager.addPanes();
+    m_auiManager.update();
+
+    connectSignals();
+}
+
+VarlowFrame::~VarlowFrame()
+{
+    disconnectSignals();
+    m_auiManager.destroyPanes();
+    m_auiManager.savePerspective();
+    m_auiManager.unInit();
+    deleteSingletons();
+}
+
+void VarlowFrame::createCoreState()
+{
+    // What the editing core reaches through its own interfaces.
+    WxImageDecoder::Install();
+    WaitDialog::Install();
+    m_shellServices = std::make_unique<FrameShellServices>();
+    ShellServices::SetInstance(m_shellServices.get());
+
+    ViewCharsetHolder::Instance()->setCharset(wxString());
+    ConnectFieldTables();
+    ConnectPatternKeywords();
+    CurrentFileHub::Instance()->setDefaultOpener([](const wxString& path) { wxLaunchDefaultApplication(path); });
+    FilesCollection::Instance();
+}
+
+void VarlowFrame::connectSignals()
+{
+    Bind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    m_modifiedConnection = FilesChanger::Instance()->changed.connect([this] { onModified(true); });
+    m_rowsChangedConnection = FilesChanger::Instance()->rowsChanged.connect([this] { onRowsChanged(); });
+    m_charsetConnection =
+        ViewCharsetHolder::Instance()->sigCharsetChanged().connect([this] { onViewCharsetChanged(); });
+}
+
+void VarlowFrame::disconnectSignals()
+{
+    Unbind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    m_folderChosen.disconnect();
+    m_modifiedConnection.disconnect();
+    m_rowsChangedConnection.disconnect();
+    m_tableEmptyConnection.disconnect();
+    m_noColumnsConnection.disconnect();
+    m_charsetConnection.disconnect();
+}
+
+void VarlowFrame::deleteSingletons()
+{
+    WaitDialog::DeleteInstance();
+    FindReplaceDialog::DeleteInstance();
+    UndoHistory::Destroy();
+    CurrentFileHub::Destroy();
+    FilesChanger::Destroy();
+    FilesCollection::Destroy();
+    DisconnectFieldTables();
+    DisconnectPatternKeywords();
+    TagModeHolder::Destroy();
+    ViewCharsetHolder::Destroy();
+    TempPlaylistFiles::Destroy();
+    if (ShellServices::Instance() == m_shellServices.get())
+        ShellServices::SetInstance(nullptr);
+}
+
+bool VarlowFrame::isYielding() const
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    return loop && loop->IsYielding();
+}
+
+bool VarlowFrame::tableHasFiles() const
+{
+    return false;
+}
+
+void VarlowFrame::enableSaving(bool enable) {}
+
+void VarlowFrame::enableFileCommands(bool enable) {}
+
+bool VarlowFrame::askToSaveChanges()
+{
+    if (!FilesCollection::Exists() || !FilesCollection::Instance()->hasModified())
+        return true;
+    wxMessageDialog question(this, "Save changes to the modified files?", GetTitle(),
+                             wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    question.SetYesNoCancelLabels("&Save", "&Don't save", "&Cancel");
+    switch (question.ShowModal()) {
+    case wxID_YES: {
+        if (FileTable* table = FileTable::Instance())
+            table->endEdit();
+        CommandSaveAllFiles save;
+        // Files that could not be saved keep their edits: the action must not
+        // go on and throw them away.
+        const bool allSaved = save.store();
+        checkModified();
+        return allSaved;
+    }
+    case wxID_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VarlowFrame::checkModified()
+{
+    if (FilesCollection::Instance()->hasModified())
+        return;
+    enableSaving(false);
+}
+
+void VarlowFrame::onFolderChosen(const wxString& path, bool subfolders)
+{
+    if (!askToSaveChanges())
+        return;
+    CommandFillCollection fill(path, subfolders);
+    fill.execute();
+    enableFileCommands(tableHasFiles());
+    enableSaving(false);
+}
+
+void VarlowFrame::onModified(bool modified)
+{
+    enableSaving(modified);
+}
+
+void VarlowFrame::onRowsChanged() {}
+
+void VarlowFrame::onTableEmpty(bool empty)
+{
+    enableFileCommands(!empty);
+    enableSaving(FilesCollection::Instance()->hasModified());
+}
+
+void VarlowFrame::onNoColumns(bool noColumns)
+{
+    enableFileCommands(!noColumns);
+}
+
+void VarlowFrame::onViewCharsetChanged() {}
+
+void VarlowFrame::OnClose(wxCloseEvent& event)
+{
+    const bool waiting = WaitDialog::Exists() && WaitDialog::Instance()->IsShown();
+    if (waiting || isYielding() || !askToSaveChanges()) {
+        // A forced close cannot be refused; the frame stays all the same.
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void VarlowFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+}
+
+void VarlowFrame::OnSize(wxSizeEvent& event)
+{
+    m_auiManager.manager().fitSideDocks();
+    event.Skip();
+}
+
+void VarlowFrame::OnExit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void VarlowFrame::OnAbout(wxCommandEvent&) {}
+
+void VarlowFrame::OnHelp(wxCommandEvent&) {}
+
+void VarlowFrame::OnRescanFolder(wxCommandEvent&) {}
+
+void VarlowFrame::OnOpenFolder(wxCommandEvent&) {}
+
+void VarlowFrame::OnUndo(wxCommandEvent&)
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+    UndoHistory* history = UndoHistory::Instance();
+    history->undo();
+    if (history->count() == 0 || history->doneCount() == 0)
+        checkModified();
+}
+
+void VarlowFrame::OnRedo(wxCommandEvent&)
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+    UndoHistory::Instance()->redo();
+}
+
+template <class SaveCommand>
+void VarlowFrame::runSaveStep()
+{
+    SaveCommand command;
+    if (!command.execute())
+        return;
+    checkModified();
+}
+
+void VarlowFrame::OnSave(wxCommandEvent&)
+{
+    runSaveStep<CommandSaveFile>();
+}
+
+void VarlowFrame::OnRescanFiles(wxCommandEvent&)
+{
+    runSaveStep<CommandRescanFiles>();
+}
+
+void VarlowFrame::OnSaveAll(wxCommandEvent&)
+{
+    runSaveStep<CommandSaveAllFiles>();
+}
+
+void VarlowFrame::OnShowPane(wxCommandEvent& event)
+{
+    m_auiManager.showPane(event.GetId(), event.IsChecked());
+}
+
+void VarlowFrame::OnTagPane(wxCommandEvent& event)
+{
+    m_auiManager.showTagPane(event.GetId());
+}
+
+void VarlowFrame::OnShowPage(wxCommandEvent& event)
+{
+    ProcessorPanes* panels = ProcessorPanes::Instance();
+    if (!panels || !m_auiManager.hasPane(MainAuiManager::IdProcessor))
+        return;
+    panels->showPage(event.GetId());
+    if (!m_auiManager.isPaneShown(MainAuiManager::IdProcessor)) {
+        if (wxMenuBar* menuBar = GetMenuBar())
+            if (menuBar->FindItem(MainAuiManager::IdProcessor))
+                menuBar->Check(MainAuiManager::IdProcessor, true);
+        if (wxToolBar* toolBar = GetToolBar())
+            if (toolBar->FindById(MainAuiManager::IdProcessor))
+                toolBar->ToggleTool(MainAuiManager::IdProcessor, true);
+        m_auiManager.showPane(MainAuiManager::IdProcessor, true);
+    }
+}
+
+void VarlowFrame::OnCustomizeColumns(wxCommandEvent&) {}
+
+void VarlowFrame::takeFocusBack()
+{
+    SetFocus();
+    if (wxWindow* captured = wxWindow::GetCapture())
+        captured->ReleaseMouse();
+}
+
+void VarlowFrame::OnTagFromWeb(wxCommandEvent&)
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+    auto* command = new CommandTagWeb;
+    if (command->execute())
+        UndoHistory::Instance()->add(command);
+    else
+        delete command;
+    takeFocusBack();
+}
+
+void VarlowFrame::OnAlbumFromWeb(wxCommandEvent&)
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+    takeFocusBack();
+}
+
+void VarlowFrame::OnSyncTags(wxCommandEvent&) {}
+
+void VarlowFrame::OnFind(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->showFind();
+}
+
+void VarlowFrame::OnFindNext(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->findNext();
+}
+
+void VarlowFrame::OnFindPrevious(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->findPrevious();
+}
+
+void VarlowFrame::OnReplace(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->showReplace();
+}
+
+void VarlowFrame::OnReplaceImmediately(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->replaceNow();
+}
+
+void VarlowFrame::PlayFilesHandler(wxCommandEvent&) {}
+
+void VarlowFrame::OnUnselectAll(wxCommandEvent&) {}
+
+void VarlowFrame::OnSelectAll(wxCommandEvent&) {}
+
+void VarlowFrame::OnGridCommand(wxCommandEvent& event) {}
+
+void VarlowFrame::OnEditCommand(wxCommandEvent& event)
+{
+    ProcessorPanes* panels = ProcessorPanes::Instance();
+    if (panels && panels->hasEditFocus()) {
+        panels->editCommand(event);
+        return;
+    }
+    if (s_forwardedEvent != &event)
+        forwardToFocusedControl(event);
+}
+
+void VarlowFrame::forwardToFocusedControl(wxCommandEvent& event)
+{
+    s_forwardedEvent = &event;
+    if (auto* control = wxDynamicCast(wxWindow::FindFocus(), wxControl))
+        control->GetEventHandler()->ProcessEvent(event);
+    s_forwardedEvent = nullptr;
+}
+
+void VarlowFrame::OnSort(wxCommandEvent&) {}
+
+void VarlowFrame::OnCreatePlaylist(wxCommandEvent&) {}
+
+void VarlowFrame::OnPlaylistByDefault(wxCommandEvent&) {}
+
+void VarlowFrame::OnViewEncoding(wxCommandEvent&) {}
+
+void VarlowFrame::OnTagMode(wxCommandEvent& event)
+{
+    TagModeHolder::Instance()->setMode(TagMode(event.GetId() - 6032));
+}
+
+void VarlowFrame::OnArtBatch(wxCommandEvent&) {}
+
+void VarlowFrame::OnLyricsBatch(wxCommandEvent&) {}
+
+void VarlowFrame::OnUpdateUndo(wxUpdateUIEvent& event)
+{
+    event.Enable(UndoHistory::Instance()->canUndo());
+}
+
+void VarlowFrame::OnUpdateRedo(wxUpdateUIEvent& event)
+{
+    event.Enable(UndoHistory::Instance()->canRedo());
+}
+
+void VarlowFrame::OnUpdatePane(wxUpdateUIEvent& event)
+{
+    const int id = event.GetId();
+    event.Enable(m_auiManager.hasPane(id));
+    event.Check(m_auiManager.isPaneShown(id));
+}
