@@ -43,6 +43,9 @@ public:
     // a wait guard of a kind: shown at once from threshold files on (-1:
     // 500), progress every step files (-1: 100), Stop calling functor.
     virtual SelFnums* createSelFnums(int threshold, int step, int kind, StopFunctor* functor) = 0;
+    // Every row's file, in row order, walked under such a wait guard. The
+    // table may give its own; this one walks rowCount() and fnumOfRow().
+    virtual SelFnums* createSelAllFnums(int threshold, int step, int kind, StopFunctor* functor);
     // The same files, walked without any wait display.
     virtual SelFnums* createSelFnumsWithoutWait() = 0;
     // The file of the cursor row; empty without one.

@@ -26,4 +26,7 @@ public:
     virtual void safeYield();
     // Shows an error to the user.
     virtual void showError(const wxString& message);
+    // Shows an error in a message box of its own title; without one of the
+    // main window's it goes where showError sends it.
+    virtual void showErrorBox(const wxString& message, const wxString& caption);
 };

@@ -40,3 +40,8 @@ void ShellServices::showError(const wxString& message)
 {
     wxLogError("%s", message);
 }
+
+void ShellServices::showErrorBox(const wxString& message, const wxString&)
+{
+    showError(message);
+}

@@ -1,0 +1,43 @@
+#include "core/CommandDialogs.h"
+
+#include <wx/log.h>
+
+namespace {
+
+CommandDialogs s_fallback;
+CommandDialogs* s_dialogs = nullptr;
+
+} // namespace
+
+CommandDialogs::~CommandDialogs()
+{
+    if (s_dialogs == this)
+        s_dialogs = nullptr;
+}
+
+CommandDialogs* CommandDialogs::Instance()
+{
+    return s_dialogs ? s_dialogs : &s_fallback;
+}
+
+CommandDialogs* CommandDialogs::SetInstance(CommandDialogs* dialogs)
+{
+    CommandDialogs* previous = s_dialogs;
+    s_dialogs = dialogs;
+    return previous;
+}
+
+bool CommandDialogs::askPlaylist(PlaylistChoices&)
+{
+    return false;
+}
+
+void CommandDialogs::showAbout(const AboutInfo& info)
+{
+    wxLogMessage("%s %s", info.name, info.version);
+}
+
+void CommandDialogs::showAlbumLookup(SelFnums&)
+{
+    wxLogMessage("The album look-up is not available.");
+}

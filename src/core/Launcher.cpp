@@ -1,0 +1,102 @@
+#include "core/Launcher.h"
+
+#include "core/CurrentFileHub.h"
+
+#include <wx/mimetype.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+Launcher s_fallback;
+Launcher* s_launcher = nullptr;
+
+} // namespace
+
+Launcher::~Launcher()
+{
+    if (s_launcher == this)
+        s_launcher = nullptr;
+}
+
+Launcher* Launcher::Instance()
+{
+    return s_launcher ? s_launcher : &s_fallback;
+}
+
+Launcher* Launcher::SetInstance(Launcher* launcher)
+{
+    Launcher* previous = s_launcher;
+    s_launcher = launcher;
+    return previous;
+}
+
+bool Launcher::knowsType(const wxString& ext) const
+{
+    std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension(ext));
+    return type != nullptr;
+}
+
+bool Launcher::openFile(const wxString& path, const wxString& ext)
+{
+    const wxArrayString argv = openCommand(ext, path);
+    if (!argv.empty())
+        return start(argv);
+    return openDefault(path);
+}
+
+bool Launcher::IsWebAddress(const wxString& url)
+{
+    const wxString address = wxString(url).Trim(true).Trim(false).Lower();
+    for (const char* scheme : {"http://", "https://"})
+        if (address.StartsWith(scheme) && address.length() > wxStrlen(scheme))
+            return true;
+    return false;
+}
+
+bool Launcher::openUrl(const wxString& url)
+{
+    if (!IsWebAddress(url))
+        return false;
+    return openBrowser(wxString(url).Trim(true).Trim(false));
+}
+
+wxArrayString Launcher::openCommand(const wxString& ext, const wxString& path) const
+{
+    // The type is asked for its command with a marker in place of the path:
+    // the command line is split first, so the path becomes exactly one
+    // argument whatever it holds.
+    const wxString marker = "MivoltOpenFileMarker";
+    std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension(ext));
+    wxString command;
+    if (!type || !type->GetOpenCommand(&command, wxFileType::MessageParameters(marker, wxString())) ||
+        command.Find(marker) == wxNOT_FOUND)
+        return wxArrayString();
+    return CurrentFileHub::OpenArguments(command, marker, path);
+}
+
+bool Launcher::start(const wxArrayString& argv)
+{
+    if (argv.empty())
+        return false;
+    std::vector<const wchar_t*> args;
+    for (const wxString& arg : argv)
+        args.push_back(arg.wc_str());
+    args.push_back(nullptr);
+    return wxExecute(args.data(), wxEXEC_ASYNC) > 0;
+}
+
+bool Launcher::openDefault(const wxString& path)
+{
+    wxArrayString argv;
+    argv.push_back("xdg-open");
+    argv.push_back(path);
+    return start(argv);
+}
+
+bool Launcher::openBrowser(const wxString& url)
+{
+    return openDefault(url);
+}
