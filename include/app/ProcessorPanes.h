@@ -5,10 +5,11 @@
 class wxCommandEvent;
 class wxWindow;
 
-// What the main window asks of the tag panels: the "Processor" pane with its
-// four pages, the extra tag panes "Tag 2" to "Tag 4" and the "Patterns prompt"
-// pane. The tag panels install their implementation; while none is installed
-// those panes do not exist and the commands that reach them do nothing.
+// The windows of the tag panels that the main window docks: the "Processor"
+// pane (whose pages the commands reach as ProcessorPages), the extra tag
+// panes "Tag 2" to "Tag 4" and the "Patterns prompt" pane. The tag panels
+// install their implementation; while none is installed those panes do not
+// exist and the commands that reach them do nothing.
 class ProcessorPanes {
 public:
     virtual ~ProcessorPanes();
@@ -22,9 +23,6 @@ public:
     // destroyProcessor (its window goes with it).
     virtual wxWindow* createProcessor(wxWindow* parent) = 0;
     virtual void destroyProcessor() = 0;
-    // Selects the page of a page command (6016 Tag, 6017 Editor, 6018 Rename
-    // files, 6019 Tags by filenames).
-    virtual void showPage(int id) = 0;
     // True when the focus lies in the Tag page or the Editor page, which then
     // take the edit commands (cut, copy, paste, delete, case, modify).
     virtual bool hasEditFocus() const = 0;

@@ -1,12 +1,16 @@
 #include "app/VarlowFrame.h"
 
 #include "app/FindReplaceDialog.h"
+#include "app/MenuIds.h"
 #include "app/FrameShellServices.h"
 #include "app/ProcessorPanes.h"
 #include "app/ResourceImages.h"
 #include "app/WaitDialog.h"
 #include "app/WxImageDecoder.h"
 #include "core/CommandFolder.h"
+#include "core/CommandMain.h"
+#include "core/CommandPlaylist.h"
+#include "core/FileGrid.h"
 #include "core/CommandWeb.h"
 #include "core/CurrentFileHub.h"
 #include "core/FieldService.h"
@@ -14,6 +18,7 @@
 #include "core/FilesChanger.h"
 #include "core/FilesCollection.h"
 #include "core/Patterns.h"
+#include "core/ProcessorPages.h"
 #include "core/TagModeHolder.h"
 #include "core/TempPlaylistFiles.h"
 #include "core/UndoHistory.h"
@@ -39,64 +44,64 @@ wxCommandEvent* s_forwardedEvent = nullptr;
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(VarlowFrame, wxFrame)
-    EVT_MENU(5006, VarlowFrame::OnExit)
-    EVT_MENU(5014, VarlowFrame::OnAbout)
-    EVT_MENU(6050, VarlowFrame::OnHelp)
-    EVT_MENU(6001, VarlowFrame::OnRescanFolder)
-    EVT_MENU(6008, VarlowFrame::OnUndo)
-    EVT_MENU(6009, VarlowFrame::OnRedo)
-    EVT_MENU(5003, VarlowFrame::OnSave)
-    EVT_MENU(6004, VarlowFrame::OnRescanFiles)
-    EVT_MENU(6000, VarlowFrame::OnSaveAll)
-    EVT_MENU(6013, VarlowFrame::OnShowPane)
-    EVT_MENU(6014, VarlowFrame::OnShowPane)
-    EVT_MENU(6049, VarlowFrame::OnShowPane)
-    EVT_MENU(6029, VarlowFrame::OnCustomizeColumns)
-    EVT_MENU(6058, VarlowFrame::OnTagFromWeb)
-    EVT_MENU(6057, VarlowFrame::OnAlbumFromWeb)
-    EVT_MENU(6030, VarlowFrame::OnSyncTags)
-    EVT_MENU(6002, VarlowFrame::OnOpenFolder)
-    EVT_MENU(5035, VarlowFrame::OnFind)
-    EVT_MENU(6035, VarlowFrame::OnFindNext)
-    EVT_MENU(6036, VarlowFrame::OnFindPrevious)
-    EVT_MENU(5039, VarlowFrame::OnReplace)
-    EVT_MENU(6037, VarlowFrame::OnReplaceImmediately)
-    EVT_MENU(6003, VarlowFrame::PlayFilesHandler)
-    EVT_MENU(6007, VarlowFrame::OnUnselectAll)
-    EVT_MENU(5037, VarlowFrame::OnSelectAll)
-    EVT_MENU(6005, VarlowFrame::OnGridCommand)
-    EVT_MENU(6006, VarlowFrame::OnGridCommand)
-    EVT_MENU(6060, VarlowFrame::OnGridCommand)
-    EVT_MENU(6061, VarlowFrame::OnGridCommand)
-    EVT_MENU(6062, VarlowFrame::OnGridCommand)
-    EVT_MENU(5031, VarlowFrame::OnEditCommand)
-    EVT_MENU(5032, VarlowFrame::OnEditCommand)
-    EVT_MENU(5033, VarlowFrame::OnEditCommand)
-    EVT_MENU(5034, VarlowFrame::OnEditCommand)
-    EVT_MENU(6067, VarlowFrame::OnSort)
-    EVT_MENU(6068, VarlowFrame::OnSort)
-    EVT_MENU(6197, VarlowFrame::OnCreatePlaylist)
-    EVT_MENU(6198, VarlowFrame::OnPlaylistByDefault)
-    EVT_MENU_RANGE(6069, 6169, VarlowFrame::OnSort)
-    EVT_MENU_RANGE(6016, 6019, VarlowFrame::OnShowPage)
-    EVT_MENU_RANGE(6020, 6022, VarlowFrame::OnTagPane)
-    EVT_MENU_RANGE(6010, 6012, VarlowFrame::OnGridCommand)
-    EVT_MENU_RANGE(6038, 6041, VarlowFrame::OnEditCommand)
-    EVT_MENU_RANGE(6042, 6045, VarlowFrame::OnEditCommand)
-    EVT_MENU_RANGE(6199, 6202, VarlowFrame::OnViewEncoding)
-    EVT_MENU_RANGE(6203, 6275, VarlowFrame::OnViewEncoding)
-    EVT_MENU_RANGE(6276, 6348, VarlowFrame::OnGridCommand)
-    EVT_MENU_RANGE(6046, 6048, VarlowFrame::OnGridCommand)
-    EVT_MENU_RANGE(6032, 6034, VarlowFrame::OnTagMode)
-    EVT_MENU_RANGE(6178, 6183, VarlowFrame::OnArtBatch)
-    EVT_MENU_RANGE(6188, 6191, VarlowFrame::OnLyricsBatch)
+    EVT_MENU(wxID_EXIT, VarlowFrame::OnExit)
+    EVT_MENU(wxID_ABOUT, VarlowFrame::OnAbout)
+    EVT_MENU(ID_Menu_Help, VarlowFrame::OnHelp)
+    EVT_MENU(ID_Menu_RescanFolder, VarlowFrame::OnRescanFolder)
+    EVT_MENU(ID_Menu_Undo, VarlowFrame::OnUndo)
+    EVT_MENU(ID_Menu_Redo, VarlowFrame::OnRedo)
+    EVT_MENU(wxID_SAVE, VarlowFrame::OnSave)
+    EVT_MENU(ID_Menu_RescanFiles, VarlowFrame::OnRescanFiles)
+    EVT_MENU(ID_Menu_SaveAll, VarlowFrame::OnSaveAll)
+    EVT_MENU(ID_Menu_FoldersWindow, VarlowFrame::OnShowPane)
+    EVT_MENU(ID_Menu_ProcessorWindow, VarlowFrame::OnShowPane)
+    EVT_MENU(ID_Menu_PatternsPrompt, VarlowFrame::OnShowPane)
+    EVT_MENU(ID_Menu_Columns, VarlowFrame::OnCustomizeColumns)
+    EVT_MENU(ID_Menu_TagFromWeb, VarlowFrame::OnTagFromWeb)
+    EVT_MENU(ID_Menu_AlbumFromWeb, VarlowFrame::OnAlbumFromWeb)
+    EVT_MENU(ID_Menu_SyncTags, VarlowFrame::OnSyncTags)
+    EVT_MENU(ID_Menu_OpenFolder, VarlowFrame::OnOpenFolder)
+    EVT_MENU(wxID_FIND, VarlowFrame::OnFind)
+    EVT_MENU(ID_Menu_FindNext, VarlowFrame::OnFindNext)
+    EVT_MENU(ID_Menu_FindPrevious, VarlowFrame::OnFindPrevious)
+    EVT_MENU(wxID_REPLACE, VarlowFrame::OnReplace)
+    EVT_MENU(ID_Menu_ReplaceImmediately, VarlowFrame::OnReplaceImmediately)
+    EVT_MENU(ID_Menu_PlayFiles, VarlowFrame::PlayFilesHandler)
+    EVT_MENU(ID_Menu_UnselectAll, VarlowFrame::OnUnselectAll)
+    EVT_MENU(wxID_SELECTALL, VarlowFrame::OnSelectAll)
+    EVT_MENU(ID_Menu_RowNumber, VarlowFrame::OnGridCommand)
+    EVT_MENU(ID_Menu_RelNumber, VarlowFrame::OnGridCommand)
+    EVT_MENU(ID_Menu_RowUp, VarlowFrame::OnGridCommand)
+    EVT_MENU(ID_Menu_RowDown, VarlowFrame::OnGridCommand)
+    EVT_MENU(ID_Menu_DeleteRows, VarlowFrame::OnGridCommand)
+    EVT_MENU(wxID_CUT, VarlowFrame::OnEditCommand)
+    EVT_MENU(wxID_COPY, VarlowFrame::OnEditCommand)
+    EVT_MENU(wxID_PASTE, VarlowFrame::OnEditCommand)
+    EVT_MENU(wxID_CLEAR, VarlowFrame::OnEditCommand)
+    EVT_MENU(ID_Menu_SortAsc, VarlowFrame::OnSort)
+    EVT_MENU(ID_Menu_SortDesc, VarlowFrame::OnSort)
+    EVT_MENU(ID_Menu_Playlist, VarlowFrame::OnCreatePlaylist)
+    EVT_MENU(ID_Menu_PlaylistByDefault, VarlowFrame::OnPlaylistByDefault)
+    EVT_MENU_RANGE(ID_Menu_ColMin, ID_Menu_ColMax, VarlowFrame::OnSort)
+    EVT_MENU_RANGE(ID_Menu_TagWindow, ID_Menu_FillTagWindow, VarlowFrame::OnShowPage)
+    EVT_MENU_RANGE(ID_Menu_Tag2, ID_Menu_Tag4, VarlowFrame::OnTagPane)
+    EVT_MENU_RANGE(ID_Menu_CutTag, ID_Menu_PasteTag, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(ID_Menu_CaseUpper, ID_Menu_CaseAllWords, VarlowFrame::OnEditCommand)
+    EVT_MENU_RANGE(ID_Menu_TrimStart, ID_Menu_UnderscoresToSpaces, VarlowFrame::OnEditCommand)
+    EVT_MENU_RANGE(ID_Menu_Enc_Recent1, ID_Menu_Enc_Default, VarlowFrame::OnViewEncoding)
+    EVT_MENU_RANGE(ID_Menu_Enc_Min, ID_Menu_Enc_Max, VarlowFrame::OnViewEncoding)
+    EVT_MENU_RANGE(ID_Menu_ChangeEnc_Min, ID_Menu_ChangeEnc_Max, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(ID_Menu_DeleteAllTags, ID_Menu_DeleteId3v2Tag, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(ID_Menu_TagModeGeneral, ID_Menu_TagModeId3v2, VarlowFrame::OnTagMode)
+    EVT_MENU_RANGE(ID_Menu_ArtAddAll, ID_Menu_ArtWebAll, VarlowFrame::OnArtBatch)
+    EVT_MENU_RANGE(ID_Menu_LyricsWebAll, ID_Menu_LyricsDeleteAll, VarlowFrame::OnLyricsBatch)
     EVT_CLOSE(VarlowFrame::OnClose)
     EVT_IDLE(VarlowFrame::OnIdle)
-    EVT_UPDATE_UI(6008, VarlowFrame::OnUpdateUndo)
-    EVT_UPDATE_UI(6009, VarlowFrame::OnUpdateRedo)
-    EVT_UPDATE_UI(6049, VarlowFrame::OnUpdatePane)
-    EVT_UPDATE_UI(6013, VarlowFrame::OnUpdatePane)
-    EVT_UPDATE_UI(6014, VarlowFrame::OnUpdatePane)
+    EVT_UPDATE_UI(ID_Menu_Undo, VarlowFrame::OnUpdateUndo)
+    EVT_UPDATE_UI(ID_Menu_Redo, VarlowFrame::OnUpdateRedo)
+    EVT_UPDATE_UI(ID_Menu_PatternsPrompt, VarlowFrame::OnUpdatePane)
+    EVT_UPDATE_UI(ID_Menu_FoldersWindow, VarlowFrame::OnUpdatePane)
+    EVT_UPDATE_UI(ID_Menu_ProcessorWindow, VarlowFrame::OnUpdatePane)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -263,7 +268,11 @@ void VarlowFrame::onNoColumns(bool noColumns)
     enableFileCommands(!noColumns);
 }
 
-void VarlowFrame::onViewCharsetChanged() {}
+void VarlowFrame::onViewCharsetChanged()
+{
+    ViewEncodingCommand refresh;
+    refresh.execute();
+}
 
 void VarlowFrame::OnClose(wxCloseEvent& event)
 {
@@ -293,9 +302,17 @@ void VarlowFrame::OnExit(wxCommandEvent&)
     Close(true);
 }
 
-void VarlowFrame::OnAbout(wxCommandEvent&) {}
+void VarlowFrame::OnAbout(wxCommandEvent&)
+{
+    CommandAbout about;
+    about.execute();
+}
 
-void VarlowFrame::OnHelp(wxCommandEvent&) {}
+void VarlowFrame::OnHelp(wxCommandEvent&)
+{
+    CommandHelp help(m_appDir);
+    help.execute();
+}
 
 void VarlowFrame::OnRescanFolder(wxCommandEvent&) {}
 
@@ -354,10 +371,10 @@ void VarlowFrame::OnTagPane(wxCommandEvent& event)
 
 void VarlowFrame::OnShowPage(wxCommandEvent& event)
 {
-    ProcessorPanes* panels = ProcessorPanes::Instance();
-    if (!panels || !m_auiManager.hasPane(MainAuiManager::IdProcessor))
+    ProcessorPages* pages = ProcessorPages::Instance();
+    if (!pages || !m_auiManager.hasPane(MainAuiManager::IdProcessor))
         return;
-    panels->showPage(event.GetId());
+    pages->showPage(event.GetId());
     if (!m_auiManager.isPaneShown(MainAuiManager::IdProcessor)) {
         if (wxMenuBar* menuBar = GetMenuBar())
             if (menuBar->FindItem(MainAuiManager::IdProcessor))
@@ -394,6 +411,8 @@ void VarlowFrame::OnAlbumFromWeb(wxCommandEvent&)
 {
     if (FileTable* table = FileTable::Instance())
         table->endEdit();
+    CommandTagFreedb lookup(dynamic_cast<FileGrid*>(FileTable::Instance()));
+    lookup.execute();
     takeFocusBack();
 }
 
@@ -424,7 +443,11 @@ void VarlowFrame::OnReplaceImmediately(wxCommandEvent&)
     FindReplaceDialog::Instance()->replaceNow();
 }
 
-void VarlowFrame::PlayFilesHandler(wxCommandEvent&) {}
+void VarlowFrame::PlayFilesHandler(wxCommandEvent&)
+{
+    PlayFilesCommand play;
+    play.execute();
+}
 
 void VarlowFrame::OnUnselectAll(wxCommandEvent&) {}
 
@@ -453,15 +476,23 @@ void VarlowFrame::forwardToFocusedControl(wxCommandEvent& event)
 
 void VarlowFrame::OnSort(wxCommandEvent&) {}
 
-void VarlowFrame::OnCreatePlaylist(wxCommandEvent&) {}
+void VarlowFrame::OnCreatePlaylist(wxCommandEvent&)
+{
+    PlaylistCommand playlist;
+    playlist.execute();
+}
 
-void VarlowFrame::OnPlaylistByDefault(wxCommandEvent&) {}
+void VarlowFrame::OnPlaylistByDefault(wxCommandEvent&)
+{
+    PlaylistDefaultCommand playlist;
+    playlist.execute();
+}
 
 void VarlowFrame::OnViewEncoding(wxCommandEvent&) {}
 
 void VarlowFrame::OnTagMode(wxCommandEvent& event)
 {
-    TagModeHolder::Instance()->setMode(TagMode(event.GetId() - 6032));
+    TagModeHolder::Instance()->setMode(TagMode(event.GetId() - ID_Menu_TagModeGeneral));
 }
 
 void VarlowFrame::OnArtBatch(wxCommandEvent&) {}
