@@ -35,6 +35,10 @@ public:
     // before anything is appended.
     bool readIntList(const wxString& key, wxArrayInt* list, size_t maxCount = 0) const;
     bool writeIntList(const wxString& key, const wxArrayInt& list) const;
+    // The same format for lists of indexes and widths, where a sign, a
+    // negative number or one beyond 32 bits makes the whole list invalid.
+    // All or nothing: on false, list is left as it was.
+    bool readUIntList(const wxString& key, wxArrayInt* list, size_t maxCount = 0) const;
 
     // Always empty here: there is no registry on this platform.
     wxString readRegString(RegistryHive hive, const wxString& keyPath, const wxString& valueName) const;

@@ -38,6 +38,15 @@ bool parseInt32(const wxString& text, int* value)
     return true;
 }
 
+bool parseUInt32(const wxString& text, int* value)
+{
+    unsigned long long v = 0;
+    if (!isDigits(text, 0) || !text.ToULongLong(&v) || v > INT_MAX)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
 bool parseLength(const wxString& text, size_t* value)
 {
     unsigned long long v = 0;
@@ -108,6 +117,29 @@ bool ConfigEx::readIntList(const wxString& key, wxArrayInt* list, size_t maxCoun
         if (list)
             list->Add(value);
     }
+    return true;
+}
+
+bool ConfigEx::readUIntList(const wxString& key, wxArrayInt* list, size_t maxCount) const
+{
+    wxConfigBase* config = store();
+    wxString text;
+    if (!config || !config->Read(key, &text))
+        return false;
+
+    wxStringTokenizer tokens(text, ";", wxTOKEN_DEFAULT);
+    if (maxCount != 0 && tokens.CountTokens() > maxCount)
+        return false;
+    wxArrayInt values;
+    while (tokens.HasMoreTokens()) {
+        int value = 0;
+        if (!parseUInt32(tokens.GetNextToken(), &value))
+            return false;
+        values.Add(value);
+    }
+    if (list)
+        for (int value : values)
+            list->Add(value);
     return true;
 }
 

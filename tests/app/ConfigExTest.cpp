@@ -100,6 +100,44 @@ TEST_F(ConfigExTest, ReadsIntegerListsAndAppendsOnlyWhatPrecedesAnError)
     EXPECT_TRUE(list.empty());
 }
 
+TEST_F(ConfigExTest, ReadsUnsignedListsAllOrNothing)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+        size_t maxCount;
+        bool ok;
+        std::vector<int> list; // after 99 that the list held before
+    };
+    const Case cases[] = {
+        {"two numbers", "5;7;", 0, true, {99, 5, 7}},
+        {"empty text", "", 0, true, {99}},
+        {"no trailing separator", "0;7", 0, true, {99, 0, 7}},
+        {"largest", "2147483647;", 0, true, {99, INT_MAX}},
+        {"exactly the maximum", "1;2;", 2, true, {99, 1, 2}},
+        {"negative number", "5;-1;", 0, false, {99}},
+        {"minus zero", "-0;", 0, false, {99}},
+        {"plus sign", "+5;", 0, false, {99}},
+        {"empty token", "5;;7;", 0, false, {99}},
+        {"space", "5; 7;", 0, false, {99}},
+        {"not a number", "5;x;", 0, false, {99}},
+        {"beyond 31 bits", "2147483648;", 0, false, {99}},
+        {"more than the maximum", "1;2;3;", 2, false, {99}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        config()->Write("/Cols/ulist", wxString(c.stored));
+        wxArrayInt list;
+        list.Add(99);
+        EXPECT_EQ(ConfigEx::Get()->readUIntList("/Cols/ulist", &list, c.maxCount), c.ok);
+        EXPECT_EQ(toVector(list), c.list);
+    }
+
+    wxArrayInt list;
+    EXPECT_FALSE(ConfigEx::Get()->readUIntList("/Cols/absent", &list));
+    EXPECT_TRUE(list.empty());
+}
+
 TEST_F(ConfigExTest, WritesIntegerListsInTheStoredFormat)
 {
     wxArrayInt list;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/MenuIds.h"
+
+#include <wx/defs.h>
+#include <wx/string.h>
+
+class wxMenu;
+class wxMenuItem;
+
+// The two context menus of the file table, built from the program's menu-item
+// table so that they show the labels, accelerators and icons of the main menu.
+
+// Fills the cell menu; returns the item of the change-encoding submenu.
+wxMenuItem* BuildCellMenu(wxMenu* menu);
+void BuildRowMenu(wxMenu* menu);
+
+// Whether a text is an address the browser may be given: http or https only,
+// so that a value in a tag can never run a program or open a local file.
+bool IsWebAddress(const wxString& url);
+// Opens a web address in the browser, as one argument; false for any other text.
+bool OpenWebPage(const wxString& url);

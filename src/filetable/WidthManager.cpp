@@ -1,0 +1,107 @@
+#include "filetable/WidthManager.h"
+
+#include "app/ConfigEx.h"
+#include "filetable/ColumnsManager.h"
+
+#include <wx/config.h>
+#include <wx/debug.h>
+#include <wx/grid.h>
+
+WidthManager::WidthManager(wxGrid* grid, ColumnsManager& manager, const wxString& name)
+    : m_grid(grid)
+    , m_manager(&manager)
+    , m_name(name)
+{
+    if (!load())
+        setDefaultWidths();
+}
+
+WidthManager::~WidthManager()
+{
+    save();
+}
+
+void WidthManager::fitSize()
+{
+    wxCHECK_RET(m_grid, "m_grid");
+    if (m_autosize)
+        setAutosize(true);
+    else
+        applyWidths();
+}
+
+void WidthManager::applyWidths()
+{
+    for (int v = 0; v < m_manager->visCount(); ++v)
+        m_grid->SetColSize(v, m_manager->visCol(v)->width);
+}
+
+void WidthManager::setAutosize(bool on)
+{
+    m_autosize = on;
+    if (!on)
+        return;
+    m_grid->AutoSizeColumns(false);
+    for (int v = 0; v < m_manager->visCount(); ++v)
+        m_manager->visCol(v)->width = m_grid->GetColSize(v);
+}
+
+void WidthManager::sizeByDefault()
+{
+    for (int v = 0; v < m_manager->visCount(); ++v) {
+        const FTColumn col = m_manager->visCol(v);
+        m_grid->SetColSize(v, col->defaultWidth);
+        col->width = m_grid->GetColSize(v);
+    }
+}
+
+void WidthManager::sizeColumn(int visIndex)
+{
+    if (m_autosize)
+        m_grid->AutoSizeColumn(visIndex, false);
+    else
+        m_grid->SetColSize(visIndex, m_manager->visCol(visIndex)->width);
+}
+
+void WidthManager::setDefaultWidths()
+{
+    for (int i = 0; i < m_manager->colCount(); ++i) {
+        const FTColumn col = m_manager->col(i);
+        col->width = col->defaultWidth;
+    }
+}
+
+void WidthManager::save() const
+{
+    wxArrayInt widths;
+    for (int i = 0; i < m_manager->colCount(); ++i)
+        widths.Add(m_manager->col(i)->width);
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Write("/FT/autosize/" + m_name, m_autosize);
+    ConfigEx::Get()->writeIntList("/FT/header/" + m_name, widths);
+}
+
+bool WidthManager::load()
+{
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Read("/FT/autosize/" + m_name, &m_autosize, true);
+    wxArrayInt stored;
+    if (!ConfigEx::Get()->readUIntList("/FT/header/" + m_name, &stored, std::size_t(m_manager->colCount())))
+        return false;
+    return validate(std::vector<int>(stored.begin(), stored.end()));
+}
+
+bool WidthManager::validate(const std::vector<int>& list)
+{
+    if ((int)list.size() != m_manager->colCount())
+        return false;
+    for (int width : list)
+        if (width < 0 || width > MaxWidth)
+            return false;
+    for (int i = 0; i < m_manager->colCount(); ++i) {
+        const FTColumn col = m_manager->col(i);
+        if (!col->isSeparator())
+            col->width = list[std::size_t(i)];
+    }
+    return true;
+}
