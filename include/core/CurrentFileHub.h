@@ -36,13 +36,13 @@ public:
     void setCurrent(int fnum, MP3File* file);
 
     // Opens the current file with the program the desktop associates with
-    // ".mp3" files, without waiting; nothing without a current file.
+    // ".mp3" files (through the Launcher), without waiting; nothing without a
+    // current file.
     void openCurrentFile() const;
 
     // Opens a file with the desktop's default program; used when the file
-    // types give no open command for ".mp3" files. The desktop's own launcher
-    // lives in the GUI libraries, which the model does not link: the windows
-    // install it. Until then "xdg-open" is run on the path.
+    // types give no open command for ".mp3" files; without it the Launcher's
+    // default application is used.
     using DefaultOpener = std::function<void(const wxString& path)>;
     void setDefaultOpener(DefaultOpener opener) { m_defaultOpener = std::move(opener); }
 

@@ -33,9 +33,11 @@ public:
     bool openUrl(const wxString& url);
     static bool IsWebAddress(const wxString& url);
 
-protected:
-    // The open command of the type for path, as arguments; empty without one.
+    // The open command the file types give for ext, with path as one
+    // argument; empty without one.
     virtual wxArrayString openCommand(const wxString& ext, const wxString& path) const;
+
+protected:
     // Starts a program without waiting for it.
     virtual bool start(const wxArrayString& argv);
     // The desktop's default application for a file, and its browser.

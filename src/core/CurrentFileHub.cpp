@@ -1,13 +1,9 @@
 #include "core/CurrentFileHub.h"
 
 #include "core/FilesCollection.h"
+#include "core/Launcher.h"
 
 #include <wx/cmdline.h>
-#include <wx/mimetype.h>
-#include <wx/utils.h>
-
-#include <memory>
-#include <vector>
 
 CurrentFileHub* CurrentFileHub::m_instance = nullptr;
 
@@ -38,44 +34,15 @@ wxArrayString CurrentFileHub::OpenArguments(const wxString& command, const wxStr
     return args;
 }
 
-namespace {
-
-// The path as one argument of its own, never through a shell.
-void runAsync(const wxArrayString& args)
-{
-    std::vector<const wchar_t*> argv;
-    for (const wxString& arg : args)
-        argv.push_back(arg.wc_str());
-    argv.push_back(nullptr);
-    wxExecute(argv.data(), wxEXEC_ASYNC);
-}
-
-} // namespace
-
 void CurrentFileHub::openCurrentFile() const
 {
     if (!m_file)
         return;
     const wxString path = FilesCollection::Instance()->filePath(m_file);
-    // The open command is asked for a marker rather than the path: the
-    // command line is split first, so the path becomes exactly one argument.
-    const wxString marker = "MivoltOpenFileMarker";
-    std::unique_ptr<wxFileType> type(wxTheMimeTypesManager->GetFileTypeFromExtension("mp3"));
-    wxString command;
-    if (type && type->GetOpenCommand(&command, wxFileType::MessageParameters(marker, wxString())) &&
-        command.Find(marker) != wxNOT_FOUND) {
-        const wxArrayString args = OpenArguments(command, marker, path);
-        if (!args.empty()) {
-            runAsync(args);
-            return;
-        }
-    }
-    if (m_defaultOpener) {
+    Launcher* launcher = Launcher::Instance();
+    if (m_defaultOpener && launcher->openCommand("mp3", path).empty()) {
         m_defaultOpener(path);
         return;
     }
-    wxArrayString args;
-    args.push_back("xdg-open");
-    args.push_back(path);
-    runAsync(args);
+    launcher->openFile(path, "mp3");
 }

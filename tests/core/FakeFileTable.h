@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 class FnumListSel : public SelFnums {
@@ -140,11 +141,17 @@ public:
     std::vector<int> restored;
     int yields = 0;
     std::vector<wxString> errors;
+    // Message boxes: caption, then message.
+    std::vector<std::pair<wxString, wxString>> boxes;
 
     int focusedWindowId() const override { return focused; }
     void restoreFocus(int id) override { restored.push_back(id); }
     void safeYield() override { ++yields; }
     void showError(const wxString& message) override { errors.push_back(message); }
+    void showErrorBox(const wxString& message, const wxString& caption) override
+    {
+        boxes.emplace_back(caption, message);
+    }
 
 private:
     ShellServices* m_previous;
