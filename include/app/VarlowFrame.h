@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class FTGrid;
 class ShellServices;
 
 // The program's one main window: the docking panes, the menu bar, the
@@ -52,6 +53,8 @@ private:
     void enableSaving(bool enable);
     void enableFileCommands(bool enable);
     bool tableHasFiles() const;
+    FTGrid* grid() const;
+    void enableUndoItem(int id, bool enable);
     bool isYielding() const;
 
     // Event handlers of the static table.

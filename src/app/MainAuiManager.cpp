@@ -2,6 +2,8 @@
 
 #include "app/AuiDockArt.h"
 #include "app/ProcessorPanes.h"
+#include "filetable/FTGrid.h"
+#include "filetable/FilesTableCtrl.h"
 
 #include <wx/config.h>
 #include <wx/log.h>
@@ -53,6 +55,8 @@ void MainAuiManager::setDockArt()
 
 void MainAuiManager::createPanes()
 {
+    FilesTableCtrl::Create(m_frame);
+    m_filesTable = FilesTableCtrl::Instance();
     if (ProcessorPanes* panels = ProcessorPanes::Instance()) {
         if (!m_processor)
             m_processor = panels->createProcessor(m_frame);
@@ -63,6 +67,7 @@ void MainAuiManager::createPanes()
 
 void MainAuiManager::addPanes()
 {
+    m_manager.AddPane(m_filesTable->m_grid, wxAuiPaneInfo().Name("FilesTable").CenterPane());
     if (m_processor)
         m_manager.AddPane(m_processor,
                           wxAuiPaneInfo().Name("Processor").Caption("Processor").Right().Layer(3).Show());
@@ -175,6 +180,8 @@ void MainAuiManager::destroyPanes()
     }
     m_prompt = nullptr;
     m_processor = nullptr;
+    FilesTableCtrl::Destroy();
+    m_filesTable = nullptr;
 }
 
 void MainAuiManager::savePerspective()

@@ -23,6 +23,10 @@
 #include "core/TempPlaylistFiles.h"
 #include "core/UndoHistory.h"
 #include "core/ViewCharsetHolder.h"
+#include "filetable/FTGrid.h"
+#include "filetable/FTGridSortController.h"
+#include "filetable/FilesTableCtrl.h"
+#include "filetable/GridSel.h"
 
 #include <wx/app.h>
 #include <wx/control.h>
@@ -128,6 +132,7 @@ VarlowFrame::VarlowFrame(const wxString& title, const wxString& appDir)
     m_auiManager.createPanes();
     m_auiManager.addPanes();
     m_auiManager.update();
+    FindReplaceDialog::Instance()->setGrid(grid());
 
     connectSignals();
 }
@@ -161,6 +166,9 @@ void VarlowFrame::connectSignals()
     Bind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
     m_modifiedConnection = FilesChanger::Instance()->changed.connect([this] { onModified(true); });
     m_rowsChangedConnection = FilesChanger::Instance()->rowsChanged.connect([this] { onRowsChanged(); });
+    FilesTableCtrl* table = m_auiManager.filesTable();
+    m_tableEmptyConnection = table->tableEmpty.connect([this](bool empty) { onTableEmpty(empty); });
+    m_noColumnsConnection = table->noColumns.connect([this](bool none) { onNoColumns(none); });
     m_charsetConnection =
         ViewCharsetHolder::Instance()->sigCharsetChanged().connect([this] { onViewCharsetChanged(); });
 }
@@ -199,9 +207,16 @@ bool VarlowFrame::isYielding() const
     return loop && loop->IsYielding();
 }
 
+FTGrid* VarlowFrame::grid() const
+{
+    FilesTableCtrl* table = m_auiManager.filesTable();
+    return table ? table->m_grid : nullptr;
+}
+
 bool VarlowFrame::tableHasFiles() const
 {
-    return false;
+    FTGrid* table = grid();
+    return table && table->GetNumberRows() > 0 && table->GetNumberCols() > 0;
 }
 
 void VarlowFrame::enableSaving(bool enable) {}
@@ -288,6 +303,10 @@ void VarlowFrame::OnClose(wxCloseEvent& event)
 
 void VarlowFrame::OnIdle(wxIdleEvent& event)
 {
+    int selected = 0;
+    if (FTGrid* table = grid(); table && table->GetNumberRows() > 0)
+        selected = GridSelRows(table).size();
+    (void)selected;
     event.Skip();
 }
 
@@ -449,14 +468,33 @@ void VarlowFrame::PlayFilesHandler(wxCommandEvent&)
     play.execute();
 }
 
-void VarlowFrame::OnUnselectAll(wxCommandEvent&) {}
+void VarlowFrame::OnUnselectAll(wxCommandEvent&)
+{
+    if (FTGrid* table = grid())
+        table->ClearSelection();
+}
 
-void VarlowFrame::OnSelectAll(wxCommandEvent&) {}
+void VarlowFrame::OnSelectAll(wxCommandEvent&)
+{
+    FTGrid* table = grid();
+    if (table && table->GetNumberRows() > 0 && table->GetNumberCols() > 0)
+        table->SelectAll();
+}
 
-void VarlowFrame::OnGridCommand(wxCommandEvent& event) {}
+void VarlowFrame::OnGridCommand(wxCommandEvent& event)
+{
+    // Locally: what the grid leaves would climb back up to this frame.
+    if (FTGrid* table = grid())
+        table->GetEventHandler()->ProcessEventLocally(event);
+}
 
 void VarlowFrame::OnEditCommand(wxCommandEvent& event)
 {
+    FTGrid* table = grid();
+    if (table && table->HasFocus() && !table->IsCellEditControlShown()) {
+        table->GetEventHandler()->ProcessEventLocally(event);
+        return;
+    }
     ProcessorPanes* panels = ProcessorPanes::Instance();
     if (panels && panels->hasEditFocus()) {
         panels->editCommand(event);
@@ -474,7 +512,11 @@ void VarlowFrame::forwardToFocusedControl(wxCommandEvent& event)
     s_forwardedEvent = nullptr;
 }
 
-void VarlowFrame::OnSort(wxCommandEvent&) {}
+void VarlowFrame::OnSort(wxCommandEvent& event)
+{
+    if (FilesTableCtrl* table = m_auiManager.filesTable())
+        table->m_sortController->onSortEvent(event);
+}
 
 void VarlowFrame::OnCreatePlaylist(wxCommandEvent&)
 {
@@ -501,12 +543,25 @@ void VarlowFrame::OnLyricsBatch(wxCommandEvent&) {}
 
 void VarlowFrame::OnUpdateUndo(wxUpdateUIEvent& event)
 {
-    event.Enable(UndoHistory::Instance()->canUndo());
+    FTGrid* table = grid();
+    enableUndoItem(ID_Menu_Undo, UndoHistory::Instance()->canUndo() && table && table->GetNumberCols() > 0);
+    event.Skip();
 }
 
 void VarlowFrame::OnUpdateRedo(wxUpdateUIEvent& event)
 {
-    event.Enable(UndoHistory::Instance()->canRedo());
+    FTGrid* table = grid();
+    enableUndoItem(ID_Menu_Redo, UndoHistory::Instance()->canRedo() && table && table->GetNumberCols() > 0);
+    event.Skip();
+}
+
+void VarlowFrame::enableUndoItem(int id, bool enable)
+{
+    // Both at once: the toolbar and the menu ask at different times.
+    if (wxToolBar* toolBar = GetToolBar(); toolBar && toolBar->FindById(id))
+        toolBar->EnableTool(id, enable);
+    if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(id))
+        menuBar->Enable(id, enable);
 }
 
 void VarlowFrame::OnUpdatePane(wxUpdateUIEvent& event)

@@ -1,4 +1,5 @@
 #include "app/AuiDockArt.h"
+#include "app/ConfigEx.h"
 #include "app/MainAuiManager.h"
 #include "app/ProcessorPanes.h"
 #include "app/SettingsConfig.h"
@@ -88,7 +89,11 @@ struct PanedFrame {
 
 class MainAuiManagerTest : public ::testing::Test {
 protected:
-    MainAuiManagerTest() : m_path(m_dir.path("Mivolt.conf")), m_config(new SettingsConfig(m_path)) {}
+    MainAuiManagerTest() : m_path(m_dir.path("Mivolt.conf")), m_config(new SettingsConfig(m_path))
+    {
+        ConfigEx::Create();
+    }
+    ~MainAuiManagerTest() override { ConfigEx::Destroy(); }
 
     // What a new run reads: the settings written, then read again from disk.
     void restart()
@@ -118,6 +123,12 @@ protected:
 TEST_F(MainAuiManagerTest, FirstStartDocksProcessorRightAndHidesPromptAndTagPanes)
 {
     PanedFrame paned;
+    const wxAuiPaneInfo& table = paned.info(MainAuiManager::IdFilesTable);
+    ASSERT_TRUE(table.IsOk());
+    EXPECT_TRUE(table.IsShown());
+    EXPECT_EQ(table.dock_direction, wxAUI_DOCK_CENTER);
+    EXPECT_FALSE(table.HasCaption());
+
     const wxAuiPaneInfo& processor = paned.info(MainAuiManager::IdProcessor);
     ASSERT_TRUE(processor.IsOk());
     EXPECT_TRUE(processor.IsShown());
