@@ -66,6 +66,11 @@ wxToolBarToolBase* AddMainCheckTool(wxToolBarBase* toolbar, std::int32_t id);
 // Tools of the panel toolbars (16-pixel bitmaps).
 wxAuiToolBarItem* AddTool16(std::int32_t id, wxAuiToolBar* toolbar);
 wxAuiToolBarItem* AddRadioTool16(std::int32_t id, wxAuiToolBar* toolbar);
+// The name the panels use for the radio tool of a mutually exclusive group.
+inline wxAuiToolBarItem* AddCheckTool16(std::int32_t id, wxAuiToolBar* toolbar)
+{
+    return AddRadioTool16(id, toolbar);
+}
 
 // Character sets of the encoding menus. Entry 0 (empty) is the default, the
 // legacy single-byte charset; entries 1-73 are names for the converters. The

@@ -199,7 +199,7 @@ TEST(MenuItemHelpersTest, ToolsCarryTheRecordsLabelBitmapAndTooltip)
     auto* aui = new wxAuiToolBar(&frame, wxID_ANY);
     AddTool16(ID_Menu_CoverAdd, aui);
     AddRadioTool16(ID_Menu_ViewCurrentTag, aui);
-    AddRadioTool16(ID_Menu_ViewLyrics, aui);
+    AddCheckTool16(ID_Menu_ViewLyrics, aui);
     aui->Realize();
     const wxAuiToolBarItem* add = aui->FindTool(ID_Menu_CoverAdd);
     ASSERT_TRUE(add);
