@@ -27,6 +27,21 @@ private:
     std::vector<int> m_rows;
 };
 
+class FnumVectorSel : public SelFnums {
+public:
+    explicit FnumVectorSel(std::vector<int> fnums) : m_fnums(std::move(fnums)) {}
+    void foreachFnum(FnumFunctor& functor) override
+    {
+        for (int fnum : m_fnums)
+            functor(fnum);
+    }
+    bool isEmpty() const override { return m_fnums.empty(); }
+    int size() const override { return int(m_fnums.size()); }
+
+private:
+    std::vector<int> m_fnums;
+};
+
 class FakeFileGrid : public FileGrid {
 public:
     using Cell = std::pair<int, int>;
@@ -72,7 +87,15 @@ public:
     void reloadTable(int) override {}
     void refreshAll() override {}
     void selectCursorRow() override {}
-    SelFnums* createSelFnums(int, int, int, StopFunctor*) override { return nullptr; }
+    // The files of the selected whole rows, in row order.
+    SelFnums* createSelFnums(int, int, int, StopFunctor*) override
+    {
+        std::set<int> sorted(selRows.begin(), selRows.end());
+        std::vector<int> fnums;
+        for (int row : sorted)
+            fnums.push_back(rows.at(std::size_t(row)));
+        return new FnumVectorSel(fnums);
+    }
     SelFnums* createSelFnumsWithoutWait() override { return nullptr; }
     SelFnums* createSelCurFnum() override { return nullptr; }
 
