@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/MainAuiManager.h"
+#include "app/MainMenu.h"
+#include "app/TitleMarker.h"
 
 #include <boost/signals2/connection.hpp>
 #include <wx/frame.h>
@@ -8,6 +10,7 @@
 #include <memory>
 
 class FTGrid;
+class Launcher;
 class ShellServices;
 
 // The program's one main window: the docking panes, the menu bar, the
@@ -31,6 +34,7 @@ public:
     bool askToSaveChanges();
 
     MainAuiManager& auiManager() { return m_auiManager; }
+    MainMenu& mainMenu() { return m_menu; }
     const wxString& appDir() const { return m_appDir; }
 
     static constexpr int MinWidth = 600;
@@ -108,8 +112,13 @@ private:
     void takeFocusBack();
 
     MainAuiManager m_auiManager;
+    MainMenu m_menu;
+    wxToolBar* m_toolBar;
+    wxStatusBar* m_statusBar;
+    TitleMarker m_titleMarker;
     wxString m_appDir;
     std::unique_ptr<ShellServices> m_shellServices;
+    std::unique_ptr<Launcher> m_launcher;
     boost::signals2::connection m_folderChosen;
     boost::signals2::connection m_modifiedConnection;
     boost::signals2::connection m_rowsChangedConnection;

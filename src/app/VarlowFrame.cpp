@@ -1,19 +1,22 @@
 #include "app/VarlowFrame.h"
 
+#include "app/DesktopLauncher.h"
 #include "app/FindReplaceDialog.h"
-#include "app/MenuIds.h"
 #include "app/FrameShellServices.h"
+#include "app/Menu.h"
+#include "app/MenuIds.h"
 #include "app/ProcessorPanes.h"
 #include "app/ResourceImages.h"
+#include "app/VarlowFrameAccessories.h"
 #include "app/WaitDialog.h"
 #include "app/WxImageDecoder.h"
 #include "core/CommandFolder.h"
 #include "core/CommandMain.h"
 #include "core/CommandPlaylist.h"
-#include "core/FileGrid.h"
 #include "core/CommandWeb.h"
 #include "core/CurrentFileHub.h"
 #include "core/FieldService.h"
+#include "core/FileGrid.h"
 #include "core/FileTable.h"
 #include "core/FilesChanger.h"
 #include "core/FilesCollection.h"
@@ -22,6 +25,7 @@
 #include "core/TagModeHolder.h"
 #include "core/TempPlaylistFiles.h"
 #include "core/UndoHistory.h"
+#include "core/WaitProgress.h"
 #include "core/ViewCharsetHolder.h"
 #include "filetable/FTGrid.h"
 #include "filetable/FTGridSortController.h"
@@ -33,6 +37,7 @@
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/tooltip.h>
 #include <wx/utils.h>
@@ -113,6 +118,10 @@ VarlowFrame::VarlowFrame(const wxString& title, const wxString& appDir)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxTAB_TRAVERSAL | wxBORDER_THEME, "frame")
     , m_auiManager(this)
+    , m_menu(this)
+    , m_toolBar(CreateMainToolBar(this))
+    , m_statusBar(CreateMainStatusBar(this))
+    , m_titleMarker(this)
     , m_appDir(appDir)
 {
     wxToolTip::Enable(true);
@@ -132,6 +141,7 @@ VarlowFrame::VarlowFrame(const wxString& title, const wxString& appDir)
     m_auiManager.createPanes();
     m_auiManager.addPanes();
     m_auiManager.update();
+    m_menu.addSortMenu(m_auiManager.filesTable()->m_sortController->menu());
     FindReplaceDialog::Instance()->setGrid(grid());
 
     connectSignals();
@@ -157,6 +167,8 @@ void VarlowFrame::createCoreState()
     ViewCharsetHolder::Instance()->setCharset(wxString());
     ConnectFieldTables();
     ConnectPatternKeywords();
+    m_launcher = std::make_unique<DesktopLauncher>();
+    Launcher::SetInstance(m_launcher.get());
     CurrentFileHub::Instance()->setDefaultOpener([](const wxString& path) { wxLaunchDefaultApplication(path); });
     FilesCollection::Instance();
 }
@@ -199,6 +211,10 @@ void VarlowFrame::deleteSingletons()
     TempPlaylistFiles::Destroy();
     if (ShellServices::Instance() == m_shellServices.get())
         ShellServices::SetInstance(nullptr);
+    if (Launcher::Instance() == m_launcher.get())
+        Launcher::SetInstance(nullptr);
+    // A wait display made after this would have no window to belong to.
+    WaitProgress::SetProvider(nullptr);
 }
 
 bool VarlowFrame::isYielding() const
@@ -219,9 +235,18 @@ bool VarlowFrame::tableHasFiles() const
     return table && table->GetNumberRows() > 0 && table->GetNumberCols() > 0;
 }
 
-void VarlowFrame::enableSaving(bool enable) {}
+void VarlowFrame::enableSaving(bool enable)
+{
+    m_toolBar->EnableTool(wxID_SAVE, enable);
+    m_toolBar->EnableTool(ID_Menu_SaveAll, enable);
+    m_menu.enableSaveItems(enable);
+}
 
-void VarlowFrame::enableFileCommands(bool enable) {}
+void VarlowFrame::enableFileCommands(bool enable)
+{
+    m_menu.enableFileItems(enable);
+    EnableFileTools(m_toolBar, enable);
+}
 
 bool VarlowFrame::askToSaveChanges()
 {
@@ -252,6 +277,7 @@ void VarlowFrame::checkModified()
 {
     if (FilesCollection::Instance()->hasModified())
         return;
+    m_titleMarker.remove();
     enableSaving(false);
 }
 
@@ -262,20 +288,29 @@ void VarlowFrame::onFolderChosen(const wxString& path, bool subfolders)
     CommandFillCollection fill(path, subfolders);
     fill.execute();
     enableFileCommands(tableHasFiles());
+    SetStatusText(path, 0);
+    UpdateStatusTotals(m_statusBar);
+    m_titleMarker.remove();
     enableSaving(false);
 }
 
 void VarlowFrame::onModified(bool modified)
 {
+    m_titleMarker.set(modified);
     enableSaving(modified);
 }
 
-void VarlowFrame::onRowsChanged() {}
+void VarlowFrame::onRowsChanged()
+{
+    UpdateStatusTotals(m_statusBar);
+}
 
 void VarlowFrame::onTableEmpty(bool empty)
 {
     enableFileCommands(!empty);
-    enableSaving(FilesCollection::Instance()->hasModified());
+    const bool modified = FilesCollection::Instance()->hasModified();
+    enableSaving(modified);
+    m_titleMarker.set(modified);
 }
 
 void VarlowFrame::onNoColumns(bool noColumns)
@@ -306,7 +341,7 @@ void VarlowFrame::OnIdle(wxIdleEvent& event)
     int selected = 0;
     if (FTGrid* table = grid(); table && table->GetNumberRows() > 0)
         selected = GridSelRows(table).size();
-    (void)selected;
+    UpdateStatusSelected(m_statusBar, selected);
     event.Skip();
 }
 
@@ -530,11 +565,16 @@ void VarlowFrame::OnPlaylistByDefault(wxCommandEvent&)
     playlist.execute();
 }
 
-void VarlowFrame::OnViewEncoding(wxCommandEvent&) {}
+void VarlowFrame::OnViewEncoding(wxCommandEvent& event)
+{
+    const std::int32_t id = m_menu.updateViewEncMenu(event.GetId());
+    ViewCharsetHolder::Instance()->setCharset(GetEncoding(id));
+}
 
 void VarlowFrame::OnTagMode(wxCommandEvent& event)
 {
     TagModeHolder::Instance()->setMode(TagMode(event.GetId() - ID_Menu_TagModeGeneral));
+    UpdateStatusTagMode(m_statusBar);
 }
 
 void VarlowFrame::OnArtBatch(wxCommandEvent&) {}
