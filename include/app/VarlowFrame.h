@@ -37,6 +37,16 @@ public:
     MainMenu& mainMenu() { return m_menu; }
     const wxString& appDir() const { return m_appDir; }
 
+    // Slots of the change signals of the folder tree, the editing core, the
+    // file table and the view charset.
+    void onFolderChosen(const wxString& path, bool subfolders);
+    void onModified(bool modified);
+    void onRowsChanged();
+    void onTableEmpty(bool empty);
+    void onNoColumns(bool noColumns);
+    void onViewCharsetChanged();
+
+
     static constexpr int MinWidth = 600;
     static constexpr int MinHeight = 400;
 
@@ -45,14 +55,6 @@ private:
     void connectSignals();
     void disconnectSignals();
     void deleteSingletons();
-
-    // Slots.
-    void onFolderChosen(const wxString& path, bool subfolders);
-    void onModified(bool modified);
-    void onRowsChanged();
-    void onTableEmpty(bool empty);
-    void onNoColumns(bool noColumns);
-    void onViewCharsetChanged();
 
     void enableSaving(bool enable);
     void enableFileCommands(bool enable);
