@@ -10,7 +10,6 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace {
 
@@ -32,23 +31,32 @@ const std::int32_t FileTools[] = {ID_Menu_PlayFiles,    ID_Menu_CutTag,     ID_M
                                   ID_Menu_AlbumFromWeb, ID_Menu_TagFromWeb, ID_Menu_ArtWebAll, ID_Menu_LyricsWebAll,
                                   ID_Menu_RowUp,        ID_Menu_RowDown};
 
+// The buttons in toolbar order; 0 stands for a separator.
+const std::int32_t MainTools[] = {
+    wxID_SAVE, ID_Menu_SaveAll, ID_Menu_RescanFolder, ID_Menu_PlayFiles, 0,
+    ID_Menu_Undo, ID_Menu_Redo, 0,
+    wxID_CUT, wxID_COPY, wxID_PASTE, 0,
+    ID_Menu_CopyTag, ID_Menu_CutTag, ID_Menu_PasteTag, 0,
+    ID_Menu_RowUp, ID_Menu_RowDown, 0,
+    ID_Menu_TagFromWeb, ID_Menu_AlbumFromWeb, ID_Menu_ArtWebAll, ID_Menu_LyricsWebAll, 0,
+};
+
+// The pane tools, ticked while their panes are shown.
+const std::int32_t PaneTools[] = {ID_Menu_FoldersWindow, ID_Menu_ProcessorWindow};
+
 } // namespace
 
 wxToolBar* CreateMainToolBar(wxFrame* frame)
 {
     auto* toolbar =
         new wxToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL, "toolbar");
-    // 0 stands for a separator.
-    for (std::int32_t id : std::initializer_list<std::int32_t>{wxID_SAVE, ID_Menu_SaveAll, ID_Menu_RescanFolder, ID_Menu_PlayFiles, 0, ID_Menu_Undo,
-                            ID_Menu_Redo, 0, wxID_CUT, wxID_COPY, wxID_PASTE, 0, ID_Menu_CopyTag, ID_Menu_CutTag,
-                            ID_Menu_PasteTag, 0, ID_Menu_RowUp, ID_Menu_RowDown, 0, ID_Menu_TagFromWeb,
-                            ID_Menu_AlbumFromWeb, ID_Menu_ArtWebAll, ID_Menu_LyricsWebAll, 0}) {
+    for (std::int32_t id : MainTools) {
         if (id == 0)
             toolbar->AddSeparator();
         else
             AddMainTool(toolbar, id);
     }
-    for (std::int32_t id : std::initializer_list<std::int32_t>{ID_Menu_FoldersWindow, ID_Menu_ProcessorWindow}) {
+    for (std::int32_t id : PaneTools) {
         AddMainCheckTool(toolbar, id);
         toolbar->ToggleTool(id, true);
     }

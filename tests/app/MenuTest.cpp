@@ -50,6 +50,10 @@ TEST(MenuItemTablesTest, EveryNamedBitmapIsAResourceOfItsSize)
         std::vector<std::pair<int, wxString>> bitmaps;
         int maxSize;
     };
+    // The first lookup fills each map.
+    GetMenuItemInfoW(wxID_SAVE);
+    GetToolItemInfo(wxID_SAVE);
+    GetToolItemInfo16(ID_Menu_ViewLyrics);
     std::vector<Table> tables(3);
     tables[0] = {"menu items", {}, 16};
     for (const auto& [id, pos] : MiiMap)
