@@ -1,68 +1,53 @@
 #pragma once
 
-#include "filetable/ColumnsManager.h"
-#include "filetable/WidthManager.h"
+#include "filetable/FTColumnHeaderBase.h"
 #include "tags/MP3FieldCode.h"
 
+#include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
-#include <wx/event.h>
 
-class wxGrid;
+#include <vector>
+
+class ColumnsDialog;
 class wxGridSizeEvent;
-class wxMenu;
+class wxWindow;
 
-// Interim column header, until the column header of branch table1 lands:
-// only what the grid needs of it.
-class FTColumnHeaderBase : public wxEvtHandler {
-public:
-    FTColumnHeaderBase(const wxString& name, const FTColHeaderStaticArray& columns);
-    ~FTColumnHeaderBase() override;
-
-    boost::signals2::signal<void(MP3FieldCode, bool)> sort;
-    boost::signals2::signal<void()> columnsChanged;
-    boost::signals2::signal<void(bool)> noColumns;
-
-    void setGrid(wxGrid* grid);
-    ColumnsManager& colMgr() { return m_colMgr; }
-    wxMenu* menu() { return m_menu; }
-    void setClickedCol(int col) { m_clickedCol = col; }
-    void setAttached(bool attached) { m_attached = attached; }
-    void applyColumnAttrs();
-    void setColAttr(int visIndex);
-    void fitSize();
-    // Shows or hides the column at a table index and updates the grid.
-    void setColumnVisible(int index, bool shown);
-
-private:
-    wxGrid* m_grid = nullptr;
-    wxString m_name;
-    int m_clickedCol = -1;
-    bool m_attached = false;
-    ColumnsManager m_colMgr;
-    WidthManager* m_widthMgr = nullptr;
-    wxMenu* m_menu = nullptr;
-};
-
+// The file table's column model as the rest of the table sees it: owns the
+// bases of both column sets ("v1" for the ID3v1 mode, "v2" for the others),
+// makes the one of the tag mode current, passes their signals on, records
+// the widths the user drags, and owns the columns dialog in which the user
+// picks the columns of both sets at once.
 class FTColumnHeader {
 public:
     explicit FTColumnHeader(wxWindow* parent);
     ~FTColumnHeader();
+    FTColumnHeader(const FTColumnHeader&) = delete;
+    FTColumnHeader& operator=(const FTColumnHeader&) = delete;
 
-    boost::signals2::signal<void(MP3FieldCode, bool)> sortRequest;
-    boost::signals2::signal<void()> columnsChanged;
-    boost::signals2::signal<void(bool)> noColumns;
+    FTColumnHeaderBase::SortSignal sortRequest;
+    FTColumnHeaderBase::VoidSignal columnsChanged;
+    FTColumnHeaderBase::BoolSignal noColumns;
 
-    FTColumnHeaderBase* current() { return m_current; }
-    FTColumnHeaderBase* v1() { return m_v1; }
-    FTColumnHeaderBase* v2() { return m_v2; }
+    FTColumnHeaderBase* current() const { return m_current; }
+    FTColumnHeaderBase* v1() const { return m_v1; }
+    FTColumnHeaderBase* v2() const { return m_v2; }
+    // Null until first needed.
+    ColumnsDialog* dialog() const { return m_dialog; }
+
     void setTagMode(TagMode mode);
+    // Creates the dialog when there is none, then shows it modally.
+    void showColumnsDialog();
+    void createColumnsDialog();
+    // The user dragged a column border of the grid.
     void onColSize(wxGridSizeEvent& event);
 
 private:
     wxWindow* m_parent;
-    FTColumnHeaderBase* m_current;
-    FTColumnHeaderBase* m_v1;
-    FTColumnHeaderBase* m_v2;
-    boost::signals2::scoped_connection m_modeConn;
-    std::vector<boost::signals2::scoped_connection> m_conns;
+    FTColumnHeaderBase* m_current = nullptr;
+    FTColumnHeaderBase* m_v1 = nullptr;
+    FTColumnHeaderBase* m_v2 = nullptr;
+    ColumnsDialog* m_dialog = nullptr;
+
+    std::vector<boost::signals2::scoped_connection> m_connections;
+    std::vector<boost::signals2::scoped_connection> m_dialogConnections;
 };

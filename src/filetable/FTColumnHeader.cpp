@@ -1,104 +1,85 @@
 #include "filetable/FTColumnHeader.h"
 
+#include "app/ColumnsDialog.h"
 #include "core/TagModeHolder.h"
 
 #include <wx/grid.h>
-#include <wx/menu.h>
 
-FTColumnHeaderBase::FTColumnHeaderBase(const wxString& name, const FTColHeaderStaticArray& columns)
-    : m_name(name), m_colMgr(columns, name)
-{
-}
-
-FTColumnHeaderBase::~FTColumnHeaderBase()
-{
-    delete m_menu;
-    delete m_widthMgr;
-}
-
-void FTColumnHeaderBase::setGrid(wxGrid* grid)
-{
-    m_grid = grid;
-    delete m_widthMgr;
-    m_widthMgr = new WidthManager(grid, m_colMgr, m_name);
-    delete m_menu;
-    m_menu = new wxMenu;
-    m_menu->Append(6067, "Sort ascending");
-    m_menu->Append(6068, "Sort descending");
-}
-
-void FTColumnHeaderBase::applyColumnAttrs()
-{
-    for (int v = 0; v < m_colMgr.visCount(); ++v)
-        setColAttr(v);
-}
-
-void FTColumnHeaderBase::setColAttr(int v)
-{
-    const FTColumn col = m_colMgr.visCol(v);
-    auto* attr = new wxGridCellAttr;
-    attr->SetOverflow(false);
-    attr->SetEditor(col.createEditor());
-    if (col->readOnly) {
-        attr->SetReadOnly(true);
-        attr->SetTextColour(wxColour(127, 127, 127));
-    }
-    attr->SetAlignment(col->alignment, wxALIGN_BOTTOM);
-    m_grid->SetColAttr(v, attr);
-}
-
-void FTColumnHeaderBase::fitSize()
-{
-    m_widthMgr->fitSize();
-}
-
-void FTColumnHeaderBase::setColumnVisible(int index, bool shown)
-{
-    const int had = m_grid->GetNumberCols();
-    const int v = m_colMgr.setVisible(index, shown);
-    if (shown) {
-        m_grid->InsertCols(v, 1);
-        setColAttr(v);
-        m_widthMgr->sizeColumn(v);
-        if (had == 0)
-            noColumns(false);
-    } else {
-        m_grid->DeleteCols(v, 1);
-        if (m_grid->GetNumberCols() == 0)
-            noColumns(true);
-    }
-    columnsChanged();
-}
-
-FTColumnHeader::FTColumnHeader(wxWindow* parent) : m_parent(parent)
+FTColumnHeader::FTColumnHeader(wxWindow* parent)
+    : m_parent(parent)
 {
     m_v1 = new FTColumnHeaderBase("v1", ColumnSetV1());
     m_v2 = new FTColumnHeaderBase("v2", ColumnSetV2());
     setTagMode(TagModeHolder::Instance()->mode());
-    m_modeConn = TagModeHolder::Instance()->sigModeChanged().connect([this](TagMode m) { setTagMode(m); });
+
+    m_connections.emplace_back(
+        TagModeHolder::Instance()->sigModeChanged().connect([this](TagMode mode) { setTagMode(mode); }));
     for (FTColumnHeaderBase* base : {m_v1, m_v2}) {
-        m_conns.emplace_back(base->sort.connect([this](MP3FieldCode f, bool a) { sortRequest(f, a); }));
-        m_conns.emplace_back(base->columnsChanged.connect([this] { columnsChanged(); }));
-        m_conns.emplace_back(base->noColumns.connect([this](bool n) { noColumns(n); }));
+        m_connections.emplace_back(base->customize.connect([this] { showColumnsDialog(); }));
+        m_connections.emplace_back(base->sort.connect([this](MP3FieldCode code, bool ascending) {
+            sortRequest(code, ascending);
+        }));
+        m_connections.emplace_back(base->columnsChanged.connect([this] { columnsChanged(); }));
+        m_connections.emplace_back(base->noColumns.connect([this](bool none) { noColumns(none); }));
     }
 }
 
 FTColumnHeader::~FTColumnHeader()
 {
-    m_modeConn.disconnect();
-    m_conns.clear();
+    m_connections.clear();
+    m_dialogConnections.clear();
+    if (m_dialog)
+        m_dialog->Destroy();
     delete m_v2;
     delete m_v1;
 }
 
 void FTColumnHeader::setTagMode(TagMode mode)
 {
-    m_current = mode == Id3v1Tag ? m_v1 : m_v2;
-    m_v1->setAttached(mode == Id3v1Tag);
-    m_v2->setAttached(mode != Id3v1Tag);
+    const bool v1 = mode == Id3v1Tag;
+    m_current = v1 ? m_v1 : m_v2;
+    m_v1->setAttached(v1);
+    m_v2->setAttached(!v1);
+    if (m_dialog)
+        m_dialog->setMode(mode);
+}
+
+void FTColumnHeader::showColumnsDialog()
+{
+    if (!m_dialog)
+        createColumnsDialog();
+    m_dialog->ShowModal();
+}
+
+void FTColumnHeader::createColumnsDialog()
+{
+    ColumnsDialog* dialog =
+        new ColumnsDialog(m_parent, TagModeHolder::Instance()->mode(), m_v2->colMgr().columns(), m_v1->colMgr().columns());
+    m_dialogConnections.clear();
+    if (m_dialog)
+        m_dialog->Destroy();
+    m_dialog = dialog;
+
+    // Keeps the dialog's lists and the header menus of both sets in step.
+    m_dialogConnections.emplace_back(m_v1->columnShown.connect([dialog](wxString caption, bool shown) {
+        dialog->onColumnShown(caption, shown, Id3v1Tag);
+    }));
+    m_dialogConnections.emplace_back(m_v2->columnShown.connect([dialog](wxString caption, bool shown) {
+        dialog->onColumnShown(caption, shown, Id3v2Tag);
+    }));
+    m_dialogConnections.emplace_back(dialog->columnShownV1.connect([this](wxString caption, bool shown) {
+        m_v1->showColumn(caption, shown);
+    }));
+    m_dialogConnections.emplace_back(dialog->columnShownV2.connect([this](wxString caption, bool shown) {
+        m_v2->showColumn(caption, shown);
+    }));
 }
 
 void FTColumnHeader::onColSize(wxGridSizeEvent& event)
 {
+    const int v = event.GetRowOrCol();
+    ColumnsManager& columns = m_current->colMgr();
+    if (v >= 0 && v < columns.visCount() && m_current->grid())
+        columns.visCol(v)->width = m_current->grid()->GetColSize(v);
     event.Skip();
 }

@@ -11,6 +11,7 @@
 #include "core/WaitProgress.h"
 #include "filetable/FTColumnHeader.h"
 #include "app/Menu.h"
+#include "filetable/FTGridCellTextEditor.h"
 #include "filetable/FTGridMenus.h"
 #include "filetable/FTGridTable.h"
 #include "filetable/FTRowHeader.h"
@@ -21,6 +22,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/headerctrl.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
@@ -29,6 +31,13 @@
 
 #include <memory>
 #include <unordered_set>
+
+#if __has_include("filetable/FTGridCellRenderer.h")
+#include "filetable/FTGridCellRenderer.h"
+using DefaultCellRenderer = FTGridCellRenderer;
+#else
+using DefaultCellRenderer = wxGridCellStringRenderer;
+#endif
 
 namespace {
 
@@ -101,8 +110,8 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     Bind(wxEVT_GRID_COL_SIZE, &FTColumnHeader::onColSize, m_colHeader);
     m_onNoColumns = m_colHeader->noColumns.connect([this](bool none) { onNoColumns(none); });
 
-    SetDefaultEditor(new wxGridCellTextEditor);
-    SetDefaultRenderer(new wxGridCellStringRenderer);
+    SetDefaultEditor(new FTGridCellTextEditor);
+    SetDefaultRenderer(new DefaultCellRenderer);
     SetDefaultCellOverflow(false);
     EnableDragGridSize(false);
     EnableDragRowSize(false);
@@ -118,6 +127,12 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     SetDefaultRowSize(h + 8, true);
     SetColLabelSize(h + 8);
     UseNativeColHeader(true);
+    // The native header starts a column drag on the press, before any label
+    // click reaches the grid: Alt decides there whether labels may move.
+    GetGridColHeader()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& evt) {
+        EnableDragColMove(evt.AltDown());
+        evt.Skip();
+    });
 
     buildCellMenu();
     buildRowMenu();
@@ -728,15 +743,15 @@ void FTGrid::OnCellRightClick(wxGridEvent& evt)
 
 void FTGrid::OnContextMenu(wxContextMenuEvent& evt)
 {
-    // Shift+F10 and the menu key, where the toolkit sends them this way.
+    // Only the keyboard's request (Shift+F10, the menu key where the toolkit
+    // sends it this way): a right click has shown its own menu already.
+    if (evt.GetPosition() != wxDefaultPosition) {
+        evt.Skip();
+        return;
+    }
     if (GetNumberRows() == 0 || GetNumberCols() == 0)
         return;
-    wxPoint pos = evt.GetPosition();
-    if (pos == wxDefaultPosition)
-        pos = wxPoint(0, 0);
-    else
-        pos = ScreenToClient(pos);
-    popup(m_cellMenu, pos);
+    popup(m_cellMenu, wxPoint(0, 0));
 }
 
 void FTGrid::OnLabelLeftClick(wxGridEvent& evt)

@@ -206,6 +206,27 @@ TEST_F(FTRowHeaderTest, SortsStablyByAnyFieldInBothDirections)
     }
 }
 
+// Every field the comparator table knows sorts the rows into an order in which
+// no row precedes the one above it.
+TEST_F(FTRowHeaderTest, EveryFieldSortsConsistently)
+{
+    loadTitles({"b", "a", "c", "", "a"}, {"3", "1/2", "", "10", "2"});
+    for (int code = 0; code < int(LessFuncSize); ++code) {
+        for (bool ascending : {true, false}) {
+            SCOPED_TRACE(std::to_string(code) + (ascending ? " ascending" : " descending"));
+            rows->reset();
+            rows->sort(MP3FieldCode(code), ascending);
+            ASSERT_EQ(rows->rowCount(), 5);
+            const FieldLess less = GetLessFieldFunc(*rows, code);
+            for (int r = 1; r < rows->rowCount(); ++r) {
+                const int above = rows->fnumOfRow(r - 1), below = rows->fnumOfRow(r);
+                EXPECT_FALSE(ascending ? less(below, above) : less(above, below)) << "row " << r;
+            }
+            expectMapsAgree();
+        }
+    }
+}
+
 // Counts what the sort reads.
 class CountingRows : public FTRowHeader {
 public:

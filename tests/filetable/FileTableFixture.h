@@ -38,6 +38,7 @@ struct TrackSpec {
     std::string title;  // ID3v2 TIT2
     std::string artist; // ID3v2 TPE1
     std::string track;  // ID3v2 TRCK
+    std::string url;    // ID3v2 WOAR (the artist's web page)
 };
 
 class FileTableTest : public ::testing::Test {
@@ -85,6 +86,8 @@ protected:
             tag.frames.push_back(fixture::textFrame("TPE1", spec.artist));
         if (!spec.track.empty())
             tag.frames.push_back(fixture::textFrame("TRCK", spec.track));
+        if (!spec.url.empty())
+            tag.frames.push_back(fixture::urlFrame("WOAR", spec.url));
         tag.padding = 64;
         return fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)});
     }

@@ -156,3 +156,49 @@ TEST_F(FileTableTest, UserSessionFromSelectionToSavedFiles)
         EXPECT_EQ(out, expected + "\n");
     }
 }
+
+// Alt+drag of a column label moves the column in the column set (the grid's
+// own order stays), the sort mark follows its field, and an open edit is
+// stored first.
+TEST_F(FileTableTest, AltDragMovesAColumnAndTheSortMarkFollows)
+{
+    loadFive();
+    ctrl->m_sortController->sort(MP3FieldCode::Artist, true);
+    grid->SetGridCursor(0, col(MP3FieldCode::Title));
+    grid->EnableCellEditControl();
+    ASSERT_TRUE(grid->IsCellEditControlEnabled());
+
+    const wxPoint from = colLabelPoint(0);
+    const wxPoint to = colLabelPoint(3) - wxPoint(grid->GetColSize(3) / 4, 0);
+    sim.MouseMove(from);
+    testutil::settleEvents();
+    sim.KeyDown(WXK_ALT);
+    sim.MouseDown();
+    testutil::settleEvents();
+    for (int step = 1; step <= 10; ++step) {
+        sim.MouseMove(from + (to - from) * step / 10);
+        testutil::settleEvents();
+    }
+    sim.MouseUp();
+    sim.KeyUp(WXK_ALT);
+    testutil::settleEvents();
+
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    std::vector<std::string> captions;
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        captions.push_back(grid->GetColLabelValue(c).utf8_string());
+    EXPECT_EQ(captions, (Strings{"Title", "Artist", "Filename", "Album", "Year", "Genre", "Track", "Comment"}));
+    EXPECT_EQ(grid->GetColPos(0), 0) << "the grid's own order stays the identity";
+    EXPECT_EQ(grid->GetSortingColumn(), col(MP3FieldCode::Artist));
+    EXPECT_EQ(cell(0, MP3FieldCode::Filename), "b.mp3");
+
+    // A plain drag moves nothing.
+    sim.MouseMove(colLabelPoint(0));
+    testutil::settleEvents();
+    sim.MouseDown();
+    sim.MouseMove(colLabelPoint(4));
+    testutil::settleEvents();
+    sim.MouseUp();
+    testutil::settleEvents();
+    EXPECT_EQ(grid->GetColLabelValue(0), "Title");
+}
