@@ -1,14 +1,9 @@
 #include "filetable/FTColHeaderStaticArray.h"
 
-#if __has_include("filetable/FTGridCellTextEditor.h")
 #include "filetable/FTGridCellFilenameEditor.h"
 #include "filetable/FTGridCellGenreEditor.h"
 #include "filetable/FTGridCellRatingEditor.h"
 #include "filetable/FTGridCellTextEditor.h"
-#define MIVOLT_HAVE_CELL_EDITORS 1
-#else
-#include <wx/grid.h>
-#endif
 
 #include <algorithm>
 #include <iterator>
@@ -16,17 +11,10 @@
 
 namespace {
 
-#ifdef MIVOLT_HAVE_CELL_EDITORS
 wxGridCellEditor* textEditor() { return new FTGridCellTextEditor; }
 wxGridCellEditor* filenameEditor() { return new FTGridCellFilenameEditor; }
 wxGridCellEditor* genreEditor() { return new FTGridCellGenreEditor; }
 wxGridCellEditor* ratingEditor() { return new FTGridCellRatingEditor; }
-#else
-wxGridCellEditor* textEditor() { return new wxGridCellTextEditor; }
-wxGridCellEditor* filenameEditor() { return new wxGridCellTextEditor; }
-wxGridCellEditor* genreEditor() { return new wxGridCellTextEditor; }
-wxGridCellEditor* ratingEditor() { return new wxGridCellTextEditor; }
-#endif
 
 constexpr int Right = 0x200; // wxALIGN_RIGHT
 

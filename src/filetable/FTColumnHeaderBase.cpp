@@ -3,11 +3,8 @@
 #include "app/Menu.h"
 #include "filetable/WidthManager.h"
 
-#if __has_include("filetable/FTGridCellRatingRenderer.h") && __has_include("filetable/FTGridCellArtRenderer.h")
 #include "filetable/FTGridCellArtRenderer.h"
 #include "filetable/FTGridCellRatingRenderer.h"
-#define MIVOLT_HAVE_CELL_RENDERERS 1
-#endif
 
 #include <wx/debug.h>
 #include <wx/grid.h>
@@ -28,19 +25,16 @@ const wxColour ReadOnlyText(127, 127, 127);
 
 wxGridCellRenderer* rendererFor(MP3FieldCode code)
 {
-#ifdef MIVOLT_HAVE_CELL_RENDERERS
     switch (int(code)) {
     case MP3FieldCode::Rating:
         return new FTGridCellRatingRenderer;
     case MP3FieldCode::Art:
-        return new FTGridCellArtRenderer(0);
+        return new FTGridCellArtRenderer(FTGridCellArtRenderer::Cover);
     case MP3FieldCode::Lyrics:
-        return new FTGridCellArtRenderer(1);
+        return new FTGridCellArtRenderer(FTGridCellArtRenderer::Lyrics);
     default:
-        break;
+        return nullptr;
     }
-#endif
-    return nullptr;
 }
 
 } // namespace

@@ -154,9 +154,10 @@ TEST_F(ColumnsDialogTest, OnlyTheHeightChanges)
     EXPECT_EQ(dialog.GetSize().y, 320);
 
     dialog.SetSize(start);
-    const char* shots = std::getenv("MIVOLT_SCREENSHOTS");
-    if (shots)
+    const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR");
+    if (shots) {
         EXPECT_TRUE(testutil::saveScreenshot(&dialog, shots, "columns_dialog"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "filetable/ColumnsManager.h"
 
+#include "filetable/FTGridCellFilenameEditor.h"
+#include "filetable/FTGridCellGenreEditor.h"
+#include "filetable/FTGridCellRatingEditor.h"
+#include "filetable/FTGridCellTextEditor.h"
+
 #include "ColumnSettingsFixture.h"
 
 #include <wx/grid.h>
@@ -7,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -84,6 +90,15 @@ TEST(ColumnSets, RowsOfBothSets)
             std::unique_ptr<wxGridCellEditor, void (*)(wxGridCellEditor*)> editor(
                 col.createEditor(), [](wxGridCellEditor* e) { if (e) e->DecRef(); });
             EXPECT_EQ(editor == nullptr, separator) << "an editor for every column, none for separators: " << i;
+            if (editor) {
+                const int code = col->code;
+                const std::type_info& expected = code == MP3FieldCode::Filename || code == MP3FieldCode::OriginalFilename
+                                                     ? typeid(FTGridCellFilenameEditor)
+                                                 : code == MP3FieldCode::Genre  ? typeid(FTGridCellGenreEditor)
+                                                 : code == MP3FieldCode::Rating ? typeid(FTGridCellRatingEditor)
+                                                                                : typeid(FTGridCellTextEditor);
+                EXPECT_EQ(std::string(typeid(*editor).name()), expected.name()) << col.title();
+            }
             if (separator) {
                 EXPECT_EQ(col->defaultWidth, 0);
                 EXPECT_TRUE(col.title().empty() || col.title() == "more") << i;

@@ -7,6 +7,9 @@
 #include "core/FilesCollection.h"
 #include "core/TagModeHolder.h"
 #include "core/UndoHistory.h"
+#include "filetable/FTGridCellArtRenderer.h"
+#include "filetable/FTGridCellRatingEditor.h"
+#include "filetable/FTGridCellRatingRenderer.h"
 #include "filetable/WidthManager.h"
 
 #include "../app/ScreenGrab.h"
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using fixture::textFrame;
@@ -85,7 +89,13 @@ protected:
             v1.track = std::uint8_t(i + 1);
             fixture::Id3v2Spec v2;
             v2.frames = {textFrame("TIT2", titles[i]), textFrame("TPE1", artists[i]), textFrame("TALB", "Album of songs"),
-                         textFrame("TYER", "2004"), textFrame("TRCK", std::to_string(i + 1)), textFrame("TCON", "Rock")};
+                         textFrame("TYER", "2004"), textFrame("TRCK", std::to_string(i + 1)), textFrame("TCON", "Rock"),
+                         fixture::popmFrame("user@example.org", std::uint8_t(255 - 100 * i), std::nullopt)};
+            // Marks for the picture and lyrics columns.
+            if (i != 1)
+                v2.frames.push_back(fixture::apicFrame("image/png", 3, "", fixture::bytes("not really a picture")));
+            if (i != 0)
+                v2.frames.push_back(fixture::usltFrame("eng", "", "Some words"));
             const fixture::Bytes tag = fixture::id3v2Tag(v2);
             fixture::writeFile(dir.path("track" + std::to_string(i + 1) + ".mp3"),
                                fixture::concat({tag, fixture::mpegFrames(fixture::FrameSpec{}, 4), fixture::id3v1(v1)}));
@@ -140,6 +150,9 @@ protected:
         else if (grid->GetNumberCols() < want)
             grid->AppendCols(want - grid->GetNumberCols());
         fill();
+        // The columns' attributes first, so that autosizing measures each
+        // column with its own renderer rather than the previous set's.
+        base->applyColumnAttrs();
         base->fitSize();
         base->applyColumnAttrs();
     }
@@ -242,6 +255,24 @@ TEST_F(FTColumnHeaderTest, HeaderMenuShowsAndHidesGridColumns)
     }
     EXPECT_EQ(gridLabels(), (Labels{"Filename", "Artist", "Album", "Year", "Genre", "Track", "Comment", "Directory",
                                     "Duration", "Rating"}));
+
+    // Ratings are drawn as stars and edited with the stars; the marks of
+    // pictures have their own renderer; other columns keep the grid's.
+    click(base->menu(), itemOf(base, "Art"));
+    const int rating = base->colMgr().visIndexOf(MP3FieldCode::Rating);
+    const int art = base->colMgr().visIndexOf(MP3FieldCode::Art);
+    wxGridCellRenderer* renderer = grid->GetCellRenderer(0, rating);
+    EXPECT_NE(dynamic_cast<FTGridCellRatingRenderer*>(renderer), nullptr);
+    renderer->DecRef();
+    wxGridCellEditor* editor = grid->GetCellEditor(0, rating);
+    EXPECT_NE(dynamic_cast<FTGridCellRatingEditor*>(editor), nullptr);
+    editor->DecRef();
+    renderer = grid->GetCellRenderer(0, art);
+    EXPECT_NE(dynamic_cast<FTGridCellArtRenderer*>(renderer), nullptr);
+    renderer->DecRef();
+    renderer = grid->GetCellRenderer(0, 1);
+    EXPECT_EQ(std::string(typeid(*renderer).name()), typeid(wxGridCellStringRenderer).name());
+    renderer->DecRef();
 }
 
 TEST_F(FTColumnHeaderTest, LosingTheLastColumnAndGettingOneBack)
@@ -398,9 +429,9 @@ TEST_F(FTColumnHeaderTest, ChoicesSurviveTheNextRun)
 
 TEST_F(FTColumnHeaderTest, ScreenshotOfBothSets)
 {
-    const char* shots = std::getenv("MIVOLT_SCREENSHOTS");
+    const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR");
     if (!shots)
-        GTEST_SKIP() << "MIVOLT_SCREENSHOTS names no folder";
+        GTEST_SKIP() << "MIVOLT_SCREENSHOT_DIR names no folder";
     config()->Write("/FT/idxs/v2", "0;1;2;3;4;5;6;7;10;37;38;39;");
     config()->Write("/FT/idxs/v1", "0;1;2;4;6;9;10;11;13;");
     open();
