@@ -2,10 +2,14 @@
 
 #include "core/Launcher.h"
 
-// Starts programs through the desktop: a file without an open command of its
-// own type opens in the desktop's default application, a web address in the
-// user's browser. The main window installs it while it exists.
+// Starts programs through the desktop's own launchers: the default
+// application of a file and the web browser. A browser that cannot be started
+// leaves the address on the clipboard and says so.
 class DesktopLauncher : public Launcher {
+public:
+    // Installs one launcher for the rest of the process.
+    static void Install();
+
 protected:
     bool openDefault(const wxString& path) override;
     bool openBrowser(const wxString& url) override;

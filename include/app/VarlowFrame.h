@@ -10,7 +10,6 @@
 #include <memory>
 
 class FTGrid;
-class Launcher;
 class ShellServices;
 
 // The program's one main window: the docking panes, the menu bar, the
@@ -120,7 +119,6 @@ private:
     TitleMarker m_titleMarker;
     wxString m_appDir;
     std::unique_ptr<ShellServices> m_shellServices;
-    std::unique_ptr<Launcher> m_launcher;
     boost::signals2::connection m_folderChosen;
     boost::signals2::connection m_modifiedConnection;
     boost::signals2::connection m_rowsChangedConnection;

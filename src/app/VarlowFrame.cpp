@@ -167,8 +167,7 @@ void VarlowFrame::createCoreState()
     ViewCharsetHolder::Instance()->setCharset(wxString());
     ConnectFieldTables();
     ConnectPatternKeywords();
-    m_launcher = std::make_unique<DesktopLauncher>();
-    Launcher::SetInstance(m_launcher.get());
+    DesktopLauncher::Install();
     CurrentFileHub::Instance()->setDefaultOpener([](const wxString& path) { wxLaunchDefaultApplication(path); });
     FilesCollection::Instance();
 }
@@ -211,8 +210,6 @@ void VarlowFrame::deleteSingletons()
     TempPlaylistFiles::Destroy();
     if (ShellServices::Instance() == m_shellServices.get())
         ShellServices::SetInstance(nullptr);
-    if (Launcher::Instance() == m_launcher.get())
-        Launcher::SetInstance(nullptr);
     // A wait display made after this would have no window to belong to.
     WaitProgress::SetProvider(nullptr);
 }

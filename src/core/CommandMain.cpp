@@ -148,7 +148,9 @@ bool CommandHelp::execute()
 AboutInfo CommandAbout::Info()
 {
     AboutInfo info;
-    info.name = wxTheApp ? wxTheApp->GetAppName() : wxString("Mivolt");
+    // The console application class: the model does not link the GUI one.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    info.name = app ? app->GetAppName() : wxString("Mivolt");
     info.version = wxString::Format("%d.%d", VersionMajor, VersionMinor);
     info.description = "\nThis program is created to edit tags in MP3 files.";
     info.iconName = "zub_48.png";

@@ -207,6 +207,21 @@ TEST_F(OpeningCommandTest, HelpOpensTheManualOfTheProgramFolderOrSaysItIsMissing
     EXPECT_EQ(launcher.started[1][1], folder + "/MivoltManual.html");
 }
 
+TEST_F(OpeningCommandTest, TheShippedManualCoversTheMainTasksAndOpens)
+{
+    const wxString folder = wxString(MIVOLT_SOURCE_DIR) + "/doc";
+    const fixture::Bytes bytes = fixture::readFile((folder + "/MivoltManual.html").ToStdString());
+    const std::string html(bytes.begin(), bytes.end());
+    for (const char* topic : {"id=\"open\"", "id=\"edit\"", "id=\"patterns\"", "id=\"undo\"", "id=\"save\"",
+                              "id=\"playlists\"", "</html>"}) {
+        SCOPED_TRACE(topic);
+        EXPECT_NE(html.find(topic), std::string::npos);
+    }
+    EXPECT_TRUE(CommandHelp(folder).execute());
+    EXPECT_TRUE(shell.boxes.empty());
+    ASSERT_EQ(launcher.started.size(), 1u);
+}
+
 TEST_F(OpeningCommandTest, AboutShowsNameVersionAndDescription)
 {
     EXPECT_TRUE(CommandAbout().execute());
