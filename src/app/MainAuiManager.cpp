@@ -1,6 +1,7 @@
 #include "app/MainAuiManager.h"
 
 #include "app/AuiDockArt.h"
+#include "app/DirTreeCtrl.h"
 #include "app/ProcessorPanes.h"
 #include "filetable/FTGrid.h"
 #include "filetable/FilesTableCtrl.h"
@@ -55,19 +56,20 @@ void MainAuiManager::setDockArt()
 
 void MainAuiManager::createPanes()
 {
+    m_dirTree = new DirTreeCtrl(m_frame);
+    ProcessorPanes* panels = ProcessorPanes::Instance();
+    if (panels && !m_processor)
+        m_processor = panels->createProcessor(m_frame);
     FilesTableCtrl::Create(m_frame);
     m_filesTable = FilesTableCtrl::Instance();
-    if (ProcessorPanes* panels = ProcessorPanes::Instance()) {
-        if (!m_processor)
-            m_processor = panels->createProcessor(m_frame);
-        if (!m_prompt)
-            m_prompt = panels->createPromptPane(m_frame);
-    }
+    if (panels && !m_prompt)
+        m_prompt = panels->createPromptPane(m_frame);
 }
 
 void MainAuiManager::addPanes()
 {
     m_manager.AddPane(m_filesTable->m_grid, wxAuiPaneInfo().Name("FilesTable").CenterPane());
+    m_manager.AddPane(m_dirTree->panel(), wxAuiPaneInfo().Name("Folders").Caption("Folders").Left().Show());
     if (m_processor)
         m_manager.AddPane(m_processor,
                           wxAuiPaneInfo().Name("Processor").Caption("Processor").Right().Layer(3).Show());
@@ -172,13 +174,15 @@ void MainAuiManager::destroyPanes()
     saveTagPane(IdTag2);
     saveTagPane(IdTag3);
     saveTagPane(IdTag4);
-    if (ProcessorPanes* panels = ProcessorPanes::Instance()) {
-        if (m_prompt)
-            panels->destroyPromptPane();
-        if (m_processor)
-            panels->destroyProcessor();
-    }
+    ProcessorPanes* panels = ProcessorPanes::Instance();
+    if (panels && m_prompt)
+        panels->destroyPromptPane();
     m_prompt = nullptr;
+    // Before the frame's windows go: the tree keeps its settings from them.
+    delete m_dirTree;
+    m_dirTree = nullptr;
+    if (panels && m_processor)
+        panels->destroyProcessor();
     m_processor = nullptr;
     FilesTableCtrl::Destroy();
     m_filesTable = nullptr;

@@ -1,6 +1,7 @@
 #include "app/VarlowFrame.h"
 
 #include "app/DesktopLauncher.h"
+#include "app/DirTreeCtrl.h"
 #include "app/FindReplaceDialog.h"
 #include "app/FrameShellServices.h"
 #include "app/Menu.h"
@@ -175,6 +176,8 @@ void VarlowFrame::createCoreState()
 void VarlowFrame::connectSignals()
 {
     Bind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    m_folderChosen = m_auiManager.dirTree()->connect(
+        [this](const wxString& path, bool subfolders) { onFolderChosen(path, subfolders); });
     m_modifiedConnection = FilesChanger::Instance()->changed.connect([this] { onModified(true); });
     m_rowsChangedConnection = FilesChanger::Instance()->rowsChanged.connect([this] { onRowsChanged(); });
     FilesTableCtrl* table = m_auiManager.filesTable();
@@ -365,9 +368,15 @@ void VarlowFrame::OnHelp(wxCommandEvent&)
     help.execute();
 }
 
-void VarlowFrame::OnRescanFolder(wxCommandEvent&) {}
+void VarlowFrame::OnRescanFolder(wxCommandEvent&)
+{
+    m_auiManager.dirTree()->rescan();
+}
 
-void VarlowFrame::OnOpenFolder(wxCommandEvent&) {}
+void VarlowFrame::OnOpenFolder(wxCommandEvent&)
+{
+    m_auiManager.dirTree()->openFolder();
+}
 
 void VarlowFrame::OnUndo(wxCommandEvent&)
 {

@@ -128,6 +128,11 @@ TEST_F(MainAuiManagerTest, FirstStartDocksProcessorRightAndHidesPromptAndTagPane
     EXPECT_TRUE(table.IsShown());
     EXPECT_EQ(table.dock_direction, wxAUI_DOCK_CENTER);
     EXPECT_FALSE(table.HasCaption());
+    const wxAuiPaneInfo& folders = paned.info(MainAuiManager::IdFolders);
+    ASSERT_TRUE(folders.IsOk());
+    EXPECT_TRUE(folders.IsShown());
+    EXPECT_EQ(folders.dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(folders.caption, "Folders");
 
     const wxAuiPaneInfo& processor = paned.info(MainAuiManager::IdProcessor);
     ASSERT_TRUE(processor.IsOk());
