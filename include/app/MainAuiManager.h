@@ -26,6 +26,9 @@ public:
         IdPrompt = 6049
     };
 
+    // The width the "Folders" pane starts with.
+    static constexpr int FoldersWidth = 260;
+
     explicit MainAuiManager(wxWindow* frame);
     ~MainAuiManager();
     MainAuiManager(const MainAuiManager&) = delete;
