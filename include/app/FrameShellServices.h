@@ -10,4 +10,5 @@ public:
     void restoreFocus(int id) override;
     void safeYield() override;
     void showError(const wxString& message) override;
+    void showErrorBox(const wxString& message, const wxString& caption) override;
 };

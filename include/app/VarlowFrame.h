@@ -9,7 +9,9 @@
 
 #include <memory>
 
+class CommandDialogs;
 class FTGrid;
+class Launcher;
 class ShellServices;
 
 // The program's one main window: the docking panes, the menu bar, the
@@ -119,6 +121,9 @@ private:
     TitleMarker m_titleMarker;
     wxString m_appDir;
     std::unique_ptr<ShellServices> m_shellServices;
+    // The installed launcher and dialogs, taken back at exit.
+    Launcher* m_launcher = nullptr;
+    CommandDialogs* m_commandDialogs = nullptr;
     boost::signals2::connection m_folderChosen;
     boost::signals2::connection m_modifiedConnection;
     boost::signals2::connection m_rowsChangedConnection;

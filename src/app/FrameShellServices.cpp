@@ -30,3 +30,8 @@ void FrameShellServices::showError(const wxString& message)
 {
     wxMessageBox(message, GetAppProductName(), wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
+
+void FrameShellServices::showErrorBox(const wxString& message, const wxString& caption)
+{
+    wxMessageBox(message, caption, wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}

@@ -1,5 +1,6 @@
 #include "app/VarlowFrame.h"
 
+#include "app/AppCommandDialogs.h"
 #include "app/DesktopLauncher.h"
 #include "app/DirTreeCtrl.h"
 #include "app/FindReplaceDialog.h"
@@ -8,9 +9,11 @@
 #include "app/MenuIds.h"
 #include "app/ProcessorPanes.h"
 #include "app/ResourceImages.h"
+#include "app/TagSyncDialog.h"
 #include "app/VarlowFrameAccessories.h"
 #include "app/WaitDialog.h"
 #include "app/WxImageDecoder.h"
+#include "core/CommandDialogs.h"
 #include "core/CommandFolder.h"
 #include "core/CommandMain.h"
 #include "core/CommandPlaylist.h"
@@ -27,7 +30,9 @@
 #include "core/TempPlaylistFiles.h"
 #include "core/UndoHistory.h"
 #include "core/WaitProgress.h"
+#include "core/Launcher.h"
 #include "core/ViewCharsetHolder.h"
+#include "filetable/FTColumnHeader.h"
 #include "filetable/FTGrid.h"
 #include "filetable/FTGridSortController.h"
 #include "filetable/FilesTableCtrl.h"
@@ -169,7 +174,12 @@ void VarlowFrame::createCoreState()
     ConnectFieldTables();
     ConnectPatternKeywords();
     DesktopLauncher::Install();
-    CurrentFileHub::Instance()->setDefaultOpener([](const wxString& path) { wxLaunchDefaultApplication(path); });
+    m_launcher = Launcher::Instance();
+    AppCommandDialogs::Install();
+    m_commandDialogs = CommandDialogs::Instance();
+    // A file type without an open command: the launcher's desktop default.
+    CurrentFileHub::Instance()->setDefaultOpener(
+        [](const wxString& path) { Launcher::Instance()->openFile(path, wxString()); });
     FilesCollection::Instance();
 }
 
@@ -201,6 +211,7 @@ void VarlowFrame::disconnectSignals()
 void VarlowFrame::deleteSingletons()
 {
     WaitDialog::DeleteInstance();
+    TagSyncDialog::DeleteInstance();
     FindReplaceDialog::DeleteInstance();
     UndoHistory::Destroy();
     CurrentFileHub::Destroy();
@@ -211,8 +222,13 @@ void VarlowFrame::deleteSingletons()
     TagModeHolder::Destroy();
     ViewCharsetHolder::Destroy();
     TempPlaylistFiles::Destroy();
+    // The windows behind these services are gone.
     if (ShellServices::Instance() == m_shellServices.get())
         ShellServices::SetInstance(nullptr);
+    if (Launcher::Instance() == m_launcher)
+        Launcher::SetInstance(nullptr);
+    if (CommandDialogs::Instance() == m_commandDialogs)
+        CommandDialogs::SetInstance(nullptr);
     // A wait display made after this would have no window to belong to.
     WaitProgress::SetProvider(nullptr);
 }
@@ -446,7 +462,11 @@ void VarlowFrame::OnShowPage(wxCommandEvent& event)
     }
 }
 
-void VarlowFrame::OnCustomizeColumns(wxCommandEvent&) {}
+void VarlowFrame::OnCustomizeColumns(wxCommandEvent&)
+{
+    if (FilesTableCtrl* table = m_auiManager.filesTable())
+        table->m_colHeader->showColumnsDialog();
+}
 
 void VarlowFrame::takeFocusBack()
 {
@@ -476,7 +496,10 @@ void VarlowFrame::OnAlbumFromWeb(wxCommandEvent&)
     takeFocusBack();
 }
 
-void VarlowFrame::OnSyncTags(wxCommandEvent&) {}
+void VarlowFrame::OnSyncTags(wxCommandEvent&)
+{
+    TagSyncDialog::Instance()->ShowModal();
+}
 
 void VarlowFrame::OnFind(wxCommandEvent&)
 {

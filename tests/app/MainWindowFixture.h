@@ -4,6 +4,7 @@
 // with a settings folder of its own, small MP3 files in a folder, and the
 // desktop and the dialogs of the editing core replaced by recorders.
 
+#include "app/DirTreeCtrl.h"
 #include "app/FindReplaceDialog.h"
 #include "app/MainAuiManager.h"
 #include "app/MenuIds.h"
@@ -28,6 +29,7 @@
 #include "ScreenGrab.h"
 
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -44,7 +46,7 @@ class RecordingLauncher : public Launcher {
 public:
     std::vector<wxString> started;
 
-protected:
+public:
     wxArrayString openCommand(const wxString&, const wxString&) const override { return wxArrayString(); }
     bool start(const wxArrayString& argv) override
     {
@@ -127,7 +129,7 @@ struct TrackSpec {
 };
 
 class MainWindowTest : public ::testing::Test {
-protected:
+public:
     MainWindowTest()
     {
         home = dir.path("home");
@@ -136,14 +138,14 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
         resetSingletons();
         ResetColumnSets();
-        m_previousDialogs = CommandDialogs::SetInstance(&dialogs);
         start();
     }
     ~MainWindowTest() override
     {
         destroyFrame();
         VarlowApp::Finish();
-        CommandDialogs::SetInstance(m_previousDialogs);
+        CommandDialogs::SetInstance(nullptr);
+        Launcher::SetInstance(nullptr);
         wxTheApp->SetAppName("MivoltTests");
         resetSingletons();
         ResetColumnSets();
@@ -154,8 +156,10 @@ protected:
     void start()
     {
         frame = VarlowApp::Start(*wxTheApp);
-        // Over the frame's own: nothing is started on the test machine.
+        // Over the frame's own: nothing is started on the test machine and
+        // no dialog waits for an answer.
         Launcher::SetInstance(&launcher);
+        CommandDialogs::SetInstance(&dialogs);
         frame->SetSize(0, 0, 1200, 800);
         testutil::settleEvents();
     }
@@ -219,6 +223,20 @@ protected:
         testutil::settleEvents();
     }
 
+    // A folder typed into the folder tree's path box and opened by its button.
+    void chooseInTree(const std::string& path)
+    {
+        DirTreeCtrl* tree = frame->auiManager().dirTree();
+        auto* box = wxDynamicCast(tree->panel()->FindWindow(DirTreeCtrl::IdPathBox), wxComboBox);
+        ASSERT_NE(box, nullptr);
+        box->SetValue(wxString::FromUTF8(path));
+        wxWindow* button = tree->panel()->FindWindow(DirTreeCtrl::IdOpen);
+        wxCommandEvent click(wxEVT_BUTTON, DirTreeCtrl::IdOpen);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        testutil::settleEvents();
+    }
+
     FilesTableCtrl* table() const { return frame->auiManager().filesTable(); }
     FTGrid* grid() const { return table()->m_grid; }
     int col(int code) const { return table()->m_colHeader->current()->colMgr().visIndexOf(code); }
@@ -256,7 +274,4 @@ protected:
     TestTagPanels panels;
     VarlowFrame* frame = nullptr;
     wxUIActionSimulator sim;
-
-private:
-    CommandDialogs* m_previousDialogs = nullptr;
 };
