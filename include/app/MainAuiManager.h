@@ -28,6 +28,7 @@ public:
 
     // The width the "Folders" pane starts with.
     static constexpr int FoldersWidth = 260;
+    static constexpr int FoldersMinWidth = 160;
 
     explicit MainAuiManager(wxWindow* frame);
     ~MainAuiManager();

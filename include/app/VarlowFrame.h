@@ -50,6 +50,8 @@ public:
 
     static constexpr int MinWidth = 600;
     static constexpr int MinHeight = 400;
+    static constexpr int StartWidth = 1024;
+    static constexpr int StartHeight = 720;
 
 private:
     void createCoreState();

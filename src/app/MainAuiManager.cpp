@@ -71,7 +71,7 @@ void MainAuiManager::addPanes()
     m_manager.AddPane(m_filesTable->m_grid, wxAuiPaneInfo().Name("FilesTable").CenterPane());
     // Wide enough for the path box, its button and a few levels of folders.
     m_manager.AddPane(m_dirTree->panel(),
-                      wxAuiPaneInfo().Name("Folders").Caption("Folders").Left().Show().BestSize(FoldersWidth, -1));
+                      wxAuiPaneInfo().Name("Folders").Caption("Folders").Left().Show().BestSize(FoldersWidth, 400).MinSize(FoldersMinWidth, -1));
     if (m_processor)
         m_manager.AddPane(m_processor, wxAuiPaneInfo().Name("Processor").Caption("Processor").Right().Layer(3).Show());
     if (m_prompt)

@@ -121,7 +121,9 @@ wxEND_EVENT_TABLE()
 // clang-format on
 
 VarlowFrame::VarlowFrame(const wxString& title, const wxString& appDir)
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+    // A size of its own until the window manager maximises it: the panes are
+    // laid out before that, and a toolkit's default size would squeeze them.
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(StartWidth, StartHeight),
               wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxTAB_TRAVERSAL | wxBORDER_THEME, "frame")
     , m_auiManager(this)
     , m_menu(this)
