@@ -39,7 +39,10 @@ fi
 
 # 2. What the model's programs load: no GTK, no wxWidgets GUI library.
 programs=()
+# The benchmarks of the windows measure them and load the GUI by design.
+window_benchmarks=" FileTableBench StartupBench "
 for p in "$build"/tests/{support,tags,core,settings}_tests "$build"/bench/*; do
+    [[ "$window_benchmarks" == *" $(basename "$p") "* ]] && continue
     [ -f "$p" ] && [ -x "$p" ] && programs+=("$p")
 done
 if [ ${#programs[@]} -eq 0 ]; then
