@@ -15,7 +15,8 @@ class wxNotebook;
 // The column chooser of the file table: one alphabetical check list per
 // column set, "General, ID3v2" and "ID3v1". "&Ok" reports the check mark of
 // every listed column through the set's signal (ID3v1 first) and remembers
-// the marks; "&Cancel" puts the remembered marks back. The dialog lives as
+// the marks; "&Cancel" puts the remembered marks back, so the lists show the
+// columns as they are. The dialog lives as
 // long as its owner keeps it and is shown again and again.
 class ColumnsDialog : public wxDialog {
 public:
@@ -29,8 +30,8 @@ public:
     ShownSignal columnShownV2;
 
     // A column shown or hidden elsewhere: checks or unchecks its item in the
-    // list of the set of the mode (1 the ID3v1 set, else the other), without
-    // changing the confirmed marks.
+    // list of the set of the mode (1 the ID3v1 set, else the other); the
+    // change counts as confirmed, since the column already changed.
     void onColumnShown(wxString caption, bool shown, TagMode mode);
 
     // Stores the mode and selects its page.

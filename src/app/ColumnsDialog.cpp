@@ -72,10 +72,17 @@ wxCheckListBox* ColumnsDialog::createList(const FTColHeaderStaticArray& columns,
 
 void ColumnsDialog::onColumnShown(wxString caption, bool shown, TagMode mode)
 {
-    wxCheckListBox* list = mode == Id3v1Tag ? m_listV1 : m_listV2;
+    const bool v1 = mode == Id3v1Tag;
+    wxCheckListBox* list = v1 ? m_listV1 : m_listV2;
+    std::vector<bool>& state = v1 ? m_stateV1 : m_stateV2;
     const int at = list->FindString(caption, false);
-    if (at != wxNOT_FOUND)
-        list->Check(unsigned(at), shown);
+    if (at == wxNOT_FOUND)
+        return;
+    list->Check(unsigned(at), shown);
+    // The column is already shown or hidden: "&Cancel" must not bring back a
+    // mark the columns no longer match, which the next "&Ok" would apply.
+    if (std::size_t(at) < state.size())
+        state[std::size_t(at)] = shown;
 }
 
 void ColumnsDialog::setMode(TagMode mode)

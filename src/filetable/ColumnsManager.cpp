@@ -71,7 +71,7 @@ bool ColumnsManager::moveCol(int visIndex, int pos)
 {
     wxCHECK_MSG(visIndex >= 0 && visIndex < (int)m_visIndexes.size(), false,
                 "visIndex < (int)m_visIndexes.size()");
-    wxCHECK_MSG(pos <= (int)m_visIndexes.size(), false, "pos < (int)m_visIndexes.size()");
+    wxCHECK_MSG(pos >= -1 && pos <= (int)m_visIndexes.size(), false, "pos < (int)m_visIndexes.size()");
     if (pos == -1)
         pos = visCount();
     if (visIndex == pos)

@@ -126,20 +126,29 @@ TEST_F(ColumnsDialogTest, OkReportsEveryColumnAndCancelPutsTheMarksBack)
     EXPECT_NE(std::find(calls.begin(), calls.end(), std::make_pair(std::string("v1 Writer"), true)), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), std::make_pair(std::string("v2 Title"), false)), calls.end());
 
-    // Marks changed and then cancelled, or set from outside while hidden,
-    // go back to what "&Ok" confirmed last.
+    // Marks changed and then cancelled go back to what "&Ok" confirmed last;
+    // a column shown or hidden from outside (the header menu) while the
+    // dialog was closed stays as it is now, found by its caption in any case.
     calls.clear();
     dialog.onColumnShown("TITLE", true, GeneralTag);
     EXPECT_TRUE(dialog.listV2()->IsChecked(unsigned(dialog.listV2()->FindString("Title"))));
-    dialog.onColumnShown("No such column", true, GeneralTag);
-    show(dialog, [](ColumnsDialog& d) { check(d.listV1(), "Year", false); }, wxID_CANCEL);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(dialog.listV2()->IsChecked(unsigned(dialog.listV2()->FindString("Title"))));
-    EXPECT_TRUE(dialog.listV1()->IsChecked(unsigned(dialog.listV1()->FindString("Year"))));
-    EXPECT_TRUE(dialog.listV1()->IsChecked(unsigned(dialog.listV1()->FindString("Writer"))));
-
     dialog.onColumnShown("Writer", false, Id3v1Tag);
+    dialog.onColumnShown("No such column", true, GeneralTag);
+    show(dialog, [](ColumnsDialog& d) {
+        EXPECT_FALSE(d.listV1()->IsChecked(unsigned(d.listV1()->FindString("Writer"))));
+        check(d.listV1(), "Year", false);
+        check(d.listV2(), "BPM", true);
+    }, wxID_CANCEL);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(dialog.listV2()->IsChecked(unsigned(dialog.listV2()->FindString("Title"))));
     EXPECT_FALSE(dialog.listV1()->IsChecked(unsigned(dialog.listV1()->FindString("Writer"))));
+    EXPECT_TRUE(dialog.listV1()->IsChecked(unsigned(dialog.listV1()->FindString("Year"))));
+    EXPECT_FALSE(dialog.listV2()->IsChecked(unsigned(dialog.listV2()->FindString("BPM"))));
+
+    // The next "&Ok" therefore reports the columns as they are.
+    show(dialog, [](ColumnsDialog&) {}, wxID_OK);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), std::make_pair(std::string("v1 Writer"), false)), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), std::make_pair(std::string("v2 Title"), true)), calls.end());
 }
 
 TEST_F(ColumnsDialogTest, OnlyTheHeightChanges)

@@ -185,8 +185,9 @@ TEST_F(ColumnsManagerTest, StoredOrdersAreValidatedAsAWhole)
             for (int i = 0; i < mgr.colCount(); ++i)
                 EXPECT_EQ(mgr.col(i)->visible, mgr.visIndexOf(mgr.col(i)->code) >= 0 && !mgr.col(i)->isSeparator()) << i;
         }
-        if (c.defaults)
+        if (c.defaults) {
             EXPECT_EQ(stored(key), "0;1;2;3;4;5;6;7;");
+        }
     }
 }
 

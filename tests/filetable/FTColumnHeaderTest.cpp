@@ -377,6 +377,10 @@ TEST_F(FTColumnHeaderTest, DialogAndHeaderMenusStayInStep)
     click(header->v2()->menu(), itemOf(header->v2(), "Title"));
     EXPECT_FALSE(checked(dialog->listV2(), "Title"));
     EXPECT_TRUE(checked(dialog->listV1(), "Title"));
+    // Cancelled, the dialog keeps showing the columns as they are.
+    wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+    dialog->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+    EXPECT_FALSE(checked(dialog->listV2(), "Title"));
 
     // Changed in the dialog's ID3v1 list while in the General mode: only the
     // "v1" set and its menu change, not the grid.
