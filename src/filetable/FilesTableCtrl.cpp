@@ -8,6 +8,8 @@
 #include "filetable/FTGridTable.h"
 #include "filetable/FTRowHeader.h"
 
+#include <wx/utils.h>
+
 FilesTableCtrl* FilesTableCtrl::m_instance = nullptr;
 
 void FilesTableCtrl::Create(wxWindow* parent)
@@ -113,7 +115,10 @@ void FilesTableCtrl::onColSort(wxGridEvent& evt)
 {
     // The grid's own mark would disagree with the sort controller's state.
     evt.Veto();
-    if (evt.AltDown() || evt.GetCol() < 0)
+    // Ctrl and Shift clicks extend or trim the selection of columns, Alt
+    // drags a column: none of them sorts.
+    const wxMouseState state = wxGetMouseState();
+    if (state.ControlDown() || state.ShiftDown() || state.AltDown() || evt.GetCol() < 0)
         return;
     m_sortController->sortByColumn(evt.GetCol());
 }

@@ -120,6 +120,12 @@ TEST_F(FileTableTest, UserSessionFromSelectionToSavedFiles)
     clickAt(colLabelPoint(title));
     EXPECT_EQ(column(MP3FieldCode::Title), (Strings{"echo", "delta", "charlie", "bravo", "alpha"}));
     EXPECT_FALSE(grid->IsSortOrderAscending());
+    // A Ctrl+click selects or deselects the column and sorts nothing.
+    sim.KeyDown(WXK_CONTROL);
+    clickAt(colLabelPoint(col(MP3FieldCode::Artist)));
+    sim.KeyUp(WXK_CONTROL);
+    testutil::settleEvents();
+    EXPECT_EQ(ctrl->m_sortController->field(), MP3FieldCode::Title);
 
     // Moving a row ends the sorted order and its mark.
     grid->ClearSelection();
