@@ -4,9 +4,11 @@
 
 class wxAboutDialogInfo;
 
-// The windows behind the editing core's dialog requests: the playlist dialog
-// and the about box. The album look-up comes with the web look-ups; until
-// then the core's fallback answers it.
+// The windows behind the editing core's dialog requests: the playlist dialog,
+// the about box, the picture parameters dialog, and the framework's folder
+// and lyrics file dialogs. The album look-up, the picture file dialogs and
+// the picture and lyrics look-ups come with the tag panels and the web
+// look-ups; until then the core's fallback answers them.
 class AppCommandDialogs : public CommandDialogs {
 public:
     // Installs one instance for the rest of the process.
@@ -17,4 +19,8 @@ public:
 
     bool askPlaylist(PlaylistChoices& choices) override;
     void showAbout(const AboutInfo& info) override;
+    bool editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode) override;
+    bool chooseDirectory(const wxString& message, const wxString& start, wxString& path) override;
+    bool chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name, bool save,
+                          wxString& path) override;
 };

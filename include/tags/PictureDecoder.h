@@ -19,6 +19,9 @@ enum class PictureFormat : int {
     Jpeg = 17,
     Pnm = 19,
     Pcx = 21,
+    // Outside the framework's bitmap types: no image handler of the program
+    // decodes it, so its pictures are only kept and written back.
+    Webp = 1001,
 };
 
 // Pixels of a decoded picture. The model keeps them, shares them between the

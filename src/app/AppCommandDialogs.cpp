@@ -1,9 +1,12 @@
 #include "app/AppCommandDialogs.h"
 
+#include "app/EditArtParamsDialog.h"
 #include "app/PlaylistDialog.h"
 #include "app/ResourceImages.h"
 
 #include <wx/aboutdlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
 #include <wx/icon.h>
 
 void AppCommandDialogs::Install()
@@ -35,4 +38,39 @@ bool AppCommandDialogs::askPlaylist(PlaylistChoices& choices)
 void AppCommandDialogs::showAbout(const AboutInfo& info)
 {
     wxAboutBox(AboutDialogInfo(info), nullptr);
+}
+
+bool AppCommandDialogs::editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode)
+{
+    // The dialog holds a byte: a stored type beyond it shows as "Other".
+    const std::uint8_t shown = pictureType >= 0 && pictureType <= 255 ? std::uint8_t(pictureType) : 0;
+    EditArtParamsDialog dialog(description, shown, mode);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    description = dialog.getDescription();
+    pictureType = dialog.m_pictureType;
+    return true;
+}
+
+bool AppCommandDialogs::chooseDirectory(const wxString& message, const wxString& start, wxString& path)
+{
+    wxDirDialog dialog(nullptr, message, start, wxDD_DEFAULT_STYLE, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
+    dialog.SetPath(start);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
+bool AppCommandDialogs::chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name,
+                                        bool save, wxString& path)
+{
+    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    wxFileDialog dialog(nullptr, message, wxString(), name, "Text files (*.txt)|*.txt", style, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    dialog.SetDirectory(folder);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
 }

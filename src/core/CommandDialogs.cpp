@@ -41,3 +41,38 @@ void CommandDialogs::showAlbumLookup(SelFnums&)
 {
     wxLogMessage("The album look-up is not available.");
 }
+
+bool CommandDialogs::chooseArtFiles(const wxString&, TagMode, ArtFiles&)
+{
+    return false;
+}
+
+bool CommandDialogs::chooseArtSavePath(const wxString&, const wxString&, wxString&)
+{
+    return false;
+}
+
+bool CommandDialogs::editArtParams(wxString&, std::int32_t&, TagMode)
+{
+    return false;
+}
+
+bool CommandDialogs::chooseDirectory(const wxString&, const wxString&, wxString&)
+{
+    return false;
+}
+
+bool CommandDialogs::chooseLyricsFile(const wxString&, const wxString&, const wxString&, bool, wxString&)
+{
+    return false;
+}
+
+bool CommandDialogs::getCovers(wxWindow*, std::int32_t, std::vector<Cover>&)
+{
+    return false;
+}
+
+bool CommandDialogs::getLyrics(wxWindow*, std::int32_t, wxString&)
+{
+    return false;
+}

@@ -36,6 +36,13 @@ bool handled(PictureFormat format)
     return format != PictureFormat::Invalid && decoder && decoder->handles(format);
 }
 
+// The MIME type of a format the model recognises but no image handler of the
+// program decodes; empty for the others.
+wxString mimeOfUndecodable(PictureFormat format)
+{
+    return format == PictureFormat::Webp ? wxString("image/webp") : wxString();
+}
+
 // Decodes an encoded picture, but only after its header has shown a size within
 // the limits: a forged header must not make the decoder allocate gigabytes.
 Cover::Pixels decode(const Cover::Bytes& bytes, const PictureHeader& header, int maxSide, std::uint64_t maxPixels)
@@ -329,6 +336,16 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
                    path);
         return false;
     }
+    const wxString keptMime = mimeOfUndecodable(header.type);
+    if (!keptMime.empty() && !handled(header.type)) {
+        // No handler decodes it: the picture is kept as its bytes, which a
+        // save writes back unchanged, rather than dropped.
+        d->bytes = bytes;
+        d->dataSize = std::uint32_t(bytes->size());
+        d->mimeType = keptMime;
+        m_data = d;
+        return true;
+    }
     Pixels image = decode(*bytes, header, MaxSide, MaxDecodedPixels);
     if (!image) {
         wxLogError("'%s' : Impossible to load file.", path);
@@ -400,11 +417,12 @@ bool Cover::saveToFile(const wxString& path) const
     }
     if (!out) {
         Pixels img = image();
-        if (!img || target == PictureFormat::Invalid)
+        if (img && target != PictureFormat::Invalid)
+            encoded = encode(*img, target);
+        if (encoded.empty()) {
+            wxLogError("'%s' : The picture can not be written in this format.", path);
             return false;
-        encoded = encode(*img, target);
-        if (encoded.empty())
-            return false;
+        }
         out = &encoded;
     }
     int error = 0;

@@ -77,6 +77,33 @@ PictureHeader readPng(Reader& r)
     return make(PictureFormat::Png, w, h);
 }
 
+// The first chunk after "RIFF" size "WEBP" says how the size is kept: a lossy
+// key frame (VP8), a lossless bitstream (VP8L) or the extended canvas (VP8X).
+PictureHeader readWebp(Reader& r)
+{
+    unsigned w = 0, h = 0, bits = 0, lo = 0, hi = 0;
+    if (r.startsWith(12, "VP8 ")) {
+        if (!r.startsWith(23, "\x9D\x01\x2A") || !r.seek(26) || !r.le16(w) || !r.le16(h))
+            return {};
+        return make(PictureFormat::Webp, w & 0x3FFF, h & 0x3FFF);
+    }
+    if (r.startsWith(12, "VP8L")) {
+        if (!r.seek(20) || !r.u8(lo) || lo != 0x2F || !r.le32(bits))
+            return {};
+        return make(PictureFormat::Webp, (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
+    }
+    if (r.startsWith(12, "VP8X")) {
+        if (!r.seek(24) || !r.le16(lo) || !r.u8(hi))
+            return {};
+        w = (lo | hi << 16) + 1;
+        if (!r.le16(lo) || !r.u8(hi))
+            return {};
+        h = (lo | hi << 16) + 1;
+        return make(PictureFormat::Webp, w, h);
+    }
+    return {};
+}
+
 PictureHeader readJpeg(Reader& r)
 {
     r.seek(2);
@@ -281,5 +308,7 @@ PictureHeader PictureHeader::Read(const std::uint8_t* data, std::size_t size)
         return readPcx(r);
     if (size >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6')
         return readPnm(data, size);
+    if (r.startsWith(0, "RIFF") && r.startsWith(8, "WEBP"))
+        return readWebp(r);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "app/EditArtParamsDialog.h"
 
+#include "ExpectArtParams.h"
 #include "ScreenGrab.h"
 #include "tags/PictureType.h"
 
@@ -13,27 +14,6 @@
 #include <functional>
 
 namespace {
-
-// Answers the dialog's ShowModal as a user would: acts on its controls, then
-// closes it with the given button.
-class ExpectArtParams : public wxExpectModalBase<EditArtParamsDialog, ExpectArtParams> {
-public:
-    ExpectArtParams(std::function<void(EditArtParamsDialog&)> act, int result)
-        : m_act(std::move(act)), m_result(result)
-    {
-    }
-
-protected:
-    int OnInvoked(EditArtParamsDialog* dialog) const override
-    {
-        m_act(*dialog);
-        return m_result;
-    }
-
-private:
-    std::function<void(EditArtParamsDialog&)> m_act;
-    int m_result;
-};
 
 // What the picture-editing command sees after showing the dialog.
 struct Outcome {

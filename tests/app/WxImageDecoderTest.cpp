@@ -282,8 +282,11 @@ TEST_F(CoverTest, UndecodablePictureIsKeptAndWrittenBack)
             ASSERT_TRUE(cover.saveToFile(out));
             EXPECT_EQ(read(out), row.data);
         }
+        // Bytes that cannot be decoded cannot become another format; the
+        // file not written is reported.
         EXPECT_FALSE(cover.saveToFile(folder + "/other.png"));
-        EXPECT_TRUE(log.errors.empty());
+        EXPECT_EQ(log.errors,
+                  std::vector<wxString>{"'" + folder + "/other.png' : The picture can not be written in this format."});
     }
 }
 

@@ -188,3 +188,62 @@ TEST_F(CoverTest, PictureAndLyricsFilesSayWhyTheyWereNotWritten)
         EXPECT_EQ(log.errors.size(), 2u) << "one message per failure";
     }
 }
+
+namespace {
+
+// A WebP file of each kind whose size field holds w x h; a token body.
+Bytes webp(const std::string& kind, std::uint32_t w, std::uint32_t h)
+{
+    Bytes chunk;
+    if (kind == "VP8 ")
+        chunk = concat({Bytes{0x10, 0x02, 0x00, 0x9D, 0x01, 0x2A}, Bytes{std::uint8_t(w), std::uint8_t(w >> 8)},
+                        Bytes{std::uint8_t(h), std::uint8_t(h >> 8)}, repeat(0x33, 12)});
+    else if (kind == "VP8L")
+        chunk = concat({Bytes{0x2F}, le32((w - 1) | (h - 1) << 14), repeat(0x33, 12)});
+    else
+        chunk = concat({Bytes{0x10, 0, 0, 0}, Bytes{std::uint8_t(w - 1), std::uint8_t((w - 1) >> 8), std::uint8_t((w - 1) >> 16)},
+                        Bytes{std::uint8_t(h - 1), std::uint8_t((h - 1) >> 8), std::uint8_t((h - 1) >> 16)}});
+    const Bytes body = concat({bytes("WEBP"), bytes(kind), le32(std::uint32_t(chunk.size())), chunk});
+    return concat({bytes("RIFF"), le32(std::uint32_t(body.size())), body});
+}
+
+} // namespace
+
+// No image handler of the program decodes WebP: a WebP picture file is kept
+// as its bytes with its MIME type, within the same size limits, instead of
+// being dropped, and a save writes those bytes back.
+TEST_F(CoverTest, WebpFilesAreKeptAsTheirBytes)
+{
+    struct Row {
+        const char* kind;
+        std::uint32_t w, h;
+        bool accepted;
+    };
+    const Row rows[] = {{"VP8 ", 300, 200, true}, {"VP8L", 640, 480, true}, {"VP8X", 1200, 1000, true},
+                        {"VP8X", 1201, 10, false}, {"VP8L", 20, 1500, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + " " + std::to_string(row.w));
+        const Bytes file = webp(row.kind, row.w, row.h);
+        const PictureHeader header = PictureHeader::Read(file.data(), file.size());
+        EXPECT_EQ(header.type, PictureFormat::Webp);
+        EXPECT_EQ(header.width, int(row.w));
+        EXPECT_EQ(header.height, int(row.h));
+
+        const wxString path = write("in.webp", file);
+        LogCapture log;
+        Cover cover;
+        EXPECT_EQ(cover.Load("d", path, 3, folder, false), row.accepted);
+        if (!row.accepted) {
+            EXPECT_TRUE(log.has("'" + path + "' : The dimensions of a picture is more then 1200x1200. It can not be "
+                                             "used as an art."));
+            continue;
+        }
+        EXPECT_TRUE(log.errors.empty());
+        EXPECT_EQ(cover.mimeType(), "image/webp");
+        EXPECT_EQ(cover.pictureData(), file);
+        EXPECT_EQ(cover.dimensions(), (PictureSize{int(row.w), int(row.h)}));
+        EXPECT_EQ(cover.fileExtension(), "webp");
+        ASSERT_TRUE(cover.saveToFile(folder + "/out.webp"));
+        EXPECT_EQ(read(folder + "/out.webp"), file);
+    }
+}

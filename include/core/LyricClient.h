@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/StopFunctor.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+
+// The lyrics look-up of one file, as the lyrics web batch uses it. The web
+// look-ups implement it and install a factory.
+class LyricClient : public StoppableWebClient {
+public:
+    ~LyricClient() override;
+
+    // The lyrics found for the file; empty when none.
+    virtual wxString lyrics(std::int32_t fnum) = 0;
+
+    using Factory = std::unique_ptr<LyricClient> (*)();
+    // Installs the factory (null removes it); returns the previous one.
+    static Factory SetFactory(Factory factory);
+    // A new client; null when no factory is installed.
+    static std::unique_ptr<LyricClient> Create();
+};

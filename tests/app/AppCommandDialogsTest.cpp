@@ -1,0 +1,45 @@
+#include "app/AppCommandDialogs.h"
+#include "app/EditArtParamsDialog.h"
+
+#include "ExpectArtParams.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+namespace {
+
+// The picture parameters command reaches the dialog through the installed
+// dialogs: the stored values are shown, the edited ones come back on OK only.
+TEST(AppCommandDialogsTest, EditsPictureParametersThroughTheDialog)
+{
+    AppCommandDialogs ui;
+    CommandDialogs* previous = CommandDialogs::SetInstance(&ui);
+    wxString description = "sleeve";
+    std::int32_t type = 3;
+    bool ok = false;
+    wxTEST_DIALOG(ok = CommandDialogs::Instance()->editArtParams(description, type, Id3v2Tag),
+                  ExpectArtParams(
+                      [](EditArtParamsDialog& d) {
+                          EXPECT_EQ(d.descriptionBox()->GetValue(), "sleeve");
+                          EXPECT_EQ(d.typeChoice()->GetSelection(), 3);
+                          d.descriptionBox()->SetValue("back");
+                          d.m_pictureType = 4;
+                      },
+                      wxID_OK));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(description, "back");
+    EXPECT_EQ(type, 4);
+
+    wxTEST_DIALOG(ok = ui.editArtParams(description, type, Id3v1Tag),
+                  ExpectArtParams([](EditArtParamsDialog& d) { EXPECT_FALSE(d.typeChoice()->IsEnabled()); },
+                                  wxID_CANCEL));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(description, "back");
+    CommandDialogs::SetInstance(previous);
+}
+
+} // namespace
