@@ -18,6 +18,7 @@
 #include "core/CommandMain.h"
 #include "core/CommandPlaylist.h"
 #include "core/CommandWeb.h"
+#include "core/CoverCommand.h"
 #include "core/CurrentFileHub.h"
 #include "core/FieldService.h"
 #include "core/FileGrid.h"
@@ -31,6 +32,7 @@
 #include "core/UndoHistory.h"
 #include "core/WaitProgress.h"
 #include "core/Launcher.h"
+#include "core/LyricsCommand.h"
 #include "core/ViewCharsetHolder.h"
 #include "filetable/FTColumnHeader.h"
 #include "filetable/FTGrid.h"
@@ -608,9 +610,56 @@ void VarlowFrame::OnTagMode(wxCommandEvent& event)
     UpdateStatusTagMode(m_statusBar);
 }
 
-void VarlowFrame::OnArtBatch(wxCommandEvent&) {}
+namespace {
 
-void VarlowFrame::OnLyricsBatch(wxCommandEvent&) {}
+// The picture or lyrics batch of an identifier; the removals show the wait
+// dialog from 300 files on, with progress every 10 (their constructors' own).
+std::unique_ptr<Command> BatchCommand(int id)
+{
+    switch (id) {
+    case ID_Menu_ArtAddAll:
+        return std::make_unique<CommandCoverAddBatch>();
+    case ID_Menu_ArtDeleteAll:
+        return std::make_unique<CommandCoverRemoveBatch>();
+    case ID_Menu_ArtLinkAll:
+        return std::make_unique<CommandCoverLinkBatch>();
+    case ID_Menu_ArtSaveAll:
+        return std::make_unique<CommandCoverSaveBatch>();
+    case ID_Menu_ArtEmbedAll:
+        return std::make_unique<CommandCoverEmbedBatch>();
+    case ID_Menu_ArtWebAll:
+        return std::make_unique<CommandCoverWebBatch>();
+    case ID_Menu_LyricsWebAll:
+        return std::make_unique<CommandLyricsWebBatch>();
+    case ID_Menu_LyricsAddAll:
+        return std::make_unique<CommandLyricsAddBatch>();
+    case ID_Menu_LyricsSaveAll:
+        return std::make_unique<CommandLyricsSaveBatch>();
+    case ID_Menu_LyricsDeleteAll:
+        return std::make_unique<CommandLyricsRemoveBatch>();
+    default:
+        return nullptr;
+    }
+}
+
+void RunBatch(int id)
+{
+    std::unique_ptr<Command> command = BatchCommand(id);
+    if (command && command->execute())
+        UndoHistory::Instance()->add(command.release());
+}
+
+} // namespace
+
+void VarlowFrame::OnArtBatch(wxCommandEvent& event)
+{
+    RunBatch(event.GetId());
+}
+
+void VarlowFrame::OnLyricsBatch(wxCommandEvent& event)
+{
+    RunBatch(event.GetId());
+}
 
 void VarlowFrame::OnUpdateUndo(wxUpdateUIEvent& event)
 {

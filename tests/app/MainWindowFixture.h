@@ -75,7 +75,27 @@ public:
     }
     void showAbout(const AboutInfo&) override { ++aboutBoxes; }
     void showAlbumLookup(SelFnums&) override { ++albumLookups; }
+    bool chooseArtFiles(const wxString&, TagMode, ArtFiles&) override
+    {
+        ++artFileQuestions;
+        return false;
+    }
+    bool chooseDirectory(const wxString&, const wxString&, wxString& path) override
+    {
+        ++folderQuestions;
+        path = folderAnswer;
+        return !folderAnswer.empty();
+    }
+    bool chooseLyricsFile(const wxString&, const wxString&, const wxString&, bool, wxString&) override
+    {
+        ++lyricsFileQuestions;
+        return false;
+    }
 
+    int artFileQuestions = 0;
+    int folderQuestions = 0;
+    int lyricsFileQuestions = 0;
+    wxString folderAnswer;
     int playlistQuestions = 0;
     int aboutBoxes = 0;
     int albumLookups = 0;

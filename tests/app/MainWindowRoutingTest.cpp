@@ -8,6 +8,8 @@
 #include "app/Menu.h"
 #include "app/TagSyncDialog.h"
 #include "core/CommandMain.h"
+#include "core/CoverClient.h"
+#include "core/LyricClient.h"
 #include "core/TagClipboard.h"
 #include "filetable/FTGridSortController.h"
 #include "tags/MP3File.h"
@@ -16,6 +18,8 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
+
+#include <wx/mstream.h>
 
 #include <functional>
 
@@ -264,6 +268,92 @@ TEST_F(MainWindowRoutingTest, EveryIdentifierReachesItsHandler)
         route.act(*this);
         route.check(*this);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Web look-ups that find lyrics for every file and no picture, counting.
+struct CountingLyrics : LyricClient {
+    wxString lyrics(std::int32_t) override
+    {
+        ++calls;
+        return "la la la";
+    }
+    void stop() override {}
+    static int calls;
+};
+int CountingLyrics::calls = 0;
+
+struct CountingCovers : CoverClient {
+    bool find(std::int32_t) override
+    {
+        ++calls;
+        return false;
+    }
+    std::vector<Cover> covers() const override { return {}; }
+    void stop() override {}
+    static int calls;
+};
+int CountingCovers::calls = 0;
+
+fixture::Bytes pngBytes()
+{
+    wxImage image(4, 4);
+    image.SetRGB(wxRect(0, 0, 4, 4), 200, 40, 40);
+    wxMemoryOutputStream out;
+    image.SaveFile(out, wxBITMAP_TYPE_PNG);
+    fixture::Bytes bytes(out.GetSize());
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+TEST_F(MainWindowTest, PictureAndLyricsBatchesReachTheirCommands)
+{
+    const auto lyricsFactory = LyricClient::SetFactory([]() -> std::unique_ptr<LyricClient> {
+        return std::make_unique<CountingLyrics>();
+    });
+    const auto coverFactory = CoverClient::SetFactory([]() -> std::unique_ptr<CoverClient> {
+        return std::make_unique<CountingCovers>();
+    });
+    CountingLyrics::calls = CountingCovers::calls = 0;
+    const std::string folder = dir.path("pictures");
+    wxMkdir(wxString::FromUTF8(folder));
+    fixture::Id3v2Spec tag;
+    tag.frames.push_back(fixture::textFrame("TIT2", "with a picture"));
+    tag.frames.push_back(fixture::apicFrame("image/png", 3, "front", pngBytes()));
+    tag.padding = 64;
+    fixture::writeFile(folder + "/p.mp3", fixture::concat({fixture::id3v2Tag(tag), audio()}));
+    open(folder);
+    ASSERT_EQ(value(0, MP3FieldCode::Art), "1");
+    grid()->SelectRow(0);
+    dialogs.folderAnswer = wxString::FromUTF8(dir.path("saved"));
+    wxMkdir(dialogs.folderAnswer);
+
+    const struct {
+        int id;
+        const char* what;
+        std::function<void()> check;
+    } batches[] = {
+        {ID_Menu_ArtAddAll, "add pictures: asks for files", [&] { EXPECT_EQ(dialogs.artFileQuestions, 1); }},
+        {ID_Menu_ArtSaveAll, "save pictures: asks for a folder", [&] { EXPECT_EQ(dialogs.folderQuestions, 1); }},
+        {ID_Menu_ArtWebAll, "pictures from the web", [&] { EXPECT_EQ(CountingCovers::calls, 1); }},
+        {ID_Menu_ArtLinkAll, "link pictures", [&] { EXPECT_EQ(UndoHistory::Instance()->count(), 1u); }},
+        {ID_Menu_ArtEmbedAll, "embed pictures", [&] { EXPECT_EQ(UndoHistory::Instance()->count(), 2u); }},
+        {ID_Menu_ArtDeleteAll, "delete pictures", [&] { EXPECT_EQ(value(0, MP3FieldCode::Art), ""); }},
+        {ID_Menu_LyricsWebAll, "lyrics from the web", [&] { EXPECT_EQ(value(0, MP3FieldCode::Lyrics), "1"); }},
+        {ID_Menu_LyricsAddAll, "load lyrics: asks for a file", [&] { EXPECT_EQ(dialogs.lyricsFileQuestions, 1); }},
+        {ID_Menu_LyricsSaveAll, "save lyrics: asks for a folder", [&] { EXPECT_EQ(dialogs.folderQuestions, 2); }},
+        {ID_Menu_LyricsDeleteAll, "delete lyrics", [&] { EXPECT_EQ(value(0, MP3FieldCode::Lyrics), ""); }},
+    };
+    for (const auto& batch : batches) {
+        SCOPED_TRACE(batch.what);
+        command(batch.id);
+        batch.check();
+    }
+    LyricClient::SetFactory(lyricsFactory);
+    CoverClient::SetFactory(coverFactory);
 }
 
 } // namespace
