@@ -3,6 +3,8 @@
 #include "ScreenGrab.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/imagpng.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -52,6 +54,11 @@ bool saveScreenshot(wxWindow* window, const wxString& dir, const wxString& name)
     for (int i = 0; i < 6; ++i)
         settleEvents();
     const wxImage shot = grabScreen(window->GetScreenRect());
+    // A failed save would otherwise open the log's message box, which nobody
+    // closes under Xvfb: the folder is made when missing and errors stay quiet.
+    wxLogNull quiet;
+    if (!wxFileName::DirExists(dir) && !wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return false;
     return shot.IsOk() && shot.SaveFile(dir + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 

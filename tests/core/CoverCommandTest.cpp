@@ -68,6 +68,19 @@ for f in ID3(sys.argv[1]).getall("APIC"):
             s += wxString::Format("%02x", c).ToStdString();
         return s;
     }
+    void expectSides(const Pictures& v2, const Pictures& v1)
+    {
+        EXPECT_EQ(v2Pictures(0), v2);
+        EXPECT_EQ(v1Pictures(0), v1);
+    }
+    // Undo gives file 0 back as it was, unmodified; then redo.
+    void undoThenRedo(const Pictures& v2Before, const Pictures& v1Before)
+    {
+        UndoHistory::Instance()->undo();
+        expectSides(v2Before, v1Before);
+        EXPECT_FALSE(file(0)->isModified());
+        UndoHistory::Instance()->redo();
+    }
     // The Lyrics3 links as the file model reads them from disk.
     Pictures linksOnDisk(const std::string& name)
     {
@@ -113,16 +126,9 @@ TEST_F(CoverCommandTest, AddFromFilesInEachModeUndoRedoAndSave)
         ASSERT_TRUE(run(new CommandCoverAdd(file(0))));
         EXPECT_EQ(log.messages.size(), 1u);
         EXPECT_NE(log.messages.at(0).find("big.png' : The size of the file is more then 2 MB"), std::string::npos);
-        EXPECT_EQ(v2Pictures(0), row.v2After);
-        EXPECT_EQ(v1Pictures(0), row.v1After);
-
-        UndoHistory::Instance()->undo();
-        EXPECT_EQ(v2Pictures(0), v2Before);
-        EXPECT_EQ(v1Pictures(0), v1Before);
-        EXPECT_FALSE(file(0)->isModified());
-        UndoHistory::Instance()->redo();
-        EXPECT_EQ(v2Pictures(0), row.v2After);
-        EXPECT_EQ(v1Pictures(0), row.v1After);
+        expectSides(row.v2After, row.v1After);
+        undoThenRedo(v2Before, v1Before);
+        expectSides(row.v2After, row.v1After);
 
         ASSERT_TRUE(changer->save(0));
         // Equal descriptions are told apart by a space: a tag may hold only
@@ -277,13 +283,8 @@ TEST_F(CoverCommandTest, RemovalsInEachModeWithUndoRedoAndSave)
         Command* command = row.all ? static_cast<Command*>(new CommandCoverRemoveAll(file(0), -1))
                                    : new CommandCoverRemoveSelected(file(0), &thumbnails);
         ASSERT_TRUE(run(command));
-        EXPECT_EQ(v2Pictures(0), row.v2After);
-        EXPECT_EQ(v1Pictures(0), row.v1After);
-        UndoHistory::Instance()->undo();
-        EXPECT_EQ(v2Pictures(0), v2Before);
-        EXPECT_EQ(v1Pictures(0), v1Before);
-        EXPECT_FALSE(file(0)->isModified());
-        UndoHistory::Instance()->redo();
+        expectSides(row.v2After, row.v1After);
+        undoThenRedo(v2Before, v1Before);
         ASSERT_TRUE(changer->save(0));
         std::vector<std::string> onDisk;
         for (const std::string& p : row.v2After)

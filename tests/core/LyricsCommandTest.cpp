@@ -73,6 +73,19 @@ protected:
     }
     Texts v2(int f) { return lyrics(file(f)->id3v2()); }
     Texts v1(int f) { return lyrics(file(f)->id3v1()); }
+    void expectSides(const Texts& v2After, const Texts& v1After)
+    {
+        EXPECT_EQ(v2(0), v2After);
+        EXPECT_EQ(v1(0), v1After);
+    }
+    // Undo gives file 0 back as it was, unmodified; then redo.
+    void undoThenRedo(const Texts& v2Before, const Texts& v1Before)
+    {
+        UndoHistory::Instance()->undo();
+        expectSides(v2Before, v1Before);
+        EXPECT_FALSE(file(0)->isModified());
+        UndoHistory::Instance()->redo();
+    }
     wxString config(const char* key) { return wxConfigBase::Get()->Read(key, "(none)"); }
 
     fixture::TempDir m_settings;
@@ -106,13 +119,8 @@ TEST_F(LyricsCommandTest, AddFromTextFileInEachModeUndoRedoAndSave)
         dialogs.lyricsPath = wxString::FromUTF8(dir.path("words.txt"));
 
         ASSERT_TRUE(run(new CommandLyricsAdd(file(0))));
-        EXPECT_EQ(v2(0), row.v2After);
-        EXPECT_EQ(v1(0), row.v1After);
-        UndoHistory::Instance()->undo();
-        EXPECT_EQ(v2(0), v2Before);
-        EXPECT_EQ(v1(0), v1Before);
-        EXPECT_FALSE(file(0)->isModified());
-        UndoHistory::Instance()->redo();
+        expectSides(row.v2After, row.v1After);
+        undoThenRedo(v2Before, v1Before);
 
         ASSERT_TRUE(changer->save(0));
         MP3File reread;
@@ -161,13 +169,8 @@ TEST_F(LyricsCommandTest, EachCommandInEachModeWithUndoRedoAndSave)
         load(row.mode);
         current(0);
         ASSERT_TRUE(run(row.make(file(0))));
-        EXPECT_EQ(v2(0), row.v2After);
-        EXPECT_EQ(v1(0), row.v1After);
-        UndoHistory::Instance()->undo();
-        EXPECT_EQ(v2(0), v2Before);
-        EXPECT_EQ(v1(0), v1Before);
-        EXPECT_FALSE(file(0)->isModified());
-        UndoHistory::Instance()->redo();
+        expectSides(row.v2After, row.v1After);
+        undoThenRedo(v2Before, v1Before);
         ASSERT_TRUE(changer->save(0));
         MP3File reread;
         ASSERT_TRUE(reread.load(wxString::FromUTF8(dir.path("a.mp3"))));
