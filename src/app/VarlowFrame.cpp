@@ -277,14 +277,12 @@ bool VarlowFrame::askToSaveChanges()
     question.SetYesNoCancelLabels("&Save", "&Don't save", "&Cancel");
     switch (question.ShowModal()) {
     case wxID_YES: {
-        if (FileTable* table = FileTable::Instance())
-            table->endEdit();
         CommandSaveAllFiles save;
-        // Files that could not be saved keep their edits: the action must not
-        // go on and throw them away.
-        const bool allSaved = save.store();
+        save.execute();
         checkModified();
-        return allSaved;
+        // Files that could not be saved keep their edits (the save said
+        // which): the action must not go on and throw them away.
+        return !FilesCollection::Instance()->hasModified();
     }
     case wxID_NO:
         return true;

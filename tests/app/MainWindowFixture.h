@@ -41,6 +41,10 @@
 #include <string>
 #include <vector>
 
+// The fixture's names stay in their own namespace: other test folders have
+// helpers of the same names.
+namespace mainwindow {
+
 // Records what would be started instead of starting it.
 class RecordingLauncher : public Launcher {
 public:
@@ -295,3 +299,7 @@ public:
     VarlowFrame* frame = nullptr;
     wxUIActionSimulator sim;
 };
+
+} // namespace mainwindow
+
+using mainwindow::MainWindowTest;

@@ -25,6 +25,8 @@
 
 namespace {
 
+using namespace mainwindow;
+
 // Closes a modal dialog of the program's own as Cancel does.
 template <class Dialog>
 class ExpectCancel : public wxExpectModalBase<Dialog, ExpectCancel<Dialog>> {

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace mainwindow;
+
 wxGenericDirCtrl* folderControl(DirTreeCtrl* tree)
 {
     for (wxWindow* child : tree->panel()->GetChildren())

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "ScopedTmpfs.h"
+
 #include "app/FindReplaceDialogEx.h"
 #include "app/Menu.h"
 #include "core/TagClipboard.h"
@@ -7,6 +9,7 @@
 #include "tags/MP3File.h"
 
 #include <wx/config.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -16,6 +19,8 @@
 #include <functional>
 
 namespace {
+
+using namespace mainwindow;
 
 TEST_F(MainWindowTest, StartsWithItsBarsAndPanesAndNothingLoaded)
 {
@@ -187,6 +192,36 @@ TEST_F(MainWindowTest, UnsavedEditsAskBeforeTheyAreDropped)
     open(other);
     frame->Close();
     destroyFrame();
+}
+
+// Save, when a file cannot be written, stops the action: the folder stays
+// loaded with its edits, after the failure was shown.
+TEST_F(MainWindowTest, SaveAnswerThatCannotSaveKeepsTheFolderAndItsEdits)
+{
+    const std::string mount = dir.path("readonly");
+    wxMkdir(wxString::FromUTF8(mount));
+    ScopedTmpfs fs(mount, "size=1m");
+    if (!fs.mounted())
+        GTEST_SKIP() << "mounting a file system needs root";
+    wxLogStderr toStderr;
+    wxLog* previousLog = wxLog::SetActiveTarget(&toStderr);
+    const std::string music = writeFolder("readonly/music", three());
+    const std::string other = writeFolder("other", {{"x.mp3", "x", "X", "9"}});
+    open(music);
+    edit(0, MP3FieldCode::Title, "cannot be written");
+    ASSERT_TRUE(fs.makeReadOnly());
+
+    wxTEST_DIALOG(open(other), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the failed save"));
+    EXPECT_EQ(FilesCollection::Instance()->folderPath(), wxString::FromUTF8(music));
+    EXPECT_EQ(value(0, MP3FieldCode::Title), "cannot be written");
+    EXPECT_EQ(frame->GetTitle(), "Mivolt *");
+    // Leaving without saving is still possible, by saying so.
+    wxTEST_DIALOG(open(other), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(FilesCollection::Instance()->folderPath(), wxString::FromUTF8(other));
+    destroyFrame();
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previousLog);
 }
 
 } // namespace
