@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // Converts between text and the bytes of a charset the user chose by name, for
@@ -54,5 +55,8 @@ private:
     // A direct iconv descriptor for broken input, when iconv knows the name as
     // given: it reports where decoding stopped and keeps the shift state of
     // stateful charsets (ISO-2022-JP) across a bad byte. (void*)-1 when none.
+    // The descriptor keeps state between calls: one thread at a time (files
+    // are loaded on several threads).
     void* m_iconv;
+    mutable std::mutex m_iconvLock;
 };

@@ -34,6 +34,11 @@ public:
     // was read and is true.
     bool loadFolder(const wxString& path, bool subfolders);
 
+    // The number of threads that read the files of a folder; 0 (the
+    // default): one per core. The files, their order, the progress and Stop
+    // are the same for any number.
+    static void SetReadThreads(int threads);
+
     bool hasModified() const;
     void onTagModeChanged(TagMode mode);
     TagMode tagMode() const { return m_tagMode; }
@@ -87,4 +92,5 @@ private:
     boost::signals2::scoped_connection m_tagModeConnection;
 
     static FilesCollection* m_instance;
+    static int m_readThreads;
 };

@@ -19,6 +19,11 @@ public:
 };
 
 // 36 per string plus 8 per character.
+// One text of length characters in a list of texts.
+inline MemSize ListedStringMemSize(std::size_t length)
+{
+    return 36 + MemSize(length) * 8;
+}
 MemSize ArrayStringMemSize(const wxArrayString& arr);
 MemSize ArrayStringMemSize(const std::vector<wxString>& arr);
 

@@ -3,6 +3,7 @@
 #include <wx/debug.h>
 #include <wx/file.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,20 @@ public:
 
     // The native bytes of a path; false (EILSEQ) for a text no path gives.
     static bool Native(const wxString& path, std::string& bytes, int& error);
+
+    // The unit of a move in place (FileBase::InsertFreeSpace, RemoveSpace),
+    // for every file class. Moving backwards gets no read-ahead from the
+    // kernel, so every block waits for the disk once: blocks of a megabyte
+    // keep those waits few. Adjustable for tests and benchmarks that look at
+    // the block steps; the smallest unit is one byte.
+    static const std::size_t DefaultMoveBlockSize = 1024 * 1024;
+    static std::size_t MoveBlockSize() { return s_moveBlockSize; }
+    static void SetMoveBlockSize(std::size_t size) { s_moveBlockSize = std::max<std::size_t>(size, 1); }
+    // The unit of FileBase::CopyFrom: a chunk the kernel copies, or the buffer.
+    static const std::size_t CopyBlockSize = 1024 * 1024;
+
+private:
+    static inline std::size_t s_moveBlockSize = DefaultMoveBlockSize;
 };
 
 // A thin wrapper over a file class (wxFile) with the checked primitives the tag
@@ -151,10 +167,16 @@ public:
     // wxInvalidOffset when it cannot be had.
     wxFileOffset FileLength();
 
+    // Appends count bytes of source, from pos on, at this file's position: in
+    // the kernel (copy_file_range) where the two files allow it, else through
+    // a buffer of CopyBlockSize bytes. Each chunk counts as one write for
+    // FileFaults. False on an error or when source holds fewer bytes.
+    bool CopyFrom(FileBase& source, wxFileOffset pos, wxFileOffset count);
+
     // Opens a gap of spaceSize bytes at ofs, moving the bytes behind it towards
-    // the end of the file in place, with one fixed buffer. The gap keeps stale
-    // bytes; the caller overwrites it. On failure the file is put back as it was
-    // whenever the file still lets us write.
+    // the end of the file in place, in blocks of MoveBlockSize() bytes. The gap
+    // keeps stale bytes; the caller overwrites it. On failure the file is put
+    // back as it was whenever the file still lets us write.
     bool InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize);
     // The reverse: the bytes from ofs + spaceSize to the end move down to ofs
     // and the file loses spaceSize bytes. A failure leaves the file in between.
@@ -168,14 +190,18 @@ public:
     // before (the moved bytes were put back and the length restored).
     bool InsertionUndone() const { return m_insertionUndone; }
 
-    static const std::size_t MoveBlockSize = 4096;
 
 private:
     // Undoes a move that failed at [blockStart, blockEnd): the block itself from
     // the buffer when it was read whole, every block behind it from its copy
-    // spaceSize bytes further on, then the old length.
-    bool UndoMove(wxFileOffset blockStart, wxFileOffset blockEnd, const char* block, bool blockRead,
-                  wxFileOffset length, wxFileOffset spaceSize);
+    // spaceSize bytes further on, then the old length. The buffer holds
+    // bufferSize bytes; after the block is back it serves the other copies.
+    bool UndoMove(wxFileOffset blockStart, wxFileOffset blockEnd, char* block, std::size_t bufferSize,
+                  bool blockRead, wxFileOffset length, wxFileOffset spaceSize);
+    // A buffer for a move of count bytes: at most MoveBlockSize(), at least
+    // one byte; nullptr (ENOMEM) when there is no memory for it.
+    static std::unique_ptr<char[]> MoveBuffer(wxFileOffset count, std::size_t& size);
+    bool CopyThroughBuffer(FileBase& source, wxFileOffset pos, wxFileOffset count);
     // A write or a change of length makes the cached bytes stale.
     void DropTailCache();
     bool Fail(int error)
@@ -381,6 +407,61 @@ FileTailCache<F>::~FileTailCache()
 }
 
 template <class F>
+inline std::unique_ptr<char[]> FileBase<F>::MoveBuffer(wxFileOffset count, std::size_t& size)
+{
+    size = std::size_t(std::max<wxFileOffset>(1, std::min<wxFileOffset>(wxFileOffset(MoveBlockSize()), count)));
+    return std::unique_ptr<char[]>(new (std::nothrow) char[size]);
+}
+
+template <class F>
+inline bool FileBase<F>::CopyFrom(FileBase& source, wxFileOffset pos, wxFileOffset count)
+{
+    DropTailCache();
+    if (!this->IsOpened() || !source.IsOpened())
+        return Fail(EBADF);
+    if (pos < 0 || count < 0)
+        return Fail(EINVAL);
+    bool started = false;
+    while (count > 0) {
+        const std::size_t chunk = std::size_t(std::min<wxFileOffset>(wxFileOffset(CopyBlockSize), count));
+        if (FileFaults::fails(FileFaults::Write))
+            return Fail(errno);
+        loff_t from = loff_t(pos);
+        const ssize_t n = ::copy_file_range(source.fd(), &from, this->fd(), nullptr, chunk, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && !started &&
+            (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF))
+            return CopyThroughBuffer(source, pos, count);
+        if (n <= 0)
+            return Fail(n == 0 ? EIO : errno);
+        started = true;
+        pos += n;
+        count -= n;
+    }
+    return true;
+}
+
+template <class F>
+inline bool FileBase<F>::CopyThroughBuffer(FileBase& source, wxFileOffset pos, wxFileOffset count)
+{
+    const std::size_t size = std::size_t(std::min<wxFileOffset>(wxFileOffset(CopyBlockSize), count));
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+    if (!buffer)
+        return Fail(ENOMEM);
+    while (count > 0) {
+        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(size), count));
+        if (!source.ReadAt(pos, buffer.get(), n))
+            return Fail(source.LastError());
+        if (!WriteExact(buffer.get(), n))
+            return false;
+        pos += wxFileOffset(n);
+        count -= wxFileOffset(n);
+    }
+    return true;
+}
+
+template <class F>
 bool FileBase<F>::InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize)
 {
     wxCHECK_MSG(ofs >= 0, false, "ofs >= 0");
@@ -390,6 +471,10 @@ bool FileBase<F>::InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize)
     m_insertionUndone = true;
     if (spaceSize > std::numeric_limits<wxFileOffset>::max() - length)
         return Fail(EFBIG);
+    std::size_t blockSize = 0;
+    const std::unique_ptr<char[]> block = MoveBuffer(length - ofs, blockSize);
+    if (!block)
+        return Fail(ENOMEM);
 
     if (!SetLength(length + spaceSize)) {
         // ftruncate either changes the length or fails without effect.
@@ -398,18 +483,23 @@ bool FileBase<F>::InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize)
 
     // Backwards, so that no byte is overwritten before it was copied: the odd
     // remainder at the end first, then whole blocks down to ofs.
-    char block[MoveBlockSize];
+    const wxFileOffset step = wxFileOffset(blockSize);
     wxFileOffset blockEnd = length;
     while (blockEnd > ofs) {
-        std::size_t n = std::size_t((blockEnd - ofs) % wxFileOffset(MoveBlockSize));
+        std::size_t n = std::size_t((blockEnd - ofs) % step);
         if (n == 0)
-            n = MoveBlockSize;
+            n = blockSize;
         const wxFileOffset blockStart = blockEnd - wxFileOffset(n);
-        const bool blockRead = SeekTo(blockStart) && ReadExact(block, n);
-        if (!blockRead || !SeekTo(blockStart + spaceSize) || !WriteExact(block, n)) {
+        // The kernel reads ahead only forwards: the block to come next is
+        // asked for while this one is written.
+        if (blockStart > ofs)
+            Advise(std::max(ofs, blockStart - step), std::min(step, blockStart - ofs), POSIX_FADV_WILLNEED);
+        const bool blockRead = SeekTo(blockStart) && ReadExact(block.get(), n);
+        if (!blockRead || !SeekTo(blockStart + spaceSize) || !WriteExact(block.get(), n)) {
             // The cause of the failure, not of a failure while undoing it.
             const int error = m_lastError;
-            m_insertionUndone = UndoMove(blockStart, blockEnd, block, blockRead, length, spaceSize);
+            m_insertionUndone =
+                UndoMove(blockStart, blockEnd, block.get(), blockSize, blockRead, length, spaceSize);
             return Fail(error);
         }
         blockEnd = blockStart;
@@ -418,18 +508,17 @@ bool FileBase<F>::InsertFreeSpace(wxFileOffset ofs, wxFileOffset spaceSize)
 }
 
 template <class F>
-bool FileBase<F>::UndoMove(wxFileOffset blockStart, wxFileOffset blockEnd, const char* block, bool blockRead,
-                           wxFileOffset length, wxFileOffset spaceSize)
+bool FileBase<F>::UndoMove(wxFileOffset blockStart, wxFileOffset blockEnd, char* block, std::size_t bufferSize,
+                           bool blockRead, wxFileOffset length, wxFileOffset spaceSize)
 {
     // A failed (possibly partial) write may have hit the block's own bytes when
     // the gap is smaller than a block; the buffer still holds them.
     if (blockRead && !(SeekTo(blockStart) && WriteExact(block, std::size_t(blockEnd - blockStart))))
         return false;
     // Forwards: each copy is read from further on than anything written so far.
-    char chunk[MoveBlockSize];
     for (wxFileOffset pos = blockEnd; pos < length;) {
-        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(MoveBlockSize), length - pos));
-        if (!(SeekTo(pos + spaceSize) && ReadExact(chunk, n) && SeekTo(pos) && WriteExact(chunk, n)))
+        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(bufferSize), length - pos));
+        if (!(SeekTo(pos + spaceSize) && ReadExact(block, n) && SeekTo(pos) && WriteExact(block, n)))
             return false; // keep the grown file: its tail still holds the only copy
         pos += wxFileOffset(n);
     }
@@ -442,11 +531,14 @@ inline bool FileBase<F>::RemoveSpace(wxFileOffset ofs, wxFileOffset spaceSize)
     const wxFileOffset length = FileLength();
     if (ofs < 0 || spaceSize < 0 || length == wxInvalidOffset || ofs + spaceSize > length)
         return Fail(EINVAL);
+    std::size_t size = 0;
+    const std::unique_ptr<char[]> chunk = MoveBuffer(length - ofs - spaceSize, size);
+    if (!chunk)
+        return Fail(ENOMEM);
     // Forwards: each block is read from further on than anything written so far.
-    char chunk[MoveBlockSize];
     for (wxFileOffset pos = ofs + spaceSize; pos < length;) {
-        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(MoveBlockSize), length - pos));
-        if (!(SeekTo(pos) && ReadExact(chunk, n) && SeekTo(pos - spaceSize) && WriteExact(chunk, n)))
+        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(size), length - pos));
+        if (!(SeekTo(pos) && ReadExact(chunk.get(), n) && SeekTo(pos - spaceSize) && WriteExact(chunk.get(), n)))
             return false;
         pos += wxFileOffset(n);
     }

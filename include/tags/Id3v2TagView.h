@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Mcdi;
@@ -105,12 +106,17 @@ public:
     void clear();
 
     MemSize memSize() const override;
+    // Gives back the room that filling the fields one by one left over.
+    void compact() { m_fields.shrink_to_fit(); }
 
 private:
     MarkedItemList<Cover> coverList();
     MarkedItemList<Lyric> lyricList();
 
-    wxArrayString m_fields;
+    // The fields that hold a text, by index from Title on, in index order:
+    // most of the 36 are empty in a file, and thousands of files are loaded.
+    using Field = std::pair<std::uint8_t, wxString>;
+    std::vector<Field> m_fields;
     std::vector<bool> m_unicode;
     std::vector<Cover> m_covers;
     std::vector<Lyric> m_lyrics;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Mcdi;
 class Ufid;
@@ -56,6 +57,9 @@ public:
     // Loads the file at path (relative paths are taken from the working
     // directory). Only once per object.
     bool load(const wxString& path);
+    // The same with the working directory given (absolute), for a caller that
+    // loads many files from one folder: no look-up of it per file.
+    bool load(const wxString& path, const wxString& cwd);
     // Reads the file again into this object; false when it is gone or cannot be
     // read (fields 0 and 1 are set all the same, the tags stay as they were).
     bool readFile();
@@ -105,8 +109,10 @@ public:
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
-    const wxFileName& filePath() const { return m_filePath; }
-    wxString fullPath() const { return m_filePath.GetFullPath(); }
+    // Made when first asked for: a wxFileName holds every folder of the path
+    // as a string of its own, which thousands of loaded files need not keep.
+    const wxFileName& filePath() const;
+    const wxString& fullPath() const { return m_fullPath; }
     const wxString& givenPath() const { return m_givenPath; }
     // The path as the bytes that name the file.
     const std::string& nativePath() const { return m_nativePath; }
@@ -135,11 +141,13 @@ private:
     void copyTags(int mode, const MP3File& source, bool whole);
     // The extents of the blocks, from the ID3v1 side as loaded from the file.
     void findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side);
+    // readFile with the working directory given.
+    bool readFile(const wxString& cwd);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
     // False with errno set.
     bool renameTo(const wxString& name);
-    void setPath(const wxFileName& path, const std::string& nativePath);
+    void setPath(const wxString& fullPath, const std::string& nativePath);
     void logSaveError(const char* what, int error) const;
 
     // What the file on disk was when this program last read or wrote it.
@@ -165,11 +173,12 @@ private:
     MP3Header m_header;
     FileBlocks m_blocks;
     bool m_modified = false;
-    wxFileName m_filePath;
+    wxString m_fullPath; // absolute
+    mutable std::unique_ptr<wxFileName> m_filePath;
     wxString m_givenPath;
     std::string m_nativePath;
     DiskIdentity m_identity;
-    wxArrayString m_fileFields;
+    std::vector<wxString> m_fileFields; // codes 0-6
     wxFileOffset m_length = 0;
     std::int32_t m_duration = 0;
     bool m_durationExact = false;

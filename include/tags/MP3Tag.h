@@ -8,6 +8,7 @@
 #include "tags/LyricContainer.h"
 #include "tags/Lyrics3.h"
 #include "tags/MP3FieldCode.h"
+#include "tags/PackedStrings.h"
 #include "tags/TagWrite.h"
 
 #include <wx/arrstr.h>
@@ -151,7 +152,7 @@ private:
     // copied string by string.
     struct Written {
         bool known = false; // false until a load or store
-        std::vector<wxString> fields;
+        PackedStrings fields;
         wxString lyric;
         std::vector<Link> links;
         bool operator==(const Written& other) const;
@@ -260,7 +261,7 @@ private:
     struct Written {
         bool known = false;
         Id3v2Version version = Id3v2r3;
-        std::vector<wxString> fields;
+        PackedStrings fields; // by field code, from Title on
         std::vector<Cover> covers;
         std::vector<wxString> lyrics; // language, description, text of each
         Id3v2TagView::StringMap userTexts, userLinks;

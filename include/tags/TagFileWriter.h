@@ -41,9 +41,6 @@ public:
     static bool WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error);
     static bool WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error, bool& intact);
 
-    // Copy unit of the audio when the file is rewritten.
-    static const std::size_t CopyBlockSize = 256 * 1024;
-
 private:
     static bool inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end, int& error,
                         bool& intact);

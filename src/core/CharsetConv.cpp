@@ -169,6 +169,7 @@ std::wstring CharsetConv::decodeLeniently(const char* src, size_t len) const
 
 std::wstring CharsetConv::decodeLenientlyByIconv(const char* src, size_t len) const
 {
+    const std::lock_guard<std::mutex> lock(m_iconvLock);
     iconv_t cd = static_cast<iconv_t>(m_iconv);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
 

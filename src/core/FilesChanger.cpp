@@ -123,7 +123,7 @@ bool FilesChanger::acceptsSide(const MP3File& file, MP3FieldCode code, int mode)
 {
     if (code.isFileCode())
         return true;
-    const wxString name = file.filePath().GetFullName();
+    const wxString name = wxFileName(file.fullPath()).GetFullName();
     if (mode == Id3v1Tag) {
         if (!file.id3v1().lyrics3Unreadable())
             return true;

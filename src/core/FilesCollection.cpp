@@ -3,12 +3,19 @@
 #include "core/CurrentDirGuard.h"
 #include "core/PerFileCache.h"
 #include "core/TagModeHolder.h"
+#include "core/ViewCharsetHolder.h"
 #include "core/WaitProgress.h"
 #include "core/wxDirTraverserMp3Cnt.h"
 #include "tags/MP3File.h"
 
 #include <wx/debug.h>
 #include <wx/filefn.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 FilesCollection* FilesCollection::m_instance = nullptr;
 
@@ -114,6 +121,125 @@ bool FilesCollection::loadFolder(const wxString& path, bool subfolders)
     return true;
 }
 
+int FilesCollection::m_readThreads = 0;
+
+void FilesCollection::SetReadThreads(int threads)
+{
+    m_readThreads = std::max(0, threads);
+}
+
+namespace {
+
+// The files of a folder read on several threads, handed out in file order.
+// Workers take the next index and read that file; the GUI thread takes the
+// results one after the other, waiting for the one it needs, so that
+// everything it does with them (totals, progress, Stop) runs as in a loop over
+// the files on one thread. Files are started only up to a limit that the GUI
+// thread moves on: while it yields to the event loop no file is being read,
+// and whatever the events change (the tag mode, the view charset, the files
+// themselves) reaches the files read after the yield, as on one thread. Once
+// stopped, no new file is started; the destructor waits for the files being
+// read and drops them.
+class ParallelReader {
+public:
+    ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode,
+                   std::size_t limit, int threads)
+        : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size()), m_limit(limit)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_workers.emplace_back([this] { work(); });
+    }
+    ~ParallelReader()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+    ParallelReader(const ParallelReader&) = delete;
+    ParallelReader& operator=(const ParallelReader&) = delete;
+
+    // File i, loaded, or nullptr when it did not load. Waits until it is read.
+    std::unique_ptr<MP3File> take(std::size_t i)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [&] { return m_slots[i].done; });
+        return std::move(m_slots[i].file);
+    }
+
+    // Files below limit may be read from now on.
+    void allow(std::size_t limit)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_limit = std::max(m_limit, limit);
+        }
+        m_changed.notify_all();
+    }
+
+    // The path of a file relative to the folder, which is the working
+    // directory: the file's Directory field names its subfolder below it.
+    static wxString Relative(const wxString& full, const wxString& root)
+    {
+        return full.StartsWith(root) ? full.Mid(root.length()) : full;
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<MP3File> file;
+        bool done = false;
+    };
+
+    void work()
+    {
+        // Copies of the thread's own: a wxString keeps a conversion cache that
+        // reading it may fill.
+        const wxString root(m_root), cwd(m_cwd);
+        for (;;) {
+            std::size_t i = 0;
+            {
+                std::unique_lock<std::mutex> lock(m_lock);
+                m_changed.wait(lock, [&] { return m_stop || m_next >= m_slots.size() || m_next < m_limit; });
+                if (m_stop || m_next >= m_slots.size())
+                    return;
+                i = m_next++;
+            }
+            std::unique_ptr<MP3File> file;
+            try {
+                file = std::make_unique<MP3File>(m_mode);
+                if (!file->load(Relative(m_paths[i], root), cwd))
+                    file.reset();
+            } catch (const std::exception&) {
+                file.reset(); // no memory for this file: left out like a file that cannot be read
+            }
+            {
+                const std::lock_guard<std::mutex> lock(m_lock);
+                m_slots[i].file = std::move(file);
+                m_slots[i].done = true;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const wxArrayString& m_paths;
+    const wxString m_root;
+    const wxString m_cwd;
+    const TagMode m_mode;
+    // Guarded by m_lock.
+    std::vector<Slot> m_slots;
+    std::size_t m_next = 0;
+    std::size_t m_limit;
+    bool m_stop = false;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace
+
 bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root)
 {
     WaitProgress* dialog = WaitProgress::Instance();
@@ -131,16 +257,23 @@ bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root
     }
 
     m_col.reserve(paths.size());
+    // A cold folder waits on the disk for every file: several reads at once
+    // keep it busy.
+    int threads = m_readThreads > 0 ? m_readThreads : int(std::thread::hardware_concurrency());
+    threads = std::max(1, std::min(threads, found));
+    // Made here, before the readers share it: its first use creates it.
+    ViewCharsetHolder::Instance();
+    // With progress, the loop yields after files 0, 20, 40...: each stretch
+    // up to the next yield is read while the loop waits.
+    ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, withProgress ? 1 : paths.size(), threads);
     bool stopped = false;
     for (int i = 0; i < found && !stopped; ++i) {
-        const wxString& full = paths[std::size_t(i)];
-        // Relative to the folder, which is the working directory: the file's
-        // Directory field names its subfolder below the folder.
-        const wxString relative = full.StartsWith(root) ? full.Mid(root.length()) : full;
-        auto file = std::make_unique<MP3File>(m_tagMode);
-        const bool loaded = file->load(relative);
+        std::unique_ptr<MP3File> file = reader.take(std::size_t(i));
         MP3File* added = nullptr;
-        if (loaded) {
+        if (file) {
+            // The tag mode may have changed during a yield since the reader
+            // was made.
+            file->setCurrentTag(m_tagMode);
             m_allKb += std::int32_t(file->length() / 1024);
             m_allSeconds += file->duration() / 1000;
             added = file.get();
@@ -154,6 +287,7 @@ bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root
                 dialog->setMessage(added->getField(MP3FieldCode::Directory));
             }
             dialog->yield();
+            reader.allow(std::size_t(i) + 21);
         }
         stopped = dialog->stopped();
     }

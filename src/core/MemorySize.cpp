@@ -7,7 +7,7 @@ MemSize stringsMemSize(const Strings& arr)
 {
     MemSize size = 0;
     for (const wxString& s : arr)
-        size += 36 + MemSize(s.length()) * 8;
+        size += ListedStringMemSize(s.length());
     return size;
 }
 

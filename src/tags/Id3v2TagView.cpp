@@ -49,7 +49,6 @@ void Id3v2TagRawView::copyFrom(const Id3v2TagRawView& other)
 Id3v2TagView::Id3v2TagView()
     : m_unicode(FieldCount, true), m_mcdi(std::make_shared<Mcdi>())
 {
-    m_fields.Add(wxString(), FieldCount);
 }
 
 Id3v2TagView::Id3v2TagView(const Id3v2TagView& tag) : Id3v2TagView()
@@ -61,7 +60,6 @@ Id3v2TagView::~Id3v2TagView() = default;
 
 Id3v2TagView& Id3v2TagView::operator=(const Id3v2TagView& tag)
 {
-    wxASSERT_MSG(m_fields.GetCount() == tag.m_fields.GetCount(), "m_fields.GetCount() == tag.m_fields.GetCount()");
     if (this == &tag)
         return *this;
     m_fields = tag.m_fields;
@@ -78,13 +76,26 @@ Id3v2TagView& Id3v2TagView::operator=(const Id3v2TagView& tag)
 wxString Id3v2TagView::getField(MP3FieldCode code) const
 {
     wxCHECK_MSG(code.isId3v2Code(), wxString(), "code.isId3v2Code()");
-    return m_fields[indexOf(code)];
+    const std::size_t index = indexOf(code);
+    for (const Field& field : m_fields)
+        if (field.first == index)
+            return field.second;
+    return wxString();
 }
 
 void Id3v2TagView::setField(MP3FieldCode code, const wxString& text)
 {
     wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
-    m_fields[indexOf(code)] = text;
+    const std::size_t index = indexOf(code);
+    auto it = std::find_if(m_fields.begin(), m_fields.end(), [index](const Field& f) { return f.first >= index; });
+    if (it != m_fields.end() && it->first == index) {
+        if (text.empty())
+            m_fields.erase(it);
+        else
+            it->second = text;
+    } else if (!text.empty()) {
+        m_fields.emplace(it, std::uint8_t(index), text);
+    }
 }
 
 bool Id3v2TagView::isFieldInUnicode(MP3FieldCode code) const
@@ -182,8 +193,7 @@ void Id3v2TagView::setMcdi(std::shared_ptr<Mcdi> mcdi)
 
 void Id3v2TagView::clear()
 {
-    for (std::size_t i = 0; i < m_fields.GetCount(); ++i)
-        m_fields[i].clear();
+    m_fields.clear();
     std::fill(m_unicode.begin(), m_unicode.end(), true);
     m_covers.clear();
     m_lyrics.clear();
@@ -195,7 +205,10 @@ void Id3v2TagView::clear()
 
 MemSize Id3v2TagView::memSize() const
 {
-    MemSize size = 208 + FieldCount + ArrayStringMemSize(m_fields);
+    // As for all the fields in a list, the empty ones included.
+    MemSize size = 208 + FieldCount + FieldCount * ListedStringMemSize(0);
+    for (const Field& field : m_fields)
+        size += ListedStringMemSize(field.second.length()) - ListedStringMemSize(0);
     for (const Cover& cover : m_covers)
         size += cover.memSize();
     for (const Lyric& lyric : m_lyrics)

@@ -101,7 +101,7 @@ std::set<wxString> urlsOf(const MP3Tag& tag)
 MP3File::MP3File(TagMode mode)
     : m_common(m_id3v1, m_id3v2)
 {
-    m_fileFields.Add(wxString(), 7);
+    m_fileFields.resize(7);
     wxASSERT_MSG(mode >= GeneralTag && mode <= Id3v2Tag, "mode >= 0 && mode <= 2");
     m_currentTag = chooseTag(mode >= GeneralTag && mode <= Id3v2Tag ? mode : GeneralTag);
 }
@@ -155,24 +155,37 @@ wxString MP3File::DirectoryText(const wxString& cwd, const wxString& dir)
 
 bool MP3File::load(const wxString& path)
 {
-    wxCHECK_MSG(!m_filePath.IsOk(), false, "MP3File object can be loaded only once.");
+    return load(path, wxGetCwd());
+}
+
+bool MP3File::load(const wxString& path, const wxString& cwd)
+{
+    wxCHECK_MSG(m_fullPath.empty(), false, "MP3File object can be loaded only once.");
     m_length = 0;
     m_duration = 0;
     m_givenPath = path;
     wxFileName absolute(path);
-    absolute.MakeAbsolute();
+    absolute.MakeAbsolute(cwd);
     std::string bytes;
     // A text that no file name gives names no file.
     if (!FileNameConv::Encode(absolute.GetFullPath(), bytes))
         return false;
-    setPath(absolute, bytes);
-    return readFile();
+    setPath(absolute.GetFullPath(), bytes);
+    return readFile(cwd);
 }
 
-void MP3File::setPath(const wxFileName& path, const std::string& nativePath)
+void MP3File::setPath(const wxString& fullPath, const std::string& nativePath)
 {
-    m_filePath = path;
+    m_fullPath = fullPath;
+    m_filePath.reset();
     m_nativePath = nativePath;
+}
+
+const wxFileName& MP3File::filePath() const
+{
+    if (!m_filePath)
+        m_filePath = std::make_unique<wxFileName>(m_fullPath);
+    return *m_filePath;
 }
 
 void MP3File::DiskIdentity::take(const struct stat& st)
@@ -192,9 +205,16 @@ bool MP3File::DiskIdentity::matches(const struct stat& st) const
 
 bool MP3File::readFile()
 {
-    m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(m_filePath.GetFullName());
-    m_fileFields[MP3FieldCode::Directory] =
-        FileNameConv::Display(DirectoryText(wxGetCwd(), m_filePath.GetPath()));
+    return readFile(wxGetCwd());
+}
+
+bool MP3File::readFile(const wxString& cwd)
+{
+    {
+        const wxFileName path(m_fullPath);
+        m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(path.GetFullName());
+        m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, path.GetPath()));
+    }
 
     FileEx file;
     struct stat st;
@@ -233,6 +253,9 @@ bool MP3File::readFile()
             m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
     }
     file.Close();
+    // Every field is in place: the room left over from filling them one by one
+    // goes, for each of the folder's files.
+    m_id3v2.view().compact();
     return true;
 }
 
@@ -398,7 +421,7 @@ bool MP3File::save()
     file.Close();
     m_modified = false;
 
-    const wxString current = FileNameConv::Display(m_filePath.GetFullName());
+    const wxString current = FileNameConv::Display(filePath().GetFullName());
     const wxString wanted = m_fileFields[MP3FieldCode::Filename];
     if (wanted != current && !renameTo(wanted)) {
         const int error = errno;
@@ -420,7 +443,7 @@ bool MP3File::renameTo(const wxString& name)
         errno = EINVAL;
         return false;
     }
-    wxFileName target(m_filePath);
+    wxFileName target(m_fullPath);
     target.SetFullName(name);
     const std::string from = m_nativePath;
     const std::string to = folderBytes(from) + nameBytes;
@@ -447,7 +470,7 @@ bool MP3File::renameTo(const wxString& name)
         errno = error;
         return false;
     }
-    setPath(target, to);
+    setPath(target.GetFullPath(), to);
     m_givenPath = target.GetFullPath();
     m_fileFields[MP3FieldCode::Filename] = name;
     return true;

@@ -26,7 +26,7 @@ MemSize MP3TagId3v1::memSize() const
 {
     MemSize size = MemSize(sizeof(MP3Tag)) + m_view.memSize() + m_lyrics3.memSize();
     // What was written is kept beside the values to recognise an untouched side.
-    size += ArrayStringMemSize(m_written.fields) + 8 * MemSize(m_written.lyric.length());
+    size += m_written.fields.memSize() + 8 * MemSize(m_written.lyric.length());
     for (const Link& link : m_written.links)
         size += 8 * MemSize(link.url.length() + link.description.length() + link.timestamp.length());
     return size;
@@ -203,7 +203,8 @@ MP3TagId3v1::Written MP3TagId3v1::current() const
 {
     Written values;
     values.known = true;
-    values.fields.assign(m_view.m_fields.begin(), m_view.m_fields.end());
+    for (const wxString& field : m_view.m_fields)
+        values.fields.append(field);
     values.lyric = m_lyrics3.lyric().text();
     values.links.reserve(m_lyrics3.covers().size());
     for (const Cover& cover : m_lyrics3.covers())
@@ -314,7 +315,7 @@ void MP3TagId3v1::copyData(const MP3TagId3v1& tag)
 MemSize MP3TagId3v2::memSize() const
 {
     MemSize size = MemSize(sizeof(MP3Tag)) + m_view.memSize() + m_rawView.memSize();
-    size += ArrayStringMemSize(m_written.fields);
+    size += m_written.fields.memSize();
     for (const wxString& text : m_written.lyrics)
         size += 8 * MemSize(text.length());
     return size + StringMapMemSize(m_written.userTexts) + StringMapMemSize(m_written.userLinks);
@@ -491,11 +492,8 @@ MP3TagId3v2::Written MP3TagId3v2::current() const
     Written values;
     values.known = true;
     values.version = m_rawView.version();
-    // wxString has no move constructor: swapping the copy that getField makes
-    // into place saves copying every text a second time.
-    values.fields.resize(Id3v2TagView::FieldCount);
     for (int code = MP3FieldCode::Title; code <= MP3FieldCode::PaymentWebPage; ++code)
-        m_view.getField(code).swap(values.fields[std::size_t(code - MP3FieldCode::Title)]);
+        values.fields.append(m_view.getField(code));
     values.covers.reserve(m_view.covers().size());
     for (const Cover& cover : m_view.covers())
         values.covers.push_back(cover.clone());
@@ -549,7 +547,7 @@ void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
         markUnchanged();
         return;
     }
-    m_written.fields[std::size_t(code.m_code - MP3FieldCode::Title)] = m_view.getField(code);
+    m_written.fields.set(std::size_t(code.m_code - MP3FieldCode::Title), m_view.getField(code));
 }
 
 bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)

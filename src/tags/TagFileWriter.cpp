@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 
 namespace {
 
@@ -164,16 +163,12 @@ bool TagFileWriter::replace(const TagWrite& head, const TagWrite& end, bool& ok)
     const wxFileOffset audioEnd = end.needed ? end.from : length;
 
     m_file.Advise(head.to, audioEnd - head.to, POSIX_FADV_SEQUENTIAL);
-    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[CopyBlockSize]);
     bool written = out.WriteExact(head.bytes.data(), head.bytes.size());
-    for (wxFileOffset pos = head.to; written && pos < audioEnd;) {
-        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(CopyBlockSize), audioEnd - pos));
-        if (!m_file.ReadAt(pos, block.get(), n)) {
-            ok = fail(m_file.LastError());
-            return true;
-        }
-        written = out.WriteExact(block.get(), n);
-        pos += wxFileOffset(n);
+    // The audio goes from file to file in the kernel: no pass through this
+    // process's memory.
+    if (written && audioEnd > head.to && !out.CopyFrom(m_file, head.to, audioEnd - head.to)) {
+        ok = fail(out.LastError());
+        return true;
     }
     if (written && end.needed)
         written = out.WriteExact(end.bytes.data(), end.bytes.size());

@@ -337,3 +337,106 @@ TEST_F(FilesCollectionTest, AFolderThatCannotBeOpenedEmptiesTheCollectionAndKeep
 }
 
 } // namespace
+
+// What a folder load gives, as far as anyone can see it.
+struct LoadOutcome {
+    std::vector<std::string> paths;
+    std::vector<wxString> titles, directories;
+    std::vector<bool> currentIsId3v1;
+    std::int32_t allKb = 0, allSeconds = 0, shownCount = 0;
+    std::vector<int> reported;
+    std::vector<wxString> messages;
+    int yields = 0;
+
+    bool operator==(const LoadOutcome& o) const
+    {
+        return paths == o.paths && titles == o.titles && directories == o.directories &&
+               currentIsId3v1 == o.currentIsId3v1 && allKb == o.allKb && allSeconds == o.allSeconds &&
+               shownCount == o.shownCount && reported == o.reported && messages == o.messages && yields == o.yields;
+    }
+};
+
+// Reading on many threads gives exactly what reading on one does: the same
+// files in the same order, the same totals, progress every 20 files, Stop
+// at the same file, and a tag mode changed during a yield on every file after.
+TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
+{
+    const auto writeOwnFiles = [this](const std::string& title) {
+        for (int i = 0; i < 75; ++i)
+            put(wxString::Format("t%03d.mp3", i).ToStdString(), mp3(title + std::to_string(i), 2 + i % 7));
+    };
+    for (int i = 0; i < 40; ++i)
+        put(wxString::Format("sub%d/s%03d.mp3", i % 3, i).ToStdString(), mp3("S" + std::to_string(i), 3));
+    // Files that do not load, among the others.
+    for (const char* name : {"t010x.mp3", "t041x.mp3", "sub1/zz.mp3"})
+        ASSERT_EQ(::symlink("gone.mp3", dir.path(name).c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.path("t060x.mp3").c_str(), 0600), 0);
+    put("t070x.mp3", Bytes{'n', 'o', 't', ' ', 'm', 'p', '3'});
+
+    struct Case {
+        const char* name;
+        int stopAt;       // the progress at which Stop is pressed; -1 never
+        int modeChangeAt; // the progress at which the tag mode becomes ID3v1; -1 never
+        int rewriteAt;    // the progress at which the folder's own files get a new title; -1 never
+    };
+    const Case cases[] = {
+        {"whole folder", -1, -1, -1},
+        {"stopped at 20", 20, -1, -1},
+        {"stopped at 80", 80, -1, -1},
+        {"mode changed at 40", -1, 40, -1},
+        {"files rewritten at 60: those read after it have the new title", -1, -1, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LoadOutcome> outcomes;
+        for (const int threads : {1, 8}) {
+            writeOwnFiles("T");
+            TagModeHolder::Instance()->setMode(GeneralTag);
+            FilesCollection::SetReadThreads(threads);
+            wait.reported.clear();
+            wait.messages.clear();
+            wait.yields = 0;
+            wait.onYield = [&c, &writeOwnFiles](FakeWaitProgress& dialog) {
+                if (dialog.progress() == c.stopAt)
+                    dialog.stop();
+                if (dialog.progress() == c.modeChangeAt)
+                    TagModeHolder::Instance()->setMode(Id3v1Tag);
+                if (dialog.progress() == c.rewriteAt)
+                    writeOwnFiles("new");
+            };
+            FilesCollection* fc = load(true);
+            FilesCollection::SetReadThreads(0);
+            LoadOutcome o;
+            o.paths = relativePaths(fc);
+            for (int i = 0; i < fc->count(); ++i) {
+                o.titles.push_back(fc->file(i)->getField(MP3FieldCode::Title));
+                o.directories.push_back(fc->file(i)->getField(MP3FieldCode::Directory));
+                o.currentIsId3v1.push_back(fc->file(i)->chooseTag(CurrentTag) == &fc->file(i)->id3v1());
+            }
+            o.allKb = fc->allKb();
+            o.allSeconds = fc->allSeconds();
+            o.shownCount = fc->shownCount();
+            o.reported = wait.reported;
+            o.messages = wait.messages;
+            o.yields = wait.yields;
+            outcomes.push_back(o);
+        }
+        EXPECT_TRUE(outcomes[0] == outcomes[1]);
+        EXPECT_EQ(outcomes[0].paths, outcomes[1].paths);
+        EXPECT_EQ(outcomes[0].reported, outcomes[1].reported);
+        if (c.stopAt >= 0) {
+            EXPECT_EQ(outcomes[1].reported.back(), c.stopAt);
+            EXPECT_LT(outcomes[1].paths.size(), 114u);
+        } else {
+            EXPECT_EQ(outcomes[1].paths.size(), 116u); // 115 files, the bytes that are no MP3 file included
+        }
+        if (c.rewriteAt >= 0) {
+            EXPECT_EQ(outcomes[1].titles.back(), "new74");
+            EXPECT_NE(outcomes[1].titles[std::size_t(c.rewriteAt)].substr(0, 3), "new");
+        }
+        // The files loaded before the change follow it, those after start in it.
+        if (c.modeChangeAt >= 0) {
+            EXPECT_EQ(outcomes[1].currentIsId3v1, std::vector<bool>(outcomes[1].paths.size(), true));
+        }
+    }
+}

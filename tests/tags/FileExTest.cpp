@@ -78,6 +78,14 @@ public:
     bool refuseNext = false;
 };
 
+// The move's block for one test: the tables below count reads and writes in
+// blocks of 4096 bytes, and the default block is larger than their files.
+class MoveBlockScope {
+public:
+    explicit MoveBlockScope(std::size_t size) { FileEx::SetMoveBlockSize(size); }
+    ~MoveBlockScope() { FileEx::SetMoveBlockSize(FileEx::DefaultMoveBlockSize); }
+};
+
 } // namespace
 
 template class FileBase<FaultyFile>;
@@ -96,20 +104,43 @@ TEST(FileExInsertFreeSpace, MovesTheTailByteExact)
         {"gap smaller than a block, many blocks and a remainder", 5 * 4096 + 123, 100, 3},
         {"whole file moved", 9000, 0, 4096},
         {"empty file", 0, 0, 10},
+        {"megabyte blocks and a remainder", 2 * FileEx::DefaultMoveBlockSize + 4096 + 13, 10, 1000},
+        {"megabyte blocks, gap larger than a block", FileEx::DefaultMoveBlockSize + 5, 0,
+         FileEx::DefaultMoveBlockSize + 1},
     };
     TempDir dir;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir.path("a.bin");
-        const Bytes before = pattern(c.length);
-        writeFile(path, before);
-        {
-            FileEx file(path, wxFile::read_write);
-            ASSERT_TRUE(file.IsOpened());
-            EXPECT_TRUE(file.InsertFreeSpace(wxFileOffset(c.ofs), wxFileOffset(c.space)));
+    for (const std::size_t block : {std::size_t(4096), FileEx::DefaultMoveBlockSize}) {
+        MoveBlockScope scope(block);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", blocks of " << block);
+            const std::string path = dir.path("a.bin");
+            const Bytes before = pattern(c.length);
+            writeFile(path, before);
+            {
+                FileEx file(path, wxFile::read_write);
+                ASSERT_TRUE(file.IsOpened());
+                EXPECT_TRUE(file.InsertFreeSpace(wxFileOffset(c.ofs), wxFileOffset(c.space)));
+            }
+            expectGapOpened(before, readFile(path), c.ofs, c.space);
         }
-        expectGapOpened(before, readFile(path), c.ofs, c.space);
     }
+}
+
+// A file of 5 MB moves in five reads and five writes, not in 1280 of each.
+TEST(FileExInsertFreeSpace, MovesInMegabyteBlocks)
+{
+    TempDir dir;
+    const std::string path = dir.path("a.bin");
+    const Bytes before = pattern(5 * 1024 * 1024 + 10, 5);
+    writeFile(path, before);
+    {
+        FileBase<FaultyFile> file(path, wxFile::read_write);
+        ASSERT_TRUE(file.IsOpened());
+        EXPECT_TRUE(file.InsertFreeSpace(10, 3000));
+        EXPECT_EQ(file.reads, 5);
+        EXPECT_EQ(file.writes, 5);
+    }
+    expectGapOpened(before, readFile(path), 10, 3000);
 }
 
 TEST(FileExInsertFreeSpace, TwiceInARow)
@@ -182,6 +213,7 @@ TEST(FileExInsertFreeSpace, FailedReadOrWriteIsReportedAndUndone)
     };
     TempDir dir;
     wxLogNull quiet;
+    MoveBlockScope scope(4096);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.path("a.bin");
@@ -255,4 +287,73 @@ TEST(FilePaths, ReadAllGivesTheCauseOfEachFailure)
     EXPECT_TRUE(FilePaths::Remove(wxString::FromUTF8(dir.path("ten.txt")), error));
     EXPECT_FALSE(FilePaths::Remove(wxString::FromUTF8(dir.path()), error));
     EXPECT_EQ(error, EISDIR);
+}
+
+// The copy behind a growing save: byte-exact within one file system (in the
+// kernel) and across two (where the kernel may refuse and a buffer serves),
+// appended at the target's position, in more than one chunk.
+TEST(FileExCopyFrom, AppendsTheRangeByteExact)
+{
+    TempDir dir, other;
+    ScopedTmpfs fs(other.path(), "size=16m");
+    struct Case {
+        const char* name;
+        std::string target;
+        wxFileOffset pos, count;
+    };
+    const std::size_t sourceSize = 2 * FileEx::CopyBlockSize + 777;
+    const Case cases[] = {
+        {"same folder, several chunks", dir.path("b.bin"), 100, wxFileOffset(sourceSize - 200)},
+        {"same folder, up to the end", dir.path("b.bin"), 5, wxFileOffset(sourceSize - 5)},
+        {"nothing", dir.path("b.bin"), 7, 0},
+        {"other file system", other.path("b.bin"), 3, wxFileOffset(sourceSize - 3)},
+    };
+    const Bytes source = pattern(sourceSize, 3);
+    writeFile(dir.path("a.bin"), source);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.target.rfind(other.path(), 0) == 0 && !fs.mounted())
+            continue; // needs root to mount
+        const Bytes head = {'h', 'e', 'a', 'd'};
+        writeFile(c.target, head);
+        {
+            FileEx in(dir.path("a.bin"), wxFile::read);
+            FileEx out(c.target, wxFile::read_write);
+            ASSERT_TRUE(out.SeekTo(4));
+            EXPECT_TRUE(out.CopyFrom(in, c.pos, c.count));
+            EXPECT_TRUE(out.WriteExact("tail", 4));
+        }
+        Bytes expected = head;
+        expected.insert(expected.end(), source.begin() + c.pos, source.begin() + c.pos + c.count);
+        expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+        const Bytes now = readFile(c.target);
+        EXPECT_EQ(now.size(), expected.size());
+        EXPECT_EQ(hashBytes(now), hashBytes(expected));
+    }
+}
+
+TEST(FileExCopyFrom, ShortSourceAndFailedWritesAreReported)
+{
+    TempDir dir;
+    writeFile(dir.path("a.bin"), pattern(3 * FileEx::CopyBlockSize, 4));
+    struct Case {
+        const char* name;
+        wxFileOffset pos, count;
+        int failAt; // FileFaults write operation, 0: none
+        int error;
+    };
+    const Case cases[] = {
+        {"range past the end of the source", FileEx::CopyBlockSize, 3 * FileEx::CopyBlockSize, 0, EIO},
+        {"first chunk refused", 0, 3 * FileEx::CopyBlockSize, 1, ENOSPC},
+        {"third chunk refused", 0, 3 * FileEx::CopyBlockSize, 3, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.path("b.bin"), {});
+        FileEx in(dir.path("a.bin"), wxFile::read);
+        FileEx out(dir.path("b.bin"), wxFile::read_write);
+        FileFaultsScope fault(c.failAt, c.error);
+        EXPECT_FALSE(out.CopyFrom(in, c.pos, c.count));
+        EXPECT_EQ(out.LastError(), c.error);
+    }
 }

@@ -1,0 +1,94 @@
+#include "tags/PackedStrings.h"
+
+#include <wx/debug.h>
+
+namespace {
+
+void put(std::string& out, std::uint32_t value)
+{
+    while (value >= 0x80) {
+        out.push_back(char((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(char(value));
+}
+
+std::uint32_t get(const std::string& in, std::size_t& pos)
+{
+    std::uint32_t value = 0;
+    for (int shift = 0; pos < in.size(); shift += 7) {
+        const auto byte = std::uint8_t(in[pos++]);
+        value |= std::uint32_t(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    return value;
+}
+
+void pack(std::string& out, const wxString& text)
+{
+    const wxStringCharType* chars = text.wx_str();
+    const std::size_t length = text.length();
+    put(out, std::uint32_t(length));
+    for (std::size_t i = 0; i < length; ++i)
+        put(out, std::uint32_t(chars[i]));
+}
+
+} // namespace
+
+void PackedStrings::clear()
+{
+    m_bytes.clear();
+    m_count = 0;
+}
+
+void PackedStrings::append(const wxString& text)
+{
+    pack(m_bytes, text);
+    ++m_count;
+}
+
+std::size_t PackedStrings::offsetOf(std::size_t i) const
+{
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < i; ++n) {
+        const std::uint32_t length = get(m_bytes, pos);
+        for (std::uint32_t c = 0; c < length; ++c)
+            get(m_bytes, pos);
+    }
+    return pos;
+}
+
+wxString PackedStrings::at(std::size_t i) const
+{
+    wxCHECK_MSG(i < m_count, wxString(), "i < size()");
+    std::size_t pos = offsetOf(i);
+    const std::uint32_t length = get(m_bytes, pos);
+    std::wstring text(length, L'\0');
+    for (std::uint32_t c = 0; c < length; ++c)
+        text[c] = wchar_t(get(m_bytes, pos));
+    return wxString(text);
+}
+
+void PackedStrings::set(std::size_t i, const wxString& text)
+{
+    wxCHECK_RET(i < m_count, "i < size()");
+    const std::size_t from = offsetOf(i);
+    const std::size_t to = offsetOf(i + 1);
+    std::string packed;
+    pack(packed, text);
+    m_bytes.replace(from, to - from, packed);
+}
+
+MemSize PackedStrings::memSize() const
+{
+    MemSize size = 0;
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < m_count; ++n) {
+        const std::uint32_t length = get(m_bytes, pos);
+        for (std::uint32_t c = 0; c < length; ++c)
+            get(m_bytes, pos);
+        size += ListedStringMemSize(length);
+    }
+    return size;
+}
