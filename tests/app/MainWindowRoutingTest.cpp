@@ -89,14 +89,17 @@ TEST_F(MainWindowRoutingTest, EveryIdentifierReachesItsHandler)
     const std::vector<Route> routes = {
         {wxID_ABOUT, "about box", send(wxID_ABOUT), [](T& t) { EXPECT_EQ(t.dialogs.aboutBoxes, 1); }},
         {ID_Menu_Help, "manual", [](T& t) {
-             if (wxFileExists(wxFileName(t.frame->appDir(), CommandHelp::ManualName).GetFullPath()))
+             // The manual lies beside the program, not beside the tests.
+             if (wxFileExists(wxFileName(t.frame->appDir(), CommandHelp::ManualName).GetFullPath())) {
                  t.command(ID_Menu_Help);
-             else
+             } else {
                  wxTEST_DIALOG(t.command(ID_Menu_Help), wxExpectModal<wxMessageDialog>(wxID_OK));
+             }
          },
          [](T& t) {
-             if (wxFileExists(wxFileName(t.frame->appDir(), CommandHelp::ManualName).GetFullPath()))
-                 ASSERT_EQ(t.launcher.started.size(), 1u);
+             if (wxFileExists(wxFileName(t.frame->appDir(), CommandHelp::ManualName).GetFullPath())) {
+                 EXPECT_EQ(t.launcher.started.size(), 1u);
+             }
          }},
         {ID_Menu_PlayFiles, "play", send(ID_Menu_PlayFiles), [](T& t) { EXPECT_FALSE(t.launcher.started.empty()); }},
         {ID_Menu_Playlist, "playlist dialog", send(ID_Menu_Playlist),
