@@ -124,6 +124,9 @@ public:
     void OnDeleleTag(wxCommandEvent& evt);
     void OnSyncTag(wxCommandEvent& evt);
     void OnGoUrl(wxCommandEvent& evt);
+    void OnPlay(wxCommandEvent& evt);
+    void OnApply(wxCommandEvent& evt);
+    void OnShowPage(wxCommandEvent& evt);
     void OnMoveRowsUp(wxCommandEvent& evt);
     void OnMoveRowsDown(wxCommandEvent& evt);
     void OnRemoveRows(wxCommandEvent& evt);
@@ -158,7 +161,6 @@ private:
     void OnColMove(wxGridEvent& evt);
     void OnContextMenu(wxContextMenuEvent& evt);
     void OnEnterKeyDown(wxKeyEvent& evt);
-    void OnPassOn(wxCommandEvent& evt);
 
     void buildCellMenu();
     void buildRowMenu();

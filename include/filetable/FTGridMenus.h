@@ -15,8 +15,3 @@ class wxMenuItem;
 wxMenuItem* BuildCellMenu(wxMenu* menu);
 void BuildRowMenu(wxMenu* menu);
 
-// Whether a text is an address the browser may be given: http or https only,
-// so that a value in a tag can never run a program or open a local file.
-bool IsWebAddress(const wxString& url);
-// Opens a web address in the browser, as one argument; false for any other text.
-bool OpenWebPage(const wxString& url);

@@ -1,6 +1,8 @@
 #include "filetable/FTGrid.h"
 
 #include "core/CommandGrid.h"
+#include "core/CommandMain.h"
+#include "core/CommandPlaylist.h"
 #include "core/CommandRows.h"
 #include "core/CommandTag.h"
 #include "core/CurrentFileHub.h"
@@ -11,6 +13,7 @@
 #include "core/WaitProgress.h"
 #include "filetable/FTColumnHeader.h"
 #include "app/Menu.h"
+#include "filetable/FTGridCellRenderer.h"
 #include "filetable/FTGridCellTextEditor.h"
 #include "filetable/FTGridMenus.h"
 #include "filetable/FTGridTable.h"
@@ -31,13 +34,6 @@
 
 #include <memory>
 #include <unordered_set>
-
-#if __has_include("filetable/FTGridCellRenderer.h")
-#include "filetable/FTGridCellRenderer.h"
-using DefaultCellRenderer = FTGridCellRenderer;
-#else
-using DefaultCellRenderer = wxGridCellStringRenderer;
-#endif
 
 namespace {
 
@@ -69,7 +65,7 @@ wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
     EVT_GRID_RANGE_SELECT(FTGrid::OnRangeSelect)
     EVT_GRID_COL_MOVE(FTGrid::OnColMove)
     EVT_CONTEXT_MENU(FTGrid::OnContextMenu)
-    EVT_MENU(ID_Menu_PlayFiles, FTGrid::OnPassOn)
+    EVT_MENU(ID_Menu_PlayFiles, FTGrid::OnPlay)
     EVT_MENU_RANGE(ID_Menu_CaseUpper, ID_Menu_CaseAllWords, FTGrid::OnChangeRegister)
     EVT_MENU_RANGE(ID_Menu_TrimStart, ID_Menu_UnderscoresToSpaces, FTGrid::OnModify)
     EVT_MENU_RANGE(ID_Menu_ChangeEnc_Min, ID_Menu_ChangeEnc_Max, FTGrid::OnChangeEncoding)
@@ -85,8 +81,8 @@ wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
     EVT_MENU_RANGE(ID_Menu_DeleteAllTags, ID_Menu_DeleteId3v2Tag, FTGrid::OnDeleleTag)
     EVT_MENU_RANGE(ID_Menu_SyncV1ToV2, ID_Menu_SyncMutual, FTGrid::OnSyncTag)
     EVT_MENU(ID_Menu_GoUrl, FTGrid::OnGoUrl)
-    EVT_MENU(ID_Menu_Apply, FTGrid::OnPassOn)
-    EVT_MENU_RANGE(ID_Menu_EditorWindow, ID_Menu_FillTagWindow, FTGrid::OnPassOn)
+    EVT_MENU(ID_Menu_Apply, FTGrid::OnApply)
+    EVT_MENU_RANGE(ID_Menu_EditorWindow, ID_Menu_FillTagWindow, FTGrid::OnShowPage)
     EVT_MENU(ID_Menu_RowUp, FTGrid::OnMoveRowsUp)
     EVT_MENU(ID_Menu_RowDown, FTGrid::OnMoveRowsDown)
     EVT_MENU(ID_Menu_DeleteRows, FTGrid::OnRemoveRows)
@@ -111,7 +107,7 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     m_onNoColumns = m_colHeader->noColumns.connect([this](bool none) { onNoColumns(none); });
 
     SetDefaultEditor(new FTGridCellTextEditor);
-    SetDefaultRenderer(new DefaultCellRenderer);
+    SetDefaultRenderer(new FTGridCellRenderer);
     SetDefaultCellOverflow(false);
     EnableDragGridSize(false);
     EnableDragRowSize(false);
@@ -891,11 +887,25 @@ void FTGrid::runFilesCommand(Command* command)
     UndoHistory::Instance()->add(command);
 }
 
-void FTGrid::OnPassOn(wxCommandEvent& evt)
+void FTGrid::OnPlay(wxCommandEvent&)
 {
-    // Playing and the processor pages belong to the main window.
-    endEdit();
-    evt.Skip();
+    PlayFilesCommand command;
+    command.execute();
+}
+
+void FTGrid::OnApply(wxCommandEvent&)
+{
+    CommandApply command;
+    command.execute();
+}
+
+void FTGrid::OnShowPage(wxCommandEvent& evt)
+{
+    switch (evt.GetId()) {
+    case ID_Menu_EditorWindow: CommandShowEditorWindow().execute(); break;
+    case ID_Menu_RenameWindow: CommandShowRenameWindow().execute(); break;
+    default: CommandShowFillTagWindow().execute(); break;
+    }
 }
 
 void FTGrid::OnChangeRegister(wxCommandEvent& evt)
@@ -1079,7 +1089,8 @@ void FTGrid::OnSyncTag(wxCommandEvent& evt)
 
 void FTGrid::OnGoUrl(wxCommandEvent&)
 {
-    OpenWebPage(m_url);
+    GoUrlCommand command(m_url);
+    command.execute();
 }
 
 void FTGrid::OnMoveRowsUp(wxCommandEvent&)

@@ -3,8 +3,6 @@
 #include "app/Menu.h"
 
 #include <wx/menu.h>
-#include <wx/uri.h>
-#include <wx/utils.h>
 
 wxMenuItem* BuildCellMenu(wxMenu* menu)
 {
@@ -57,23 +55,3 @@ void BuildRowMenu(wxMenu* menu)
     AppendMenuItem(menu, ID_Menu_FillTagWindow);
 }
 
-bool IsWebAddress(const wxString& url)
-{
-    const wxString lower = url.Lower();
-    if (!lower.StartsWith("http://") && !lower.StartsWith("https://"))
-        return false;
-    // No spaces or control characters: the address stays one address.
-    for (wxUniChar c : url)
-        if (c < 0x21 || c == 0x7F)
-            return false;
-    const wxURI uri(url);
-    return uri.HasServer() && !uri.GetServer().empty();
-}
-
-bool OpenWebPage(const wxString& url)
-{
-    const wxString address = url.Strip(wxString::both);
-    if (!IsWebAddress(address))
-        return false;
-    return wxLaunchDefaultBrowser(address);
-}

@@ -3,6 +3,11 @@
 #include "app/MenuIds.h"
 #include "filetable/FTGridMenus.h"
 
+#include "../core/CommandTestDoubles.h"
+#include "../core/FakeFileTable.h"
+
+#include <array>
+
 #include <wx/timer.h>
 
 namespace {
@@ -129,29 +134,21 @@ TEST_F(FTGridMenusTest, ColumnLabelMenuIsTheHeaderMenuOfTheClickedColumn)
     EXPECT_EQ(ctrl->m_colHeader->current()->clickedCol(), -1);
 }
 
-// A value in a tag decides what the browser is given: only web addresses.
-TEST(WebAddress, OnlyHttpAndHttpsAddressesAreOpened)
+// A value in a tag decides what the browser is given: only web addresses,
+// each as one argument.
+TEST_F(FTGridMenusTest, GoByUrlOpensOnlyWebAddresses)
 {
-    struct Case {
-        const char* url;
-        bool web;
-    };
-    const Case cases[] = {
-        {"https://example.com/zed", true},
-        {"HTTP://example.com", true},
-        {"http://example.com/a?b=c&d=e", true},
-        {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false},
-        {"ftp://example.com", false},
-        {"--new-window http://example.com", false},
-        {"http://example.com --incognito", false},
-        {"http://", false},
-        {"", false},
-        {"example.com", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsWebAddress(c.url), c.web) << c.url;
-    EXPECT_FALSE(OpenWebPage("file:///etc/passwd"));
+    RecordingLauncher launcher;
+    FakeShell shell;
+    ctrl->m_colHeader->current()->showColumn("Artist web page", true);
+    const int web = col(MP3FieldCode::ArtistWebPage);
+    for (int row : {0, 2}) {
+        rightClickCell(row, web);
+        command(ID_Menu_GoUrl);
+    }
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(shell.errors.size(), 1u);
+    EXPECT_EQ(launcher.started[0], (wxArrayString{2, std::array<const char*, 2>{"xdg-open", "https://example.com/zed"}.data()}));
 }
 
 // Set MIVOLT_SCREENSHOT_DIR to keep pictures of the table with a selection

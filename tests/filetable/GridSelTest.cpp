@@ -2,6 +2,8 @@
 
 #include "filetable/GridSel.h"
 
+#include "../core/FakeWaitProgress.h"
+
 #include <memory>
 #include <set>
 #include <utility>
@@ -188,4 +190,65 @@ TEST_F(FileTableTest, FileAndRowWalksTakeWholeRowsOnce)
     EXPECT_EQ(grid->firstSelectedRow(), 0);
     std::unique_ptr<SelRows> none(grid->createSelRows());
     EXPECT_EQ(none->size(), 0);
+}
+
+namespace {
+
+struct CountingFnums : FnumFunctor {
+    int count = 0;
+    void operator()(std::int32_t) override { ++count; }
+};
+
+struct CountingRows : RowFunctor {
+    int count = 0;
+    void operator()(std::int32_t) override { ++count; }
+};
+
+} // namespace
+
+// Long walks show the wait display at once above their threshold, report
+// progress by their step and end at Stop.
+TEST_F(FileTableTest, LongWalksShowTheWaitDisplayAndStop)
+{
+    folder = dir.path("many");
+    wxMkdir(wxString::FromUTF8(folder));
+    const fixture::Bytes bytes = mp3({"", "t", "a", "1"});
+    for (int i = 0; i < 501; ++i)
+        fixture::writeFile(folder + "/" + std::to_string(1000 + i) + ".mp3", bytes);
+    CommandFillCollection fill(wxString::FromUTF8(folder), false);
+    fill.execute();
+    ASSERT_EQ(grid->GetNumberRows(), 501);
+    const int lastCol = grid->GetNumberCols() - 1;
+
+    FakeWaitProgress wait;
+    grid->SelectBlock(0, 0, 499, lastCol);
+    {
+        GridSelRows rows(grid);
+        CountingRows counter;
+        rows.foreachRow(counter);
+        EXPECT_EQ(counter.count, 500);
+        EXPECT_EQ(wait.timesShown, 0) << "500 rows: only the timer may show it";
+    }
+    {
+        std::unique_ptr<SelFnums> files(grid->createSelFnums(-1, -1, WaitProcessing, nullptr));
+        CountingFnums counter;
+        files->foreachFnum(counter);
+        EXPECT_EQ(counter.count, 500);
+        EXPECT_EQ(wait.timesShown, 1) << "500 files reach the default threshold";
+        EXPECT_EQ(wait.reported, (std::vector<int>{100, 200, 300, 400, 500}));
+    }
+    wait.reported.clear();
+    grid->SelectAll();
+    {
+        GridSelRows rows(grid);
+        CountingRows counter;
+        wait.onYield = [](FakeWaitProgress& w) {
+            if (w.progress() >= 200)
+                w.stop();
+        };
+        rows.foreachRow(counter);
+        EXPECT_EQ(wait.timesShown, 2);
+        EXPECT_EQ(wait.reported, (std::vector<int>{0, 100, 200}));
+        EXPECT_EQ(counter.count, 201) << "Stop ends the walk after the item that saw it";
+    }
 }
