@@ -2,6 +2,7 @@
 
 #include "core/MemorySize.h"
 
+#include "tags/PictureBytes.h"
 #include "tags/PictureDecoder.h"
 #include "tags/PictureHeader.h"
 
@@ -54,6 +55,9 @@ public:
     // An embedded picture from its encoded bytes (an APIC frame, a download):
     // the bytes are kept as they are, whatever they hold.
     static Cover FromPictureData(const void* data, std::size_t size, const wxString& mimeType);
+    // An embedded picture whose bytes may still lie in its file (see
+    // PictureFile): they are read when first needed.
+    static Cover FromPictureBytes(std::shared_ptr<PictureBytes> bytes, const wxString& mimeType);
 
     Cover clone() const;
 
@@ -75,8 +79,20 @@ public:
     // the MIME type's format (kept from then on, so that later saves write the
     // same bytes). Empty for a linked picture or when nothing can be encoded.
     const Bytes& pictureData() const;
-    // Whether the encoded bytes were kept (read, or encoded once).
+    // Whether the encoded bytes were kept (read, or encoded once), in memory
+    // or still in the file.
     bool hasPictureData() const;
+    // Whether the kept bytes are in memory.
+    bool isPictureDataLoaded() const;
+    // Reads the kept bytes from the file if they are still there; false when
+    // that read failed (reported). True for a picture without kept bytes.
+    bool loadPictureData() const;
+    // Whether the two write the same encoded bytes; bytes that the two share
+    // are not read for it.
+    bool samePictureData(const Cover& other) const;
+    // other holds the same encoded bytes as this cover (a copy of the same
+    // frame): this cover shares other's instead of keeping its own.
+    void shareBytesOf(const Cover& other);
 
     // These change the shared data: every cover sharing it sees the change.
     void setPictureType(int type);

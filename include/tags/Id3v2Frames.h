@@ -68,7 +68,8 @@ public:
     wxString id() const { return m_header->id(); }
     int version() const { return m_header->version(); }
     const Id3v2FrameHeaderParser& header() const { return *m_header; }
-    const std::vector<std::uint8_t>& rawData() const { return m_rawData; }
+    // The body of a frame kept raw (or a subclass's own bytes).
+    virtual const std::vector<std::uint8_t>& rawData() const { return m_rawData; }
     std::uint32_t frameDataSize() const { return m_frameDataSize; }
     std::uint32_t minDataSize() const { return m_minDataSize; }
 
@@ -89,7 +90,7 @@ public:
     // terminated values) as its values; empty for a body without text.
     std::vector<wxString> rawTextValues() const;
     // The encoding byte of a raw text frame's body; 0 without a body.
-    std::uint8_t rawTextEncoding() const { return m_rawData.empty() ? 0 : m_rawData[0]; }
+    std::uint8_t rawTextEncoding() const { return rawData().empty() ? 0 : rawData()[0]; }
 
     // Moves the frame to an ID3v2.3 header with the identifier id: the status
     // flags take their ID3v2.3 bits, and the extra bytes of a frame kept raw
@@ -105,6 +106,9 @@ public:
 protected:
     virtual void parseValue(Id3TagDataInputStream& tagData);
     virtual void packValue(Id3TagDataOutputStream& tagData) const;
+    // A frame kept raw may leave its body in the file it is loaded from,
+    // rather than in m_rawData; true when it did.
+    virtual bool leaveRawInFile(const Id3TagDataInputStream& body) { return false; }
 
     std::unique_ptr<Id3v2FrameHeaderParser> m_header;
     MP3FieldCode m_code;
@@ -208,6 +212,13 @@ public:
     // The frame's picture, shared.
     const Cover& cover() const { return m_cover; }
     void setCover(const Cover& cover) { m_cover = cover; }
+    // A copy of source's frame: the picture (or the body of a frame kept
+    // raw) takes source's bytes, which are the same, instead of its own.
+    void shareBytesOf(const TagId3v2FrameAPIC& source);
+    // Kept raw (encrypted, or compressed data that does not inflate), the
+    // body of a frame loaded from a file stays there until it is needed, in
+    // the picture's place.
+    const std::vector<std::uint8_t>& rawData() const override;
 
     // "JPG" <-> "image/jpeg" and the like, for ID3v2.2 PIC frames.
     static wxString MimeFromImageFormat(const wxString& format);
@@ -216,6 +227,7 @@ public:
 protected:
     void parseValue(Id3TagDataInputStream& tagData) override;
     void packValue(Id3TagDataOutputStream& tagData) const override;
+    bool leaveRawInFile(const Id3TagDataInputStream& body) override;
 
     std::uint8_t m_encoding = 1;
     Cover m_cover;

@@ -135,13 +135,19 @@ public:
     // too large, cut by the end of the file), which a store leaves as it is.
     bool oldTagUnreadable() const { return m_oldTagUnreadable; }
 
+    // Reads the frame that starts at framePos in the data of the tag at the
+    // start of the file, as a load reads it (framePos counts after a whole-tag
+    // unsynchronisation is undone). None when the file holds no such tag or
+    // frame; error is then set when a read failed.
+    static std::unique_ptr<TagId3v2Frame> ReadFrameAt(FileEx& file, std::uint32_t framePos, int& error);
+
 private:
     enum class Header { Absent, Valid, Refused, Short };
     // Reads and checks the tag header at offset 0 with the strategy of its
     // version; the file then stands at the first byte of the tag data.
     // acceptCut: a tag that the end of the file cuts is valid (for a load,
     // which reads what is there), instead of refused.
-    Header readHeader(FileEx& file, std::unique_ptr<Id3v2TagParseStrategy>& strategy, bool acceptCut = false);
+    static Header readHeader(FileEx& file, std::unique_ptr<Id3v2TagParseStrategy>& strategy, bool acceptCut = false);
     bool parseTagData(FileEx& file);
     bool packTag(std::vector<std::uint8_t>& buffer);
 

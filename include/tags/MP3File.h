@@ -19,6 +19,7 @@
 #include <vector>
 
 class Mcdi;
+class PictureFile;
 class Ufid;
 
 // The direction of a tag synchronisation.
@@ -178,6 +179,8 @@ private:
     wxString m_givenPath;
     std::string m_nativePath;
     DiskIdentity m_identity;
+    // Where the pictures of the last read lie; none for a file without any.
+    std::shared_ptr<PictureFile> m_pictures;
     std::vector<wxString> m_fileFields; // codes 0-6
     wxFileOffset m_length = 0;
     std::int32_t m_duration = 0;

@@ -22,7 +22,7 @@ struct Cover::Data {
     wxString timestamp;
     std::uint32_t dataSize = 0;
     // The encoded picture; immutable once made, so clones may share it.
-    mutable std::shared_ptr<const Bytes> bytes;
+    mutable std::shared_ptr<PictureBytes> bytes;
 };
 
 const wxString Cover::LinkMime = "-->";
@@ -125,9 +125,18 @@ Cover Cover::FromPictureData(const void* data, std::size_t size, const wxString&
 {
     auto d = std::make_shared<Data>();
     const std::uint8_t* p = static_cast<const std::uint8_t*>(data);
-    d->bytes = std::make_shared<const Bytes>(p, p + size);
+    d->bytes = std::make_shared<PictureBytes>(Bytes(p, p + size));
     d->mimeType = mimeType;
     d->dataSize = std::uint32_t(size);
+    return Cover(d);
+}
+
+Cover Cover::FromPictureBytes(std::shared_ptr<PictureBytes> bytes, const wxString& mimeType)
+{
+    auto d = std::make_shared<Data>();
+    d->dataSize = bytes ? bytes->size() : 0;
+    d->bytes = std::move(bytes);
+    d->mimeType = mimeType;
     return Cover(d);
 }
 
@@ -173,8 +182,8 @@ Cover::Pixels Cover::image() const
         return nullptr;
     if (!m_data->image && m_data->bytes && !m_data->decodeTried && !isLinked()) {
         m_data->decodeTried = true;
-        const Bytes& b = *m_data->bytes;
-        m_data->image = decode(b, PictureHeader::Read(b.data(), b.size()), 0xFFFF, MaxDecodedPixels);
+        if (const Bytes* b = m_data->bytes->get())
+            m_data->image = decode(*b, PictureHeader::Read(b->data(), b->size()), 0xFFFF, MaxDecodedPixels);
     }
     return m_data->image;
 }
@@ -200,8 +209,8 @@ PictureSize Cover::dimensions() const
         return PictureSize();
     if (m_data->image)
         return PictureSize{m_data->image->width(), m_data->image->height()};
-    if (m_data->bytes) {
-        PictureHeader header = PictureHeader::Read(m_data->bytes->data(), m_data->bytes->size());
+    if (const Bytes* b = m_data->bytes ? m_data->bytes->get() : nullptr) {
+        PictureHeader header = PictureHeader::Read(b->data(), b->size());
         if (header.isOk())
             return PictureSize{header.width, header.height};
     }
@@ -210,7 +219,37 @@ PictureSize Cover::dimensions() const
 
 bool Cover::hasPictureData() const
 {
-    return m_data && m_data->bytes && !m_data->bytes->empty();
+    return m_data && m_data->bytes && m_data->bytes->size() > 0;
+}
+
+bool Cover::isPictureDataLoaded() const
+{
+    return m_data && m_data->bytes && m_data->bytes->isLoaded();
+}
+
+bool Cover::loadPictureData() const
+{
+    return !m_data || !m_data->bytes || m_data->bytes->get();
+}
+
+bool Cover::samePictureData(const Cover& other) const
+{
+    if (!hasPictureData() || !other.hasPictureData())
+        return false;
+    if (m_data->bytes == other.m_data->bytes)
+        return true;
+    if (m_data->bytes->size() != other.m_data->bytes->size())
+        return false;
+    const Bytes* a = m_data->bytes->get();
+    const Bytes* b = other.m_data->bytes->get();
+    return a && b && *a == *b;
+}
+
+void Cover::shareBytesOf(const Cover& other)
+{
+    wxCHECK_RET(m_data && other.m_data && other.m_data->bytes, "other.hasPictureData()");
+    wxASSERT_MSG(!m_data->bytes || m_data->bytes->size() == other.m_data->bytes->size(), "same bytes");
+    m_data->bytes = other.m_data->bytes;
 }
 
 const Cover::Bytes& Cover::pictureData() const
@@ -221,12 +260,13 @@ const Cover::Bytes& Cover::pictureData() const
     if (!m_data->bytes) {
         if (!m_data->image)
             return none;
-        auto bytes = std::make_shared<Bytes>(encode(*m_data->image, formatOfMime(m_data->mimeType)));
-        if (bytes->empty())
+        Bytes encoded = encode(*m_data->image, formatOfMime(m_data->mimeType));
+        if (encoded.empty())
             return none;
-        m_data->bytes = bytes;
+        m_data->bytes = std::make_shared<PictureBytes>(std::move(encoded));
     }
-    return *m_data->bytes;
+    const Bytes* bytes = m_data->bytes->get();
+    return bytes ? *bytes : none;
 }
 
 void Cover::setPictureType(int type)
@@ -324,8 +364,9 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
             logFileError(path, "Can not read the file", error);
         return false;
     }
-    auto bytes = std::make_shared<Bytes>(read.begin(), read.end());
-    PictureHeader header = PictureHeader::Read(bytes->data(), bytes->size());
+    auto bytes = std::make_shared<PictureBytes>(Bytes(read.begin(), read.end()));
+    const Bytes& loaded = *bytes->get();
+    PictureHeader header = PictureHeader::Read(loaded.data(), loaded.size());
     if (!header.isOk()) {
         wxLogError("'%s' : Impossible to load file.", path);
         return false;
@@ -341,12 +382,12 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
         // No handler decodes it: the picture is kept as its bytes, which a
         // save writes back unchanged, rather than dropped.
         d->bytes = bytes;
-        d->dataSize = std::uint32_t(bytes->size());
+        d->dataSize = bytes->size();
         d->mimeType = keptMime;
         m_data = d;
         return true;
     }
-    Pixels image = decode(*bytes, header, MaxSide, MaxDecodedPixels);
+    Pixels image = decode(loaded, header, MaxSide, MaxDecodedPixels);
     if (!image) {
         wxLogError("'%s' : Impossible to load file.", path);
         return false;
@@ -363,7 +404,7 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
     d->image = image;
     d->decodeTried = true;
     d->bytes = bytes;
-    d->dataSize = std::uint32_t(bytes->size());
+    d->dataSize = bytes->size();
     d->mimeType = PictureDecoder::Get()->mimeType(image->format());
     m_data = d;
     return true;
@@ -376,8 +417,8 @@ PictureFormat Cover::ownFormat() const
     // The bytes say what they are; the MIME type another program wrote beside
     // them may be wrong, and saving JPEG bytes as "x.png" would give a file no
     // viewer opens.
-    if (m_data->bytes) {
-        PictureHeader header = PictureHeader::Read(m_data->bytes->data(), m_data->bytes->size());
+    if (const Bytes* b = m_data->bytes ? m_data->bytes->get() : nullptr) {
+        PictureHeader header = PictureHeader::Read(b->data(), b->size());
         if (header.isOk() && handled(header.type))
             return header.type;
     }
@@ -407,13 +448,16 @@ bool Cover::saveToFile(const wxString& path) const
 
     const Bytes* out = nullptr;
     Bytes encoded;
-    if (m_data->bytes && !m_data->bytes->empty()) {
+    if (hasPictureData()) {
+        const Bytes* kept = m_data->bytes->get();
+        if (!kept)
+            return false;
         const PictureFormat own = ownFormat();
         bool same = target != PictureFormat::Invalid
                         ? own == target
                         : (own == PictureFormat::Invalid && !ext.empty() && ext == fileExtension().Lower());
         if (same)
-            out = m_data->bytes.get();
+            out = kept;
     }
     if (!out) {
         Pixels img = image();

@@ -5,6 +5,7 @@
 #include "tags/Id3TagDataOutputStream.h"
 #include "tags/Id3v2TagParser.h"
 #include "tags/Mcdi.h"
+#include "tags/PictureFile.h"
 #include "tags/Ufid.h"
 
 #include <wx/debug.h>
@@ -113,6 +114,12 @@ std::unique_ptr<TagId3v2Frame> TagId3v2Frame::clone()
         return nullptr;
     }
     copy->m_identity = m_identity;
+    // A picture's bytes never change in place: the copy shares them rather
+    // than keeping a second copy of every picture (an undo record of a tag).
+    const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(this);
+    auto* copied = dynamic_cast<TagId3v2FrameAPIC*>(copy.get());
+    if (apic && copied && isRaw() == copy->isRaw())
+        copied->shareBytesOf(*apic);
     return copy;
 }
 
@@ -149,8 +156,12 @@ bool TagId3v2Frame::keepRaw(const Id3TagDataInputStream& body)
         return false;
     m_code = MP3FieldCode::None;
     m_value.clear();
+    m_frameDataSize = body.bytesLeft();
+    if (leaveRawInFile(body)) {
+        m_rawData.clear();
+        return true;
+    }
     m_rawData.assign(body.current(), body.current() + body.bytesLeft());
-    m_frameDataSize = std::uint32_t(m_rawData.size());
     return true;
 }
 
@@ -249,7 +260,8 @@ void TagId3v2Frame::parseValue(Id3TagDataInputStream& tagData)
 
 void TagId3v2Frame::packValue(Id3TagDataOutputStream& tagData) const
 {
-    tagData.writeBytes(m_rawData.data(), std::uint32_t(m_rawData.size()));
+    const std::vector<std::uint8_t>& raw = rawData();
+    tagData.writeBytes(raw.data(), std::uint32_t(raw.size()));
 }
 
 void TagId3v2Frame::setRawData(std::vector<std::uint8_t> data)
@@ -261,10 +273,11 @@ void TagId3v2Frame::setRawData(std::vector<std::uint8_t> data)
 std::vector<wxString> TagId3v2Frame::rawTextValues() const
 {
     std::vector<wxString> values;
-    if (m_rawData.empty())
+    const std::vector<std::uint8_t>& raw = rawData();
+    if (raw.empty())
         return values;
-    const std::uint8_t encoding = m_rawData[0];
-    std::vector<std::uint8_t> body(m_rawData.begin() + 1, m_rawData.end());
+    const std::uint8_t encoding = raw[0];
+    std::vector<std::uint8_t> body(raw.begin() + 1, raw.end());
     Id3TagDataInputStream in(body);
     while (in.bytesLeft() > 0) {
         wxString value = in.readStringNT(in.bytesLeft(), encoding);
@@ -297,26 +310,27 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
         if (isRaw() && m_header->formatFlags()) {
             // A frame kept raw still holds the extras its flags announce, in
             // ID3v2.4 order: group, encryption method, data length.
+            const std::vector<std::uint8_t>& body = rawData();
             const bool group = m_header->hasGroupingId();
             const bool encrypted = m_header->isEncrypted();
             const bool compressed = m_header->isCompressed();
             const bool length = m_header->hasDataLengthIndicator();
             const std::size_t extras = (group ? 1 : 0) + (encrypted ? 1 : 0) + (length ? 4 : 0);
-            if (m_rawData.size() < extras)
+            if (body.size() < extras)
                 return false;
             std::size_t pos = 0;
-            const std::uint8_t groupId = group ? m_rawData[pos++] : 0;
-            const std::uint8_t method = encrypted ? m_rawData[pos++] : 0;
+            const std::uint8_t groupId = group ? body[pos++] : 0;
+            const std::uint8_t method = encrypted ? body[pos++] : 0;
             std::uint32_t dataLength = 0;
             if (length) {
-                dataLength = Id3TagDataInputStream::decodeSynchsafe(&m_rawData[pos]);
+                dataLength = Id3TagDataInputStream::decodeSynchsafe(&body[pos]);
                 pos += 4;
             } else if (compressed) {
                 // ID3v2.3 states the decompressed size of a compressed frame;
                 // written without its data length indicator, the frame tells
                 // it only by inflating, which encrypted data does not.
                 std::vector<std::uint8_t> inflated;
-                if (encrypted || !inflateFrame(m_rawData.data() + pos, std::uint32_t(m_rawData.size() - pos), 0,
+                if (encrypted || !inflateFrame(body.data() + pos, std::uint32_t(body.size() - pos), 0,
                                                inflated))
                     return false;
                 dataLength = std::uint32_t(inflated.size());
@@ -334,7 +348,7 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
                 format |= 0x20;
                 raw.push_back(groupId);
             }
-            raw.insert(raw.end(), m_rawData.begin() + std::ptrdiff_t(pos), m_rawData.end());
+            raw.insert(raw.end(), body.begin() + std::ptrdiff_t(pos), body.end());
             newRaw = true;
         }
     }
@@ -523,9 +537,19 @@ void TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
     if (tagData.failed())
         return;
     // The bytes are kept whatever they hold: a picture no handler decodes
-    // (WebP, an unknown MIME type) is still written back unchanged. They are
-    // copied once, from the tag's bytes into the picture's own.
-    Cover cover = linked ? Cover() : Cover::FromPictureData(tagData.current(), tagData.bytesLeft(), mime);
+    // (WebP, an unknown MIME type) is still written back unchanged. A load of
+    // a file leaves them there until they are needed, and a read of them from
+    // there gives them to the picture that asked; otherwise they are copied
+    // once, from the tag's bytes into the picture's own.
+    Cover cover;
+    if (!linked) {
+        if (PictureFile::Bytes* into = PictureFile::ReadTarget())
+            into->assign(tagData.current(), tagData.current() + tagData.bytesLeft());
+        else if (PictureFile::Loading* loading = PictureFile::Loading::Current())
+            cover = Cover::FromPictureBytes(loading->picture(tagData.bytesLeft()), mime);
+        else
+            cover = Cover::FromPictureData(tagData.current(), tagData.bytesLeft(), mime);
+    }
     if (linked) {
         const std::uint32_t urlBytes = tagData.bytesLeft();
         cover.setMimeType(mime);
@@ -537,6 +561,38 @@ void TagId3v2FrameAPIC::parseValue(Id3TagDataInputStream& tagData)
     cover.setPictureType(type);
     cover.setDescription(description);
     m_cover = std::move(cover);
+}
+
+bool TagId3v2FrameAPIC::leaveRawInFile(const Id3TagDataInputStream& body)
+{
+    PictureFile::Loading* loading = PictureFile::Loading::Current();
+    if (!loading)
+        return false;
+    m_cover = Cover::FromPictureBytes(loading->picture(body.bytesLeft(), true), wxString());
+    return true;
+}
+
+const std::vector<std::uint8_t>& TagId3v2FrameAPIC::rawData() const
+{
+    // Bytes given since (a conversion to ID3v2.3) are the body from then on.
+    if (isRaw() && m_rawData.empty() && m_cover.hasPictureData())
+        return m_cover.pictureData();
+    return m_rawData;
+}
+
+void TagId3v2FrameAPIC::shareBytesOf(const TagId3v2FrameAPIC& source)
+{
+    if (isRaw()) {
+        // Only a body that is still the one loaded is the picture's.
+        if (source.m_rawData.empty() && source.m_cover.hasPictureData() && m_rawData.size() ==
+                                                                                source.rawData().size()) {
+            m_rawData.clear();
+            m_cover = source.m_cover;
+        }
+        return;
+    }
+    if (source.m_cover.hasPictureData() && m_cover.hasPictureData() && !m_cover.isLinked())
+        m_cover.shareBytesOf(source.m_cover);
 }
 
 bool TagId3v2FrameAPIC::pack(Id3TagDataOutputStream& tagData)

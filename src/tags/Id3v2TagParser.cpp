@@ -1,5 +1,7 @@
 #include "tags/Id3v2TagParser.h"
 
+#include "tags/PictureFile.h"
+
 #include "tags/Id3TagDataInputStream.h"
 #include "tags/Id3TagDataOutputStream.h"
 #include "tags/Id3v2FrameFactory.h"
@@ -10,6 +12,7 @@
 
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -360,6 +363,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     const bool framesUnsynchronised = unsynchronised && !m_strategy->unsynchronisesWholeTag();
     const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver, m_cut);
 
+    PictureFile::Loading* pictures = PictureFile::Loading::Current();
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)
             break; // padding
@@ -367,12 +371,50 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         if (!frame)
             break;
         const std::uint32_t before = tagData.position();
+        // A picture is left in the file at the place of its frame.
+        if (pictures)
+            pictures->setFramePos(before);
         if (frame->parse(tagData, framesUnsynchronised, sizeForm))
             frames.push_back(std::move(frame));
         if (tagData.position() == before)
             break;
     }
     return true;
+}
+
+std::unique_ptr<TagId3v2Frame> Id3v2TagParser::ReadFrameAt(FileEx& file, std::uint32_t framePos, int& error)
+{
+    error = 0;
+    std::unique_ptr<Id3v2TagParseStrategy> strategy;
+    if (readHeader(file, strategy, true) != Header::Valid) {
+        error = file.LastError();
+        return nullptr;
+    }
+    const std::uint32_t dataSize = strategy->dataSize();
+    const std::uint32_t available =
+        strategy->cut() ? std::uint32_t(std::min<std::uint64_t>(dataSize, bytesBehind(file))) : dataSize;
+    // A buffer of its own: the thread's tag buffer may serve a load that asked
+    // for this picture.
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[available ? available : 1]);
+    if (!file.ReadExact(buffer.get(), available)) {
+        error = file.LastError() ? file.LastError() : EIO;
+        return nullptr;
+    }
+    Id3TagDataInputStream tagData(buffer.get(), available);
+    const bool unsynchronised = strategy->flags() & Id3v2HeaderUnsynchronisation;
+    if (unsynchronised && strategy->unsynchronisesWholeTag())
+        tagData.removeUnsynchronisation();
+    const bool framesUnsynchronised = unsynchronised && !strategy->unsynchronisesWholeTag();
+    // The size form is a fact of the whole tag, as the load found it.
+    const Id3v2FrameSizeForm sizeForm =
+        frameSizeForm(tagData.current(), tagData.size(), strategy->version(), strategy->cut());
+    if (framePos >= tagData.size() || tagData.size() - framePos < strategy->frameHeaderSize())
+        return nullptr;
+    tagData.skip(framePos);
+    std::unique_ptr<TagId3v2Frame> frame = strategy->createFrame(tagData);
+    if (!frame || !frame->parse(tagData, framesUnsynchronised, sizeForm))
+        return nullptr;
+    return frame;
 }
 
 bool Id3v2TagParser::store(FileEx& file)

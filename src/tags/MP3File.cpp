@@ -10,6 +10,7 @@
 #include "tags/TagFileWriter.h"
 #include "tags/Mcdi.h"
 #include "tags/MusicMatch.h"
+#include "tags/PictureFile.h"
 #include "tags/Ufid.h"
 
 #include <wx/debug.h>
@@ -241,7 +242,12 @@ bool MP3File::readFile(const wxString& cwd)
         // them is taken as a block of the end of the file.
         const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
         m_id3v1.load(file, id3v2End);
-        m_id3v2.load(file);
+        {
+            // The tag's pictures stay in the file until they are needed.
+            PictureFile::Loading pictures(m_nativePath, st);
+            m_id3v2.load(file);
+            m_pictures = pictures.file();
+        }
         findBlocks(file, id3v2End, m_id3v1);
 
         if (!SkipId3v2Tag(file))
@@ -360,6 +366,11 @@ bool MP3File::save()
                    FileNameConv::Display(fullPath()));
         return false;
     }
+
+    // Pictures still in the file are read now (those of undo records too):
+    // after the write they are no longer where the load found them.
+    if (m_pictures && !m_pictures->readAll())
+        return false;
 
     // Every byte to write, before the first write. A side whose old block
     // cannot be read is refused, and with it the whole save: a failed save

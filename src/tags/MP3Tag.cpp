@@ -468,9 +468,7 @@ bool sameCover(const Cover& a, const Cover& b)
     if (a.isLinked())
         return true;
     // A picture without encoded bytes was made from pixels since the load.
-    if (!a.hasPictureData() || !b.hasPictureData())
-        return false;
-    return &a.pictureData() == &b.pictureData() || a.pictureData() == b.pictureData();
+    return a.samePictureData(b);
 }
 
 } // namespace
@@ -557,6 +555,15 @@ bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
     if (m_written.known && m_written == current())
         return true;
 
+    // Pictures still in the file are read before the tag is laid out: one
+    // whose read fails would be left out of the new tag.
+    for (const Cover& cover : m_view.covers())
+        if (!cover.loadPictureData())
+            return false;
+    for (const auto& frame : m_rawView.frames())
+        if (const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(frame.get()))
+            if (!apic->cover().loadPictureData())
+                return false;
     UpdateRawTagView(m_rawView, m_view);
     // Copies made before (undo records) hold these frames as they were.
     for (const auto& frame : m_rawView.frames())

@@ -1,0 +1,189 @@
+// Loads a folder of MP3 files that each carry a large embedded picture, and
+// prints the time and the peak memory of the load two ways, each in a process
+// of its own so that each peak is its own:
+//   pictures left in the files  what a load does: the pictures stay where they
+//                               lie until something shows, copies or saves them
+//   pictures read at the load   the old way: every picture in memory from the
+//                               load on (each picture is read right behind the
+//                               load of its file, which costs a little more
+//                               time than the old load did: another open)
+// then the time to read every picture after the load, as showing them all does.
+//
+//   PictureLoadBench FOLDER                              measure the folder's *.mp3 files
+//   PictureLoadBench --generate FOLDER [N] [--picture-kb K]
+//                                                        first write N files (default 10000)
+//                                                        with a K KB picture (default 300)
+#include "tags/MP3File.h"
+
+#include "SyntheticMp3.h"
+
+#include <wx/filefn.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using synthetic::Bytes;
+
+std::uint64_t generate(const wxString& folder, int count, std::size_t pictureBytes)
+{
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::mt19937 rng(7);
+    std::uint64_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        const int version = i % 2 ? 4 : 3;
+        Bytes frames;
+        synthetic::append(frames, synthetic::frame("TIT2", synthetic::textBody("Title " + std::to_string(i)), version));
+        synthetic::append(frames, synthetic::frame("TPE1", synthetic::textBody("Artist"), version));
+        Bytes picture{0};
+        synthetic::append(picture, synthetic::text("image/jpeg"));
+        picture.push_back(0);
+        picture.push_back(3);
+        picture.push_back(0);
+        synthetic::append(picture, {0xFF, 0xD8, 0xFF, 0xE0});
+        while (picture.size() < pictureBytes)
+            picture.push_back(Bytes::value_type(rng() % 255)); // no 0xFF: no false sync inside
+        synthetic::append(frames, synthetic::frame("APIC", picture, version));
+        frames.resize(frames.size() + 1024, 0);
+        Bytes tag = synthetic::text("ID3");
+        tag.push_back(Bytes::value_type(version));
+        tag.push_back(0);
+        tag.push_back(0);
+        synthetic::append(tag, synthetic::size32(std::uint32_t(frames.size()), true));
+        synthetic::append(tag, frames);
+
+        const wxString path = wxString::Format("%s/track%05d.mp3", folder, i);
+        std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()));
+        const std::size_t audio = 16000;
+        synthetic::writeAudio(out, audio);
+        const Bytes v1 = synthetic::id3v1(i);
+        out.write(reinterpret_cast<const char*>(v1.data()), std::streamsize(v1.size()));
+        total += tag.size() + audio + v1.size();
+    }
+    return total;
+}
+
+struct Figures {
+    double loadSeconds = 0;
+    double readSeconds = 0;
+    double peakMB = 0;
+    int pictures = 0;
+};
+
+Figures run(const std::vector<wxString>& files, bool readAtLoad)
+{
+    Figures figures;
+    std::vector<std::unique_ptr<MP3File>> loaded;
+    loaded.reserve(files.size());
+    auto start = std::chrono::steady_clock::now();
+    for (const wxString& path : files) {
+        auto file = std::make_unique<MP3File>();
+        file->load(path);
+        if (readAtLoad)
+            for (int i = 0; i < file->id3v2().coversCount(); ++i)
+                file->getCover(Id3v2Tag, std::size_t(i)).loadPictureData();
+        loaded.push_back(std::move(file));
+    }
+    figures.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    figures.peakMB = usage.ru_maxrss / 1024.0;
+
+    start = std::chrono::steady_clock::now();
+    for (const auto& file : loaded)
+        for (int i = 0; i < file->id3v2().coversCount(); ++i)
+            figures.pictures += file->getCover(Id3v2Tag, std::size_t(i)).pictureData().empty() ? 0 : 1;
+    figures.readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return figures;
+}
+
+// The figures of a run in a child process: its peak memory is its own.
+bool runApart(const std::vector<wxString>& files, bool readAtLoad, Figures& figures)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::close(fds[0]);
+        const Figures f = run(files, readAtLoad);
+        const bool written = ::write(fds[1], &f, sizeof f) == ssize_t(sizeof f);
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    const bool read = ::read(fds[0], &figures, sizeof figures) == ssize_t(sizeof figures);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    wxLog::SetLogLevel(wxLOG_Error);
+    std::string folder;
+    int count = 10000;
+    std::size_t pictureKB = 300;
+    bool generateFirst = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--generate")
+            generateFirst = true;
+        else if (arg == "--picture-kb" && i + 1 < argc)
+            pictureKB = std::size_t(std::max(1, std::atoi(argv[++i])));
+        else if (folder.empty())
+            folder = arg;
+        else
+            count = std::atoi(argv[i]);
+    }
+    if (folder.empty()) {
+        std::fprintf(stderr, "usage: %s [--generate] FOLDER [N] [--picture-kb K]\n", argv[0]);
+        return 2;
+    }
+    if (generateFirst) {
+        const std::uint64_t bytes = generate(folder, count, pictureKB * 1000);
+        std::printf("generated %d files with a %zu KB picture, %.1f MB\n", count, pictureKB, bytes / 1e6);
+    }
+    const std::vector<wxString> files = synthetic::mp3Files(folder);
+    if (files.empty()) {
+        std::fprintf(stderr, "no .mp3 files in %s\n", folder.c_str());
+        return 1;
+    }
+    wxSetWorkingDirectory(folder);
+
+    // Warms the page cache: both runs then load warm files.
+    Figures warm;
+    if (!runApart(files, false, warm)) {
+        std::fprintf(stderr, "the warm-up run failed\n");
+        return 1;
+    }
+    for (const bool readAtLoad : {true, false}) {
+        Figures f;
+        if (!runApart(files, readAtLoad, f)) {
+            std::fprintf(stderr, "a run failed\n");
+            return 1;
+        }
+        std::printf("%-28s %zu files: load %.3f s (%.0f files/s), peak memory %.1f MB; reading the %d pictures "
+                    "afterwards %.3f s\n",
+                    readAtLoad ? "pictures read at the load:" : "pictures left in the files:", files.size(),
+                    f.loadSeconds, files.size() / f.loadSeconds, f.peakMB, f.pictures, f.readSeconds);
+    }
+    return 0;
+}

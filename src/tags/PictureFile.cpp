@@ -1,0 +1,147 @@
+#include "tags/PictureFile.h"
+
+#include "tags/FileEx.h"
+#include "tags/FileNameConv.h"
+#include "tags/Id3v2Frames.h"
+#include "tags/Id3v2TagParser.h"
+#include "tags/PictureBytes.h"
+
+#include <wx/log.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+thread_local PictureFile::Loading* t_loading = nullptr;
+
+thread_local PictureFile::Bytes* t_readInto = nullptr;
+
+// A read of a picture parses its frame on its own, and the frame's picture
+// goes straight into the caller's bytes: no load may leave it in the file,
+// and no cover keeps a copy of its own for a moment.
+class ReadingInto {
+public:
+    explicit ReadingInto(PictureFile::Bytes& out) : m_loading(t_loading), m_into(t_readInto)
+    {
+        t_loading = nullptr;
+        t_readInto = &out;
+    }
+    ~ReadingInto()
+    {
+        t_loading = m_loading;
+        t_readInto = m_into;
+    }
+
+private:
+    PictureFile::Loading* m_loading;
+    PictureFile::Bytes* m_into;
+};
+
+} // namespace
+
+PictureFile::PictureFile(std::string nativePath, const struct stat& st)
+    : m_path(std::move(nativePath)), m_size(st.st_size), m_mtime(st.st_mtim)
+{
+}
+
+PictureFile::Bytes* PictureFile::ReadTarget()
+{
+    return t_readInto;
+}
+
+bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, bool rawBody, Bytes& out) const
+{
+    auto shown = [this] { return FileNameConv::Display(FileNameConv::Decode(m_path)); };
+    auto changed = [&shown] {
+        wxLogError("'%s' : the file was changed by another program since it was read; rescan it", shown());
+        return false;
+    };
+    auto failed = [&shown](int error) {
+        wxLogError("'%s' : the picture cannot be read from the file (%s).", shown(),
+                   std::strerror(error ? error : EIO));
+        return false;
+    };
+    FileEx file;
+    struct stat st;
+    if (!file.OpenRegular(m_path, false, st)) {
+        const int error = file.LastError();
+        // A file that is gone or is no longer a file was changed all the same.
+        if (error == ENOENT || error == EISDIR || error == EINVAL)
+            return changed();
+        return failed(error);
+    }
+    if (st.st_size != m_size || st.st_mtim.tv_sec != m_mtime.tv_sec || st.st_mtim.tv_nsec != m_mtime.tv_nsec)
+        return changed();
+
+    Bytes bytes;
+    std::unique_ptr<TagId3v2Frame> frame;
+    int error = 0;
+    {
+        ReadingInto into(bytes);
+        frame = Id3v2TagParser::ReadFrameAt(file, framePos, error);
+    }
+    if (!frame && error)
+        return failed(error);
+    // The same size and time, other bytes (a writer that kept both): no
+    // picture frame there, or one of another size.
+    const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(frame.get());
+    if (!apic || apic->isRaw() != rawBody)
+        return changed();
+    if (rawBody)
+        bytes = apic->rawData();
+    if (bytes.size() != size)
+        return changed();
+    out = std::move(bytes);
+    return true;
+}
+
+void PictureFile::add(const std::shared_ptr<PictureBytes>& picture)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pictures.push_back(picture);
+}
+
+bool PictureFile::readAll()
+{
+    std::vector<std::shared_ptr<PictureBytes>> held;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& weak : m_pictures)
+            if (auto picture = weak.lock())
+                held.push_back(std::move(picture));
+    }
+    // The first failure was reported; the others would only repeat it.
+    for (const auto& picture : held)
+        if (!picture->get())
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- Loading
+
+PictureFile::Loading::Loading(const std::string& nativePath, const struct stat& st)
+    : m_path(nativePath), m_stat(st), m_outer(t_loading)
+{
+    t_loading = this;
+}
+
+PictureFile::Loading::~Loading()
+{
+    t_loading = m_outer;
+}
+
+PictureFile::Loading* PictureFile::Loading::Current()
+{
+    return t_loading;
+}
+
+std::shared_ptr<PictureBytes> PictureFile::Loading::picture(std::uint32_t size, bool rawBody)
+{
+    // Most files of a folder have no picture: the file is made for the first.
+    if (!m_file)
+        m_file = std::make_shared<PictureFile>(m_path, m_stat);
+    auto picture = std::make_shared<PictureBytes>(m_file, m_framePos, size, rawBody);
+    m_file->add(picture);
+    return picture;
+}
