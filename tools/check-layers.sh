@@ -37,9 +37,12 @@ if hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]${gui}" "
     status=1
 fi
 
-# 2. What the model's programs load: no GTK, no wxWidgets GUI library.
+# 2. What the model's programs load: no GTK, no wxWidgets GUI library. The
+# benchmarks of the windows are the windows' own programs.
+window_benches=(FileTableBench)
 programs=()
 for p in "$build"/tests/{support,tags,core,settings}_tests "$build"/bench/*; do
+    [[ " ${window_benches[*]} " == *" $(basename "$p") "* ]] && continue
     [ -f "$p" ] && [ -x "$p" ] && programs+=("$p")
 done
 if [ ${#programs[@]} -eq 0 ]; then

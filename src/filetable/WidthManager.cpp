@@ -4,8 +4,50 @@
 #include "filetable/ColumnsManager.h"
 
 #include <wx/config.h>
+#include <wx/dcclient.h>
 #include <wx/debug.h>
 #include <wx/grid.h>
+
+#include <algorithm>
+
+namespace {
+
+// A column fitted to its label and to the rows the grid shows, never to every
+// row: the table of a large folder reads only the values it draws. Rows
+// scrolled into view later keep the width.
+constexpr int MaxMeasuredRows = 100;
+constexpr int LabelMargin = 24; // the header's padding and the sort arrow
+
+// The attribute wxGrid draws a cell with, its defaults filled in; wxGrid
+// keeps the accessor protected.
+struct CellAttrAccess : wxGrid {
+    using wxGrid::GetCellAttrPtr;
+};
+constexpr wxGridCellAttrPtr (wxGrid::*CellAttrOf)(int, int) const = &CellAttrAccess::GetCellAttrPtr;
+
+void autoSizeColumn(wxGrid* grid, int col)
+{
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetLabelFont());
+    int width = dc.GetTextExtent(grid->GetColLabelValue(col)).x + LabelMargin;
+    const int rows = grid->GetNumberRows();
+    if (rows > 0) {
+        int x, top;
+        grid->CalcUnscrolledPosition(0, 0, &x, &top);
+        const int first = std::max(0, grid->YToRow(top));
+        const int height = grid->GetGridWindow()->GetClientSize().y;
+        const int shown = height > 0 ? height / std::max(1, grid->GetDefaultRowSize()) + 2 : MaxMeasuredRows;
+        const int last = std::min(rows, first + std::min(shown, MaxMeasuredRows));
+        for (int row = first; row < last; ++row) {
+            wxGridCellAttrPtr attr = (grid->*CellAttrOf)(row, col);
+            wxGridCellRendererPtr renderer = attr->GetRendererPtr(grid, row, col);
+            width = std::max(width, renderer->GetBestSize(*grid, *attr, dc, row, col).x + 6);
+        }
+    }
+    grid->SetColSize(col, width);
+}
+
+} // namespace
 
 WidthManager::WidthManager(wxGrid* grid, ColumnsManager& manager, const wxString& name)
     : m_grid(grid)
@@ -41,9 +83,10 @@ void WidthManager::setAutosize(bool on)
     m_autosize = on;
     if (!on)
         return;
-    m_grid->AutoSizeColumns(false);
-    for (int v = 0; v < m_manager->visCount(); ++v)
+    for (int v = 0; v < m_manager->visCount() && v < m_grid->GetNumberCols(); ++v) {
+        autoSizeColumn(m_grid, v);
         m_manager->visCol(v)->width = m_grid->GetColSize(v);
+    }
 }
 
 void WidthManager::sizeByDefault()
@@ -58,7 +101,7 @@ void WidthManager::sizeByDefault()
 void WidthManager::sizeColumn(int visIndex)
 {
     if (m_autosize)
-        m_grid->AutoSizeColumn(visIndex, false);
+        autoSizeColumn(m_grid, visIndex);
     else
         m_grid->SetColSize(visIndex, m_manager->visCol(visIndex)->width);
 }

@@ -1,0 +1,1168 @@
+#include "filetable/FTGrid.h"
+
+#include "core/CommandGrid.h"
+#include "core/CommandMain.h"
+#include "core/CommandPlaylist.h"
+#include "core/CommandRows.h"
+#include "core/CommandTag.h"
+#include "core/CurrentFileHub.h"
+#include "core/FilesChanger.h"
+#include "core/TagClipboard.h"
+#include "core/TagModeHolder.h"
+#include "core/UndoHistory.h"
+#include "core/WaitProgress.h"
+#include "filetable/FTColumnHeader.h"
+#include "app/Menu.h"
+#include "filetable/FTGridCellRenderer.h"
+#include "filetable/FTGridCellTextEditor.h"
+#include "filetable/FTGridMenus.h"
+#include "filetable/FTGridTable.h"
+#include "filetable/FTRowHeader.h"
+#include "filetable/GridSel.h"
+#include "tags/Id3v2TagView.h"
+#include "tags/Mcdi.h"
+#include "tags/MP3File.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/headerctrl.h>
+#include <wx/dcclient.h>
+#include <wx/dnd.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <unordered_set>
+
+namespace {
+
+// A cell edit ended by a change of the tag mode is written in the mode it was
+// typed in, not in the new one.
+class EditAssignValue : public CommandAssignValue {
+public:
+    EditAssignValue(SelFields* sel, const wxString& value, TagMode mode) : CommandAssignValue(sel, value)
+    {
+        m_tagMode = mode;
+    }
+};
+
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
+    EVT_CHAR(FTGrid::OnChar)
+    EVT_KEY_DOWN(FTGrid::OnKeyDown)
+    EVT_KEY_UP(FTGrid::OnKeyUp)
+    EVT_GRID_CELL_LEFT_CLICK(FTGrid::OnCellLeftClick)
+    EVT_GRID_CELL_LEFT_DCLICK(FTGrid::OnCellLeftDClick)
+    EVT_GRID_CELL_RIGHT_CLICK(FTGrid::OnCellRightClick)
+    EVT_GRID_LABEL_LEFT_CLICK(FTGrid::OnLabelLeftClick)
+    EVT_GRID_LABEL_RIGHT_CLICK(FTGrid::OnLabelRightClick)
+    EVT_GRID_SELECT_CELL(FTGrid::OnSelectCell)
+    EVT_GRID_CELL_CHANGED(FTGrid::OnCellChanged)
+    EVT_GRID_CELL_CHANGING(FTGrid::OnCellChanging)
+    EVT_GRID_RANGE_SELECT(FTGrid::OnRangeSelect)
+    EVT_GRID_COL_MOVE(FTGrid::OnColMove)
+    EVT_CONTEXT_MENU(FTGrid::OnContextMenu)
+    EVT_MENU(ID_Menu_PlayFiles, FTGrid::OnPlay)
+    EVT_MENU_RANGE(ID_Menu_CaseUpper, ID_Menu_CaseAllWords, FTGrid::OnChangeRegister)
+    EVT_MENU_RANGE(ID_Menu_TrimStart, ID_Menu_UnderscoresToSpaces, FTGrid::OnModify)
+    EVT_MENU_RANGE(ID_Menu_ChangeEnc_Min, ID_Menu_ChangeEnc_Max, FTGrid::OnChangeEncoding)
+    EVT_MENU(wxID_CUT, FTGrid::OnCut)
+    EVT_MENU(wxID_COPY, FTGrid::OnCopy)
+    EVT_MENU(wxID_PASTE, FTGrid::OnPaste)
+    EVT_MENU(wxID_CLEAR, FTGrid::OnDelete)
+    EVT_MENU(ID_Menu_RowNumber, FTGrid::OnRowNumber)
+    EVT_MENU(ID_Menu_RelNumber, FTGrid::OnRelNumber)
+    EVT_MENU(ID_Menu_CutTag, FTGrid::OnCutTag)
+    EVT_MENU(ID_Menu_CopyTag, FTGrid::OnCopyTag)
+    EVT_MENU(ID_Menu_PasteTag, FTGrid::OnPasteTag)
+    EVT_MENU_RANGE(ID_Menu_DeleteAllTags, ID_Menu_DeleteId3v2Tag, FTGrid::OnDeleleTag)
+    EVT_MENU_RANGE(ID_Menu_SyncV1ToV2, ID_Menu_SyncMutual, FTGrid::OnSyncTag)
+    EVT_MENU(ID_Menu_GoUrl, FTGrid::OnGoUrl)
+    EVT_MENU(ID_Menu_Apply, FTGrid::OnApply)
+    EVT_MENU_RANGE(ID_Menu_EditorWindow, ID_Menu_FillTagWindow, FTGrid::OnShowPage)
+    EVT_MENU(ID_Menu_RowUp, FTGrid::OnMoveRowsUp)
+    EVT_MENU(ID_Menu_RowDown, FTGrid::OnMoveRowsDown)
+    EVT_MENU(ID_Menu_DeleteRows, FTGrid::OnRemoveRows)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColumnHeader* colHeader,
+               FTRowHeader* rowHeader, const wxString& name)
+    : wxGrid(parent, wxID_ANY, pos, size, wxWANTS_CHARS | wxBORDER_NONE, name),
+      m_colHeader(colHeader),
+      m_rowHeader(rowHeader),
+      m_cellMenu(new wxMenu),
+      m_rowMenu(new wxMenu),
+      m_tagMode(TagModeHolder::Instance()->mode())
+{
+    TagModeHolder::ModeSignal& modeSignal = TagModeHolder::Instance()->sigModeChanged();
+    m_onModeChanging = modeSignal.connect([this](TagMode mode) { onTagModeChanging(mode); }, boost::signals2::at_front);
+    m_onModeChanged = modeSignal.connect([this](TagMode mode) { onTagModeChanged(mode); });
+    m_colHeader->v1()->setGrid(this);
+    m_colHeader->v2()->setGrid(this);
+    Bind(wxEVT_GRID_COL_SIZE, &FTColumnHeader::onColSize, m_colHeader);
+    m_onNoColumns = m_colHeader->noColumns.connect([this](bool none) { onNoColumns(none); });
+
+    SetDefaultEditor(new FTGridCellTextEditor);
+    SetDefaultRenderer(new FTGridCellRenderer);
+    SetDefaultCellOverflow(false);
+    EnableDragGridSize(false);
+    EnableDragRowSize(false);
+    SetSelectionBackground(wxColour(255, 255, 128));
+    SetSelectionForeground(wxColour("BLACK"));
+    SetGridLineColour(wxColour("LIGHT GREY"));
+    SetRowLabelAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+    SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+    wxFont labelFont = GetLabelFont();
+    labelFont.SetWeight(wxFONTWEIGHT_NORMAL);
+    SetLabelFont(labelFont);
+    const int h = GetCharHeight();
+    SetDefaultRowSize(h + 8, true);
+    SetColLabelSize(h + 8);
+    UseNativeColHeader(true);
+    // The native header starts a column drag on the press, before any label
+    // click reaches the grid: Alt decides there whether labels may move.
+    GetGridColHeader()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& evt) {
+        EnableDragColMove(evt.AltDown());
+        evt.Skip();
+    });
+
+    buildCellMenu();
+    buildRowMenu();
+    setEncodingItem(m_tagMode);
+}
+
+FTGrid::~FTGrid()
+{
+    m_onNoColumns.disconnect();
+    m_onModeChanging.disconnect();
+    m_onModeChanged.disconnect();
+    delete m_rowMenu;
+    delete m_cellMenu;
+}
+
+FTColumnHeaderBase* FTGrid::currentBase() const
+{
+    return m_colHeader->current();
+}
+
+// ---------------------------------------------------------------- table
+
+void FTGrid::reloadTable(FTGridTable* table, int row)
+{
+    m_table = table;
+    SetTable(table, false, wxGridSelectCells);
+    currentBase()->fitSize();
+    currentBase()->applyColumnAttrs();
+    if (GetNumberRows() > 0) {
+        // Wide enough for the longest label, its unsaved mark included.
+        SetRowLabelSize(GetTextExtent(wxString::Format("%d *", GetNumberRows())).x + 12);
+        const int r = row >= 0 && row < GetNumberRows() ? row : 0;
+        if (GetNumberCols() > 0)
+            moveCursor(r, 0);
+    } else {
+        SetRowLabelSize(15);
+        FilesChanger::Instance()->setCurrentFile(-1);
+    }
+    onNoColumns(GetNumberCols() == 0);
+    ForceRefresh();
+}
+
+void FTGrid::reloadTable(int row)
+{
+    reloadTable(m_table, row);
+}
+
+bool FTGrid::clearTable()
+{
+    if (!m_table || GetNumberRows() == 0)
+        return false;
+    endEdit();
+    m_rowHeader->clear();
+    ClearGrid();
+    SetTable(m_table, false, wxGridSelectCells);
+    currentBase()->fitSize();
+    currentBase()->applyColumnAttrs();
+    FilesChanger::Instance()->setCurrentFile(-1);
+    return true;
+}
+
+void FTGrid::RefreshCell(int row, int col)
+{
+    if (row == -1 || col == -1)
+        return;
+    wxCHECK_RET(row >= 0 && row < GetNumberRows(), "row >= 0 && row < GetNumberRows()");
+    wxCHECK_RET(col >= 0 && col < GetNumberCols(), "col >= 0 && col < GetNumberCols()");
+    if (GetTable()) {
+        if (!IsVisible(row, col, false))
+            return;
+        if (!GetBatchCount()) {
+            wxRect rect = CellToRect(row, col);
+            CalcScrolledPosition(rect.x, rect.y, &rect.x, &rect.y);
+            GetGridWindow()->RefreshRect(rect);
+        }
+    }
+    if (row == GetGridCursorRow() && col == GetGridCursorCol() && IsCellEditControlShown()) {
+        HideCellEditControl();
+        ShowCellEditControl();
+    }
+    RefreshRowLabel(row);
+}
+
+void FTGrid::RefreshRow(int row)
+{
+    if (row == -1)
+        return;
+    if (GetNumberCols() > 0 && GetTable()) {
+        wxCHECK_RET(row >= 0 && row < GetNumberRows(), "row >= 0 && row < GetNumberRows()");
+        if (!GetBatchCount()) {
+            int x, y;
+            CalcScrolledPosition(0, GetRowTop(row), &x, &y);
+            GetGridWindow()->RefreshRect(wxRect(0, y, GetGridWindow()->GetClientSize().x, GetRowHeight(row)));
+        }
+        if (row == GetGridCursorRow() && IsCellEditControlShown()) {
+            HideCellEditControl();
+            ShowCellEditControl();
+        }
+    }
+    RefreshRowLabel(row);
+}
+
+void FTGrid::RefreshRowLabel(int row)
+{
+    if (row == -1 || !GetTable() || GetBatchCount())
+        return;
+    wxCHECK_RET(row >= 0 && row < GetNumberRows(), "row >= 0 && row < GetNumberRows()");
+    if (GetRowHeight(row) <= 0)
+        return;
+    int x, y;
+    CalcScrolledPosition(0, GetRowTop(row), &x, &y);
+    GetGridRowLabelWindow()->RefreshRect(wxRect(0, y, GetRowLabelSize(), GetRowHeight(row)));
+}
+
+void FTGrid::endEdit()
+{
+    if (!IsCellEditControlEnabled())
+        return;
+    // Saving first: disabling alone may drop what was typed.
+    SaveEditControlValue();
+    DisableCellEditControl();
+}
+
+void FTGrid::updateCurrentFile()
+{
+    FilesChanger* changer = FilesChanger::Instance();
+    const int row = GetGridCursorRow();
+    if (GetNumberRows() > 0 && row != -1 && GetGridCursorCol() != -1) {
+        const int fnum = fnumOfRow(row);
+        if (CurrentFileHub::Instance()->fnum() != fnum)
+            changer->setCurrentFile(fnum);
+    } else {
+        changer->setCurrentFile(-1);
+    }
+}
+
+void FTGrid::onNoColumns(bool none)
+{
+    if (none) {
+        FilesChanger::Instance()->setCurrentFile(-1);
+        SetGridCursor(-1, -1);
+        ClearSelection();
+        noColumns(true);
+        return;
+    }
+    if (GetNumberRows() > 0) {
+        if (GetGridCursorRow() == -1 || GetGridCursorCol() == -1)
+            SetGridCursor(0, 0);
+        FilesChanger::Instance()->setCurrentFile(fnumOfRow(GetGridCursorRow()));
+    }
+    noColumns(false);
+}
+
+void FTGrid::onTagModeChanging(TagMode)
+{
+    // Runs before the column header switches sets: the edit still belongs to
+    // the column and the mode it was opened in.
+    if (IsCellEditControlEnabled())
+        endEdit();
+}
+
+void FTGrid::onTagModeChanged(TagMode mode)
+{
+    m_tagMode = mode;
+    if (GetNumberRows() == 0)
+        return;
+    reloadTable(m_table, GetGridCursorRow());
+    setEncodingItem(mode);
+}
+
+void FTGrid::setEncodingItem(TagMode mode)
+{
+    if (!m_encodingItem)
+        return;
+    m_encodingItem->Enable(mode != GeneralTag);
+    m_encodingItem->SetItemLabel(mode == Id3v2Tag ? "Change &Charset" : "Change &Encoding");
+}
+
+MP3File* FTGrid::file(int row) const
+{
+    return FilesChanger::Instance()->file(fnumOfRow(row));
+}
+
+std::vector<int> FTGrid::selectedRows() const
+{
+    std::vector<int> rows;
+    const int cols = GetNumberCols();
+    const int count = GetNumberRows();
+    if (cols == 0 || count == 0)
+        return rows;
+    std::vector<bool> seen(std::size_t(count), false);
+    for (const wxGridBlockCoords& b : GetSelectedBlocks()) {
+        if (b.GetLeftCol() != 0 || b.GetRightCol() != cols - 1)
+            continue;
+        for (int row = b.GetTopRow(); row <= b.GetBottomRow(); ++row)
+            if (!seen[std::size_t(row)]) {
+                seen[std::size_t(row)] = true;
+                rows.push_back(row);
+            }
+    }
+    return rows;
+}
+
+bool FTGrid::isRowSelected(int row) const
+{
+    const int cols = GetNumberCols();
+    for (const wxGridBlockCoords& b : GetSelectedBlocks())
+        if (b.GetLeftCol() == 0 && b.GetRightCol() == cols - 1 && row >= b.GetTopRow() && row <= b.GetBottomRow())
+            return true;
+    return false;
+}
+
+bool FTGrid::isColSelected(int col) const
+{
+    const int rows = GetNumberRows();
+    for (const wxGridBlockCoords& b : GetSelectedBlocks())
+        if (b.GetTopRow() == 0 && b.GetBottomRow() == rows - 1 && col >= b.GetLeftCol() && col <= b.GetRightCol())
+            return true;
+    return false;
+}
+
+int FTGrid::firstSelectedRow() const
+{
+    const int rows = GetNumberRows();
+    int first = GetGridCursorRow();
+    for (const wxGridBlockCoords& b : GetSelectedBlocks()) {
+        if (rows > 0 && b.GetTopRow() == 0 && b.GetBottomRow() == rows - 1)
+            return 0;
+        if (first == -1 || b.GetTopRow() < first)
+            first = b.GetTopRow();
+    }
+    return first;
+}
+
+// ---------------------------------------------------------------- selections
+
+GridSelCursor* FTGrid::createSelCursor()
+{
+    return new GridSelCursor(this);
+}
+
+GridSelFields* FTGrid::createSelFields()
+{
+    return new GridSelFields(this);
+}
+
+SelFnums* FTGrid::createSelFnums(int threshold, int step, int waitKind, StopFunctor* stopFunctor)
+{
+    return new GridSelFnums(this, threshold, step, waitKind, stopFunctor);
+}
+
+SelFnums* FTGrid::createSelFnumsWithoutWait()
+{
+    return new GridSelFnumsWithoutWait(this);
+}
+
+GridSelAllFnums* FTGrid::createSelAllFnums(int threshold, int step)
+{
+    return new GridSelAllFnums(this, threshold, step);
+}
+
+SelFnums* FTGrid::createSelCurFnum()
+{
+    return new GridSelCurFnum(this);
+}
+
+SelRows* FTGrid::createSelRows()
+{
+    return new GridSelRows(this);
+}
+
+SelRows* FTGrid::createSelCurRow()
+{
+    return new GridSelCurRow(this);
+}
+
+// ---------------------------------------------------------------- FileTable
+
+int FTGrid::rowCount() const
+{
+    return int(m_rowHeader->m_fnums.size());
+}
+
+std::int32_t FTGrid::fnumOfRow(int row) const
+{
+    return m_rowHeader->m_fnums[std::size_t(row)];
+}
+
+std::int32_t FTGrid::rowOf(std::int32_t fnum)
+{
+    m_rowHeader->updateRows();
+    if (fnum < 0 || std::size_t(fnum) >= m_rowHeader->m_rows.size())
+        return -1;
+    return m_rowHeader->m_rows[std::size_t(fnum)];
+}
+
+void FTGrid::resetSort()
+{
+    resetSortSignal();
+}
+
+void FTGrid::resetRows()
+{
+    m_rowHeader->reset();
+}
+
+void FTGrid::refreshAll()
+{
+    ForceRefresh();
+}
+
+void FTGrid::selectCursorRow()
+{
+    if (GetGridCursorRow() != -1)
+        SelectRow(GetGridCursorRow(), false);
+}
+
+int FTGrid::colCount() const
+{
+    return GetNumberCols();
+}
+
+MP3FieldCode FTGrid::fieldCodeOfCol(int col) const
+{
+    return m_colHeader->current()->colMgr().visCol(col)->code;
+}
+
+bool FTGrid::isColReadOnly(int col) const
+{
+    return m_colHeader->current()->colMgr().visCol(col)->readOnly;
+}
+
+wxString FTGrid::cellText(int row, int col) const
+{
+    return const_cast<FTGrid*>(this)->GetCellValue(row, col);
+}
+
+int FTGrid::cursorRow() const
+{
+    return GetGridCursorRow();
+}
+
+int FTGrid::cursorCol() const
+{
+    return GetGridCursorCol();
+}
+
+void FTGrid::goToCell(int row, int col)
+{
+    moveCursor(row, col);
+}
+
+bool FTGrid::isInSelection(int row, int col) const
+{
+    return IsInSelection(row, col);
+}
+
+void FTGrid::clearSelection()
+{
+    ClearSelection();
+}
+
+void FTGrid::selectCell(int row, int col)
+{
+    SelectBlock(row, col, row, col, true);
+}
+
+void FTGrid::deselectCell(int row, int col)
+{
+    DeselectCell(row, col);
+}
+
+void FTGrid::selectRow(int row)
+{
+    SelectRow(row, true);
+}
+
+void FTGrid::deselectRow(int row)
+{
+    DeselectRow(row);
+}
+
+void FTGrid::removeRow(int row)
+{
+    m_rowHeader->removeRow(row);
+    GetTable()->DeleteRows(std::size_t(row), 1);
+}
+
+int FTGrid::insertFnum(int row, std::int32_t fnum)
+{
+    const int at = m_rowHeader->insertFnum(row, fnum);
+    GetTable()->InsertRows(std::size_t(at), 1);
+    return at;
+}
+
+void FTGrid::moveRowUp(int row)
+{
+    m_rowHeader->moveRowUp(row);
+}
+
+void FTGrid::moveRowDown(int row)
+{
+    m_rowHeader->moveRowDown(row);
+}
+
+void FTGrid::refreshRow(int row)
+{
+    RefreshRow(row);
+}
+
+void FTGrid::emitTableEmpty(bool empty)
+{
+    tableEmpty(empty);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void FTGrid::DrawCellHighlight(wxDC& dc, const wxGridCellAttr* attr)
+{
+    const int row = GetGridCursorRow();
+    const int col = GetGridCursorCol();
+    if (row == -1 || col == -1 || GetColWidth(col) <= 0 || GetRowHeight(row) <= 0)
+        return;
+    const int penWidth = attr->IsReadOnly() ? GetCellHighlightROPenWidth() : GetCellHighlightPenWidth();
+    if (penWidth <= 0)
+        return;
+    wxRect rect = CellToRect(row, col);
+    rect.x += penWidth / 2;
+    rect.y += penWidth / 2;
+    rect.width -= penWidth - 1;
+    rect.height -= penWidth - 1;
+    wxColour colour = IsInSelection(row, col) ? GetSelectionForeground() : GetCellHighlightColour();
+    // Also without the focus, in grey: the user keeps seeing which file is
+    // current while working in a panel.
+    if (!HasFocus())
+        colour = wxColour(140, 140, 140);
+    dc.SetPen(wxPen(colour, penWidth));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(rect);
+}
+
+// ---------------------------------------------------------------- keys
+
+void FTGrid::OnChar(wxKeyEvent& evt)
+{
+    if (GetNumberRows() == 0 || GetNumberCols() == 0)
+        return;
+    switch (evt.GetKeyCode()) {
+    case WXK_DELETE: {
+        wxCommandEvent cmd(wxEVT_MENU, wxID_CLEAR);
+        OnDelete(cmd);
+        return;
+    }
+    case WXK_INSERT:
+    case WXK_F1:
+    case WXK_F3:
+    case WXK_F4:
+    case WXK_F5:
+    case WXK_F6:
+    case WXK_F7:
+    case WXK_F8:
+    case WXK_F9:
+    case WXK_F10:
+    case WXK_F11:
+    case WXK_F12:
+    case WXK_WINDOWS_LEFT:
+    case WXK_WINDOWS_RIGHT:
+        return;
+    default:
+        evt.Skip();
+    }
+}
+
+void FTGrid::OnKeyDown(wxKeyEvent& evt)
+{
+    const int key = evt.GetKeyCode();
+    const int rows = GetNumberRows();
+    const int cols = GetNumberCols();
+    if (key == WXK_TAB) {
+        const bool back = evt.GetModifiers() == wxMOD_SHIFT;
+        const int col = GetGridCursorCol();
+        if (rows > 0 && cols > 0 && (back ? col > 0 : col < cols - 1))
+            evt.Skip();
+        else
+            Navigate(back ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        return;
+    }
+    if (rows == 0 || cols == 0)
+        return;
+    const int row = GetGridCursorRow();
+    const int col = GetGridCursorCol();
+    switch (key) {
+    case WXK_HOME:
+        if (evt.ControlDown())
+            moveCursor(row, 0);
+        else if (evt.ShiftDown())
+            moveCursor(0, 0);
+        else
+            moveCursor(0, col);
+        return;
+    case WXK_END:
+        if (evt.ControlDown())
+            moveCursor(row, cols - 1);
+        else if (evt.ShiftDown())
+            moveCursor(rows - 1, cols - 1);
+        else
+            moveCursor(rows - 1, col);
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        OnEnterKeyDown(evt);
+        return;
+    case WXK_MENU:
+    case WXK_WINDOWS_MENU:
+        popup(m_cellMenu, evt.GetPosition());
+        return;
+    default:
+        break;
+    }
+    // The grid sees these keys before the menu accelerators: each chord runs
+    // the command its label names, once, and never reaches the menus too.
+    if (evt.ControlDown() && !evt.AltDown() && (key == 'C' || key == 'X' || key == 'V')) {
+        const bool tag = evt.ShiftDown();
+        const int id = tag ? (key == 'C' ? ID_Menu_CopyTag : key == 'X' ? ID_Menu_CutTag : ID_Menu_PasteTag)
+                           : (key == 'C' ? wxID_COPY : key == 'X' ? wxID_CUT : wxID_PASTE);
+        wxCommandEvent cmd(wxEVT_MENU, id);
+        ProcessWindowEvent(cmd);
+        return;
+    }
+    switch (key) {
+    case WXK_NUMPAD_UP: evt.m_keyCode = WXK_UP; break;
+    case WXK_NUMPAD_DOWN: evt.m_keyCode = WXK_DOWN; break;
+    case WXK_NUMPAD_LEFT: evt.m_keyCode = WXK_LEFT; break;
+    case WXK_NUMPAD_RIGHT: evt.m_keyCode = WXK_RIGHT; break;
+    case WXK_NUMPAD_PAGEUP: evt.m_keyCode = WXK_PAGEUP; break;
+    case WXK_NUMPAD_PAGEDOWN: evt.m_keyCode = WXK_PAGEDOWN; break;
+    default: break;
+    }
+    evt.Skip();
+}
+
+void FTGrid::OnKeyUp(wxKeyEvent& evt)
+{
+    evt.Skip();
+}
+
+void FTGrid::OnEnterKeyDown(wxKeyEvent& evt)
+{
+    wxCHECK_RET(!m_inOnKeyDown, "wxGrid::OnKeyDown called while already active");
+    m_inOnKeyDown = true;
+    if (evt.ControlDown()) {
+        evt.Skip();
+    } else if (IsCellEditControlEnabled()) {
+        endEdit();
+    } else if (GetGridCursorRow() != -1 && GetGridCursorCol() != -1 &&
+               !IsReadOnly(GetGridCursorRow(), GetGridCursorCol())) {
+        EnableCellEditControl();
+    }
+    m_inOnKeyDown = false;
+}
+
+void FTGrid::moveCursor(int row, int col)
+{
+    if (row < 0 || col < 0)
+        return;
+    const int before = GetGridCursorRow() * 100000 + GetGridCursorCol();
+    SetGridCursor(row, col);
+    // A vetoed move leaves the view where it was.
+    if (GetGridCursorRow() == row && GetGridCursorCol() == col)
+        MakeCellVisible(row, col);
+    (void)before;
+}
+
+// ---------------------------------------------------------------- mouse
+
+void FTGrid::OnCellLeftClick(wxGridEvent& evt)
+{
+    if (!evt.AltDown()) {
+        evt.Skip();
+        return;
+    }
+    endEdit();
+    moveCursor(evt.GetRow(), evt.GetCol());
+    startDrag();
+}
+
+void FTGrid::OnCellLeftDClick(wxGridEvent& evt)
+{
+    if (!evt.AltDown())
+        evt.Skip();
+}
+
+void FTGrid::OnCellRightClick(wxGridEvent& evt)
+{
+    endEdit();
+    moveCursor(evt.GetRow(), evt.GetCol());
+    m_url = GetCellValue(evt.GetRow(), evt.GetCol());
+    const int code = fieldCodeOfCol(evt.GetCol());
+    wxMenuItem* urlItem = nullptr;
+    if (code >= MP3FieldCode::AudioFileWebPage && code <= MP3FieldCode::PaymentWebPage) {
+        urlItem = InsertGoUrlMenuItem(m_cellMenu);
+        urlItem->Enable(!m_url.empty());
+    }
+    popup(m_cellMenu, evt.GetPosition());
+    if (urlItem)
+        m_cellMenu->Destroy(urlItem);
+}
+
+void FTGrid::OnContextMenu(wxContextMenuEvent& evt)
+{
+    // Only the keyboard's request (Shift+F10, the menu key where the toolkit
+    // sends it this way): a right click has shown its own menu already.
+    if (evt.GetPosition() != wxDefaultPosition) {
+        evt.Skip();
+        return;
+    }
+    if (GetNumberRows() == 0 || GetNumberCols() == 0)
+        return;
+    popup(m_cellMenu, wxPoint(0, 0));
+}
+
+void FTGrid::OnLabelLeftClick(wxGridEvent& evt)
+{
+    if (evt.GetRow() != -1)
+        OnRowLabelLeftClick(evt);
+    else if (evt.GetCol() != -1)
+        OnColLabelLeftClick(evt);
+    else
+        evt.Skip();
+}
+
+void FTGrid::OnRowLabelLeftClick(wxGridEvent& evt)
+{
+    wxCHECK_RET(evt.GetRow() != -1, "evt.GetRow() != -1");
+    if (evt.ControlDown() && isRowSelected(evt.GetRow())) {
+        DeselectRow(evt.GetRow());
+        return;
+    }
+    evt.Skip();
+}
+
+void FTGrid::OnColLabelLeftClick(wxGridEvent& evt)
+{
+    wxCHECK_RET(evt.GetCol() != -1, "evt.GetCol() != -1");
+    if (evt.AltDown()) {
+        EnableDragColMove(true);
+        evt.Skip();
+        return;
+    }
+    EnableDragColMove(false);
+    if (evt.ControlDown() && isColSelected(evt.GetCol())) {
+        DeselectCol(evt.GetCol());
+        return;
+    }
+    evt.Skip();
+}
+
+void FTGrid::OnLabelRightClick(wxGridEvent& evt)
+{
+    endEdit();
+    if (evt.GetRow() != -1) {
+        const bool hasCols = GetNumberCols() > 0;
+        for (int id : {int(ID_Menu_RowUp), int(ID_Menu_RowDown), int(ID_Menu_DeleteRows), int(ID_Menu_Apply)})
+            m_rowMenu->Enable(id, hasCols);
+        popup(m_rowMenu, evt.GetPosition());
+        return;
+    }
+    currentBase()->setClickedCol(evt.GetCol());
+    if (wxMenu* menu = currentBase()->menu())
+        popup(menu, evt.GetPosition());
+}
+
+void FTGrid::OnSelectCell(wxGridEvent& evt)
+{
+    evt.Skip();
+    if (GetNumberRows() == 0 || GetNumberCols() == 0)
+        return;
+    FilesChanger::Instance()->setCurrentFile(evt.GetRow() == -1 ? -1 : fnumOfRow(evt.GetRow()));
+}
+
+void FTGrid::OnCellChanged(wxGridEvent& evt)
+{
+    evt.Skip();
+}
+
+void FTGrid::OnCellChanging(wxGridEvent& evt)
+{
+    const wxString value = evt.GetString();
+    std::unique_ptr<GridSelFields> sel(createSelFields());
+    auto* command = new EditAssignValue(sel.get(), value, m_tagMode);
+    command->execute();
+    UndoHistory::Instance()->add(command);
+    // The command wrote the value; the grid must not store it again.
+    evt.Veto();
+}
+
+void FTGrid::OnRangeSelect(wxGridRangeSelectEvent& evt)
+{
+    evt.Skip();
+}
+
+void FTGrid::OnColMove(wxGridEvent& evt)
+{
+    endEdit();
+    evt.Veto();
+    const int col = evt.GetCol();
+    // The gap the label was dropped on: before the column under the pointer,
+    // or after the last one.
+    int pos = -1;
+    const int x = CalcUnscrolledPosition(ScreenToClient(wxGetMousePosition())).x - GetRowLabelSize();
+    const int under = XToCol(x);
+    if (under != wxNOT_FOUND)
+        pos = under;
+    if (!currentBase()->colMgr().moveCol(col, pos))
+        return;
+    currentBase()->fitSize();
+    currentBase()->applyColumnAttrs();
+    columnsChanged();
+    ForceRefresh();
+}
+
+void FTGrid::popup(wxMenu* menu, const wxPoint& pos)
+{
+    if (m_menuPopper)
+        m_menuPopper(menu, pos);
+    else
+        PopupMenu(menu, pos);
+}
+
+// ---------------------------------------------------------------- handlers
+
+bool FTGrid::guard() const
+{
+    return GetNumberRows() > 0 && GetNumberCols() > 0;
+}
+
+void FTGrid::runCellCommand(Command* command)
+{
+    command->execute();
+    UndoHistory::Instance()->add(command);
+}
+
+SelFnums* FTGrid::filesSelection()
+{
+    SelFnums* sel = createSelFnums(-1, -1, WaitProcessing, nullptr);
+    if (sel->isEmpty()) {
+        delete sel;
+        sel = createSelCurFnum();
+    }
+    return sel;
+}
+
+void FTGrid::runFilesCommand(Command* command)
+{
+    command->execute();
+    UndoHistory::Instance()->add(command);
+}
+
+void FTGrid::OnPlay(wxCommandEvent&)
+{
+    PlayFilesCommand command;
+    command.execute();
+}
+
+void FTGrid::OnApply(wxCommandEvent&)
+{
+    CommandApply command;
+    command.execute();
+}
+
+void FTGrid::OnShowPage(wxCommandEvent& evt)
+{
+    switch (evt.GetId()) {
+    case ID_Menu_EditorWindow: CommandShowEditorWindow().execute(); break;
+    case ID_Menu_RenameWindow: CommandShowRenameWindow().execute(); break;
+    default: CommandShowFillTagWindow().execute(); break;
+    }
+}
+
+void FTGrid::OnChangeRegister(wxCommandEvent& evt)
+{
+    if (!guard())
+        return;
+    endEdit();
+    std::unique_ptr<GridSelFields> sel(createSelFields());
+    Command* command = nullptr;
+    switch (evt.GetId()) {
+    case ID_Menu_CaseUpper: command = new CommandUpper(sel.get()); break;
+    case ID_Menu_CaseLower: command = new CommandLower(sel.get()); break;
+    case ID_Menu_CaseFirst: command = new CommandCapitalized(sel.get()); break;
+    default: command = new CommandAllCapitalized(sel.get()); break;
+    }
+    runCellCommand(command);
+}
+
+void FTGrid::OnModify(wxCommandEvent& evt)
+{
+    if (!guard())
+        return;
+    endEdit();
+    std::unique_ptr<GridSelFields> sel(createSelFields());
+    Command* command = nullptr;
+    switch (evt.GetId()) {
+    case ID_Menu_TrimStart: command = new CommandRemoveLeftSpaces(sel.get()); break;
+    case ID_Menu_TrimEnd: command = new CommandRemoveRightSpaces(sel.get()); break;
+    case ID_Menu_SpacesToUnderscores: command = new CommandReplaceSpaces(sel.get()); break;
+    default: command = new CommandReplaceUnderscores(sel.get()); break;
+    }
+    runCellCommand(command);
+}
+
+void FTGrid::OnChangeEncoding(wxCommandEvent& evt)
+{
+    if (!guard())
+        return;
+    endEdit();
+    const CharsetConv conv(GetChangeEncoding(evt.GetId()));
+    if (!conv.IsOk())
+        return;
+    std::unique_ptr<GridSelFields> sel(createSelFields());
+    runCellCommand(new CommandEncoding(sel.get(), conv));
+}
+
+void FTGrid::OnCut(wxCommandEvent&)
+{
+    endEdit();
+    if (!guard() || GetGridCursorRow() == -1 || GetGridCursorCol() == -1)
+        return;
+    if (!wxTheClipboard->Open())
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(GetCellValue(GetGridCursorRow(), GetGridCursorCol())));
+    wxTheClipboard->Close();
+    std::unique_ptr<GridSelCursor> sel(createSelCursor());
+    runCellCommand(new CommandAssignValue(sel.get(), wxString()));
+}
+
+void FTGrid::OnCopy(wxCommandEvent&)
+{
+    endEdit();
+    if (!guard() || GetGridCursorRow() == -1 || GetGridCursorCol() == -1)
+        return;
+    if (!wxTheClipboard->Open())
+        return;
+    wxTheClipboard->SetData(new wxTextDataObject(GetCellValue(GetGridCursorRow(), GetGridCursorCol())));
+    wxTheClipboard->Close();
+}
+
+void FTGrid::OnPaste(wxCommandEvent&)
+{
+    endEdit();
+    if (!guard())
+        return;
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data))
+                text = data.GetText();
+        }
+        wxTheClipboard->Close();
+    }
+    if (text.empty())
+        return;
+    std::unique_ptr<GridSelFields> sel(createSelFields());
+    runCellCommand(new CommandAssignValue(sel.get(), text));
+}
+
+void FTGrid::OnDelete(wxCommandEvent&)
+{
+    endEdit();
+    if (!guard())
+        return;
+    std::unique_ptr<GridSelFields> sel(createSelFields());
+    runCellCommand(new CommandAssignValue(sel.get(), wxString()));
+}
+
+void FTGrid::OnRowNumber(wxCommandEvent&)
+{
+    endEdit();
+    if (!guard())
+        return;
+    std::unique_ptr<GridSelFields> sel(createSelFields());
+    runCellCommand(new CommandRowNumber(sel.get(), this));
+}
+
+void FTGrid::OnRelNumber(wxCommandEvent&)
+{
+    endEdit();
+    if (!guard())
+        return;
+    std::unique_ptr<GridSelFields> sel(createSelFields());
+    runCellCommand(new CommandRelNumber(sel.get(), this, firstSelectedRow()));
+}
+
+void FTGrid::OnCutTag(wxCommandEvent&)
+{
+    endEdit();
+    if (!guard() || GetGridCursorRow() == -1)
+        return;
+    std::unique_ptr<SelFnums> sel(createSelCurFnum());
+    runFilesCommand(new CommandTagCut(sel.get()));
+}
+
+void FTGrid::OnCopyTag(wxCommandEvent&)
+{
+    if (!guard())
+        return;
+    endEdit();
+    if (GetGridCursorRow() == -1)
+        return;
+    MP3File* clipboard = TagClipboard::Instance();
+    clipboard->copyTag(GeneralTag, *file(GetGridCursorRow()));
+    // The copy must not share the CD table of contents with the file.
+    Id3v2TagView& view = clipboard->id3v2().view();
+    if (view.mcdi())
+        view.setMcdi(std::make_shared<Mcdi>(*view.mcdi()));
+    clipboard->setModified(true);
+}
+
+void FTGrid::OnPasteTag(wxCommandEvent&)
+{
+    if (!guard())
+        return;
+    endEdit();
+    if (!TagClipboard::Instance()->isModified())
+        return;
+    std::unique_ptr<SelFnums> sel(filesSelection());
+    if (sel->isEmpty())
+        return;
+    runFilesCommand(new CommandTagPaste(sel.get()));
+}
+
+void FTGrid::OnDeleleTag(wxCommandEvent& evt)
+{
+    if (!guard())
+        return;
+    endEdit();
+    std::unique_ptr<SelFnums> sel(filesSelection());
+    if (sel->isEmpty())
+        return;
+    const TagMode mode = evt.GetId() == ID_Menu_DeleteAllTags ? GeneralTag
+                         : evt.GetId() == ID_Menu_DeleteId3v1Tag ? Id3v1Tag
+                                                             : Id3v2Tag;
+    runFilesCommand(new CommandTagDelete(sel.get(), mode));
+}
+
+void FTGrid::OnSyncTag(wxCommandEvent& evt)
+{
+    if (!guard())
+        return;
+    endEdit();
+    std::unique_ptr<SelFnums> sel(filesSelection());
+    if (sel->isEmpty())
+        return;
+    const TagSyncWay way = TagSyncWay(evt.GetId() - ID_Menu_SyncV1ToV2);
+    runFilesCommand(new CommandTagSync(sel.get(), way, true));
+}
+
+void FTGrid::OnGoUrl(wxCommandEvent&)
+{
+    GoUrlCommand command(m_url);
+    command.execute();
+}
+
+void FTGrid::OnMoveRowsUp(wxCommandEvent&)
+{
+    if (!guard())
+        return;
+    endEdit();
+    CommandRowUp command(this);
+    command.execute();
+}
+
+void FTGrid::OnMoveRowsDown(wxCommandEvent&)
+{
+    if (!guard())
+        return;
+    endEdit();
+    CommandRowDown command(this);
+    command.execute();
+}
+
+void FTGrid::OnRemoveRows(wxCommandEvent&)
+{
+    if (!guard())
+        return;
+    endEdit();
+    auto* command = new CommandDeleteRows(this);
+    if (command->execute())
+        UndoHistory::Instance()->add(command);
+    else
+        delete command;
+}
+
+// ---------------------------------------------------------------- drag
+
+wxArrayString FTGrid::selectedPaths()
+{
+    wxArrayString paths;
+    struct Collect : FnumFunctor {
+        wxArrayString* paths;
+        void operator()(std::int32_t fnum) override { paths->Add(FilesChanger::Instance()->filePath(fnum)); }
+    } collect;
+    collect.paths = &paths;
+    std::unique_ptr<SelFnums> sel(filesSelection());
+    if (!sel->isEmpty())
+        sel->foreachFnum(collect);
+    return paths;
+}
+
+void FTGrid::startDrag()
+{
+    const wxArrayString paths = selectedPaths();
+    if (paths.empty())
+        return;
+    if (m_dragStarter) {
+        m_dragStarter(paths);
+        return;
+    }
+    wxFileDataObject data;
+    for (const wxString& path : paths)
+        data.AddFile(path);
+    wxDropSource source(data, this);
+    source.DoDragDrop(wxDrag_CopyOnly);
+}
+
+// ---------------------------------------------------------------- menus
+
+void FTGrid::buildCellMenu()
+{
+    m_encodingItem = BuildCellMenu(m_cellMenu);
+}
+
+void FTGrid::buildRowMenu()
+{
+    BuildRowMenu(m_rowMenu);
+}

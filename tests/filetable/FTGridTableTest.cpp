@@ -1,0 +1,82 @@
+#include "FileTableFixture.h"
+
+#include "core/FileTable.h"
+#include "app/MenuIds.h"
+#include "filetable/FTGridTable.h"
+
+TEST_F(FileTableTest, LabelsMarkUnsavedFilesAndEndAtTheLastColumn)
+{
+    loadFive();
+    wxGridTableBase* table = grid->GetTable();
+    EXPECT_EQ(table->GetRowLabelValue(0), "1  ");
+    FilesChanger::Instance()->setValid(0, MP3FieldCode::Album, "New", GeneralTag);
+    EXPECT_EQ(table->GetRowLabelValue(0), "1 *");
+    EXPECT_EQ(table->GetColLabelValue(7), "Comment");
+    EXPECT_EQ(table->GetColLabelValue(8), "");
+    EXPECT_TRUE(table->IsEmptyCell(0, col(MP3FieldCode::Comment)));
+    EXPECT_FALSE(table->IsEmptyCell(0, col(MP3FieldCode::Album)));
+}
+
+// ID3v1 text is stored in the legacy charset and shown in the one the user
+// picked; file names and Unicode frames are shown as they are.
+TEST_F(FileTableTest, SingleByteTextIsShownInTheViewCharset)
+{
+    folder = dir.path("music");
+    wxMkdir(wxString::FromUTF8(folder));
+    fixture::Id3v1Spec v1;
+    v1.title = "\xcf\xf0\xe8\xe2\xe5\xf2"; // "Привет" in windows-1251
+    v1.artist = "Abc";
+    fixture::Id3v2Spec tag;
+    tag.frames.push_back(fixture::textFrame("TPE1", "Юникод", 1));
+    tag.padding = 32;
+    fixture::writeFile(folder + "/\xc3\xa9t\xc3\xa9.mp3",
+                       fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4),
+                                        fixture::id3v1(v1)}));
+    CommandFillCollection fill(wxString::FromUTF8(folder), false);
+    fill.execute();
+    ASSERT_EQ(grid->GetNumberRows(), 1);
+    const wxString legacy = cell(0, MP3FieldCode::Title);
+    EXPECT_EQ(legacy, wxString::FromUTF8("\xc3\x8f\xc3\xb0\xc3\xa8\xc3\xa2\xc3\xa5\xc3\xb2")); // as windows-1252
+
+    ViewCharsetHolder::Instance()->setCharset("windows-1251");
+    EXPECT_EQ(cell(0, MP3FieldCode::Title), wxString::FromUTF8("Привет"));
+    EXPECT_EQ(cell(0, MP3FieldCode::Artist), wxString::FromUTF8("Юникод"));
+    EXPECT_EQ(cell(0, MP3FieldCode::Filename), wxString::FromUTF8("été.mp3"));
+}
+
+TEST_F(FileTableTest, ChangesRepaintAndRelayTheTableSignals)
+{
+    loadFive();
+    std::vector<bool> empties, noCols;
+    ctrl->tableEmpty.connect([&](bool e) { empties.push_back(e); });
+    ctrl->noColumns.connect([&](bool n) { noCols.push_back(n); });
+
+    // A change of a file that is not in the table, or of a field without a
+    // column, is harmless.
+    grid->SelectRow(4);
+    wxCommandEvent remove(wxEVT_MENU, ID_Menu_DeleteRows);
+    grid->GetEventHandler()->ProcessEvent(remove);
+    ASSERT_EQ(grid->GetNumberRows(), 4);
+    FilesChanger::Instance()->setValid(4, MP3FieldCode::Title, "gone", GeneralTag);
+    FilesChanger::Instance()->setValid(0, MP3FieldCode::Composer, "hidden", GeneralTag);
+
+    grid->SelectAll();
+    grid->GetEventHandler()->ProcessEvent(remove);
+    EXPECT_EQ(grid->GetNumberRows(), 0);
+    EXPECT_EQ(CurrentFileHub::Instance()->fnum(), -1);
+    UndoHistory::Instance()->undo();
+    EXPECT_EQ(grid->GetNumberRows(), 4);
+    EXPECT_EQ(empties, (std::vector<bool>{true, false}));
+
+    FTColumnHeaderBase* base = ctrl->m_colHeader->current();
+    while (base->colMgr().visCount() > 0)
+        base->showColumn(base->colMgr().visCol(0).title(), false);
+    base->showColumn("Title", true);
+    EXPECT_EQ(noCols, (std::vector<bool>{true, false}));
+    EXPECT_EQ(grid->GetGridCursorRow(), 0);
+    EXPECT_EQ(CurrentFileHub::Instance()->fnum(), grid->fnumOfRow(0));
+
+    // Creating the control again keeps the first one.
+    FilesTableCtrl::Create(frame);
+    EXPECT_EQ(FilesTableCtrl::Instance(), ctrl);
+}
