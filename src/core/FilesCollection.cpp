@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,27 +199,32 @@ public:
     // without waiting for them, but for the ten bytes that give the tag's size.
     // Only the page cache changes: whatever the file is when its load comes, the
     // load reads it as it then is. Anything that fails just leaves the file to
-    // its load.
-    static void prefetch(const wxString& path)
+    // its load. True when the file's head was in the page cache already: then
+    // nothing is asked for.
+    static bool prefetch(const wxString& path)
     {
         std::string bytes;
         if (!FileNameConv::Encode(path, bytes))
-            return;
+            return false;
         struct stat st;
         int error = 0;
         // Refuses what is not a regular file, and never blocks on a FIFO.
         const int fd = FilePaths::OpenRegular(bytes, false, st, error);
         if (fd < 0)
-            return;
+            return false;
         const std::int64_t size = std::int64_t(st.st_size);
-        if (size > 0) {
-            // Only the pages asked for: the kernel's read-ahead would fetch
-            // audio behind the ten bytes read here.
-            FilePaths::Advise(fd, 0, 0, POSIX_FADV_RANDOM);
+        // Only the pages asked for: the kernel's read-ahead would fetch audio
+        // behind the ten bytes read here, even for a read that does not wait.
+        FilePaths::Advise(fd, 0, 0, POSIX_FADV_RANDOM);
+        bool cached = false;
+        unsigned char header[10];
+        struct iovec into = {header, sizeof header};
+        if (size > 0 && ::preadv2(fd, &into, 1, 0, RWF_NOWAIT) == ssize_t(sizeof header)) {
+            cached = true;
+        } else if (size > 0) {
             const std::int64_t tailStart = std::max<std::int64_t>(0, size - TailBytes);
             FilePaths::Advise(fd, tailStart, size - tailStart, POSIX_FADV_WILLNEED);
             std::int64_t headEnd = HeadMargin;
-            unsigned char header[10];
             if (::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) && header[0] == 'I' &&
                 header[1] == 'D' && header[2] == '3') {
                 // A synchsafe size behind the flags, and a footer when flag 0x10
@@ -233,6 +239,7 @@ public:
                 FilePaths::Advise(fd, 0, headEnd, POSIX_FADV_WILLNEED);
         }
         ::close(fd);
+        return cached;
     }
 
     // The path of a file relative to the folder, which is the working
@@ -256,6 +263,8 @@ private:
     // at the end.
     static constexpr std::int64_t HeadMargin = 16 * 1024;
     static constexpr std::int64_t TailBytes = 16 * 1024;
+    // Files not asked for behind one found in the page cache.
+    static constexpr std::size_t SkippedWhenCached = 3;
 
     bool mayPrefetch() const
     {
@@ -287,7 +296,14 @@ private:
                 }
             }
             if (ahead) {
-                prefetch(m_paths[i]);
+                if (prefetch(m_paths[i])) {
+                    // A folder read lately is in the page cache, and asking for
+                    // each of its files would only cost time: the next few are
+                    // skipped. The first file found on the disk brings back
+                    // asking for every file.
+                    const std::lock_guard<std::mutex> lock(m_lock);
+                    m_prefetchNext = std::max(m_prefetchNext, i + 1 + SkippedWhenCached);
+                }
                 continue;
             }
             std::unique_ptr<MP3File> file;
