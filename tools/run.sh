@@ -7,4 +7,5 @@ cd "$(dirname "$0")/.."
 if [ -x build/mivolt ]; then
   exec build/mivolt "$@"
 fi
-echo "Built the Mivolt libraries. There is no main window yet, so there is no program to start."
+echo "The build left no build/mivolt to start." >&2
+exit 1

@@ -652,8 +652,8 @@ void FTGrid::OnKeyDown(wxKeyEvent& evt)
     // the command its label names, once, and never reaches the menus too.
     if (evt.ControlDown() && !evt.AltDown() && (key == 'C' || key == 'X' || key == 'V')) {
         const bool tag = evt.ShiftDown();
-        const int id = tag ? (key == 'C' ? ID_Menu_CopyTag : key == 'X' ? ID_Menu_CutTag : ID_Menu_PasteTag)
-                           : (key == 'C' ? wxID_COPY : key == 'X' ? wxID_CUT : wxID_PASTE);
+        const int id = tag ? int(key == 'C' ? ID_Menu_CopyTag : key == 'X' ? ID_Menu_CutTag : ID_Menu_PasteTag)
+                           : int(key == 'C' ? wxID_COPY : key == 'X' ? wxID_CUT : wxID_PASTE);
         wxCommandEvent cmd(wxEVT_MENU, id);
         ProcessWindowEvent(cmd);
         return;

@@ -199,7 +199,8 @@ TEST_F(FTGridKeysTest, AltClickDragsTheSelectedFiles)
     EXPECT_TRUE(drags[0][1].EndsWith("/d.mp3"));
     EXPECT_EQ(grid->GetGridCursorRow(), 3);
 
-    wxGridEvent dclick(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, 2, 1, -1, -1, true, false, false, true);
+    wxGridEvent dclick(grid->GetId(), wxEVT_GRID_CELL_LEFT_DCLICK, grid, 2, 1, -1, -1, true,
+                       wxKeyboardState(false, false, true, false));
     grid->ProcessWindowEvent(dclick);
     testutil::settleEvents();
     EXPECT_FALSE(grid->IsCellEditControlEnabled());

@@ -38,7 +38,7 @@ struct TrackSpec {
     std::string title;  // ID3v2 TIT2
     std::string artist; // ID3v2 TPE1
     std::string track;  // ID3v2 TRCK
-    std::string url;    // ID3v2 WOAR (the artist's web page)
+    std::string url{};  // ID3v2 WOAR (the artist's web page)
 };
 
 class FileTableTest : public ::testing::Test {

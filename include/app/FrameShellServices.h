@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/ShellServices.h"
+
+// The editing core's window services, given by the main window: the focus,
+// a repaint pass and error messages in message boxes.
+class FrameShellServices : public ShellServices {
+public:
+    int focusedWindowId() const override;
+    void restoreFocus(int id) override;
+    void safeYield() override;
+    void showError(const wxString& message) override;
+    void showErrorBox(const wxString& message, const wxString& caption) override;
+};

@@ -1,0 +1,37 @@
+#include "app/FrameShellServices.h"
+
+#include "app/VarlowApp.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+int FrameShellServices::focusedWindowId() const
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus ? focus->GetId() : wxID_NONE;
+}
+
+void FrameShellServices::restoreFocus(int id)
+{
+    if (id == wxID_NONE)
+        return;
+    if (wxWindow* window = wxWindow::FindWindowById(id))
+        window->SetFocus();
+}
+
+void FrameShellServices::safeYield()
+{
+    wxSafeYield(nullptr, true);
+}
+
+void FrameShellServices::showError(const wxString& message)
+{
+    wxMessageBox(message, GetAppProductName(), wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+void FrameShellServices::showErrorBox(const wxString& message, const wxString& caption)
+{
+    wxMessageBox(message, caption, wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}

@@ -1,0 +1,195 @@
+#include "app/MainAuiManager.h"
+
+#include "app/AuiDockArt.h"
+#include "app/DirTreeCtrl.h"
+#include "app/ProcessorPanes.h"
+#include "filetable/FTGrid.h"
+#include "filetable/FilesTableCtrl.h"
+
+#include <wx/config.h>
+#include <wx/log.h>
+
+const char* const MainAuiManager::PerspectiveKey = "/Main/amPerspective";
+const char* const MainAuiManager::PaneInfoKey = "/Main/amPI/";
+
+namespace {
+
+bool readSetting(const wxString& key, wxString* value)
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    return config && config->Read(key, value);
+}
+
+void writeSetting(const wxString& key, const wxString& value)
+{
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Write(key, value);
+}
+
+} // namespace
+
+MainAuiManager::MainAuiManager(wxWindow* frame)
+    : m_frame(frame)
+    , m_manager(frame, wxAUI_MGR_DEFAULT)
+{
+}
+
+MainAuiManager::~MainAuiManager() = default;
+
+void MainAuiManager::initPaneNames()
+{
+    m_ids = {{IdFolders, "Folders"},       {IdProcessor, "Processor"}, {IdPrompt, "Patterns prompt"},
+             {IdFilesTable, "FilesTable"}, {IdTag2, "Tag 2"},          {IdTag3, "Tag 3"},
+             {IdTag4, "Tag 4"}};
+    // The lower the layer, the nearer the centre: "Tag 4" sits innermost.
+    m_tagPanes = {{IdTag2, {nullptr, 2}}, {IdTag3, {nullptr, 1}}, {IdTag4, {nullptr, 0}}};
+}
+
+void MainAuiManager::setDockArt()
+{
+    wxAuiDockArt* art = new AuiDockArt;
+    m_manager.SetArtProvider(art);
+    art->SetMetric(wxAUI_DOCKART_GRADIENT_TYPE, wxAUI_GRADIENT_HORIZONTAL);
+    art->SetColour(wxAUI_DOCKART_BORDER_COLOUR, wxColour(127, 157, 185));
+    art->SetColour(wxAUI_DOCKART_SASH_COLOUR, wxColour(223, 231, 238));
+}
+
+void MainAuiManager::createPanes()
+{
+    m_dirTree = new DirTreeCtrl(m_frame);
+    ProcessorPanes* panels = ProcessorPanes::Instance();
+    if (panels && !m_processor)
+        m_processor = panels->createProcessor(m_frame);
+    FilesTableCtrl::Create(m_frame);
+    m_filesTable = FilesTableCtrl::Instance();
+    if (panels && !m_prompt)
+        m_prompt = panels->createPromptPane(m_frame);
+}
+
+void MainAuiManager::addPanes()
+{
+    m_manager.AddPane(m_filesTable->m_grid, wxAuiPaneInfo().Name("FilesTable").CenterPane());
+    // Wide enough for the path box, its button and a few levels of folders.
+    m_manager.AddPane(m_dirTree->panel(),
+                      wxAuiPaneInfo().Name("Folders").Caption("Folders").Left().Show().BestSize(FoldersWidth, 400).MinSize(FoldersMinWidth, -1));
+    if (m_processor)
+        m_manager.AddPane(m_processor, wxAuiPaneInfo().Name("Processor").Caption("Processor").Right().Layer(3).Show());
+    if (m_prompt)
+        m_manager.AddPane(m_prompt,
+                          wxAuiPaneInfo().Name("Patterns prompt").Caption("Patterns prompt").Float().Hide());
+    loadPerspective();
+    addTagPane(IdTag2);
+    addTagPane(IdTag3);
+    addTagPane(IdTag4);
+}
+
+void MainAuiManager::loadPerspective()
+{
+    wxString perspective;
+    if (readSetting(PerspectiveKey, &perspective) && !perspective.empty())
+        m_manager.LoadPerspective(perspective, true);
+}
+
+void MainAuiManager::addTagPane(int id)
+{
+    auto entry = m_tagPanes.find(id);
+    ProcessorPanes* panels = ProcessorPanes::Instance();
+    if (entry == m_tagPanes.end() || entry->second.first || !panels)
+        return;
+    const wxString name = m_ids[id];
+    wxWindow* window = panels->createTagPane(name, m_frame);
+    if (!window)
+        return;
+    entry->second.first = window;
+    wxAuiPaneInfo info;
+    info.Name(name).Caption(name).Right().Layer(entry->second.second).Dock().Hide();
+    wxString saved;
+    if (readSetting(PaneInfoKey + name, &saved) && !saved.empty())
+        m_manager.LoadPaneInfo(saved, info);
+    m_manager.AddPane(window, info);
+}
+
+void MainAuiManager::saveTagPane(int id)
+{
+    auto entry = m_tagPanes.find(id);
+    if (entry == m_tagPanes.end() || !entry->second.first)
+        return;
+    const wxString name = m_ids[id];
+    wxAuiPaneInfo& info = m_manager.GetPane(name);
+    if (!info.IsOk())
+        return;
+    writeSetting(PaneInfoKey + name, m_manager.SavePaneInfo(info));
+    wxWindow* window = entry->second.first;
+    entry->second.first = nullptr;
+    // Its layout is kept under its own key, not in the perspective.
+    m_manager.DetachPane(window);
+    if (ProcessorPanes* panels = ProcessorPanes::Instance())
+        panels->destroyTagPane(window);
+}
+
+wxString MainAuiManager::paneName(int id) const
+{
+    auto name = m_ids.find(id);
+    wxCHECK_MSG(name != m_ids.end(), wxString(), "m_ids.find(id) != m_ids.end()");
+    return name->second;
+}
+
+wxAuiPaneInfo& MainAuiManager::pane(int id) const
+{
+    return m_manager.GetPane(paneName(id));
+}
+
+bool MainAuiManager::hasPane(int id) const
+{
+    return m_ids.count(id) && pane(id).IsOk();
+}
+
+void MainAuiManager::showPane(int id, bool show)
+{
+    wxAuiPaneInfo& info = pane(id);
+    // A pane that is not there must not turn the framework's shared empty
+    // pane into a hidden one.
+    if (!info.IsOk())
+        return;
+    info.Show(show);
+    m_manager.Update();
+}
+
+void MainAuiManager::showTagPane(int id)
+{
+    wxAuiPaneInfo& info = pane(id);
+    if (!info.IsOk())
+        return;
+    info.Show(!info.IsShown());
+    m_manager.Update();
+}
+
+bool MainAuiManager::isPaneShown(int id) const
+{
+    const wxAuiPaneInfo& info = pane(id);
+    return info.IsOk() && info.IsShown();
+}
+
+void MainAuiManager::destroyPanes()
+{
+    saveTagPane(IdTag2);
+    saveTagPane(IdTag3);
+    saveTagPane(IdTag4);
+    ProcessorPanes* panels = ProcessorPanes::Instance();
+    if (panels && m_prompt)
+        panels->destroyPromptPane();
+    m_prompt = nullptr;
+    // Before the frame's windows go: the tree keeps its settings from them.
+    delete m_dirTree;
+    m_dirTree = nullptr;
+    if (panels && m_processor)
+        panels->destroyProcessor();
+    m_processor = nullptr;
+    FilesTableCtrl::Destroy();
+    m_filesTable = nullptr;
+}
+
+void MainAuiManager::savePerspective()
+{
+    writeSetting(PerspectiveKey, m_manager.SavePerspective());
+}

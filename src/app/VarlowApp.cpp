@@ -1,0 +1,81 @@
+#include "app/VarlowApp.h"
+
+#include "app/ConfigEx.h"
+#include "app/SettingsConfig.h"
+#include "app/VarlowFrame.h"
+#include "tags/FileNameConv.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/stdpaths.h>
+
+#include <clocale>
+
+wxString GetAppVendorName()
+{
+    return "Varlow Software";
+}
+
+wxString GetAppProductName()
+{
+    return "Mivolt";
+}
+
+namespace {
+
+void setUpLocale()
+{
+    // The toolkit's start set every category from the environment; numbers
+    // must keep their dot ("3.00 Mb") whatever the user's language.
+    if (!std::setlocale(LC_CTYPE, ""))
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+} // namespace
+
+bool VarlowApp::OnInit()
+{
+    // A switch the framework does not know is reported by it; the program
+    // starts anyway.
+    wxApp::OnInit();
+    Start(*this);
+    return true;
+}
+
+int VarlowApp::OnExit()
+{
+    Finish();
+    wxApp::OnExit();
+    return 0;
+}
+
+VarlowFrame* VarlowApp::Start(wxApp& app)
+{
+    setUpLocale();
+    ConfigEx::Create();
+    // Both names before anything reads a setting.
+    app.SetVendorName(GetAppVendorName());
+    app.SetAppName(GetAppProductName());
+    if (!wxConfigBase::Get(false))
+        SettingsConfig::install();
+    wxInitAllImageHandlers();
+    // After the framework's initialisation, which sets a converter of its own.
+    FileNameConv::Install();
+
+    auto* frame = new VarlowFrame(GetAppProductName(), ProgramFolder());
+    app.SetTopWindow(frame);
+    frame->Show();
+    return frame;
+}
+
+void VarlowApp::Finish()
+{
+    ConfigEx::Destroy();
+    SettingsConfig::uninstall();
+}
+
+wxString VarlowApp::ProgramFolder()
+{
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(wxPATH_GET_VOLUME);
+}

@@ -1,0 +1,690 @@
+#include "app/VarlowFrame.h"
+
+#include "app/AppCommandDialogs.h"
+#include "app/DesktopLauncher.h"
+#include "app/DirTreeCtrl.h"
+#include "app/FindReplaceDialog.h"
+#include "app/FrameShellServices.h"
+#include "app/Menu.h"
+#include "app/MenuIds.h"
+#include "app/ProcessorPanes.h"
+#include "app/ResourceImages.h"
+#include "app/TagSyncDialog.h"
+#include "app/VarlowFrameAccessories.h"
+#include "app/WaitDialog.h"
+#include "app/WxImageDecoder.h"
+#include "core/CommandDialogs.h"
+#include "core/CommandFolder.h"
+#include "core/CommandMain.h"
+#include "core/CommandPlaylist.h"
+#include "core/CommandWeb.h"
+#include "core/CoverCommand.h"
+#include "core/CurrentFileHub.h"
+#include "core/FieldService.h"
+#include "core/FileGrid.h"
+#include "core/FileTable.h"
+#include "core/FilesChanger.h"
+#include "core/FilesCollection.h"
+#include "core/Patterns.h"
+#include "core/ProcessorPages.h"
+#include "core/TagModeHolder.h"
+#include "core/TempPlaylistFiles.h"
+#include "core/UndoHistory.h"
+#include "core/WaitProgress.h"
+#include "core/Launcher.h"
+#include "core/LyricsCommand.h"
+#include "core/ViewCharsetHolder.h"
+#include "filetable/FTColumnHeader.h"
+#include "filetable/FTGrid.h"
+#include "filetable/FTGridSortController.h"
+#include "filetable/FilesTableCtrl.h"
+#include "filetable/GridSel.h"
+
+#include <wx/app.h>
+#include <wx/control.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+
+namespace {
+
+// The edit command being handed to the focused control, while that lasts:
+// the control passes what it does not handle back up to the frame, which
+// must not hand it down again.
+wxCommandEvent* s_forwardedEvent = nullptr;
+
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(VarlowFrame, wxFrame)
+    EVT_MENU(wxID_EXIT, VarlowFrame::OnExit)
+    EVT_MENU(wxID_ABOUT, VarlowFrame::OnAbout)
+    EVT_MENU(ID_Menu_Help, VarlowFrame::OnHelp)
+    EVT_MENU(ID_Menu_RescanFolder, VarlowFrame::OnRescanFolder)
+    EVT_MENU(ID_Menu_Undo, VarlowFrame::OnUndo)
+    EVT_MENU(ID_Menu_Redo, VarlowFrame::OnRedo)
+    EVT_MENU(wxID_SAVE, VarlowFrame::OnSave)
+    EVT_MENU(ID_Menu_RescanFiles, VarlowFrame::OnRescanFiles)
+    EVT_MENU(ID_Menu_SaveAll, VarlowFrame::OnSaveAll)
+    EVT_MENU(ID_Menu_FoldersWindow, VarlowFrame::OnShowPane)
+    EVT_MENU(ID_Menu_ProcessorWindow, VarlowFrame::OnShowPane)
+    EVT_MENU(ID_Menu_PatternsPrompt, VarlowFrame::OnShowPane)
+    EVT_MENU(ID_Menu_Columns, VarlowFrame::OnCustomizeColumns)
+    EVT_MENU(ID_Menu_TagFromWeb, VarlowFrame::OnTagFromWeb)
+    EVT_MENU(ID_Menu_AlbumFromWeb, VarlowFrame::OnAlbumFromWeb)
+    EVT_MENU(ID_Menu_SyncTags, VarlowFrame::OnSyncTags)
+    EVT_MENU(ID_Menu_OpenFolder, VarlowFrame::OnOpenFolder)
+    EVT_MENU(wxID_FIND, VarlowFrame::OnFind)
+    EVT_MENU(ID_Menu_FindNext, VarlowFrame::OnFindNext)
+    EVT_MENU(ID_Menu_FindPrevious, VarlowFrame::OnFindPrevious)
+    EVT_MENU(wxID_REPLACE, VarlowFrame::OnReplace)
+    EVT_MENU(ID_Menu_ReplaceImmediately, VarlowFrame::OnReplaceImmediately)
+    EVT_MENU(ID_Menu_PlayFiles, VarlowFrame::PlayFilesHandler)
+    EVT_MENU(ID_Menu_UnselectAll, VarlowFrame::OnUnselectAll)
+    EVT_MENU(wxID_SELECTALL, VarlowFrame::OnSelectAll)
+    EVT_MENU(ID_Menu_RowNumber, VarlowFrame::OnGridCommand)
+    EVT_MENU(ID_Menu_RelNumber, VarlowFrame::OnGridCommand)
+    EVT_MENU(ID_Menu_RowUp, VarlowFrame::OnGridCommand)
+    EVT_MENU(ID_Menu_RowDown, VarlowFrame::OnGridCommand)
+    EVT_MENU(ID_Menu_DeleteRows, VarlowFrame::OnGridCommand)
+    EVT_MENU(wxID_CUT, VarlowFrame::OnEditCommand)
+    EVT_MENU(wxID_COPY, VarlowFrame::OnEditCommand)
+    EVT_MENU(wxID_PASTE, VarlowFrame::OnEditCommand)
+    EVT_MENU(wxID_CLEAR, VarlowFrame::OnEditCommand)
+    EVT_MENU(ID_Menu_SortAsc, VarlowFrame::OnSort)
+    EVT_MENU(ID_Menu_SortDesc, VarlowFrame::OnSort)
+    EVT_MENU(ID_Menu_Playlist, VarlowFrame::OnCreatePlaylist)
+    EVT_MENU(ID_Menu_PlaylistByDefault, VarlowFrame::OnPlaylistByDefault)
+    EVT_MENU_RANGE(ID_Menu_ColMin, ID_Menu_ColMax, VarlowFrame::OnSort)
+    EVT_MENU_RANGE(ID_Menu_TagWindow, ID_Menu_FillTagWindow, VarlowFrame::OnShowPage)
+    EVT_MENU_RANGE(ID_Menu_Tag2, ID_Menu_Tag4, VarlowFrame::OnTagPane)
+    EVT_MENU_RANGE(ID_Menu_CutTag, ID_Menu_PasteTag, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(ID_Menu_CaseUpper, ID_Menu_CaseAllWords, VarlowFrame::OnEditCommand)
+    EVT_MENU_RANGE(ID_Menu_TrimStart, ID_Menu_UnderscoresToSpaces, VarlowFrame::OnEditCommand)
+    EVT_MENU_RANGE(ID_Menu_Enc_Recent1, ID_Menu_Enc_Default, VarlowFrame::OnViewEncoding)
+    EVT_MENU_RANGE(ID_Menu_Enc_Min, ID_Menu_Enc_Max, VarlowFrame::OnViewEncoding)
+    EVT_MENU_RANGE(ID_Menu_ChangeEnc_Min, ID_Menu_ChangeEnc_Max, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(ID_Menu_DeleteAllTags, ID_Menu_DeleteId3v2Tag, VarlowFrame::OnGridCommand)
+    EVT_MENU_RANGE(ID_Menu_TagModeGeneral, ID_Menu_TagModeId3v2, VarlowFrame::OnTagMode)
+    EVT_MENU_RANGE(ID_Menu_ArtAddAll, ID_Menu_ArtWebAll, VarlowFrame::OnArtBatch)
+    EVT_MENU_RANGE(ID_Menu_LyricsWebAll, ID_Menu_LyricsDeleteAll, VarlowFrame::OnLyricsBatch)
+    EVT_CLOSE(VarlowFrame::OnClose)
+    EVT_IDLE(VarlowFrame::OnIdle)
+    EVT_UPDATE_UI(ID_Menu_Undo, VarlowFrame::OnUpdateUndo)
+    EVT_UPDATE_UI(ID_Menu_Redo, VarlowFrame::OnUpdateRedo)
+    EVT_UPDATE_UI(ID_Menu_PatternsPrompt, VarlowFrame::OnUpdatePane)
+    EVT_UPDATE_UI(ID_Menu_FoldersWindow, VarlowFrame::OnUpdatePane)
+    EVT_UPDATE_UI(ID_Menu_ProcessorWindow, VarlowFrame::OnUpdatePane)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+VarlowFrame::VarlowFrame(const wxString& title, const wxString& appDir)
+    // A size of its own until the window manager maximises it: the panes are
+    // laid out before that, and a toolkit's default size would squeeze them.
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(StartWidth, StartHeight),
+              wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxTAB_TRAVERSAL | wxBORDER_THEME, "frame")
+    , m_auiManager(this)
+    , m_menu(this)
+    , m_toolBar(CreateMainToolBar(this))
+    , m_statusBar(CreateMainStatusBar(this))
+    , m_titleMarker(this)
+    , m_appDir(appDir)
+{
+    wxToolTip::Enable(true);
+    const wxBitmap icon = LoadPngResource("zub_16.png");
+    if (icon.IsOk()) {
+        wxIcon frameIcon;
+        frameIcon.CopyFromBitmap(icon);
+        SetIcon(frameIcon);
+    }
+    SetMinSize(wxSize(MinWidth, MinHeight));
+    Maximize();
+
+    createCoreState();
+
+    m_auiManager.initPaneNames();
+    m_auiManager.setDockArt();
+    m_auiManager.createPanes();
+    m_auiManager.addPanes();
+    m_auiManager.update();
+    m_menu.addSortMenu(m_auiManager.filesTable()->m_sortController->menu());
+    FindReplaceDialog::Instance()->setGrid(grid());
+
+    connectSignals();
+}
+
+VarlowFrame::~VarlowFrame()
+{
+    disconnectSignals();
+    m_auiManager.destroyPanes();
+    m_auiManager.savePerspective();
+    m_auiManager.unInit();
+    deleteSingletons();
+}
+
+void VarlowFrame::createCoreState()
+{
+    // What the editing core reaches through its own interfaces.
+    WxImageDecoder::Install();
+    WaitDialog::Install();
+    m_shellServices = std::make_unique<FrameShellServices>();
+    ShellServices::SetInstance(m_shellServices.get());
+
+    ViewCharsetHolder::Instance()->setCharset(wxString());
+    ConnectFieldTables();
+    ConnectPatternKeywords();
+    DesktopLauncher::Install();
+    m_launcher = Launcher::Instance();
+    AppCommandDialogs::Install();
+    m_commandDialogs = CommandDialogs::Instance();
+    // A file type without an open command: the launcher's desktop default.
+    CurrentFileHub::Instance()->setDefaultOpener(
+        [](const wxString& path) { Launcher::Instance()->openFile(path, wxString()); });
+    FilesCollection::Instance();
+}
+
+void VarlowFrame::connectSignals()
+{
+    Bind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    m_folderChosen = m_auiManager.dirTree()->connect(
+        [this](const wxString& path, bool subfolders) { onFolderChosen(path, subfolders); });
+    m_modifiedConnection = FilesChanger::Instance()->changed.connect([this] { onModified(true); });
+    m_rowsChangedConnection = FilesChanger::Instance()->rowsChanged.connect([this] { onRowsChanged(); });
+    FilesTableCtrl* table = m_auiManager.filesTable();
+    m_tableEmptyConnection = table->tableEmpty.connect([this](bool empty) { onTableEmpty(empty); });
+    m_noColumnsConnection = table->noColumns.connect([this](bool none) { onNoColumns(none); });
+    m_charsetConnection =
+        ViewCharsetHolder::Instance()->sigCharsetChanged().connect([this] { onViewCharsetChanged(); });
+}
+
+void VarlowFrame::disconnectSignals()
+{
+    Unbind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    m_folderChosen.disconnect();
+    m_modifiedConnection.disconnect();
+    m_rowsChangedConnection.disconnect();
+    m_tableEmptyConnection.disconnect();
+    m_noColumnsConnection.disconnect();
+    m_charsetConnection.disconnect();
+}
+
+void VarlowFrame::deleteSingletons()
+{
+    WaitDialog::DeleteInstance();
+    TagSyncDialog::DeleteInstance();
+    FindReplaceDialog::DeleteInstance();
+    UndoHistory::Destroy();
+    CurrentFileHub::Destroy();
+    FilesChanger::Destroy();
+    FilesCollection::Destroy();
+    DisconnectFieldTables();
+    DisconnectPatternKeywords();
+    TagModeHolder::Destroy();
+    ViewCharsetHolder::Destroy();
+    TempPlaylistFiles::Destroy();
+    // The windows behind these services are gone.
+    if (ShellServices::Instance() == m_shellServices.get())
+        ShellServices::SetInstance(nullptr);
+    if (Launcher::Instance() == m_launcher)
+        Launcher::SetInstance(nullptr);
+    if (CommandDialogs::Instance() == m_commandDialogs)
+        CommandDialogs::SetInstance(nullptr);
+    // A wait display made after this would have no window to belong to.
+    WaitProgress::SetProvider(nullptr);
+}
+
+bool VarlowFrame::isYielding() const
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    return loop && loop->IsYielding();
+}
+
+FTGrid* VarlowFrame::grid() const
+{
+    FilesTableCtrl* table = m_auiManager.filesTable();
+    return table ? table->m_grid : nullptr;
+}
+
+bool VarlowFrame::tableHasFiles() const
+{
+    FTGrid* table = grid();
+    return table && table->GetNumberRows() > 0 && table->GetNumberCols() > 0;
+}
+
+void VarlowFrame::enableSaving(bool enable)
+{
+    m_toolBar->EnableTool(wxID_SAVE, enable);
+    m_toolBar->EnableTool(ID_Menu_SaveAll, enable);
+    m_menu.enableSaveItems(enable);
+}
+
+void VarlowFrame::enableFileCommands(bool enable)
+{
+    m_menu.enableFileItems(enable);
+    EnableFileTools(m_toolBar, enable);
+}
+
+bool VarlowFrame::askToSaveChanges()
+{
+    if (!FilesCollection::Exists() || !FilesCollection::Instance()->hasModified())
+        return true;
+    wxMessageDialog question(this, "Save changes to the modified files?", GetTitle(),
+                             wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    question.SetYesNoCancelLabels("&Save", "&Don't save", "&Cancel");
+    switch (question.ShowModal()) {
+    case wxID_YES: {
+        CommandSaveAllFiles save;
+        save.execute();
+        checkModified();
+        // Files that could not be saved keep their edits (the save said
+        // which): the action must not go on and throw them away.
+        return !FilesCollection::Instance()->hasModified();
+    }
+    case wxID_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void VarlowFrame::checkModified()
+{
+    if (FilesCollection::Instance()->hasModified())
+        return;
+    m_titleMarker.remove();
+    enableSaving(false);
+}
+
+void VarlowFrame::onFolderChosen(const wxString& path, bool subfolders)
+{
+    if (!askToSaveChanges())
+        return;
+    CommandFillCollection fill(path, subfolders);
+    fill.execute();
+    enableFileCommands(tableHasFiles());
+    SetStatusText(path, 0);
+    UpdateStatusTotals(m_statusBar);
+    m_titleMarker.remove();
+    enableSaving(false);
+}
+
+void VarlowFrame::onModified(bool modified)
+{
+    m_titleMarker.set(modified);
+    enableSaving(modified);
+}
+
+void VarlowFrame::onRowsChanged()
+{
+    UpdateStatusTotals(m_statusBar);
+}
+
+void VarlowFrame::onTableEmpty(bool empty)
+{
+    enableFileCommands(!empty);
+    const bool modified = FilesCollection::Instance()->hasModified();
+    enableSaving(modified);
+    m_titleMarker.set(modified);
+}
+
+void VarlowFrame::onNoColumns(bool noColumns)
+{
+    enableFileCommands(!noColumns);
+}
+
+void VarlowFrame::onViewCharsetChanged()
+{
+    ViewEncodingCommand refresh;
+    refresh.execute();
+}
+
+void VarlowFrame::OnClose(wxCloseEvent& event)
+{
+    const bool waiting = WaitDialog::Exists() && WaitDialog::Instance()->IsShown();
+    if (waiting || isYielding() || !askToSaveChanges()) {
+        // A forced close cannot be refused; the frame stays all the same.
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    event.Skip();
+}
+
+void VarlowFrame::OnIdle(wxIdleEvent& event)
+{
+    int selected = 0;
+    if (FTGrid* table = grid(); table && table->GetNumberRows() > 0)
+        selected = GridSelRows(table).size();
+    UpdateStatusSelected(m_statusBar, selected);
+    event.Skip();
+}
+
+void VarlowFrame::OnSize(wxSizeEvent& event)
+{
+    m_auiManager.manager().fitSideDocks();
+    event.Skip();
+}
+
+void VarlowFrame::OnExit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void VarlowFrame::OnAbout(wxCommandEvent&)
+{
+    CommandAbout about;
+    about.execute();
+}
+
+void VarlowFrame::OnHelp(wxCommandEvent&)
+{
+    CommandHelp help(m_appDir);
+    help.execute();
+}
+
+void VarlowFrame::OnRescanFolder(wxCommandEvent&)
+{
+    m_auiManager.dirTree()->rescan();
+}
+
+void VarlowFrame::OnOpenFolder(wxCommandEvent&)
+{
+    m_auiManager.dirTree()->openFolder();
+}
+
+void VarlowFrame::OnUndo(wxCommandEvent&)
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+    UndoHistory* history = UndoHistory::Instance();
+    history->undo();
+    if (history->count() == 0 || history->doneCount() == 0)
+        checkModified();
+}
+
+void VarlowFrame::OnRedo(wxCommandEvent&)
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+    UndoHistory::Instance()->redo();
+}
+
+template <class SaveCommand>
+void VarlowFrame::runSaveStep()
+{
+    SaveCommand command;
+    if (!command.execute())
+        return;
+    checkModified();
+}
+
+void VarlowFrame::OnSave(wxCommandEvent&)
+{
+    runSaveStep<CommandSaveFile>();
+}
+
+void VarlowFrame::OnRescanFiles(wxCommandEvent&)
+{
+    runSaveStep<CommandRescanFiles>();
+}
+
+void VarlowFrame::OnSaveAll(wxCommandEvent&)
+{
+    runSaveStep<CommandSaveAllFiles>();
+}
+
+void VarlowFrame::OnShowPane(wxCommandEvent& event)
+{
+    m_auiManager.showPane(event.GetId(), event.IsChecked());
+}
+
+void VarlowFrame::OnTagPane(wxCommandEvent& event)
+{
+    m_auiManager.showTagPane(event.GetId());
+}
+
+void VarlowFrame::OnShowPage(wxCommandEvent& event)
+{
+    ProcessorPages* pages = ProcessorPages::Instance();
+    if (!pages || !m_auiManager.hasPane(MainAuiManager::IdProcessor))
+        return;
+    pages->showPage(event.GetId());
+    if (!m_auiManager.isPaneShown(MainAuiManager::IdProcessor)) {
+        if (wxMenuBar* menuBar = GetMenuBar())
+            if (menuBar->FindItem(MainAuiManager::IdProcessor))
+                menuBar->Check(MainAuiManager::IdProcessor, true);
+        if (wxToolBar* toolBar = GetToolBar())
+            if (toolBar->FindById(MainAuiManager::IdProcessor))
+                toolBar->ToggleTool(MainAuiManager::IdProcessor, true);
+        m_auiManager.showPane(MainAuiManager::IdProcessor, true);
+    }
+}
+
+void VarlowFrame::OnCustomizeColumns(wxCommandEvent&)
+{
+    if (FilesTableCtrl* table = m_auiManager.filesTable())
+        table->m_colHeader->showColumnsDialog();
+}
+
+void VarlowFrame::takeFocusBack()
+{
+    SetFocus();
+    if (wxWindow* captured = wxWindow::GetCapture())
+        captured->ReleaseMouse();
+}
+
+void VarlowFrame::OnTagFromWeb(wxCommandEvent&)
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+    auto* command = new CommandTagWeb;
+    if (command->execute())
+        UndoHistory::Instance()->add(command);
+    else
+        delete command;
+    takeFocusBack();
+}
+
+void VarlowFrame::OnAlbumFromWeb(wxCommandEvent&)
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+    CommandTagFreedb lookup(dynamic_cast<FileGrid*>(FileTable::Instance()));
+    lookup.execute();
+    takeFocusBack();
+}
+
+void VarlowFrame::OnSyncTags(wxCommandEvent&)
+{
+    TagSyncDialog::Instance()->ShowModal();
+}
+
+void VarlowFrame::OnFind(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->showFind();
+}
+
+void VarlowFrame::OnFindNext(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->findNext();
+}
+
+void VarlowFrame::OnFindPrevious(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->findPrevious();
+}
+
+void VarlowFrame::OnReplace(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->showReplace();
+}
+
+void VarlowFrame::OnReplaceImmediately(wxCommandEvent&)
+{
+    FindReplaceDialog::Instance()->replaceNow();
+}
+
+void VarlowFrame::PlayFilesHandler(wxCommandEvent&)
+{
+    PlayFilesCommand play;
+    play.execute();
+}
+
+void VarlowFrame::OnUnselectAll(wxCommandEvent&)
+{
+    if (FTGrid* table = grid())
+        table->ClearSelection();
+}
+
+void VarlowFrame::OnSelectAll(wxCommandEvent&)
+{
+    FTGrid* table = grid();
+    if (table && table->GetNumberRows() > 0 && table->GetNumberCols() > 0)
+        table->SelectAll();
+}
+
+void VarlowFrame::OnGridCommand(wxCommandEvent& event)
+{
+    // Locally: what the grid leaves would climb back up to this frame.
+    if (FTGrid* table = grid())
+        table->GetEventHandler()->ProcessEventLocally(event);
+}
+
+void VarlowFrame::OnEditCommand(wxCommandEvent& event)
+{
+    FTGrid* table = grid();
+    if (table && table->HasFocus() && !table->IsCellEditControlShown()) {
+        table->GetEventHandler()->ProcessEventLocally(event);
+        return;
+    }
+    ProcessorPanes* panels = ProcessorPanes::Instance();
+    if (panels && panels->hasEditFocus()) {
+        panels->editCommand(event);
+        return;
+    }
+    if (s_forwardedEvent != &event)
+        forwardToFocusedControl(event);
+}
+
+void VarlowFrame::forwardToFocusedControl(wxCommandEvent& event)
+{
+    s_forwardedEvent = &event;
+    if (auto* control = wxDynamicCast(wxWindow::FindFocus(), wxControl))
+        control->GetEventHandler()->ProcessEvent(event);
+    s_forwardedEvent = nullptr;
+}
+
+void VarlowFrame::OnSort(wxCommandEvent& event)
+{
+    if (FilesTableCtrl* table = m_auiManager.filesTable())
+        table->m_sortController->onSortEvent(event);
+}
+
+void VarlowFrame::OnCreatePlaylist(wxCommandEvent&)
+{
+    PlaylistCommand playlist;
+    playlist.execute();
+}
+
+void VarlowFrame::OnPlaylistByDefault(wxCommandEvent&)
+{
+    PlaylistDefaultCommand playlist;
+    playlist.execute();
+}
+
+void VarlowFrame::OnViewEncoding(wxCommandEvent& event)
+{
+    const std::int32_t id = m_menu.updateViewEncMenu(event.GetId());
+    ViewCharsetHolder::Instance()->setCharset(GetEncoding(id));
+}
+
+void VarlowFrame::OnTagMode(wxCommandEvent& event)
+{
+    TagModeHolder::Instance()->setMode(TagMode(event.GetId() - ID_Menu_TagModeGeneral));
+    UpdateStatusTagMode(m_statusBar);
+}
+
+namespace {
+
+// The picture or lyrics batch of an identifier; the removals show the wait
+// dialog from 300 files on, with progress every 10 (their constructors' own).
+std::unique_ptr<Command> BatchCommand(int id)
+{
+    switch (id) {
+    case ID_Menu_ArtAddAll:
+        return std::make_unique<CommandCoverAddBatch>();
+    case ID_Menu_ArtDeleteAll:
+        return std::make_unique<CommandCoverRemoveBatch>();
+    case ID_Menu_ArtLinkAll:
+        return std::make_unique<CommandCoverLinkBatch>();
+    case ID_Menu_ArtSaveAll:
+        return std::make_unique<CommandCoverSaveBatch>();
+    case ID_Menu_ArtEmbedAll:
+        return std::make_unique<CommandCoverEmbedBatch>();
+    case ID_Menu_ArtWebAll:
+        return std::make_unique<CommandCoverWebBatch>();
+    case ID_Menu_LyricsWebAll:
+        return std::make_unique<CommandLyricsWebBatch>();
+    case ID_Menu_LyricsAddAll:
+        return std::make_unique<CommandLyricsAddBatch>();
+    case ID_Menu_LyricsSaveAll:
+        return std::make_unique<CommandLyricsSaveBatch>();
+    case ID_Menu_LyricsDeleteAll:
+        return std::make_unique<CommandLyricsRemoveBatch>();
+    default:
+        return nullptr;
+    }
+}
+
+void RunBatch(int id)
+{
+    std::unique_ptr<Command> command = BatchCommand(id);
+    if (command && command->execute())
+        UndoHistory::Instance()->add(command.release());
+}
+
+} // namespace
+
+void VarlowFrame::OnArtBatch(wxCommandEvent& event)
+{
+    RunBatch(event.GetId());
+}
+
+void VarlowFrame::OnLyricsBatch(wxCommandEvent& event)
+{
+    RunBatch(event.GetId());
+}
+
+void VarlowFrame::OnUpdateUndo(wxUpdateUIEvent& event)
+{
+    FTGrid* table = grid();
+    enableUndoItem(ID_Menu_Undo, UndoHistory::Instance()->canUndo() && table && table->GetNumberCols() > 0);
+    event.Skip();
+}
+
+void VarlowFrame::OnUpdateRedo(wxUpdateUIEvent& event)
+{
+    FTGrid* table = grid();
+    enableUndoItem(ID_Menu_Redo, UndoHistory::Instance()->canRedo() && table && table->GetNumberCols() > 0);
+    event.Skip();
+}
+
+void VarlowFrame::enableUndoItem(int id, bool enable)
+{
+    // Both at once: the toolbar and the menu ask at different times.
+    if (wxToolBar* toolBar = GetToolBar(); toolBar && toolBar->FindById(id))
+        toolBar->EnableTool(id, enable);
+    if (wxMenuBar* menuBar = GetMenuBar(); menuBar && menuBar->FindItem(id))
+        menuBar->Enable(id, enable);
+}
+
+void VarlowFrame::OnUpdatePane(wxUpdateUIEvent& event)
+{
+    const int id = event.GetId();
+    event.Enable(m_auiManager.hasPane(id));
+    event.Check(m_auiManager.isPaneShown(id));
+}

@@ -1,0 +1,52 @@
+// The picture that tools/screenshot.sh asks for: the main window with a
+// folder loaded, saved as a PNG. Skipped unless the script sets the folder
+// and the file.
+#include "app/DirTreeCtrl.h"
+#include "app/MainAuiManager.h"
+#include "app/VarlowApp.h"
+#include "app/VarlowFrame.h"
+#include "filetable/FTGrid.h"
+#include "filetable/FilesTableCtrl.h"
+
+#include "ScreenGrab.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace {
+
+TEST(MainWindowScreenshot, FolderGivenByTheScript)
+{
+    wxString folder, out;
+    if (!wxGetEnv("MIVOLT_SCREENSHOT_FOLDER", &folder) || !wxGetEnv("MIVOLT_SCREENSHOT_OUT", &out))
+        GTEST_SKIP() << "run by tools/screenshot.sh";
+    VarlowFrame* frame = VarlowApp::Start(*wxTheApp);
+    frame->SetSize(0, 0, 1200, 720);
+    testutil::settleEvents();
+
+    // Chosen in the folder tree, as a user does.
+    DirTreeCtrl* tree = frame->auiManager().dirTree();
+    auto* box = wxDynamicCast(tree->panel()->FindWindow(DirTreeCtrl::IdPathBox), wxComboBox);
+    ASSERT_NE(box, nullptr);
+    box->SetValue(wxFileName::DirName(folder).GetPath());
+    wxWindow* button = tree->panel()->FindWindow(DirTreeCtrl::IdOpen);
+    wxCommandEvent click(wxEVT_BUTTON, DirTreeCtrl::IdOpen);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    testutil::settleEvents();
+    FTGrid* grid = frame->auiManager().filesTable()->m_grid;
+    EXPECT_GT(grid->GetNumberRows(), 0) << "no MP3 file in " << folder.utf8_string();
+    grid->SetFocus();
+
+    const wxFileName file(out);
+    EXPECT_TRUE(testutil::saveScreenshot(frame, file.GetPath(), file.GetName()));
+
+    frame->Destroy();
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->ProcessIdle();
+    VarlowApp::Finish();
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Writes a small folder of example MP3 files (silence with ID3v2.3 tags) for
+screenshots: python3 tools/make_examples.py FOLDER. Standard library only."""
+import os
+import struct
+import sys
+
+ALBUMS = [
+    ("Harbour Lights", "The Low Tides", "2019", "Folk", [
+        "Morning at the Pier", "Salt and Rope", "Gulls over the Breakwater", "Lantern Song"]),
+    ("Copper Skies", "Mira Okafor", "2021", "Jazz", [
+        "Blue Hour", "Tram No. 9", "Late Train Home"]),
+    ("Field Notes", "Ansel & the Quiet", "2016", "Ambient", [
+        "Rain on Tin", "Long Grass"]),
+]
+
+
+def synchsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+
+def text_frame(frame_id, text):
+    body = b"\x00" + text.encode("latin-1")
+    return frame_id.encode() + struct.pack(">I", len(body)) + b"\x00\x00" + body
+
+
+def comment_frame(text):
+    body = b"\x00eng\x00" + text.encode("latin-1")
+    return b"COMM" + struct.pack(">I", len(body)) + b"\x00\x00" + body
+
+
+def tag(frames, padding=256):
+    data = b"".join(frames) + bytes(padding)
+    return b"ID3\x03\x00\x00" + synchsafe(len(data)) + data
+
+
+def audio(seconds):
+    # MPEG-1 Layer III, 128 kbit/s, 44100 Hz, stereo: 417-byte frames of
+    # silence, about 38 per second.
+    frame = b"\xff\xfb\x90\x00" + bytes(413)
+    return frame * int(seconds * 38.28)
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    for album, artist, year, genre, titles in ALBUMS:
+        for number, title in enumerate(titles, 1):
+            frames = [text_frame("TIT2", title), text_frame("TPE1", artist), text_frame("TALB", album),
+                      text_frame("TYER", year), text_frame("TCON", genre), text_frame("TRCK", str(number))]
+            if number == 1:
+                frames.append(comment_frame("Example file"))
+            name = "%s - %02d - %s.mp3" % (artist, number, title)
+            with open(os.path.join(folder, name), "wb") as out:
+                out.write(tag(frames) + audio(2 + number))
+
+
+if __name__ == "__main__":
+    main()
