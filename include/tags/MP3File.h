@@ -114,7 +114,6 @@ public:
     // as a string of its own, which thousands of loaded files need not keep.
     const wxFileName& filePath() const;
     const wxString& fullPath() const { return m_fullPath; }
-    const wxString& givenPath() const { return m_givenPath; }
     // The path as the bytes that name the file.
     const std::string& nativePath() const { return m_nativePath; }
     wxFileOffset length() const { return m_length; }
@@ -176,7 +175,6 @@ private:
     bool m_modified = false;
     wxString m_fullPath; // absolute
     mutable std::unique_ptr<wxFileName> m_filePath;
-    wxString m_givenPath;
     std::string m_nativePath;
     DiskIdentity m_identity;
     // Where the pictures of the last read lie; none for a file without any.

@@ -6,10 +6,17 @@
 #include "core/ViewCharsetHolder.h"
 #include "core/WaitProgress.h"
 #include "core/wxDirTraverserMp3Cnt.h"
+#include "tags/FileEx.h"
+#include "tags/FileNameConv.h"
 #include "tags/MP3File.h"
 
 #include <wx/debug.h>
 #include <wx/filefn.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -140,6 +147,13 @@ namespace {
 // themselves) reaches the files read after the yield, as on one thread. Once
 // stopped, no new file is started; the destructor waits for the files being
 // read and drops them.
+//
+// A worker with no file it may read asks the disk ahead for the parts of the
+// next files that their loads will read (see prefetch): on a cold folder every
+// stretch would otherwise start with all its reads waiting on the disk at once,
+// and the yields and the last files of a stretch would leave the disk idle.
+// That only fills the page cache; each file is still read, whole, after the
+// yield in front of it.
 class ParallelReader {
 public:
     ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode,
@@ -180,6 +194,54 @@ public:
         m_changed.notify_all();
     }
 
+    // Asks the disk for the parts of the file at path that its load will read
+    // (the ID3v2 tag with the audio frames behind it, and the end of the file)
+    // without waiting for them, but for the ten bytes that give the tag's size.
+    // Only the page cache changes: whatever the file is when its load comes, the
+    // load reads it as it then is. Anything that fails just leaves the file to
+    // its load. True when the file's head was in the page cache already: then
+    // nothing is asked for.
+    static bool prefetch(const wxString& path)
+    {
+        std::string bytes;
+        if (!FileNameConv::Encode(path, bytes))
+            return false;
+        struct stat st;
+        int error = 0;
+        // Refuses what is not a regular file, and never blocks on a FIFO.
+        const int fd = FilePaths::OpenRegular(bytes, false, st, error);
+        if (fd < 0)
+            return false;
+        const std::int64_t size = std::int64_t(st.st_size);
+        // Only the pages asked for: the kernel's read-ahead would fetch audio
+        // behind the ten bytes read here, even for a read that does not wait.
+        FilePaths::Advise(fd, 0, 0, POSIX_FADV_RANDOM);
+        bool cached = false;
+        unsigned char header[10];
+        struct iovec into = {header, sizeof header};
+        if (size > 0 && ::preadv2(fd, &into, 1, 0, RWF_NOWAIT) == ssize_t(sizeof header)) {
+            cached = true;
+        } else if (size > 0) {
+            const std::int64_t tailStart = std::max<std::int64_t>(0, size - TailBytes);
+            FilePaths::Advise(fd, tailStart, size - tailStart, POSIX_FADV_WILLNEED);
+            std::int64_t headEnd = HeadMargin;
+            if (::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header) && header[0] == 'I' &&
+                header[1] == 'D' && header[2] == '3') {
+                // A synchsafe size behind the flags, and a footer when flag 0x10
+                // says so; a bad size only makes the range wrong.
+                const std::int64_t tagSize = std::int64_t(header[6] & 0x7F) << 21 |
+                                             std::int64_t(header[7] & 0x7F) << 14 |
+                                             std::int64_t(header[8] & 0x7F) << 7 | std::int64_t(header[9] & 0x7F);
+                headEnd += 10 + tagSize + ((header[5] & 0x10) ? 10 : 0);
+            }
+            headEnd = std::min(headEnd, tailStart);
+            if (headEnd > 0)
+                FilePaths::Advise(fd, 0, headEnd, POSIX_FADV_WILLNEED);
+        }
+        ::close(fd);
+        return cached;
+    }
+
     // The path of a file relative to the folder, which is the working
     // directory: the file's Directory field names its subfolder below it.
     static wxString Relative(const wxString& full, const wxString& root)
@@ -193,6 +255,22 @@ private:
         bool done = false;
     };
 
+    // How many files beyond those that may be read are asked for ahead: the
+    // next stretch between two yields, and the one after it.
+    static constexpr std::size_t PrefetchAhead = 40;
+    // The parts of a file that its load reads beyond the ID3v2 tag: the first
+    // audio frames behind the tag, the ID3v1 side and the blocks in front of it
+    // at the end.
+    static constexpr std::int64_t HeadMargin = 16 * 1024;
+    static constexpr std::int64_t TailBytes = 16 * 1024;
+    // Files not asked for behind one found in the page cache.
+    static constexpr std::size_t SkippedWhenCached = 3;
+
+    bool mayPrefetch() const
+    {
+        return m_prefetchNext < std::min(m_slots.size(), m_limit + PrefetchAhead);
+    }
+
     void work()
     {
         // Copies of the thread's own: a wxString keeps a conversion cache that
@@ -200,12 +278,33 @@ private:
         const wxString root(m_root), cwd(m_cwd);
         for (;;) {
             std::size_t i = 0;
+            bool ahead = false;
             {
                 std::unique_lock<std::mutex> lock(m_lock);
-                m_changed.wait(lock, [&] { return m_stop || m_next >= m_slots.size() || m_next < m_limit; });
+                m_changed.wait(lock, [&] {
+                    return m_stop || m_next >= m_slots.size() || m_next < m_limit || mayPrefetch();
+                });
                 if (m_stop || m_next >= m_slots.size())
                     return;
-                i = m_next++;
+                if (m_next < m_limit) {
+                    i = m_next++;
+                    // A file being read needs no asking ahead.
+                    m_prefetchNext = std::max(m_prefetchNext, m_next);
+                } else {
+                    i = m_prefetchNext++;
+                    ahead = true;
+                }
+            }
+            if (ahead) {
+                if (prefetch(m_paths[i])) {
+                    // A folder read lately is in the page cache, and asking for
+                    // each of its files would only cost time: the next few are
+                    // skipped. The first file found on the disk brings back
+                    // asking for every file.
+                    const std::lock_guard<std::mutex> lock(m_lock);
+                    m_prefetchNext = std::max(m_prefetchNext, i + 1 + SkippedWhenCached);
+                }
+                continue;
             }
             std::unique_ptr<MP3File> file;
             try {
@@ -231,6 +330,7 @@ private:
     // Guarded by m_lock.
     std::vector<Slot> m_slots;
     std::size_t m_next = 0;
+    std::size_t m_prefetchNext = 0;
     std::size_t m_limit;
     bool m_stop = false;
     std::mutex m_lock;

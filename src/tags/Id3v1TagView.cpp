@@ -4,6 +4,9 @@
 
 Id3v1TagView::Id3v1TagView()
 {
+    // Exactly ten: the array would otherwise grow to room for sixteen, six
+    // empty strings more for each of a folder's files.
+    m_fields.Alloc(FieldCount);
     m_fields.Add(wxString(), FieldCount);
 }
 

@@ -379,6 +379,9 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         if (tagData.position() == before)
             break;
     }
+    // The list stays as long as the file is loaded: no room left from its
+    // doubling, for each of a folder's files.
+    frames.shrink_to_fit();
     return true;
 }
 

@@ -164,7 +164,6 @@ bool MP3File::load(const wxString& path, const wxString& cwd)
     wxCHECK_MSG(m_fullPath.empty(), false, "MP3File object can be loaded only once.");
     m_length = 0;
     m_duration = 0;
-    m_givenPath = path;
     wxFileName absolute(path);
     absolute.MakeAbsolute(cwd);
     std::string bytes;
@@ -482,7 +481,6 @@ bool MP3File::renameTo(const wxString& name)
         return false;
     }
     setPath(target.GetFullPath(), to);
-    m_givenPath = target.GetFullPath();
     m_fileFields[MP3FieldCode::Filename] = name;
     return true;
 }

@@ -372,6 +372,10 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
         ASSERT_EQ(::symlink("gone.mp3", dir.path(name).c_str()), 0);
     ASSERT_EQ(::mkfifo(dir.path("t060x.mp3").c_str(), 0600), 0);
     put("t070x.mp3", Bytes{'n', 'o', 't', ' ', 'm', 'p', '3'});
+    // Asked for ahead like any file: an empty one, and an ID3v2 header whose
+    // tag would run far past the end of the file.
+    put("t030x.mp3", Bytes{});
+    put("t050x.mp3", Bytes{'I', 'D', '3', 3, 0, 0x10, 0x7F, 0x7F, 0x7F, 0x7F, 0, 0});
 
     struct Case {
         const char* name;
@@ -428,7 +432,7 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
             EXPECT_EQ(outcomes[1].reported.back(), c.stopAt);
             EXPECT_LT(outcomes[1].paths.size(), 114u);
         } else {
-            EXPECT_EQ(outcomes[1].paths.size(), 116u); // 115 files, the bytes that are no MP3 file included
+            EXPECT_EQ(outcomes[1].paths.size(), 118u); // 115 files, and the three that hold no MP3 data
         }
         if (c.rewriteAt >= 0) {
             EXPECT_EQ(outcomes[1].titles.back(), "new74");
