@@ -144,6 +144,9 @@ protected:
     void DrawCellHighlight(wxDC& dc, const wxGridCellAttr* attr) override;
 
 private:
+    // A key the main window binds (function keys, Ctrl or Alt chords other than
+    // navigation and the cell clipboard), which the grid must pass on.
+    static bool isWindowShortcut(const wxKeyEvent& evt);
     void OnChar(wxKeyEvent& evt);
     void OnKeyDown(wxKeyEvent& evt);
     void OnKeyUp(wxKeyEvent& evt);

@@ -574,8 +574,11 @@ void FTGrid::DrawCellHighlight(wxDC& dc, const wxGridCellAttr* attr)
 
 void FTGrid::OnChar(wxKeyEvent& evt)
 {
-    if (GetNumberRows() == 0 || GetNumberCols() == 0)
+    if (GetNumberRows() == 0 || GetNumberCols() == 0) {
+        if (isWindowShortcut(evt))
+            evt.Skip();
         return;
+    }
     switch (evt.GetKeyCode()) {
     case WXK_DELETE: {
         wxCommandEvent cmd(wxEVT_MENU, wxID_CLEAR);
@@ -583,23 +586,48 @@ void FTGrid::OnChar(wxKeyEvent& evt)
         return;
     }
     case WXK_INSERT:
-    case WXK_F1:
-    case WXK_F3:
-    case WXK_F4:
-    case WXK_F5:
-    case WXK_F6:
-    case WXK_F7:
-    case WXK_F8:
-    case WXK_F9:
-    case WXK_F10:
-    case WXK_F11:
-    case WXK_F12:
     case WXK_WINDOWS_LEFT:
     case WXK_WINDOWS_RIGHT:
         return;
     default:
+        // F1 and F3-F12 open no editor; passed on, they reach the window's
+        // accelerators (F3 find next, F7 and F8 the panes), which on GTK come
+        // after the focused grid.
         evt.Skip();
     }
+}
+
+bool FTGrid::isWindowShortcut(const wxKeyEvent& evt)
+{
+    const int key = evt.GetKeyCode();
+    if (key >= WXK_F1 && key <= WXK_F24)
+        return true;
+    if (!evt.ControlDown() && !evt.AltDown())
+        return false;
+    switch (key) {
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_HOME:
+    case WXK_NUMPAD_END:
+    case WXK_NUMPAD_LEFT:
+    case WXK_NUMPAD_RIGHT:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_NUMPAD_PAGEDOWN:
+        return false;
+    default:
+        break;
+    }
+    // Cut, copy and paste have nothing to act on in an empty table.
+    const bool chord = evt.ControlDown() && !evt.AltDown() && (key == 'C' || key == 'X' || key == 'V');
+    return !chord;
 }
 
 void FTGrid::OnKeyDown(wxKeyEvent& evt)
@@ -616,8 +644,13 @@ void FTGrid::OnKeyDown(wxKeyEvent& evt)
             Navigate(back ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
         return;
     }
-    if (rows == 0 || cols == 0)
+    // An empty table has nothing to move over or edit, but the window's
+    // shortcuts still pass: on GTK they reach the menus only after the grid.
+    if (rows == 0 || cols == 0) {
+        if (isWindowShortcut(evt))
+            evt.Skip();
         return;
+    }
     const int row = GetGridCursorRow();
     const int col = GetGridCursorCol();
     switch (key) {

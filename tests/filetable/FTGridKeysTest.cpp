@@ -111,6 +111,30 @@ TEST_F(FTGridKeysTest, ChordsActOnCellsWithoutShiftAndOnTagsWithShiftOnce)
     EXPECT_TRUE(frameCommands.empty()) << frameCommands.size() << " chords reached the menu bar too";
 }
 
+// The window's other shortcuts pass the grid whether it has rows or not: an
+// empty table swallows plain keys, never Ctrl+O or Alt+X.
+TEST_F(FTGridKeysTest, WindowShortcutsReachTheMenusAlsoFromAnEmptyTable)
+{
+    auto* file = new wxMenu;
+    AppendMenuItem(file, ID_Menu_OpenFolder);
+    AppendMenuItem(file, wxID_EXIT);
+    frame->GetMenuBar()->Append(file, "&File");
+    testutil::settleEvents();
+
+    for (bool empty : {false, true}) {
+        if (empty) {
+            ASSERT_TRUE(grid->clearTable());
+            focusGrid();
+        }
+        frameCommands.clear();
+        key('o', wxMOD_CONTROL);
+        key('x', wxMOD_ALT);
+        key('q');
+        EXPECT_EQ(frameCommands, (std::vector<int>{ID_Menu_OpenFolder, wxID_EXIT}))
+            << (empty ? "empty table" : "table with rows");
+    }
+}
+
 // Whatever ends an edit, what was typed is stored first, as its own command.
 TEST_F(FTGridKeysTest, TypedValueSurvivesCommandsSortsAndModeChanges)
 {
