@@ -61,7 +61,7 @@ void DirTreeCtrl::createControls()
     m_panel->SetName("Folders");
 
     m_pathBox = new wxComboBox(m_panel, IdPathBox, wxEmptyString, wxDefaultPosition, wxSize(40, -1), 0, nullptr,
-                               wxCB_DROPDOWN, wxDefaultValidator, "comboBox");
+                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER, wxDefaultValidator, "comboBox");
     m_pathBox->SetHint("Enter a path here");
     m_openButton = new wxBitmapButton(m_panel, IdOpen, LoadPngResource("go_16.png"), wxDefaultPosition,
                                       wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
@@ -96,6 +96,8 @@ void DirTreeCtrl::createControls()
     sizer->SetSizeHints(m_panel);
 
     m_openButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnOpen(event); });
+    // Enter after a typed path does what the open button beside it does.
+    m_pathBox->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& event) { OnOpen(event); });
     m_refreshButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnRefresh(event); });
     // Handled here completely: the folder control's own handling of an
     // activated item does not run.

@@ -18,6 +18,7 @@
 #include <wx/panel.h>
 #include <wx/testing.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <unistd.h>
@@ -184,6 +185,20 @@ TEST_F(DirTreeCtrlTest, TypedPathOpensThatFolderWithTheSubfoldersFlag)
     typeAndOpen(folderPath("music/a"));
     EXPECT_EQ(m_loads.size(), 2u);
     EXPECT_EQ(history(), (std::vector<wxString>{folderPath("music/a"), folderPath("music/b")}));
+}
+
+// Enter in the path box opens the typed folder as the open button does.
+TEST_F(DirTreeCtrlTest, EnterInThePathBoxOpensTheTypedFolder)
+{
+    pathBox()->SetFocus();
+    testutil::settleEvents();
+    wxUIActionSimulator sim;
+    sim.Text(folderPath("music/b").utf8_str());
+    sim.Char(WXK_RETURN);
+    testutil::settleEvents();
+    ASSERT_EQ(m_loads.size(), 1u);
+    EXPECT_EQ(m_loads[0], Load(folderPath("music/b"), false));
+    EXPECT_EQ(history(), std::vector<wxString>{folderPath("music/b")});
 }
 
 TEST_F(DirTreeCtrlTest, MissingFolderIsReportedAndNoAncestorLoaded)
