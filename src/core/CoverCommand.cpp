@@ -897,7 +897,12 @@ CommandCoverWebBatch::~CommandCoverWebBatch() = default;
 
 bool CommandCoverWebBatch::execute()
 {
-    return m_client && walkLookUps(WaitGettingPictures, m_stopper.get());
+    if (!m_client) {
+        // No finder is installed: say so rather than doing nothing.
+        wxLogMessage("The picture look-up on the web is not available.");
+        return false;
+    }
+    return walkLookUps(WaitGettingPictures, m_stopper.get());
 }
 
 void CommandCoverWebBatch::operator()(std::int32_t fnum)

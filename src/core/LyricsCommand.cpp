@@ -13,6 +13,7 @@
 #include "tags/MP3File.h"
 
 #include <wx/config.h>
+#include <wx/log.h>
 
 const char* const CommandLyrics::OpenFolderKey = "/LyricsDialog/fst/";
 const char* const CommandLyrics::SaveFolderKey = "/LyricsSaveDialog/fst/";
@@ -313,7 +314,12 @@ CommandLyricsWebBatch::~CommandLyricsWebBatch() = default;
 
 bool CommandLyricsWebBatch::execute()
 {
-    return m_client && walkLookUps(WaitGettingLyrics, m_stopper.get());
+    if (!m_client) {
+        // No finder is installed: say so rather than doing nothing.
+        wxLogMessage("The lyrics look-up on the web is not available.");
+        return false;
+    }
+    return walkLookUps(WaitGettingLyrics, m_stopper.get());
 }
 
 void CommandLyricsWebBatch::operator()(std::int32_t fnum)

@@ -1,11 +1,14 @@
 #include "core/CoverClient.h"
 #include "core/CoverCommand.h"
+#include "core/LyricClient.h"
+#include "core/LyricsCommand.h"
 #include "core/FileState.h"
 #include "tags/MP3File.h"
 
 #include "PictureCommandFixture.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <string>
 #include <vector>
@@ -595,6 +598,34 @@ TEST_F(CoverCommandTest, StoppedWebBatchKeepsWhatWasDone)
     ASSERT_TRUE(run(new CommandCoverWebBatch(std::move(other))));
     EXPECT_EQ(table.selectedRows, std::vector<int>{2});
     EXPECT_EQ(v2Pictures(2), Pictures{":9"});
+}
+
+// Without a finder installed the web look-ups say that they cannot run
+// instead of returning without a word.
+TEST_F(CoverCommandTest, WebLookUpsWithoutAFinderSaySo)
+{
+    put("a.mp3", withPictures({}));
+    load(Id3v2Tag);
+    table.showAll();
+    table.selectedRows = {0};
+    const CoverClient::Factory covers = CoverClient::SetFactory(nullptr);
+    const LyricClient::Factory lyrics = LyricClient::SetFactory(nullptr);
+    wxString logged;
+    auto* buffer = new wxLogBuffer;
+    wxLog* previous = wxLog::SetActiveTarget(buffer);
+    const wxLogLevel level = wxLog::GetLogLevel();
+    wxLog::SetLogLevel(wxLOG_Max);
+    EXPECT_FALSE(CommandCoverWebBatch().execute());
+    EXPECT_FALSE(CommandLyricsWebBatch().execute());
+    logged = buffer->GetBuffer();
+    wxLog::SetLogLevel(level);
+    wxLog::SetActiveTarget(previous);
+    delete buffer;
+    CoverClient::SetFactory(covers);
+    LyricClient::SetFactory(lyrics);
+    EXPECT_TRUE(logged.Contains("The picture look-up on the web is not available.")) << logged;
+    EXPECT_TRUE(logged.Contains("The lyrics look-up on the web is not available.")) << logged;
+    EXPECT_EQ(v2Pictures(0), Pictures{});
 }
 
 // In ID3v1 mode found pictures become picture files first: the album batch
