@@ -42,6 +42,9 @@ public:
     void openFolder();
     // Announces the current folder again.
     void rescan();
+    // Puts the tree back on a folder without announcing it: the folder that
+    // stays loaded when the user cancels the change to another one.
+    void showFolder(const wxString& path);
 
 protected:
     // What openFolder does with the folder the user chose.

@@ -201,8 +201,16 @@ void DirTreeCtrl::OnItemActivated(wxTreeEvent& event)
 
 void DirTreeCtrl::announce()
 {
+    // The last path is set first: a slot that refuses the folder puts the
+    // tree and the last path back with showFolder.
     const wxString path = m_dirCtrl->GetPath();
+    m_lastPath = path;
     (*this)(path, m_subfolders->GetValue());
+}
+
+void DirTreeCtrl::showFolder(const wxString& path)
+{
+    m_dirCtrl->SetPath(path);
     m_lastPath = path;
 }
 

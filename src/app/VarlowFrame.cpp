@@ -301,8 +301,13 @@ void VarlowFrame::checkModified()
 
 void VarlowFrame::onFolderChosen(const wxString& path, bool subfolders)
 {
-    if (!askToSaveChanges())
+    if (!askToSaveChanges()) {
+        // The table keeps its folder, and the tree shows it again.
+        const wxString loaded = FilesCollection::Instance()->folderPath();
+        if (DirTreeCtrl* tree = m_auiManager.dirTree(); tree && !loaded.empty())
+            tree->showFolder(loaded);
         return;
+    }
     CommandFillCollection fill(path, subfolders);
     fill.execute();
     enableFileCommands(tableHasFiles());

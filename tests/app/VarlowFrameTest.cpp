@@ -9,6 +9,7 @@
 #include "tags/MP3File.h"
 
 #include <wx/config.h>
+#include <wx/dirctrl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -192,6 +193,26 @@ TEST_F(MainWindowTest, UnsavedEditsAskBeforeTheyAreDropped)
     open(other);
     frame->Close();
     destroyFrame();
+}
+
+// Cancel on the question leaves the loaded folder in the table and in the
+// tree: the tree does not show the folder that was refused.
+TEST_F(MainWindowTest, CancelledFolderChangeKeepsTheTreeOnTheLoadedFolder)
+{
+    const std::string music = writeFolder("music", three());
+    const std::string other = writeFolder("other", {{"x.mp3", "x", "X", "9"}});
+    DirTreeCtrl* tree = frame->auiManager().dirTree();
+    auto* dirCtrl = static_cast<wxGenericDirCtrl*>(tree->panel()->FindWindow("treeCtrl"));
+    ASSERT_NE(dirCtrl, nullptr);
+    chooseInTree(music);
+    edit(0, MP3FieldCode::Title, "unsaved");
+    wxTEST_DIALOG(chooseInTree(other), wxExpectModal<wxMessageDialog>(wxID_CANCEL));
+    EXPECT_EQ(FilesCollection::Instance()->folderPath(), wxString::FromUTF8(music));
+    EXPECT_EQ(dirCtrl->GetPath(), wxString::FromUTF8(music));
+    // The folder refused before is announced again when chosen again.
+    wxTEST_DIALOG(chooseInTree(other), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_EQ(FilesCollection::Instance()->folderPath(), wxString::FromUTF8(other));
+    EXPECT_EQ(dirCtrl->GetPath(), wxString::FromUTF8(other));
 }
 
 // Save, when a file cannot be written, stops the action: the folder stays
