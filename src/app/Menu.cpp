@@ -352,18 +352,6 @@ const Info& lookUp(std::map<std::int32_t, std::size_t>& map, void (*fill)(), con
     return records[it->second];
 }
 
-wxMenuItem* newNormalItem(wxMenu* menu, std::int32_t id, const wxString& label, const wxString& bitmap)
-{
-    auto* item = new wxMenuItem(menu, id, label, wxEmptyString, wxITEM_NORMAL);
-    if (!bitmap.empty()) {
-        // A missing resource leaves the item without a picture.
-        const wxBitmap bmp = LoadPngResource(bitmap);
-        if (bmp.IsOk())
-            item->SetBitmap(bmp);
-    }
-    return item;
-}
-
 } // namespace
 
 void FillMiiMap()
@@ -399,18 +387,31 @@ const ToolItemInfo& GetToolItemInfo16(std::int32_t id)
 wxMenuItem* AppendMenuItem(wxMenu* menu, std::int32_t id)
 {
     const MenuItemInfo& info = GetMenuItemInfoW(id);
-    return menu->Append(newNormalItem(menu, id, info.label, info.bitmap));
+    return menu->Append(NewMenuItem(menu, id, info.label, info.bitmap));
 }
 
 wxMenuItem* InsertGoUrlMenuItem(wxMenu* menu)
 {
     const MenuItemInfo& info = GetMenuItemInfoW(ID_Menu_GoUrl);
-    return menu->Insert(0, newNormalItem(menu, ID_Menu_GoUrl, info.label, info.bitmap));
+    return menu->Insert(0, NewMenuItem(menu, ID_Menu_GoUrl, info.label, info.bitmap));
 }
 
 wxMenuItem* AppendMenuItemWithLabel(wxMenu* menu, std::int32_t id, const wxString& label, const wxString& bitmap)
 {
-    return menu->Append(newNormalItem(menu, id, label, bitmap));
+    return menu->Append(NewMenuItem(menu, id, label, bitmap));
+}
+
+wxMenuItem* NewMenuItem(wxMenu* menu, std::int32_t id, const wxString& label, const wxString& bitmap,
+                        wxMenu* subMenu)
+{
+    auto* item = new wxMenuItem(menu, id, label, wxEmptyString, wxITEM_NORMAL, subMenu);
+    if (!bitmap.empty()) {
+        // A missing resource leaves the item without a picture.
+        const wxBitmap bmp = LoadPngResource(bitmap);
+        if (bmp.IsOk())
+            item->SetBitmap(bmp);
+    }
+    return item;
 }
 
 wxMenuItem* AppendDefaultEncodingItem(wxMenu* menu)
