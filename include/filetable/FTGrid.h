@@ -170,9 +170,8 @@ private:
     void setEncodingItem(TagMode mode);
     void popup(wxMenu* menu, const wxPoint& pos);
     bool guard() const;
-    // Runs a cell command over the selected cells and keeps it for undo.
-    void runCellCommand(Command* command);
-    void runFilesCommand(Command* command);
+    // Runs a command made by a handler and keeps it for undo.
+    void runCommand(Command* command);
     // The selected files, or the cursor row's file when no row is selected.
     SelFnums* filesSelection();
     void moveCursor(int row, int col);

@@ -898,7 +898,7 @@ bool FTGrid::guard() const
     return GetNumberRows() > 0 && GetNumberCols() > 0;
 }
 
-void FTGrid::runCellCommand(Command* command)
+void FTGrid::runCommand(Command* command)
 {
     command->execute();
     UndoHistory::Instance()->add(command);
@@ -912,12 +912,6 @@ SelFnums* FTGrid::filesSelection()
         sel = createSelCurFnum();
     }
     return sel;
-}
-
-void FTGrid::runFilesCommand(Command* command)
-{
-    command->execute();
-    UndoHistory::Instance()->add(command);
 }
 
 void FTGrid::OnPlay(wxCommandEvent&)
@@ -954,7 +948,7 @@ void FTGrid::OnChangeRegister(wxCommandEvent& evt)
     case ID_Menu_CaseFirst: command = new CommandCapitalized(sel.get()); break;
     default: command = new CommandAllCapitalized(sel.get()); break;
     }
-    runCellCommand(command);
+    runCommand(command);
 }
 
 void FTGrid::OnModify(wxCommandEvent& evt)
@@ -970,7 +964,7 @@ void FTGrid::OnModify(wxCommandEvent& evt)
     case ID_Menu_SpacesToUnderscores: command = new CommandReplaceSpaces(sel.get()); break;
     default: command = new CommandReplaceUnderscores(sel.get()); break;
     }
-    runCellCommand(command);
+    runCommand(command);
 }
 
 void FTGrid::OnChangeEncoding(wxCommandEvent& evt)
@@ -982,7 +976,7 @@ void FTGrid::OnChangeEncoding(wxCommandEvent& evt)
     if (!conv.IsOk())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandEncoding(sel.get(), conv));
+    runCommand(new CommandEncoding(sel.get(), conv));
 }
 
 void FTGrid::OnCut(wxCommandEvent&)
@@ -995,7 +989,7 @@ void FTGrid::OnCut(wxCommandEvent&)
     wxTheClipboard->SetData(new wxTextDataObject(GetCellValue(GetGridCursorRow(), GetGridCursorCol())));
     wxTheClipboard->Close();
     std::unique_ptr<GridSelCursor> sel(createSelCursor());
-    runCellCommand(new CommandAssignValue(sel.get(), wxString()));
+    runCommand(new CommandAssignValue(sel.get(), wxString()));
 }
 
 void FTGrid::OnCopy(wxCommandEvent&)
@@ -1026,7 +1020,7 @@ void FTGrid::OnPaste(wxCommandEvent&)
     if (text.empty())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandAssignValue(sel.get(), text));
+    runCommand(new CommandAssignValue(sel.get(), text));
 }
 
 void FTGrid::OnDelete(wxCommandEvent&)
@@ -1035,7 +1029,7 @@ void FTGrid::OnDelete(wxCommandEvent&)
     if (!guard())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandAssignValue(sel.get(), wxString()));
+    runCommand(new CommandAssignValue(sel.get(), wxString()));
 }
 
 void FTGrid::OnRowNumber(wxCommandEvent&)
@@ -1044,7 +1038,7 @@ void FTGrid::OnRowNumber(wxCommandEvent&)
     if (!guard())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandRowNumber(sel.get(), this));
+    runCommand(new CommandRowNumber(sel.get(), this));
 }
 
 void FTGrid::OnRelNumber(wxCommandEvent&)
@@ -1053,7 +1047,7 @@ void FTGrid::OnRelNumber(wxCommandEvent&)
     if (!guard())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandRelNumber(sel.get(), this, firstSelectedRow()));
+    runCommand(new CommandRelNumber(sel.get(), this, firstSelectedRow()));
 }
 
 void FTGrid::OnCutTag(wxCommandEvent&)
@@ -1062,7 +1056,7 @@ void FTGrid::OnCutTag(wxCommandEvent&)
     if (!guard() || GetGridCursorRow() == -1)
         return;
     std::unique_ptr<SelFnums> sel(createSelCurFnum());
-    runFilesCommand(new CommandTagCut(sel.get()));
+    runCommand(new CommandTagCut(sel.get()));
 }
 
 void FTGrid::OnCopyTag(wxCommandEvent&)
@@ -1091,7 +1085,7 @@ void FTGrid::OnPasteTag(wxCommandEvent&)
     std::unique_ptr<SelFnums> sel(filesSelection());
     if (sel->isEmpty())
         return;
-    runFilesCommand(new CommandTagPaste(sel.get()));
+    runCommand(new CommandTagPaste(sel.get()));
 }
 
 void FTGrid::OnDeleleTag(wxCommandEvent& evt)
@@ -1105,7 +1099,7 @@ void FTGrid::OnDeleleTag(wxCommandEvent& evt)
     const TagMode mode = evt.GetId() == ID_Menu_DeleteAllTags ? GeneralTag
                          : evt.GetId() == ID_Menu_DeleteId3v1Tag ? Id3v1Tag
                                                              : Id3v2Tag;
-    runFilesCommand(new CommandTagDelete(sel.get(), mode));
+    runCommand(new CommandTagDelete(sel.get(), mode));
 }
 
 void FTGrid::OnSyncTag(wxCommandEvent& evt)
@@ -1117,7 +1111,7 @@ void FTGrid::OnSyncTag(wxCommandEvent& evt)
     if (sel->isEmpty())
         return;
     const TagSyncWay way = TagSyncWay(evt.GetId() - ID_Menu_SyncV1ToV2);
-    runFilesCommand(new CommandTagSync(sel.get(), way, true));
+    runCommand(new CommandTagSync(sel.get(), way, true));
 }
 
 void FTGrid::OnGoUrl(wxCommandEvent&)
