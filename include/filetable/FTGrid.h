@@ -172,6 +172,8 @@ private:
     bool guard() const;
     // Runs a command made by a handler and keeps it for undo.
     void runCommand(Command* command);
+    // Puts the cursor cell's text on the clipboard; false when nothing was copied.
+    bool copyCursorCell();
     // The selected files, or the cursor row's file when no row is selected.
     SelFnums* filesSelection();
     void moveCursor(int row, int col);

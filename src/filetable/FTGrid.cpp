@@ -979,28 +979,30 @@ void FTGrid::OnChangeEncoding(wxCommandEvent& evt)
     runCommand(new CommandEncoding(sel.get(), conv));
 }
 
-void FTGrid::OnCut(wxCommandEvent&)
+bool FTGrid::copyCursorCell()
 {
     endEdit();
     if (!guard() || GetGridCursorRow() == -1 || GetGridCursorCol() == -1)
-        return;
+        return false;
     if (!wxTheClipboard->Open())
-        return;
+        return false;
     wxTheClipboard->SetData(new wxTextDataObject(GetCellValue(GetGridCursorRow(), GetGridCursorCol())));
     wxTheClipboard->Close();
+    return true;
+}
+
+void FTGrid::OnCut(wxCommandEvent&)
+{
+    // The cell is cleared only once its text is safe on the clipboard.
+    if (!copyCursorCell())
+        return;
     std::unique_ptr<GridSelCursor> sel(createSelCursor());
     runCommand(new CommandAssignValue(sel.get(), wxString()));
 }
 
 void FTGrid::OnCopy(wxCommandEvent&)
 {
-    endEdit();
-    if (!guard() || GetGridCursorRow() == -1 || GetGridCursorCol() == -1)
-        return;
-    if (!wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(GetCellValue(GetGridCursorRow(), GetGridCursorCol())));
-    wxTheClipboard->Close();
+    copyCursorCell();
 }
 
 void FTGrid::OnPaste(wxCommandEvent&)
