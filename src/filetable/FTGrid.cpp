@@ -851,9 +851,7 @@ void FTGrid::OnCellChanging(wxGridEvent& evt)
 {
     const wxString value = evt.GetString();
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    auto* command = new EditAssignValue(sel.get(), value, m_tagMode);
-    command->execute();
-    UndoHistory::Instance()->add(command);
+    runCommand(new EditAssignValue(sel.get(), value, m_tagMode));
     // The command wrote the value; the grid must not store it again.
     evt.Veto();
 }
