@@ -149,7 +149,6 @@ private:
     static bool isWindowShortcut(const wxKeyEvent& evt);
     void OnChar(wxKeyEvent& evt);
     void OnKeyDown(wxKeyEvent& evt);
-    void OnKeyUp(wxKeyEvent& evt);
     void OnCellLeftClick(wxGridEvent& evt);
     void OnCellLeftDClick(wxGridEvent& evt);
     void OnCellRightClick(wxGridEvent& evt);
@@ -158,9 +157,7 @@ private:
     void OnRowLabelLeftClick(wxGridEvent& evt);
     void OnColLabelLeftClick(wxGridEvent& evt);
     void OnSelectCell(wxGridEvent& evt);
-    void OnCellChanged(wxGridEvent& evt);
     void OnCellChanging(wxGridEvent& evt);
-    void OnRangeSelect(wxGridRangeSelectEvent& evt);
     void OnColMove(wxGridEvent& evt);
     void OnContextMenu(wxContextMenuEvent& evt);
     void OnEnterKeyDown(wxKeyEvent& evt);

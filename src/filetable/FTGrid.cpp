@@ -53,16 +53,13 @@ public:
 wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
     EVT_CHAR(FTGrid::OnChar)
     EVT_KEY_DOWN(FTGrid::OnKeyDown)
-    EVT_KEY_UP(FTGrid::OnKeyUp)
     EVT_GRID_CELL_LEFT_CLICK(FTGrid::OnCellLeftClick)
     EVT_GRID_CELL_LEFT_DCLICK(FTGrid::OnCellLeftDClick)
     EVT_GRID_CELL_RIGHT_CLICK(FTGrid::OnCellRightClick)
     EVT_GRID_LABEL_LEFT_CLICK(FTGrid::OnLabelLeftClick)
     EVT_GRID_LABEL_RIGHT_CLICK(FTGrid::OnLabelRightClick)
     EVT_GRID_SELECT_CELL(FTGrid::OnSelectCell)
-    EVT_GRID_CELL_CHANGED(FTGrid::OnCellChanged)
     EVT_GRID_CELL_CHANGING(FTGrid::OnCellChanging)
-    EVT_GRID_RANGE_SELECT(FTGrid::OnRangeSelect)
     EVT_GRID_COL_MOVE(FTGrid::OnColMove)
     EVT_CONTEXT_MENU(FTGrid::OnContextMenu)
     EVT_MENU(ID_Menu_PlayFiles, FTGrid::OnPlay)
@@ -703,11 +700,6 @@ void FTGrid::OnKeyDown(wxKeyEvent& evt)
     evt.Skip();
 }
 
-void FTGrid::OnKeyUp(wxKeyEvent& evt)
-{
-    evt.Skip();
-}
-
 void FTGrid::OnEnterKeyDown(wxKeyEvent& evt)
 {
     wxCHECK_RET(!m_inOnKeyDown, "wxGrid::OnKeyDown called while already active");
@@ -727,12 +719,10 @@ void FTGrid::moveCursor(int row, int col)
 {
     if (row < 0 || col < 0)
         return;
-    const int before = GetGridCursorRow() * 100000 + GetGridCursorCol();
     SetGridCursor(row, col);
     // A vetoed move leaves the view where it was.
     if (GetGridCursorRow() == row && GetGridCursorCol() == col)
         MakeCellVisible(row, col);
-    (void)before;
 }
 
 // ---------------------------------------------------------------- mouse
@@ -842,11 +832,6 @@ void FTGrid::OnSelectCell(wxGridEvent& evt)
     FilesChanger::Instance()->setCurrentFile(evt.GetRow() == -1 ? -1 : fnumOfRow(evt.GetRow()));
 }
 
-void FTGrid::OnCellChanged(wxGridEvent& evt)
-{
-    evt.Skip();
-}
-
 void FTGrid::OnCellChanging(wxGridEvent& evt)
 {
     const wxString value = evt.GetString();
@@ -854,11 +839,6 @@ void FTGrid::OnCellChanging(wxGridEvent& evt)
     runCommand(new EditAssignValue(sel.get(), value, m_tagMode));
     // The command wrote the value; the grid must not store it again.
     evt.Veto();
-}
-
-void FTGrid::OnRangeSelect(wxGridRangeSelectEvent& evt)
-{
-    evt.Skip();
 }
 
 void FTGrid::OnColMove(wxGridEvent& evt)
