@@ -416,10 +416,7 @@ std::int32_t FTGrid::fnumOfRow(int row) const
 
 std::int32_t FTGrid::rowOf(std::int32_t fnum)
 {
-    m_rowHeader->updateRows();
-    if (fnum < 0 || std::size_t(fnum) >= m_rowHeader->m_rows.size())
-        return -1;
-    return m_rowHeader->m_rows[std::size_t(fnum)];
+    return m_rowHeader->rowOfFnum(fnum);
 }
 
 void FTGrid::resetSort()
