@@ -17,7 +17,6 @@
 #include <wx/log.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,12 +36,6 @@ struct Figures {
     double seconds = 0;
 };
 
-std::size_t heapInUse()
-{
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-}
-
 void dropFromCache(const std::vector<wxString>& files)
 {
     for (const wxString& path : files) {
@@ -61,7 +54,7 @@ Figures withCollection(const wxString& folder, int threads)
     FilesCollection* collection = FilesCollection::Instance();
     collection->loadFolder(folder, false);
     Figures figures;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.seconds = synthetic::secondsSince(start);
     figures.files = collection->count();
     return figures;
 }
@@ -76,9 +69,9 @@ void measure(const char* name, Load load, const std::vector<wxString>& files, bo
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        const std::size_t before = heapInUse();
+        const std::size_t before = synthetic::heapInUse();
         const Figures figures = load();
-        const std::size_t after = heapInUse();
+        const std::size_t after = synthetic::heapInUse();
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("  %-22s %d files in %.3f s: %8.0f files/s; heap %.2f KB a file; peak memory %.1f MB\n", name,

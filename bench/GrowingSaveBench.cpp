@@ -122,7 +122,7 @@ double measure(const Way& way, const std::vector<wxString>& sources, const wxStr
     for (const wxString& path : files)
         if (!way.run(path))
             ++failed;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = synthetic::secondsSince(start);
     FileEx::SetMoveBlockSize(FileEx::DefaultMoveBlockSize);
     return seconds;
 }

@@ -73,7 +73,7 @@ Figures run(const std::vector<wxString>& files, bool readAtLoad)
                 file->getCover(Id3v2Tag, std::size_t(i)).loadPictureData();
         loaded.push_back(std::move(file));
     }
-    figures.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.loadSeconds = synthetic::secondsSince(start);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     figures.peakMB = usage.ru_maxrss / 1024.0;
@@ -82,7 +82,7 @@ Figures run(const std::vector<wxString>& files, bool readAtLoad)
     for (const auto& file : loaded)
         for (int i = 0; i < file->id3v2().coversCount(); ++i)
             figures.pictures += file->getCover(Id3v2Tag, std::size_t(i)).pictureData().empty() ? 0 : 1;
-    figures.readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.readSeconds = synthetic::secondsSince(start);
     return figures;
 }
 

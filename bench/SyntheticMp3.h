@@ -8,6 +8,9 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -190,6 +193,18 @@ inline std::uint64_t bytesRead()
 inline std::uint64_t bytesFromStorage()
 {
     return ioCounter("read_bytes");
+}
+
+inline double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Bytes the heap hands out now, small blocks and mapped ones.
+inline std::size_t heapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
 }
 
 } // namespace synthetic
