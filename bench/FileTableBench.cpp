@@ -68,7 +68,6 @@ public:
         wxInitAllImageHandlers();
         wxString folder;
         int count = 10000;
-        bool generated = false;
         if (argc > 1)
             folder = argv[1];
         if (argc > 2)
@@ -81,17 +80,13 @@ public:
             wxMkdir(folder);
             std::printf("writing %d synthetic files...\n", count);
             synthetic::generate(folder, count, 10, 16 * 1024);
-            generated = true;
         }
         ConfigEx::Create();
         wxConfigBase* previous = wxConfigBase::Set(new SettingsConfig(temp + "/Mivolt.conf"));
         run(folder);
         delete wxConfigBase::Set(previous);
         ConfigEx::Destroy();
-        if (generated)
-            wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
-        else
-            wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
+        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
         return false;
     }
 

@@ -22,7 +22,6 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,7 +57,7 @@ Figures loadWithMP3File(const wxString& folder)
             loaded.push_back(std::move(file));
     }
     Figures figures;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.seconds = synthetic::secondsSince(start);
     figures.files = int(loaded.size());
     wxSetWorkingDirectory(previous);
     return figures;
@@ -70,7 +69,7 @@ Figures loadWithCollection(const wxString& folder)
     FilesCollection* collection = FilesCollection::Instance();
     collection->loadFolder(folder, false);
     Figures figures;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.seconds = synthetic::secondsSince(start);
     figures.files = collection->count();
     return figures;
 }
@@ -84,11 +83,10 @@ void measure(const char* name, Figures (*load)(const wxString&), const wxString&
         const Figures figures = load(folder);
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
-        const struct mallinfo2 heap = mallinfo2();
         if (print)
             std::printf("%-12s %d files in %.3f s: %8.0f files/s; heap in use %7.1f MB; peak memory %7.1f MB\n",
                         name, figures.files, figures.seconds, figures.files / figures.seconds,
-                        (heap.uordblks + heap.hblkhd) / 1e6, usage.ru_maxrss / 1024.0);
+                        synthetic::heapInUse() / 1e6, usage.ru_maxrss / 1024.0);
         std::fflush(stdout);
         std::_Exit(0); // the loaded files need no freeing
     }

@@ -1,7 +1,6 @@
 // Loads a folder through the file collection on one thread (the old way) and
-// on all cores, beside TagLib reading the tags and audio properties of the same
-// files (only when the benchmark was built with TagLib), warm (files in the
-// page cache) and cold (dropped from it first). Prints files per second, the
+// on all cores, warm (files in the page cache) and cold (dropped from it
+// first). Prints files per second, the
 // heap the loaded files hold per file, and the peak memory. Every measurement
 // runs in a process of its own.
 //
@@ -17,14 +16,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
-#ifdef MIVOLT_BENCH_TAGLIB
-#include <taglib/audioproperties.h>
-#include <taglib/fileref.h>
-#include <taglib/tag.h>
-#endif
-
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,12 +36,6 @@ struct Figures {
     double seconds = 0;
 };
 
-std::size_t heapInUse()
-{
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-}
-
 void dropFromCache(const std::vector<wxString>& files)
 {
     for (const wxString& path : files) {
@@ -68,30 +54,10 @@ Figures withCollection(const wxString& folder, int threads)
     FilesCollection* collection = FilesCollection::Instance();
     collection->loadFolder(folder, false);
     Figures figures;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.seconds = synthetic::secondsSince(start);
     figures.files = collection->count();
     return figures;
 }
-
-#ifdef MIVOLT_BENCH_TAGLIB
-// The same listing, then each file's tag and audio properties, kept in memory
-// as the collection keeps its files.
-Figures withTagLib(const wxString& folder)
-{
-    const auto start = std::chrono::steady_clock::now();
-    static std::vector<std::unique_ptr<TagLib::FileRef>> loaded;
-    for (const wxString& path : synthetic::mp3Files(folder)) {
-        auto file = std::make_unique<TagLib::FileRef>(path.fn_str(), true, TagLib::AudioProperties::Average);
-        if (!file->isNull() && file->tag() && file->audioProperties() &&
-            file->audioProperties()->lengthInMilliseconds() >= 0)
-            loaded.push_back(std::move(file));
-    }
-    Figures figures;
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    figures.files = int(loaded.size());
-    return figures;
-}
-#endif
 
 template <class Load>
 void measure(const char* name, Load load, const std::vector<wxString>& files, bool cold)
@@ -103,9 +69,9 @@ void measure(const char* name, Load load, const std::vector<wxString>& files, bo
     }
     const pid_t child = ::fork();
     if (child == 0) {
-        const std::size_t before = heapInUse();
+        const std::size_t before = synthetic::heapInUse();
         const Figures figures = load();
-        const std::size_t after = heapInUse();
+        const std::size_t after = synthetic::heapInUse();
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("  %-22s %d files in %.3f s: %8.0f files/s; heap %.2f KB a file; peak memory %.1f MB\n", name,
@@ -164,9 +130,6 @@ int main(int argc, char** argv)
             measure("collection, 1 thread", [&] { return withCollection(path, 1); }, files, isCold);
             const std::string all = "collection, " + std::to_string(cores) + " threads";
             measure(all.c_str(), [&] { return withCollection(path, 0); }, files, isCold);
-#ifdef MIVOLT_BENCH_TAGLIB
-            measure("TagLib FileRef", [&] { return withTagLib(path); }, files, isCold);
-#endif
         }
     }
     return 0;

@@ -8,8 +8,6 @@
 //   in place 1 MB   the same save of a file with a second hard link: the audio
 //                   moves inside the file in blocks of a megabyte
 //   in place 4 KB   the same in blocks of 4 KB, as the move was done before
-//   TagLib          the same comment through TagLib's MPEG file (only when the
-//                   benchmark was built with TagLib)
 //
 //   GrowingSaveBench FOLDER [--rounds R]        the folder's *.mp3 files
 //   GrowingSaveBench --generate FOLDER [N]      first write N synthetic files (default 100)
@@ -22,12 +20,6 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
-
-#ifdef MIVOLT_BENCH_TAGLIB
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/tstring.h>
-#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -97,17 +89,6 @@ bool saveWithMP3File(const wxString& path)
     return file.save();
 }
 
-#ifdef MIVOLT_BENCH_TAGLIB
-bool saveWithTagLib(const wxString& path)
-{
-    TagLib::MPEG::File file(native(path).c_str());
-    if (!file.isValid())
-        return false;
-    file.ID3v2Tag(true)->setComment(TagLib::String(std::string(Comment.ToStdString())));
-    return file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripNone);
-}
-#endif
-
 struct Way {
     const char* name;
     std::function<bool(const wxString&)> run;
@@ -141,7 +122,7 @@ double measure(const Way& way, const std::vector<wxString>& sources, const wxStr
     for (const wxString& path : files)
         if (!way.run(path))
             ++failed;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = synthetic::secondsSince(start);
     FileEx::SetMoveBlockSize(FileEx::DefaultMoveBlockSize);
     return seconds;
 }
@@ -186,9 +167,6 @@ int main(int argc, char** argv)
         {"save", saveWithMP3File, false, FileEx::DefaultMoveBlockSize},
         {"in place 1 MB", saveWithMP3File, true, FileEx::DefaultMoveBlockSize},
         {"in place 4 KB (old)", saveWithMP3File, true, 4096},
-#ifdef MIVOLT_BENCH_TAGLIB
-        {"TagLib", saveWithTagLib, false, FileEx::DefaultMoveBlockSize},
-#endif
     };
     for (int round = 1; round <= rounds; ++round) {
         for (const bool cold : {false, true}) {

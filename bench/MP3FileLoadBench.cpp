@@ -21,7 +21,6 @@
 #include <wx/log.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -109,19 +108,18 @@ int main(int argc, char** argv)
             sizes += std::uint64_t(file->length());
             loaded.push_back(std::move(file));
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = synthetic::secondsSince(start);
         const std::uint64_t read = synthetic::bytesRead() - readBefore;
         const std::uint64_t fromStorage = synthetic::bytesFromStorage() - storageBefore;
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
         // What the loaded files hold on the heap, against the process's peak.
-        const struct mallinfo2 heap = mallinfo2();
         std::printf("pass %d%s: %zu files (%d failed) in %.3f s: %.0f files/s; read %.1f MB of %.1f MB "
                     "(%.1f KB a file, %.2f%% of the files; %.1f KB a file from the disk); heap in use %.1f MB; "
                     "peak memory %.1f MB\n",
                     pass, cold && pass == 1 ? " (cold)" : "", files.size(), failed, seconds, files.size() / seconds,
                     read / 1e6, sizes / 1e6, read / 1024.0 / files.size(), 100.0 * read / double(sizes ? sizes : 1),
-                    fromStorage / 1024.0 / files.size(), (heap.uordblks + heap.hblkhd) / 1e6,
+                    fromStorage / 1024.0 / files.size(), synthetic::heapInUse() / 1e6,
                     usage.ru_maxrss / 1024.0);
     }
     return 0;

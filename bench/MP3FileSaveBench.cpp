@@ -34,7 +34,7 @@ double saveAll(const std::vector<wxString>& files, MP3FieldCode code, const wxSt
         if (!file.save())
             ++failed;
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return synthetic::secondsSince(start);
 }
 
 } // namespace

@@ -46,31 +46,8 @@ std::uint64_t generate(const wxString& folder, int count, std::size_t pictureByt
         Bytes frames;
         synthetic::append(frames, synthetic::frame("TIT2", synthetic::textBody("Title " + std::to_string(i)), version));
         synthetic::append(frames, synthetic::frame("TPE1", synthetic::textBody("Artist"), version));
-        Bytes picture{0};
-        synthetic::append(picture, synthetic::text("image/jpeg"));
-        picture.push_back(0);
-        picture.push_back(3);
-        picture.push_back(0);
-        synthetic::append(picture, {0xFF, 0xD8, 0xFF, 0xE0});
-        while (picture.size() < pictureBytes)
-            picture.push_back(Bytes::value_type(rng() % 255)); // no 0xFF: no false sync inside
-        synthetic::append(frames, synthetic::frame("APIC", picture, version));
-        frames.resize(frames.size() + 1024, 0);
-        Bytes tag = synthetic::text("ID3");
-        tag.push_back(Bytes::value_type(version));
-        tag.push_back(0);
-        tag.push_back(0);
-        synthetic::append(tag, synthetic::size32(std::uint32_t(frames.size()), true));
-        synthetic::append(tag, frames);
-
-        const wxString path = wxString::Format("%s/track%05d.mp3", folder, i);
-        std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()));
-        const std::size_t audio = 16000;
-        synthetic::writeAudio(out, audio);
-        const Bytes v1 = synthetic::id3v1(i);
-        out.write(reinterpret_cast<const char*>(v1.data()), std::streamsize(v1.size()));
-        total += tag.size() + audio + v1.size();
+        synthetic::append(frames, synthetic::frame("APIC", synthetic::pictureBody("", pictureBytes, rng), version));
+        total += synthetic::writeFile(folder, i, synthetic::tag(version, frames, 1024), 16000);
     }
     return total;
 }
@@ -96,7 +73,7 @@ Figures run(const std::vector<wxString>& files, bool readAtLoad)
                 file->getCover(Id3v2Tag, std::size_t(i)).loadPictureData();
         loaded.push_back(std::move(file));
     }
-    figures.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.loadSeconds = synthetic::secondsSince(start);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     figures.peakMB = usage.ru_maxrss / 1024.0;
@@ -105,7 +82,7 @@ Figures run(const std::vector<wxString>& files, bool readAtLoad)
     for (const auto& file : loaded)
         for (int i = 0; i < file->id3v2().coversCount(); ++i)
             figures.pictures += file->getCover(Id3v2Tag, std::size_t(i)).pictureData().empty() ? 0 : 1;
-    figures.readSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.readSeconds = synthetic::secondsSince(start);
     return figures;
 }
 

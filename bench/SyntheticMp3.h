@@ -8,6 +8,9 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -54,6 +57,35 @@ inline Bytes textBody(const std::string& value)
     return body;
 }
 
+// The tag header before the frames, padding zeros behind them.
+inline Bytes tag(int version, Bytes frames, std::size_t padding)
+{
+    frames.resize(frames.size() + padding, 0);
+    Bytes out = text("ID3");
+    out.push_back(Bytes::value_type(version));
+    out.push_back(0);
+    out.push_back(0);
+    append(out, size32(std::uint32_t(frames.size()), true));
+    append(out, frames);
+    return out;
+}
+
+// A JPEG front cover of `bytes` random bytes after its header (no 0xFF in the
+// data: no false sync inside), described by `description`.
+inline Bytes pictureBody(const std::string& description, std::size_t bytes, std::mt19937& rng)
+{
+    Bytes picture{0};
+    append(picture, text("image/jpeg"));
+    picture.push_back(0);
+    picture.push_back(3);
+    append(picture, text(description));
+    picture.push_back(0);
+    append(picture, {0xFF, 0xD8, 0xFF, 0xE0});
+    for (std::size_t i = 0; i < bytes; ++i)
+        picture.push_back(Bytes::value_type(rng() % 255));
+    return picture;
+}
+
 inline Bytes id3v2(int version, int index, std::mt19937& rng, bool withPicture)
 {
     const char* ids[] = {"TIT2", "TPE1", "TALB", "TRCK", "TCON", "TCOM", "TPE2", "TENC", "TCOP", "TPUB"};
@@ -63,26 +95,10 @@ inline Bytes id3v2(int version, int index, std::mt19937& rng, bool withPicture)
                              version));
     append(frames, frame(version == 4 ? "TDRC" : "TYER", textBody("2021"), version));
     if (withPicture) {
-        Bytes picture{0};
-        append(picture, text("image/jpeg"));
-        picture.push_back(0);
-        picture.push_back(3);
-        append(picture, text("front"));
-        picture.push_back(0);
-        append(picture, {0xFF, 0xD8, 0xFF, 0xE0});
         const std::size_t pictureSize = 90000 + rng() % 20000;
-        for (std::size_t i = 0; i < pictureSize; ++i)
-            picture.push_back(Bytes::value_type(rng() % 255)); // no 0xFF: no false sync inside
-        append(frames, frame("APIC", picture, version));
+        append(frames, frame("APIC", pictureBody("front", pictureSize, rng), version));
     }
-    frames.resize(frames.size() + 2048, 0); // padding
-    Bytes tag = text("ID3");
-    tag.push_back(Bytes::value_type(version));
-    tag.push_back(0);
-    tag.push_back(0);
-    append(tag, size32(std::uint32_t(frames.size()), true));
-    append(tag, frames);
-    return tag;
+    return tag(version, frames, 2048);
 }
 
 inline Bytes id3v1(int index)
@@ -115,6 +131,19 @@ inline void writeAudio(std::ofstream& out, std::size_t bytes)
     }
 }
 
+// Writes FOLDER/trackNNNNN.mp3: the tag, that much audio, an ID3v1 block.
+// Returns the number of bytes written.
+inline std::uint64_t writeFile(const wxString& folder, int index, const Bytes& tag, std::size_t audioBytes)
+{
+    const wxString path = wxString::Format("%s/track%05d.mp3", folder, index);
+    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()));
+    writeAudio(out, audioBytes);
+    const Bytes v1 = id3v1(index);
+    out.write(reinterpret_cast<const char*>(v1.data()), std::streamsize(v1.size()));
+    return tag.size() + audioBytes + v1.size();
+}
+
 // Returns the number of bytes written. Every pictureEvery-th file carries the
 // picture (1: every file, the worst case for loading). audioBytes 0 writes 3-8
 // MB of audio a file; another value that much (loading reads only the head and
@@ -125,16 +154,9 @@ inline std::uint64_t generate(const wxString& folder, int count, int pictureEver
     std::mt19937 rng(42);
     std::uint64_t total = 0;
     for (int i = 0; i < count; ++i) {
-        const wxString path = wxString::Format("%s/track%05d.mp3", folder, i);
-        std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
         const Bytes tag = id3v2(i % 2 ? 4 : 3, i, rng, pictureEvery > 0 && i % pictureEvery == 0);
-        out.write(reinterpret_cast<const char*>(tag.data()), std::streamsize(tag.size()));
         const std::size_t random = 3000000 + rng() % 5000000;
-        const std::size_t audioBytes = audioSize ? audioSize : random;
-        writeAudio(out, audioBytes);
-        const Bytes v1 = id3v1(i);
-        out.write(reinterpret_cast<const char*>(v1.data()), std::streamsize(v1.size()));
-        total += tag.size() + audioBytes + v1.size();
+        total += writeFile(folder, i, tag, audioSize ? audioSize : random);
     }
     return total;
 }
@@ -171,6 +193,18 @@ inline std::uint64_t bytesRead()
 inline std::uint64_t bytesFromStorage()
 {
     return ioCounter("read_bytes");
+}
+
+inline double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Bytes the heap hands out now, small blocks and mapped ones.
+inline std::size_t heapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
 }
 
 } // namespace synthetic

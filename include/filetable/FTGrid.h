@@ -149,7 +149,6 @@ private:
     static bool isWindowShortcut(const wxKeyEvent& evt);
     void OnChar(wxKeyEvent& evt);
     void OnKeyDown(wxKeyEvent& evt);
-    void OnKeyUp(wxKeyEvent& evt);
     void OnCellLeftClick(wxGridEvent& evt);
     void OnCellLeftDClick(wxGridEvent& evt);
     void OnCellRightClick(wxGridEvent& evt);
@@ -158,9 +157,7 @@ private:
     void OnRowLabelLeftClick(wxGridEvent& evt);
     void OnColLabelLeftClick(wxGridEvent& evt);
     void OnSelectCell(wxGridEvent& evt);
-    void OnCellChanged(wxGridEvent& evt);
     void OnCellChanging(wxGridEvent& evt);
-    void OnRangeSelect(wxGridRangeSelectEvent& evt);
     void OnColMove(wxGridEvent& evt);
     void OnContextMenu(wxContextMenuEvent& evt);
     void OnEnterKeyDown(wxKeyEvent& evt);
@@ -170,9 +167,10 @@ private:
     void setEncodingItem(TagMode mode);
     void popup(wxMenu* menu, const wxPoint& pos);
     bool guard() const;
-    // Runs a cell command over the selected cells and keeps it for undo.
-    void runCellCommand(Command* command);
-    void runFilesCommand(Command* command);
+    // Runs a command made by a handler and keeps it for undo.
+    void runCommand(Command* command);
+    // Puts the cursor cell's text on the clipboard; false when nothing was copied.
+    bool copyCursorCell();
     // The selected files, or the cursor row's file when no row is selected.
     SelFnums* filesSelection();
     void moveCursor(int row, int col);

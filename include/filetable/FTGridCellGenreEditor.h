@@ -10,7 +10,6 @@ class FTGridCellGenreEditor : public wxGridCellChoiceEditor {
 public:
     FTGridCellGenreEditor();
 
-    void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler) override;
     // Shows the cell's genre selected as a whole, so that typing replaces it.
     void Reset() override;
     bool IsAcceptedKey(wxKeyEvent& event) override;

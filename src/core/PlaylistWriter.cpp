@@ -1,6 +1,7 @@
 #include "core/PlaylistWriter.h"
 
 #include "tags/FileNameConv.h"
+#include "tags/Id3TagDataOutputStream.h"
 #include "tags/LegacyConv.h"
 
 #include <wx/debug.h>
@@ -10,12 +11,6 @@ namespace {
 bool isStrayByte(wxUniChar ch)
 {
     return ch.GetValue() >= 0xDC80 && ch.GetValue() <= 0xDCFF;
-}
-
-void putUtf16(std::string& out, unsigned unit)
-{
-    out.push_back(char(unit & 0xFF));
-    out.push_back(char(unit >> 8));
 }
 
 } // namespace
@@ -53,21 +48,8 @@ std::string PlaylistWriter::encode(const wxString& text) const
         }
         return out;
     }
-    if (m_format == "pla") {
-        for (wxUniChar ch : text) {
-            unsigned code = ch.GetValue();
-            if (isStrayByte(ch))
-                code -= 0xDC00;
-            if (code >= 0x10000) {
-                code -= 0x10000;
-                putUtf16(out, 0xD800 + (code >> 10));
-                putUtf16(out, 0xDC00 + (code & 0x3FF));
-            } else {
-                putUtf16(out, code);
-            }
-        }
-        return out;
-    }
+    if (m_format == "pla")
+        return Id3TagDataOutputStream::encodeUtf16LE(FileNameConv::Display(text));
     for (wxUniChar ch : text)
         out.push_back(isStrayByte(ch) ? char(ch.GetValue() - 0xDC00) : LegacyConv::fromUnicode(wchar_t(ch.GetValue())));
     return out;

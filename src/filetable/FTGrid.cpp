@@ -53,16 +53,13 @@ public:
 wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
     EVT_CHAR(FTGrid::OnChar)
     EVT_KEY_DOWN(FTGrid::OnKeyDown)
-    EVT_KEY_UP(FTGrid::OnKeyUp)
     EVT_GRID_CELL_LEFT_CLICK(FTGrid::OnCellLeftClick)
     EVT_GRID_CELL_LEFT_DCLICK(FTGrid::OnCellLeftDClick)
     EVT_GRID_CELL_RIGHT_CLICK(FTGrid::OnCellRightClick)
     EVT_GRID_LABEL_LEFT_CLICK(FTGrid::OnLabelLeftClick)
     EVT_GRID_LABEL_RIGHT_CLICK(FTGrid::OnLabelRightClick)
     EVT_GRID_SELECT_CELL(FTGrid::OnSelectCell)
-    EVT_GRID_CELL_CHANGED(FTGrid::OnCellChanged)
     EVT_GRID_CELL_CHANGING(FTGrid::OnCellChanging)
-    EVT_GRID_RANGE_SELECT(FTGrid::OnRangeSelect)
     EVT_GRID_COL_MOVE(FTGrid::OnColMove)
     EVT_CONTEXT_MENU(FTGrid::OnContextMenu)
     EVT_MENU(ID_Menu_PlayFiles, FTGrid::OnPlay)
@@ -419,10 +416,7 @@ std::int32_t FTGrid::fnumOfRow(int row) const
 
 std::int32_t FTGrid::rowOf(std::int32_t fnum)
 {
-    m_rowHeader->updateRows();
-    if (fnum < 0 || std::size_t(fnum) >= m_rowHeader->m_rows.size())
-        return -1;
-    return m_rowHeader->m_rows[std::size_t(fnum)];
+    return m_rowHeader->rowOfFnum(fnum);
 }
 
 void FTGrid::resetSort()
@@ -703,11 +697,6 @@ void FTGrid::OnKeyDown(wxKeyEvent& evt)
     evt.Skip();
 }
 
-void FTGrid::OnKeyUp(wxKeyEvent& evt)
-{
-    evt.Skip();
-}
-
 void FTGrid::OnEnterKeyDown(wxKeyEvent& evt)
 {
     wxCHECK_RET(!m_inOnKeyDown, "wxGrid::OnKeyDown called while already active");
@@ -727,12 +716,10 @@ void FTGrid::moveCursor(int row, int col)
 {
     if (row < 0 || col < 0)
         return;
-    const int before = GetGridCursorRow() * 100000 + GetGridCursorCol();
     SetGridCursor(row, col);
     // A vetoed move leaves the view where it was.
     if (GetGridCursorRow() == row && GetGridCursorCol() == col)
         MakeCellVisible(row, col);
-    (void)before;
 }
 
 // ---------------------------------------------------------------- mouse
@@ -842,25 +829,13 @@ void FTGrid::OnSelectCell(wxGridEvent& evt)
     FilesChanger::Instance()->setCurrentFile(evt.GetRow() == -1 ? -1 : fnumOfRow(evt.GetRow()));
 }
 
-void FTGrid::OnCellChanged(wxGridEvent& evt)
-{
-    evt.Skip();
-}
-
 void FTGrid::OnCellChanging(wxGridEvent& evt)
 {
     const wxString value = evt.GetString();
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    auto* command = new EditAssignValue(sel.get(), value, m_tagMode);
-    command->execute();
-    UndoHistory::Instance()->add(command);
+    runCommand(new EditAssignValue(sel.get(), value, m_tagMode));
     // The command wrote the value; the grid must not store it again.
     evt.Veto();
-}
-
-void FTGrid::OnRangeSelect(wxGridRangeSelectEvent& evt)
-{
-    evt.Skip();
 }
 
 void FTGrid::OnColMove(wxGridEvent& evt)
@@ -898,7 +873,7 @@ bool FTGrid::guard() const
     return GetNumberRows() > 0 && GetNumberCols() > 0;
 }
 
-void FTGrid::runCellCommand(Command* command)
+void FTGrid::runCommand(Command* command)
 {
     command->execute();
     UndoHistory::Instance()->add(command);
@@ -912,12 +887,6 @@ SelFnums* FTGrid::filesSelection()
         sel = createSelCurFnum();
     }
     return sel;
-}
-
-void FTGrid::runFilesCommand(Command* command)
-{
-    command->execute();
-    UndoHistory::Instance()->add(command);
 }
 
 void FTGrid::OnPlay(wxCommandEvent&)
@@ -954,7 +923,7 @@ void FTGrid::OnChangeRegister(wxCommandEvent& evt)
     case ID_Menu_CaseFirst: command = new CommandCapitalized(sel.get()); break;
     default: command = new CommandAllCapitalized(sel.get()); break;
     }
-    runCellCommand(command);
+    runCommand(command);
 }
 
 void FTGrid::OnModify(wxCommandEvent& evt)
@@ -970,7 +939,7 @@ void FTGrid::OnModify(wxCommandEvent& evt)
     case ID_Menu_SpacesToUnderscores: command = new CommandReplaceSpaces(sel.get()); break;
     default: command = new CommandReplaceUnderscores(sel.get()); break;
     }
-    runCellCommand(command);
+    runCommand(command);
 }
 
 void FTGrid::OnChangeEncoding(wxCommandEvent& evt)
@@ -982,31 +951,33 @@ void FTGrid::OnChangeEncoding(wxCommandEvent& evt)
     if (!conv.IsOk())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandEncoding(sel.get(), conv));
+    runCommand(new CommandEncoding(sel.get(), conv));
+}
+
+bool FTGrid::copyCursorCell()
+{
+    endEdit();
+    if (!guard() || GetGridCursorRow() == -1 || GetGridCursorCol() == -1)
+        return false;
+    if (!wxTheClipboard->Open())
+        return false;
+    wxTheClipboard->SetData(new wxTextDataObject(GetCellValue(GetGridCursorRow(), GetGridCursorCol())));
+    wxTheClipboard->Close();
+    return true;
 }
 
 void FTGrid::OnCut(wxCommandEvent&)
 {
-    endEdit();
-    if (!guard() || GetGridCursorRow() == -1 || GetGridCursorCol() == -1)
+    // The cell is cleared only once its text is safe on the clipboard.
+    if (!copyCursorCell())
         return;
-    if (!wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(GetCellValue(GetGridCursorRow(), GetGridCursorCol())));
-    wxTheClipboard->Close();
     std::unique_ptr<GridSelCursor> sel(createSelCursor());
-    runCellCommand(new CommandAssignValue(sel.get(), wxString()));
+    runCommand(new CommandAssignValue(sel.get(), wxString()));
 }
 
 void FTGrid::OnCopy(wxCommandEvent&)
 {
-    endEdit();
-    if (!guard() || GetGridCursorRow() == -1 || GetGridCursorCol() == -1)
-        return;
-    if (!wxTheClipboard->Open())
-        return;
-    wxTheClipboard->SetData(new wxTextDataObject(GetCellValue(GetGridCursorRow(), GetGridCursorCol())));
-    wxTheClipboard->Close();
+    copyCursorCell();
 }
 
 void FTGrid::OnPaste(wxCommandEvent&)
@@ -1026,7 +997,7 @@ void FTGrid::OnPaste(wxCommandEvent&)
     if (text.empty())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandAssignValue(sel.get(), text));
+    runCommand(new CommandAssignValue(sel.get(), text));
 }
 
 void FTGrid::OnDelete(wxCommandEvent&)
@@ -1035,7 +1006,7 @@ void FTGrid::OnDelete(wxCommandEvent&)
     if (!guard())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandAssignValue(sel.get(), wxString()));
+    runCommand(new CommandAssignValue(sel.get(), wxString()));
 }
 
 void FTGrid::OnRowNumber(wxCommandEvent&)
@@ -1044,7 +1015,7 @@ void FTGrid::OnRowNumber(wxCommandEvent&)
     if (!guard())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandRowNumber(sel.get(), this));
+    runCommand(new CommandRowNumber(sel.get(), this));
 }
 
 void FTGrid::OnRelNumber(wxCommandEvent&)
@@ -1053,7 +1024,7 @@ void FTGrid::OnRelNumber(wxCommandEvent&)
     if (!guard())
         return;
     std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCellCommand(new CommandRelNumber(sel.get(), this, firstSelectedRow()));
+    runCommand(new CommandRelNumber(sel.get(), this, firstSelectedRow()));
 }
 
 void FTGrid::OnCutTag(wxCommandEvent&)
@@ -1062,7 +1033,7 @@ void FTGrid::OnCutTag(wxCommandEvent&)
     if (!guard() || GetGridCursorRow() == -1)
         return;
     std::unique_ptr<SelFnums> sel(createSelCurFnum());
-    runFilesCommand(new CommandTagCut(sel.get()));
+    runCommand(new CommandTagCut(sel.get()));
 }
 
 void FTGrid::OnCopyTag(wxCommandEvent&)
@@ -1091,7 +1062,7 @@ void FTGrid::OnPasteTag(wxCommandEvent&)
     std::unique_ptr<SelFnums> sel(filesSelection());
     if (sel->isEmpty())
         return;
-    runFilesCommand(new CommandTagPaste(sel.get()));
+    runCommand(new CommandTagPaste(sel.get()));
 }
 
 void FTGrid::OnDeleleTag(wxCommandEvent& evt)
@@ -1105,7 +1076,7 @@ void FTGrid::OnDeleleTag(wxCommandEvent& evt)
     const TagMode mode = evt.GetId() == ID_Menu_DeleteAllTags ? GeneralTag
                          : evt.GetId() == ID_Menu_DeleteId3v1Tag ? Id3v1Tag
                                                              : Id3v2Tag;
-    runFilesCommand(new CommandTagDelete(sel.get(), mode));
+    runCommand(new CommandTagDelete(sel.get(), mode));
 }
 
 void FTGrid::OnSyncTag(wxCommandEvent& evt)
@@ -1117,7 +1088,7 @@ void FTGrid::OnSyncTag(wxCommandEvent& evt)
     if (sel->isEmpty())
         return;
     const TagSyncWay way = TagSyncWay(evt.GetId() - ID_Menu_SyncV1ToV2);
-    runFilesCommand(new CommandTagSync(sel.get(), way, true));
+    runCommand(new CommandTagSync(sel.get(), way, true));
 }
 
 void FTGrid::OnGoUrl(wxCommandEvent&)

@@ -19,11 +19,6 @@ wxArrayString sortedGenres()
 
 FTGridCellGenreEditor::FTGridCellGenreEditor() : wxGridCellChoiceEditor(sortedGenres(), true) {}
 
-void FTGridCellGenreEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
-{
-    wxGridCellChoiceEditor::Create(parent, id, evtHandler);
-}
-
 void FTGridCellGenreEditor::Reset()
 {
     wxComboBox* combo = Combo();

@@ -13,11 +13,6 @@ namespace {
 constexpr int DefaultThreshold = 500;
 constexpr int DefaultStep = 100;
 
-int fnumOf(FTGrid* grid, int row)
-{
-    return grid->rowHeader()->m_fnums[std::size_t(row)];
-}
-
 // Walks items under a wait guard: progress(i) gives the count reported after
 // item i (0-based); false from the guard ends the walk.
 template <typename Items, typename Visit, typename Progress>
@@ -86,7 +81,7 @@ void GridSelFnums::foreachFnum(FnumFunctor& functor)
     const std::vector<int> rows = m_grid->selectedRows();
     m_rowsCnt = int(rows.size());
     WaitDialogUsing wait(m_waitKind, m_rowsCnt >= m_threshold, m_rowsCnt, m_step, true, m_stopFunctor);
-    walkWithWait(wait, rows, [&](int row) { functor(fnumOf(m_grid, row)); }, [](int i) { return i + 1; });
+    walkWithWait(wait, rows, [&](int row) { functor(m_grid->fnumOfRow(row)); }, [](int i) { return i + 1; });
 }
 
 GridSelFnumsWithoutWait::GridSelFnumsWithoutWait(FTGrid* grid)
@@ -99,7 +94,7 @@ void GridSelFnumsWithoutWait::foreachFnum(FnumFunctor& functor)
     const std::vector<int> rows = m_grid->selectedRows();
     m_rowsCnt = int(rows.size());
     for (int row : rows)
-        functor(fnumOf(m_grid, row));
+        functor(m_grid->fnumOfRow(row));
 }
 
 GridSelAllFnums::GridSelAllFnums(FTGrid* grid, int threshold, int step)
@@ -127,7 +122,7 @@ void GridSelAllFnums::foreachFnum(FnumFunctor& functor)
 void GridSelCurFnum::foreachFnum(FnumFunctor& functor)
 {
     wxCHECK_RET(m_grid->GetGridCursorRow() != -1, "m_grid->GetCursorRow() != -1");
-    functor(fnumOf(m_grid, m_grid->GetGridCursorRow()));
+    functor(m_grid->fnumOfRow(m_grid->GetGridCursorRow()));
 }
 
 int GridSelCurFnum::size() const
@@ -149,7 +144,7 @@ void GridSelFields::foreachField(FieldFunctor& functor)
             return;
         if (!seen.insert(std::int64_t(row) * cols + col).second)
             return;
-        functor(fnumOf(m_grid, row), m_grid->fieldCodeOfCol(col));
+        functor(m_grid->fnumOfRow(row), m_grid->fieldCodeOfCol(col));
     };
     const int curRow = m_grid->GetGridCursorRow();
     const int curCol = m_grid->GetGridCursorCol();
@@ -191,7 +186,7 @@ void GridSelCursor::foreachField(FieldFunctor& functor)
 std::int32_t GridSelCursor::fnum() const
 {
     const int row = m_grid->GetGridCursorRow();
-    return row == -1 ? -1 : fnumOf(m_grid, row);
+    return row == -1 ? -1 : m_grid->fnumOfRow(row);
 }
 
 MP3FieldCode GridSelCursor::fieldCode() const

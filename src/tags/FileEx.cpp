@@ -13,6 +13,15 @@ int g_error = 0;
 bool g_sticky = false;
 bool g_hit = false;
 
+// EISDIR for a folder, EINVAL for anything else that is not a regular file.
+bool IsRegular(const struct stat& st, int& error)
+{
+    if (S_ISREG(st.st_mode))
+        return true;
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
+}
+
 } // namespace
 
 bool FileFaults::s_armed = false;
@@ -96,9 +105,7 @@ int FilePaths::OpenRegular(const std::string& path, bool forWriting, struct stat
     }
     if (::fstat(fd, &st) != 0)
         error = errno;
-    else if (!S_ISREG(st.st_mode))
-        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    else
+    else if (IsRegular(st, error))
         return fd;
     ::close(fd);
     return -1;
@@ -108,12 +115,8 @@ bool FilePaths::RegularSize(const wxString& path, std::uint64_t& size, int& erro
 {
     std::string bytes;
     struct stat st;
-    if (!Native(path, bytes, error) || !Stat(bytes, st, error))
+    if (!Native(path, bytes, error) || !Stat(bytes, st, error) || !IsRegular(st, error))
         return false;
-    if (!S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
     size = std::uint64_t(st.st_size);
     return true;
 }

@@ -25,6 +25,15 @@ std::uint32_t get(const std::string& in, std::size_t& pos)
     return value;
 }
 
+// Moves pos past one packed text; gives its length.
+std::uint32_t skip(const std::string& in, std::size_t& pos)
+{
+    const std::uint32_t length = get(in, pos);
+    for (std::uint32_t c = 0; c < length; ++c)
+        get(in, pos);
+    return length;
+}
+
 void pack(std::string& out, const wxString& text)
 {
     const wxStringCharType* chars = text.wx_str();
@@ -51,11 +60,8 @@ void PackedStrings::append(const wxString& text)
 std::size_t PackedStrings::offsetOf(std::size_t i) const
 {
     std::size_t pos = 0;
-    for (std::size_t n = 0; n < i; ++n) {
-        const std::uint32_t length = get(m_bytes, pos);
-        for (std::uint32_t c = 0; c < length; ++c)
-            get(m_bytes, pos);
-    }
+    for (std::size_t n = 0; n < i; ++n)
+        skip(m_bytes, pos);
     return pos;
 }
 
@@ -74,7 +80,8 @@ void PackedStrings::set(std::size_t i, const wxString& text)
 {
     wxCHECK_RET(i < m_count, "i < size()");
     const std::size_t from = offsetOf(i);
-    const std::size_t to = offsetOf(i + 1);
+    std::size_t to = from;
+    skip(m_bytes, to);
     std::string packed;
     pack(packed, text);
     m_bytes.replace(from, to - from, packed);
@@ -84,11 +91,7 @@ MemSize PackedStrings::memSize() const
 {
     MemSize size = 0;
     std::size_t pos = 0;
-    for (std::size_t n = 0; n < m_count; ++n) {
-        const std::uint32_t length = get(m_bytes, pos);
-        for (std::uint32_t c = 0; c < length; ++c)
-            get(m_bytes, pos);
-        size += ListedStringMemSize(length);
-    }
+    for (std::size_t n = 0; n < m_count; ++n)
+        size += ListedStringMemSize(skip(m_bytes, pos));
     return size;
 }
