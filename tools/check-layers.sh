@@ -26,7 +26,7 @@ gui+='|nonownedwnd|containr|validate|valtext|valnum|valgen|help|cshelp|printdlg|
 gui+='|htmllbox|odcombo|bmpcbox|combo|editlbox|filectrl|filepicker|clrpicker|fontpicker|pickerbase|dirctrl'
 gui+='|activityindicator|addremovectrl|appprogress|commandlinkbutton|creddlg|rearrangectrl|richtooltip'
 gui+='|simplebook|tglbtn|anybutton|withimages|splash|joystick|sound|sysopt|overlay|rawbmp|mousemanager'
-gui+='|weakref_gui|xpmdecod|quantize|fdrepdlg|generic|listbook|choicebk|toolbook|treebook|aui)(\.h|/)'
+gui+='|weakref_gui|xpmdecod|quantize|fdrepdlg|listbook|choicebk|toolbook|treebook)(\.h|/)'
 
 model_dirs=(src/tags src/core include/tags include/core)
 

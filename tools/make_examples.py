@@ -19,14 +19,16 @@ def synchsafe(n):
     return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
 
 
-def text_frame(frame_id, text):
-    body = b"\x00" + text.encode("latin-1")
+def frame(frame_id, body):
     return frame_id.encode() + struct.pack(">I", len(body)) + b"\x00\x00" + body
 
 
+def text_frame(frame_id, text):
+    return frame(frame_id, b"\x00" + text.encode("latin-1"))
+
+
 def comment_frame(text):
-    body = b"\x00eng\x00" + text.encode("latin-1")
-    return b"COMM" + struct.pack(">I", len(body)) + b"\x00\x00" + body
+    return frame("COMM", b"\x00eng\x00" + text.encode("latin-1"))
 
 
 def tag(frames, padding=256):

@@ -57,6 +57,10 @@ wxMenuItem* AppendMenuItem(wxMenu* menu, std::int32_t id);
 wxMenuItem* InsertGoUrlMenuItem(wxMenu* menu);
 // As AppendMenuItem, with a label and bitmap name of the caller's.
 wxMenuItem* AppendMenuItemWithLabel(wxMenu* menu, std::int32_t id, const wxString& label, const wxString& bitmap);
+// A normal item not yet in the menu, with the named bitmap when the resource
+// exists; with subMenu, the item opens it.
+wxMenuItem* NewMenuItem(wxMenu* menu, std::int32_t id, const wxString& label, const wxString& bitmap,
+                        wxMenu* subMenu = nullptr);
 // The check item "Default" of the view-encoding menu, without a bitmap.
 wxMenuItem* AppendDefaultEncodingItem(wxMenu* menu);
 

@@ -38,15 +38,6 @@ bool parseInt32(const wxString& text, int* value)
     return true;
 }
 
-bool parseUInt32(const wxString& text, int* value)
-{
-    unsigned long long v = 0;
-    if (!isDigits(text, 0) || !text.ToULongLong(&v) || v > INT_MAX)
-        return false;
-    *value = static_cast<int>(v);
-    return true;
-}
-
 bool parseLength(const wxString& text, size_t* value)
 {
     unsigned long long v = 0;
@@ -54,6 +45,41 @@ bool parseLength(const wxString& text, size_t* value)
         return false;
     *value = static_cast<size_t>(v);
     return v == *value;
+}
+
+// A whole unsigned decimal number that still fits an int.
+bool parseUInt32(const wxString& text, int* value)
+{
+    size_t v = 0;
+    if (!parseLength(text, &v) || v > INT_MAX)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// Appends the numbers of the list stored at key to values until a token that
+// parse refuses. False when the key is absent, the list is longer than
+// maxCount (nothing appended) or a token is refused.
+bool readList(const wxString& key, size_t maxCount, bool (*parse)(const wxString&, int*),
+              wxArrayInt* values)
+{
+    wxConfigBase* config = store();
+    wxString text;
+    if (!config || !config->Read(key, &text))
+        return false;
+
+    // The default mode keeps an empty token between two separators but not one
+    // after the last: "3;0;12;" is three numbers and "5;;7;" holds a bad one.
+    wxStringTokenizer tokens(text, ";", wxTOKEN_DEFAULT);
+    if (maxCount != 0 && tokens.CountTokens() > maxCount)
+        return false;
+    while (tokens.HasMoreTokens()) {
+        int value = 0;
+        if (!parse(tokens.GetNextToken(), &value))
+            return false;
+        values->Add(value);
+    }
+    return true;
 }
 
 } // namespace
@@ -100,43 +126,15 @@ bool ConfigEx::writeSize(const wxString& key, const wxSize& size) const
 
 bool ConfigEx::readIntList(const wxString& key, wxArrayInt* list, size_t maxCount) const
 {
-    wxConfigBase* config = store();
-    wxString text;
-    if (!config || !config->Read(key, &text))
-        return false;
-
-    // The default mode keeps an empty token between two separators but not one
-    // after the last: "3;0;12;" is three numbers and "5;;7;" holds a bad one.
-    wxStringTokenizer tokens(text, ";", wxTOKEN_DEFAULT);
-    if (maxCount != 0 && tokens.CountTokens() > maxCount)
-        return false;
-    while (tokens.HasMoreTokens()) {
-        int value = 0;
-        if (!parseInt32(tokens.GetNextToken(), &value))
-            return false;
-        if (list)
-            list->Add(value);
-    }
-    return true;
+    wxArrayInt scratch;
+    return readList(key, maxCount, parseInt32, list ? list : &scratch);
 }
 
 bool ConfigEx::readUIntList(const wxString& key, wxArrayInt* list, size_t maxCount) const
 {
-    wxConfigBase* config = store();
-    wxString text;
-    if (!config || !config->Read(key, &text))
-        return false;
-
-    wxStringTokenizer tokens(text, ";", wxTOKEN_DEFAULT);
-    if (maxCount != 0 && tokens.CountTokens() > maxCount)
-        return false;
     wxArrayInt values;
-    while (tokens.HasMoreTokens()) {
-        int value = 0;
-        if (!parseUInt32(tokens.GetNextToken(), &value))
-            return false;
-        values.Add(value);
-    }
+    if (!readList(key, maxCount, parseUInt32, &values))
+        return false;
     if (list)
         for (int value : values)
             list->Add(value);

@@ -68,15 +68,16 @@ void MainAuiManager::createPanes()
 
 void MainAuiManager::addPanes()
 {
-    m_manager.AddPane(m_filesTable->m_grid, wxAuiPaneInfo().Name("FilesTable").CenterPane());
+    // A pane's name, kept in the stored layout, is also its caption.
+    auto named = [this](int id) { return wxAuiPaneInfo().Name(paneName(id)).Caption(paneName(id)); };
+    m_manager.AddPane(m_filesTable->m_grid, wxAuiPaneInfo().Name(paneName(IdFilesTable)).CenterPane());
     // Wide enough for the path box, its button and a few levels of folders.
     m_manager.AddPane(m_dirTree->panel(),
-                      wxAuiPaneInfo().Name("Folders").Caption("Folders").Left().Show().BestSize(FoldersWidth, 400).MinSize(FoldersMinWidth, -1));
+                      named(IdFolders).Left().Show().BestSize(FoldersWidth, 400).MinSize(FoldersMinWidth, -1));
     if (m_processor)
-        m_manager.AddPane(m_processor, wxAuiPaneInfo().Name("Processor").Caption("Processor").Right().Layer(3).Show());
+        m_manager.AddPane(m_processor, named(IdProcessor).Right().Layer(3).Show());
     if (m_prompt)
-        m_manager.AddPane(m_prompt,
-                          wxAuiPaneInfo().Name("Patterns prompt").Caption("Patterns prompt").Float().Hide());
+        m_manager.AddPane(m_prompt, named(IdPrompt).Float().Hide());
     loadPerspective();
     addTagPane(IdTag2);
     addTagPane(IdTag3);

@@ -1,7 +1,6 @@
 #include "app/MainMenu.h"
 
 #include "app/Menu.h"
-#include "app/ResourceImages.h"
 #include "core/TagModeHolder.h"
 
 #include <wx/debug.h>
@@ -29,13 +28,7 @@ void appendItems(wxMenu* menu, std::initializer_list<std::int32_t> ids)
 
 wxMenuItem* appendSubMenu(wxMenu* menu, wxMenu* sub, const wxString& label, const wxString& bitmap = wxString())
 {
-    auto* item = new wxMenuItem(menu, wxID_ANY, label, wxEmptyString, wxITEM_NORMAL, sub);
-    if (!bitmap.empty()) {
-        const wxBitmap bmp = LoadPngResource(bitmap);
-        if (bmp.IsOk())
-            item->SetBitmap(bmp);
-    }
-    return menu->Append(item);
+    return menu->Append(NewMenuItem(menu, wxID_ANY, label, bitmap, sub));
 }
 
 wxMenuItem* appendCheckItem(wxMenu* menu, std::int32_t id)

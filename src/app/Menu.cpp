@@ -337,26 +337,19 @@ void fillMap(std::map<std::int32_t, std::size_t>& map, const std::int32_t* ids, 
         map[ids[i]] = i;
 }
 
-// With assertion reports off, an unknown id answers the first record.
+// The record of id, the map filled on first use. With assertion reports off,
+// an unknown id answers the first record.
 template <typename Info>
-const Info& lookUp(const std::map<std::int32_t, std::size_t>& map, const Info* records, std::int32_t id)
+const Info& lookUp(std::map<std::int32_t, std::size_t>& map, void (*fill)(), const Info* records,
+                   std::int32_t id, const char* unknownMessage)
 {
+    if (map.empty())
+        fill();
     const auto it = map.find(id);
+    wxASSERT_MSG(it != map.end(), unknownMessage);
     if (it == map.end())
         return records[0];
     return records[it->second];
-}
-
-wxMenuItem* appendNormalItem(wxMenu* menu, std::int32_t id, const wxString& label, const wxString& bitmap)
-{
-    auto* item = new wxMenuItem(menu, id, label, wxEmptyString, wxITEM_NORMAL);
-    if (!bitmap.empty()) {
-        // A missing resource leaves the item without a picture.
-        const wxBitmap bmp = LoadPngResource(bitmap);
-        if (bmp.IsOk())
-            item->SetBitmap(bmp);
-    }
-    return menu->Append(item);
 }
 
 } // namespace
@@ -378,47 +371,47 @@ void FillTiiMap16()
 
 const MenuItemInfo& GetMenuItemInfoW(std::int32_t id)
 {
-    if (MiiMap.empty())
-        FillMiiMap();
-    wxASSERT_MSG(MiiMap.count(id), "MiiMap.count(id)");
-    return lookUp(MiiMap, MenuItems, id);
+    return lookUp(MiiMap, FillMiiMap, MenuItems, id, "MiiMap.count(id)");
 }
 
 const ToolItemInfo& GetToolItemInfo(std::int32_t id)
 {
-    if (TiiMap.empty())
-        FillTiiMap();
-    wxASSERT_MSG(TiiMap.count(id), "TiiMap.count(id)");
-    return lookUp(TiiMap, ToolItems, id);
+    return lookUp(TiiMap, FillTiiMap, ToolItems, id, "TiiMap.count(id)");
 }
 
 const ToolItemInfo& GetToolItemInfo16(std::int32_t id)
 {
-    if (TiiMap16.empty())
-        FillTiiMap16();
-    wxASSERT_MSG(TiiMap16.count(id), "TiiMap16.count(id)");
-    return lookUp(TiiMap16, ToolItems16, id);
+    return lookUp(TiiMap16, FillTiiMap16, ToolItems16, id, "TiiMap16.count(id)");
 }
 
 wxMenuItem* AppendMenuItem(wxMenu* menu, std::int32_t id)
 {
     const MenuItemInfo& info = GetMenuItemInfoW(id);
-    return appendNormalItem(menu, id, info.label, info.bitmap);
+    return menu->Append(NewMenuItem(menu, id, info.label, info.bitmap));
 }
 
 wxMenuItem* InsertGoUrlMenuItem(wxMenu* menu)
 {
     const MenuItemInfo& info = GetMenuItemInfoW(ID_Menu_GoUrl);
-    auto* item = new wxMenuItem(menu, ID_Menu_GoUrl, info.label, wxEmptyString, wxITEM_NORMAL);
-    const wxBitmap bmp = LoadPngResource(info.bitmap);
-    if (bmp.IsOk())
-        item->SetBitmap(bmp);
-    return menu->Insert(0, item);
+    return menu->Insert(0, NewMenuItem(menu, ID_Menu_GoUrl, info.label, info.bitmap));
 }
 
 wxMenuItem* AppendMenuItemWithLabel(wxMenu* menu, std::int32_t id, const wxString& label, const wxString& bitmap)
 {
-    return appendNormalItem(menu, id, label, bitmap);
+    return menu->Append(NewMenuItem(menu, id, label, bitmap));
+}
+
+wxMenuItem* NewMenuItem(wxMenu* menu, std::int32_t id, const wxString& label, const wxString& bitmap,
+                        wxMenu* subMenu)
+{
+    auto* item = new wxMenuItem(menu, id, label, wxEmptyString, wxITEM_NORMAL, subMenu);
+    if (!bitmap.empty()) {
+        // A missing resource leaves the item without a picture.
+        const wxBitmap bmp = LoadPngResource(bitmap);
+        if (bmp.IsOk())
+            item->SetBitmap(bmp);
+    }
+    return item;
 }
 
 wxMenuItem* AppendDefaultEncodingItem(wxMenu* menu)

@@ -20,7 +20,7 @@
 
 namespace {
 
-// The Part's minimum sizes; GTK's own may be larger.
+// The least widths of the fields; GTK's own may be larger.
 const int FieldWidth = 250;
 const int DotsWidth = 25;
 
@@ -29,6 +29,18 @@ wxButton* dotsButton(wxWindow* parent)
     wxButton* button = new wxButton(parent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     button->SetMinSize(wxSize(std::max(DotsWidth, button->GetBestSize().x), -1));
     return button;
+}
+
+// A path box with its "..." button beside it, both children of parent.
+wxBoxSizer* pathRow(wxWindow* parent, wxTextCtrl** box, wxButton** button)
+{
+    *box = new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(FieldWidth, -1),
+                          wxTE_PROCESS_ENTER);
+    *button = dotsButton(parent);
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(*box, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
+    row->Add(*button, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
+    return row;
 }
 
 } // namespace
@@ -57,13 +69,7 @@ void PlaylistDialog::createControls()
     // The playlist file.
     wxBoxSizer* fileSizer = new wxBoxSizer(wxVERTICAL);
     fileSizer->Add(new wxStaticText(this, wxID_ANY, "Path and name of playlist file:"), 0, wxLEFT | wxTOP, 3);
-    wxBoxSizer* pathRow = new wxBoxSizer(wxHORIZONTAL);
-    m_pathBox = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(FieldWidth, -1),
-                               wxTE_PROCESS_ENTER);
-    m_pathButton = dotsButton(this);
-    pathRow->Add(m_pathBox, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    pathRow->Add(m_pathButton, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    fileSizer->Add(pathRow, 0, wxEXPAND);
+    fileSizer->Add(pathRow(this, &m_pathBox, &m_pathButton), 0, wxEXPAND);
     main->Add(fileSizer, 0, wxEXPAND | wxALL, 5);
 
     // The copy options, in a group box without a caption.
@@ -73,13 +79,7 @@ void PlaylistDialog::createControls()
     copySizer->Add(m_copyBox, 0, wxLEFT | wxTOP, 3);
     copySizer->AddSpacer(5);
     copySizer->Add(new wxStaticText(group, wxID_ANY, "Path where to copy:"), 0, wxLEFT | wxTOP, 3);
-    wxBoxSizer* copyRow = new wxBoxSizer(wxHORIZONTAL);
-    m_copyDirBox = new wxTextCtrl(group, wxID_ANY, wxString(), wxDefaultPosition, wxSize(FieldWidth, -1),
-                                  wxTE_PROCESS_ENTER);
-    m_copyDirButton = dotsButton(group);
-    copyRow->Add(m_copyDirBox, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    copyRow->Add(m_copyDirButton, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 3);
-    copySizer->Add(copyRow, 0, wxEXPAND);
+    copySizer->Add(pathRow(group, &m_copyDirBox, &m_copyDirButton), 0, wxEXPAND);
     main->Add(copySizer, 0, wxEXPAND | wxALL, 5);
     enableCopyDir(false);
 

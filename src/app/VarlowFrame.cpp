@@ -57,6 +57,13 @@ namespace {
 // must not hand it down again.
 wxCommandEvent* s_forwardedEvent = nullptr;
 
+// A cell being edited is committed before a command works on the files.
+void endTableEdit()
+{
+    if (FileTable* table = FileTable::Instance())
+        table->endEdit();
+}
+
 } // namespace
 
 // clang-format off
@@ -403,8 +410,7 @@ void VarlowFrame::OnOpenFolder(wxCommandEvent&)
 
 void VarlowFrame::OnUndo(wxCommandEvent&)
 {
-    if (FileTable* table = FileTable::Instance())
-        table->endEdit();
+    endTableEdit();
     UndoHistory* history = UndoHistory::Instance();
     history->undo();
     if (history->count() == 0 || history->doneCount() == 0)
@@ -413,8 +419,7 @@ void VarlowFrame::OnUndo(wxCommandEvent&)
 
 void VarlowFrame::OnRedo(wxCommandEvent&)
 {
-    if (FileTable* table = FileTable::Instance())
-        table->endEdit();
+    endTableEdit();
     UndoHistory::Instance()->redo();
 }
 
@@ -484,8 +489,7 @@ void VarlowFrame::takeFocusBack()
 
 void VarlowFrame::OnTagFromWeb(wxCommandEvent&)
 {
-    if (FileTable* table = FileTable::Instance())
-        table->endEdit();
+    endTableEdit();
     auto* command = new CommandTagWeb;
     if (command->execute())
         UndoHistory::Instance()->add(command);
@@ -496,8 +500,7 @@ void VarlowFrame::OnTagFromWeb(wxCommandEvent&)
 
 void VarlowFrame::OnAlbumFromWeb(wxCommandEvent&)
 {
-    if (FileTable* table = FileTable::Instance())
-        table->endEdit();
+    endTableEdit();
     CommandTagFreedb lookup(dynamic_cast<FileGrid*>(FileTable::Instance()));
     lookup.execute();
     takeFocusBack();

@@ -27,14 +27,6 @@ struct CountingFunctor : StopFunctor {
     int calls = 0;
 };
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
 // A main window (the dialog's owner) and a second top-level window, as a
 // floating pane or the find dialog would be; the dialog is made afresh after
 // them, so that the main window is the application's top window.
@@ -59,7 +51,7 @@ protected:
         wxTheApp->SetTopWindow(nullptr);
         m_other->Destroy();
         m_main->Destroy();
-        settle();
+        testutil::settleEvents();
     }
 
     std::vector<wxString> countLine() const
@@ -145,7 +137,7 @@ TEST_F(WaitDialogTest, StopCallsTheFunctorOnceAndClosingActsAsStop)
     CountingFunctor functor;
     WaitDialogUsing guard(WaitGettingPictures, true, 10, 1, false, &functor);
     guard.start();
-    settle();
+    testutil::settleEvents();
     ASSERT_TRUE(m_dialog->IsShown());
     wxButton* stop = stopButton();
     ASSERT_NE(stop, nullptr);
@@ -155,9 +147,9 @@ TEST_F(WaitDialogTest, StopCallsTheFunctorOnceAndClosingActsAsStop)
     // A real click, then a second press by event.
     wxUIActionSimulator sim;
     sim.MouseMove(stop->GetScreenRect().GetPosition() + stop->GetSize() / 2);
-    settle();
+    testutil::settleEvents();
     sim.MouseClick();
-    settle();
+    testutil::settleEvents();
     EXPECT_TRUE(m_dialog->stopped());
     EXPECT_EQ(functor.calls, 1);
     wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
@@ -173,7 +165,7 @@ TEST_F(WaitDialogTest, StopCallsTheFunctorOnceAndClosingActsAsStop)
     next.start();
     EXPECT_FALSE(m_dialog->stopped());
     EXPECT_FALSE(m_dialog->Close());
-    settle();
+    testutil::settleEvents();
     EXPECT_TRUE(m_dialog->IsShown());
     EXPECT_TRUE(m_dialog->stopped());
     EXPECT_EQ(functor.calls, 2);
@@ -254,7 +246,7 @@ TEST_F(WaitDialogTest, Screenshot)
         m_dialog->Refresh();
         m_dialog->Update();
         for (int i = 0; i < 6; ++i)
-            settle();
+            testutil::settleEvents();
         const wxRect rect = m_dialog->GetScreenRect();
         const wxImage shot = testutil::grabScreen(rect);
         ASSERT_TRUE(shot.IsOk());
