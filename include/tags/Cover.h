@@ -134,7 +134,7 @@ public:
     // Extension for saving the picture, without the dot: the format its bytes
     // are by their magic ("jpg", "png", "gif", "bmp", "webp", "tiff"), else
     // "bin", whatever the MIME type says; a link's is its path's. Empty for a
-    // cover without data.
+    // cover without a picture.
     wxString fileExtension() const;
 
     // Leaves the cover without data.

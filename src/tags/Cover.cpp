@@ -531,6 +531,8 @@ wxString Cover::fileExtension() const
     // What the bytes are, never what the MIME type beside them says: a tag
     // may name any type, and a file "x.desktop" or "x.html" is opened by
     // other programs as what its name says.
+    if (!m_data->bytes && !m_data->image)
+        return wxString();
     // Pixels alone are encoded first, in the format of their MIME type.
     const Bytes& bytes = pictureData();
     return PictureExtensionOfMagic(bytes.data(), bytes.size());
