@@ -22,5 +22,10 @@ wxString GetBrowserCommand();
 // Empty when no command is set or url is not an http or https address.
 wxArrayString GetBrowserCommandLine(const wxString& url);
 
-// Opens url; true when a browser was started.
+// Starts the command for url; false when no command is set, url is not an
+// http or https address or the command's program does not exist.
+bool StartBrowserCommand(const wxString& url);
+
+// Opens url with the command, else (none set, or its program missing) with the
+// desktop's launcher; true when a browser was started.
 bool OpenUrlInBrowser(const wxString& url);

@@ -20,10 +20,7 @@ bool DesktopLauncher::openDefault(const wxString& path)
 
 bool DesktopLauncher::openBrowser(const wxString& url)
 {
-    const wxArrayString argv = GetBrowserCommandLine(url);
-    if (!argv.empty())
-        return start(argv);
-    if (wxLaunchDefaultBrowser(url))
+    if (StartBrowserCommand(url) || wxLaunchDefaultBrowser(url))
         return true;
     if (wxTheClipboard->Open()) {
         wxTheClipboard->SetData(new wxTextDataObject(url));

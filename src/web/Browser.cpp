@@ -4,6 +4,23 @@
 #include "web/WebConfig.h"
 
 #include <wx/cmdline.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+namespace {
+
+// Whether name is a program that can be started: a path, or found through PATH.
+bool isProgram(const wxString& name)
+{
+    if (name.Contains("/"))
+        return wxFileName::IsFileExecutable(name);
+    wxPathList paths;
+    paths.AddEnvList("PATH");
+    const wxString found = paths.FindAbsoluteValidPath(name);
+    return !found.empty() && wxFileName::IsFileExecutable(found);
+}
+
+} // namespace
 
 wxString GetBrowserCommand()
 {
@@ -25,12 +42,15 @@ wxArrayString GetBrowserCommandLine(const wxString& url)
     return argv;
 }
 
+bool StartBrowserCommand(const wxString& url)
+{
+    const wxArrayString argv = GetBrowserCommandLine(url);
+    return !argv.empty() && isProgram(argv[0]) && Launcher::Instance()->start(argv);
+}
+
 bool OpenUrlInBrowser(const wxString& url)
 {
     if (!Launcher::IsWebAddress(url))
         return false;
-    const wxArrayString argv = GetBrowserCommandLine(url);
-    if (!argv.empty())
-        return Launcher::Instance()->start(argv);
-    return Launcher::Instance()->openUrl(url);
+    return StartBrowserCommand(url) || Launcher::Instance()->openUrl(url);
 }

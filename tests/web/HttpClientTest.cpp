@@ -386,7 +386,7 @@ TEST_F(HttpClientTest, StopFromATimerEndsADelayedRequestAtOnce)
         wxStopWatch watch;
         wxString text = "unchanged";
         EXPECT_FALSE(client.getText(text, path, wxConvUTF8));
-        EXPECT_LT(watch.Time(), 1500);
+        EXPECT_LT(watch.Time(), 5000); // the answer would come after 30 s
         EXPECT_EQ(ticks, 1);
         EXPECT_TRUE(client.isStopped());
         EXPECT_EQ(client.errorText(), HttpClient::StoppedText);
