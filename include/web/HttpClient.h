@@ -19,8 +19,9 @@ class wxXmlDocument;
 // as the Host header as it is written. Every request connects anew and starts
 // from a clean error state, so isError() and errorText() always describe the
 // last request. Request headers are set through the inherited SetHeader before
-// every request: once an answer has been read, the inherited header calls see
-// the answer's headers (GetHeader("Location"), GetResponse()).
+// every request and go out with that request alone; once it is sent, the
+// inherited header calls see the answer's headers (GetHeader("Location"),
+// GetResponse()), or none when it failed.
 //
 // Nothing from the network is trusted: the answer's head is bounded, a body is
 // read to at most its limit plus one unit (a server sending gigabytes, or a
@@ -93,7 +94,8 @@ private:
     // The text for a socket operation that failed just now.
     wxString socketFailure() const;
     bool connectToHost();
-    bool sendRequest(const wxString& path);
+    std::string requestText(const wxString& path) const;
+    bool send(const std::string& request);
     bool readHead();
     // Up to size bytes of the answer; 0 at its end or on failure (see m_readFailure).
     std::size_t readSome(void* buffer, std::size_t size);

@@ -190,7 +190,12 @@ wxInputStream* HttpClient::open(const wxString& path)
     m_pendingPos = 0;
     m_busy = true;
 
-    if (!connectToHost() || !sendRequest(path) || !readHead()) {
+    // The headers set for this request go out with it alone, whatever becomes
+    // of it; from here on the header calls see the answer's.
+    const std::string request = requestText(path);
+    ClearHeaders();
+    m_read = true;
+    if (!connectToHost() || !send(request) || !readHead()) {
         endRequest();
         return nullptr;
     }
@@ -224,16 +229,16 @@ bool HttpClient::connectToHost()
     return fail(m_stopped ? StoppedText : ConnectText);
 }
 
-bool HttpClient::sendRequest(const wxString& path)
+std::string HttpClient::requestText(const wxString& path) const
 {
-    // The inherited header calls see the last answer's headers until the
-    // caller sets a request header: those are not sent back.
-    if (m_read) {
-        ClearHeaders();
-        m_read = false;
-    }
+    // After an answer, the header calls hold that answer's headers until the
+    // caller sets one: those are not sent back.
     std::string request = "GET " + requestTarget(path) + " HTTP/1.0\r\n";
     request += "Host: " + headerText(m_host) + "\r\n";
+    if (m_read) {
+        request += "User-Agent: " + headerText(wxVERSION_STRING) + "\r\n\r\n";
+        return request;
+    }
     if (GetHeader("User-Agent").empty())
         request += "User-Agent: " + headerText(wxVERSION_STRING) + "\r\n";
     for (const auto& header : m_headers) {
@@ -242,7 +247,11 @@ bool HttpClient::sendRequest(const wxString& path)
         request += headerText(header.first) + ": " + headerText(header.second) + "\r\n";
     }
     request += "\r\n";
+    return request;
+}
 
+bool HttpClient::send(const std::string& request)
+{
     std::size_t sent = 0;
     while (sent < request.size()) {
         Write(request.data() + sent, request.size() - sent);

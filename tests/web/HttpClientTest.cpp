@@ -353,13 +353,19 @@ TEST_F(HttpClientTest, AFailureLeavesNothingForTheNextRequest)
         EXPECT_EQ(client.GetResponse(), 200);
         EXPECT_EQ(client.GetHeader("X-Bad"), "");
     }
-    // A client given another host goes there, and back.
+    // A client given another host goes there, and back; the headers of the
+    // failed request are not sent with the next one.
     client.setHost(wxString::Format("127.0.0.1:%d", closedPort()));
+    client.SetHeader("Referer", "http://example.org/");
     EXPECT_FALSE(client.getText(text, "/ok", wxConvUTF8));
     EXPECT_EQ(client.errorText(), HttpClient::ConnectText);
+    EXPECT_EQ(client.GetHeader("Referer"), "");
     client.setHost(host());
+    server.clearRequests();
     EXPECT_TRUE(client.getText(text, "/ok", wxConvUTF8));
     EXPECT_EQ(client.errorText(), "");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_FALSE(server.requests()[0].hasHeader("Referer"));
 }
 
 TEST_F(HttpClientTest, StopFromATimerEndsADelayedRequestAtOnce)
