@@ -188,6 +188,7 @@ wxInputStream* HttpClient::open(const wxString& path)
     m_readFailure.clear();
     m_pending.clear();
     m_pendingPos = 0;
+    m_http_response = 0;
     m_busy = true;
 
     // The headers set for this request go out with it alone, whatever becomes

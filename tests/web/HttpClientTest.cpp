@@ -303,12 +303,25 @@ TEST_F(HttpClientTest, RedirectionsAreReturnedAndErrorsFail)
     }
 }
 
+TEST_F(HttpClientTest, AnAbsoluteTargetIsSentAsItIs)
+{
+    server.route("/full", WebTestServer::Answer().body("full"));
+    HttpClient client(host());
+    wxString text;
+    const wxString url = "http://" + host() + "/full?x=1";
+    ASSERT_TRUE(client.getText(text, url, wxConvUTF8));
+    EXPECT_EQ(text, "full");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].line, "GET " + url.utf8_string() + " HTTP/1.0");
+}
+
 TEST_F(HttpClientTest, EachFailureHasItsOwnText)
 {
     server.route("/close", WebTestServer::Answer().closeWithoutAnswer());
     server.route("/cut", WebTestServer::Answer().body(std::string(1000, 'x')).closeAfter(300));
     server.route("/silent", WebTestServer::Answer().delay(10).body("late"));
     server.route("/garbage", WebTestServer::Answer().rawFile("web/answers/lyrics.txt"));
+    server.route("/endless-head", WebTestServer::Answer().header("X-Long", std::string(200000, 'h')).body("x"));
     struct Case {
         const char* name;
         wxString host;
@@ -321,6 +334,7 @@ TEST_F(HttpClientTest, EachFailureHasItsOwnText)
         {"closed without an answer", host(), "/close", HttpClient::DataText},
         {"closed in the body", host(), "/cut", HttpClient::DataText},
         {"not an answer", host(), "/garbage", HttpClient::DataText},
+        {"a head beyond its bound", host(), "/endless-head", HttpClient::DataText},
         {"silent", host(), "/silent", HttpClient::TimeoutText},
     };
     for (const Case& c : cases) {
@@ -353,6 +367,10 @@ TEST_F(HttpClientTest, AFailureLeavesNothingForTheNextRequest)
         EXPECT_EQ(client.GetResponse(), 200);
         EXPECT_EQ(client.GetHeader("X-Bad"), "");
     }
+    EXPECT_FALSE(client.getText(text, "/cut", wxConvUTF8));
+    EXPECT_EQ(client.GetResponse(), 200); // the cut answer's own status
+    EXPECT_FALSE(client.getText(text, "/gone", wxConvUTF8));
+    EXPECT_EQ(client.GetResponse(), 404);
     // A client given another host goes there, and back; the headers of the
     // failed request are not sent with the next one.
     client.setHost(wxString::Format("127.0.0.1:%d", closedPort()));
