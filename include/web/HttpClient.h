@@ -4,7 +4,6 @@
 #include <wx/string.h>
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 class Cover;
@@ -30,10 +29,11 @@ class wxXmlDocument;
 //
 // Waits never block the window: the socket dispatches the window events while
 // it waits (on the GUI thread, when an event loop runs), and a handler may call
-// stop() on the same client, which ends the running
-// request at once with StoppedText. Each wait lasts at most the time-out of the
-// web settings. A request started while another runs on the same client (a
-// second click during the wait) fails at once and leaves the first running.
+// stop() on the same client, which ends the running request at once with
+// StoppedText. Each wait lasts at most the time-out of the web settings (the
+// name look-up of a host other than an address is the system's and blocks). A
+// request started while another runs on the same client (a second click during
+// the wait) fails at once and leaves the first running.
 class HttpClient : public wxHTTP {
 public:
     // A text answer may hold this many characters; an XML answer this many
