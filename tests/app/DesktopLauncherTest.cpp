@@ -4,15 +4,12 @@
 #include "web/WebConfig.h"
 
 #include "Mp3Builder.h"
+#include "RecordingProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/ffile.h>
-#include <wx/filefn.h>
-#include <wx/utils.h>
-
-#include <fstream>
-#include <sys/stat.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,27 +19,15 @@ namespace {
 TEST(DesktopLauncherTest, GoByUrlUsesTheBrowserCommandOfTheSettings)
 {
     fixture::TempDir dir;
-    const std::string script = dir.path("browser.sh");
-    const std::string out = dir.path("args.txt");
-    {
-        std::ofstream s(script);
-        s << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << out << ".new'\nmv '" << out << ".new' '" << out << "'\n";
-    }
-    chmod(script.c_str(), 0755);
+    RecordingProgram browser(dir);
     WebConfig config;
-    config.setValue(WebConfig::BrowserCommand, wxString::FromUTF8(script) + " --tab %1");
+    config.setValue(WebConfig::BrowserCommand, wxString::FromUTF8(browser.path()) + " --tab %1");
     ScopedWebConfig scope(config);
     DesktopLauncher::Install();
 
-    const wxString url = "https://example.org/a b;\"c\"";
-    EXPECT_TRUE(GoUrlCommand("  " + url + " ").execute());
-    for (int i = 0; i < 100 && !wxFileExists(wxString::FromUTF8(out)); ++i)
-        wxMilliSleep(50);
-    wxFFile file(wxString::FromUTF8(out));
-    ASSERT_TRUE(file.IsOpened());
-    wxString args;
-    file.ReadAll(&args);
-    EXPECT_EQ(args, "--tab|" + url + "|");
+    const std::string url = "https://example.org/a b;\"c\"";
+    EXPECT_TRUE(GoUrlCommand("  " + wxString::FromUTF8(url) + " ").execute());
+    EXPECT_EQ(browser.arguments(), (std::vector<std::string>{"--tab", url}));
     Launcher::SetInstance(nullptr);
 }
 

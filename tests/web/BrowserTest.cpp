@@ -4,16 +4,13 @@
 #include "web/WebConfig.h"
 
 #include "Mp3Builder.h"
+#include "RecordingProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/ffile.h>
-#include <wx/filename.h>
-#include <wx/utils.h>
+#include <wx/filefn.h>
 
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -95,33 +92,17 @@ TEST(BrowserTest, WithoutACommandTheDesktopLauncherOpensWebAddressesOnly)
     EXPECT_EQ(launcher.browsed[0], "https://example.org/x");
 }
 
-// The injected command is a real program: a script that writes each argument
-// it got on a line of its own.
+// The injected command is a real program, which records its arguments.
 TEST(BrowserTest, TheCommandRunsWithTheAddressAsOneArgument)
 {
     fixture::TempDir dir;
-    const std::string script = dir.path("browser.sh");
-    const std::string out = dir.path("args.txt");
-    {
-        std::ofstream s(script);
-        s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << ".new'\nmv '" << out
-          << ".new' '" << out << "'\n";
-    }
-    chmod(script.c_str(), 0755);
-    const wxString url = "http://example.org/q?a=\"x y\"&b='z';$(touch " + wxString::FromUTF8(dir.path("pwned")) + ")";
-    ScopedWebConfig config(withCommand("'" + wxString::FromUTF8(script) + "' --first %1 last"));
+    RecordingProgram browser(dir);
+    const std::string url = "http://example.org/q?a=\"x y\"&b='z';$(touch " + dir.path("pwned") + ")";
+    ScopedWebConfig config(withCommand("'" + wxString::FromUTF8(browser.path()) + "' --first %1 last"));
     RecordingLauncher launcher;
-    ASSERT_TRUE(OpenUrlInBrowser(url));
+    ASSERT_TRUE(OpenUrlInBrowser(wxString::FromUTF8(url)));
     EXPECT_TRUE(launcher.browsed.empty());
-
-    std::string text;
-    for (int i = 0; i < 100 && !wxFileExists(wxString::FromUTF8(out)); ++i)
-        wxMilliSleep(50);
-    wxFFile file(wxString::FromUTF8(out));
-    ASSERT_TRUE(file.IsOpened());
-    wxString lines;
-    file.ReadAll(&lines);
-    EXPECT_EQ(lines, "--first\n" + url + "\nlast\n");
+    EXPECT_EQ(browser.arguments(), (std::vector<std::string>{"--first", url, "last"}));
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.path("pwned"))));
 }
 
