@@ -174,6 +174,8 @@ private:
     // The selected files, or the cursor row's file when no row is selected.
     SelFnums* filesSelection();
     void moveCursor(int row, int col);
+    // Gives the keyboard focus to the next (or previous) control of the window.
+    void moveFocusOut(bool forward);
     void startDrag();
     // Commits an open edit in the tag mode it was started in, before the
     // column set changes with the mode.

@@ -25,14 +25,15 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/headerctrl.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <memory>
+#include <vector>
 #include <unordered_set>
 
 namespace {
@@ -119,13 +120,12 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     const int h = GetCharHeight();
     SetDefaultRowSize(h + 8, true);
     SetColLabelSize(h + 8);
-    UseNativeColHeader(true);
-    // The native header starts a column drag on the press, before any label
-    // click reaches the grid: Alt decides there whether labels may move.
-    GetGridColHeader()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& evt) {
-        EnableDragColMove(evt.AltDown());
-        evt.Skip();
-    });
+    // The labels are drawn in the native header's style by the grid itself,
+    // from the grid's own columns and scroll position. A native header
+    // control keeps a column order and a scroll offset of its own, which
+    // fall out of step with the cells when a drag is vetoed (the column set
+    // holds the order) or when a reload scrolls the cells back.
+    SetUseNativeColLabels(true);
 
     buildCellMenu();
     buildRowMenu();
@@ -635,7 +635,7 @@ void FTGrid::OnKeyDown(wxKeyEvent& evt)
         if (rows > 0 && cols > 0 && (back ? col > 0 : col < cols - 1))
             evt.Skip();
         else
-            Navigate(back ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+            moveFocusOut(!back);
         return;
     }
     // An empty table has nothing to move over or edit, but the window's
@@ -695,6 +695,42 @@ void FTGrid::OnKeyDown(wxKeyEvent& evt)
     default: break;
     }
     evt.Skip();
+}
+
+namespace {
+
+// The windows that take the focus from the keyboard, in the order of the
+// window tree; at the grid's place the index where it stands is noted.
+void collectFocusable(wxWindow* parent, const wxWindow* grid, std::vector<wxWindow*>& order, int& gridAt)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child == grid) {
+            gridAt = int(order.size());
+            continue;
+        }
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
+            continue;
+        if (child->AcceptsFocusFromKeyboard())
+            order.push_back(child);
+        collectFocusable(child, grid, order, gridAt);
+    }
+}
+
+} // namespace
+
+void FTGrid::moveFocusOut(bool forward)
+{
+    // The grid keeps Tab for its cells, and on GTK wxWindow::Navigate leaves
+    // the focus to the toolkit, which never sees this key: the grid hands the
+    // focus to its neighbour in the window's tab order itself.
+    std::vector<wxWindow*> order;
+    int gridAt = -1;
+    collectFocusable(wxGetTopLevelParent(this), this, order, gridAt);
+    if (order.empty() || gridAt < 0)
+        return;
+    const int n = int(order.size());
+    wxWindow* next = forward ? order[std::size_t(gridAt % n)] : order[std::size_t((gridAt - 1 + n) % n)];
+    next->SetFocus();
 }
 
 void FTGrid::OnEnterKeyDown(wxKeyEvent& evt)

@@ -4,6 +4,8 @@
 #include "app/MenuIds.h"
 #include "filetable/FTGridTable.h"
 
+#include <wx/textctrl.h>
+
 TEST_F(FileTableTest, LabelsMarkUnsavedFilesAndEndAtTheLastColumn)
 {
     loadFive();
@@ -79,4 +81,57 @@ TEST_F(FileTableTest, ChangesRepaintAndRelayTheTableSignals)
     // Creating the control again keeps the first one.
     FilesTableCtrl::Create(frame);
     EXPECT_EQ(FilesTableCtrl::Instance(), ctrl);
+}
+
+// What was typed into a cell is what the cell shows after Enter, whatever
+// encoding the frame was read with and whatever the view charset: the value
+// will be written as Unicode. Text read from a frame stored without Unicode
+// is still shown in the view charset.
+TEST_F(FileTableTest, TypedTextIsShownAsTypedWhateverTheFrameWasStoredIn)
+{
+    folder = dir.path("music");
+    wxMkdir(wxString::FromUTF8(folder));
+    const std::uint8_t encodings[] = {0, 1, 3};
+    for (std::uint8_t encoding : encodings) {
+        fixture::Id3v2Spec tag;
+        tag.version = encoding == 3 ? 4 : 3;
+        tag.frames.push_back(fixture::textFrame("TPE1", "Caf\xc3\xa9", encoding)); // "Café"
+        tag.padding = 64;
+        fixture::writeFile(folder + "/enc" + std::to_string(encoding) + ".mp3",
+                           fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)}));
+    }
+    const char* const typed[] = {"Plain ASCII", "Zo\xc3\xab & Fran\xc3\xa7oise", // Latin-1
+                                 "Zo\xc3\xab & \xd0\x82\xd0\xbe\xd1\x80\xd1\x92\xd0\xb5"}; // "Zoë & Ђорђе"
+    for (const char* charset : {"", "windows-1251"}) {
+        for (std::size_t e = 0; e < 3; ++e) {
+            for (const char* text : typed) {
+                SCOPED_TRACE(std::string("view charset \"") + charset + "\", encoding " +
+                             std::to_string(encodings[e]) + ", typed " + text);
+                CommandFillCollection fill(wxString::FromUTF8(folder), false);
+                fill.execute();
+                testutil::settleEvents();
+                ViewCharsetHolder::Instance()->setCharset(charset);
+                ASSERT_EQ(grid->GetNumberRows(), 3);
+                const int row = int(e);
+                ASSERT_TRUE(cell(row, MP3FieldCode::Filename).StartsWith("enc" + std::to_string(encodings[e])));
+                if (encodings[e] == 0 && *charset)
+                    EXPECT_EQ(cell(row, MP3FieldCode::Artist), wxString::FromUTF8("Caf\xd0\xb9")); // "Cafй"
+                else
+                    EXPECT_EQ(cell(row, MP3FieldCode::Artist), wxString::FromUTF8("Caf\xc3\xa9"));
+
+                grid->SetGridCursor(row, col(MP3FieldCode::Artist));
+                grid->EnableCellEditControl();
+                ASSERT_TRUE(grid->IsCellEditControlEnabled());
+                wxGridCellEditor* cellEditor = grid->GetCellEditor(row, col(MP3FieldCode::Artist));
+                auto* editor = dynamic_cast<wxTextCtrl*>(cellEditor->GetControl());
+                cellEditor->DecRef();
+                ASSERT_NE(editor, nullptr);
+                editor->SetValue(wxString::FromUTF8(text));
+                grid->endEdit(); // what Enter does
+                EXPECT_EQ(cell(row, MP3FieldCode::Artist), wxString::FromUTF8(text));
+                EXPECT_EQ(FilesChanger::Instance()->file(grid->fnumOfRow(row))->getField(MP3FieldCode::Artist),
+                          wxString::FromUTF8(text));
+            }
+        }
+    }
 }
