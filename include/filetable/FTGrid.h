@@ -149,6 +149,7 @@ private:
     static bool isWindowShortcut(const wxKeyEvent& evt);
     void OnChar(wxKeyEvent& evt);
     void OnKeyDown(wxKeyEvent& evt);
+    void onGridMotion(wxMouseEvent& evt);
     void OnCellLeftClick(wxGridEvent& evt);
     void OnCellLeftDClick(wxGridEvent& evt);
     void OnCellRightClick(wxGridEvent& evt);

@@ -127,6 +127,8 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     // holds the order) or when a reload scrolls the cells back.
     SetUseNativeColLabels(true);
 
+    GetGridWindow()->Bind(wxEVT_MOTION, &FTGrid::onGridMotion, this);
+
     buildCellMenu();
     buildRowMenu();
     setEncodingItem(m_tagMode);
@@ -152,16 +154,20 @@ void FTGrid::reloadTable(FTGridTable* table, int row)
 {
     m_table = table;
     SetTable(table, false, wxGridSelectCells);
+    // The row labels first: fitted columns are measured against the room
+    // left beside them.
+    if (GetNumberRows() > 0)
+        // Wide enough for the longest label, its unsaved mark included.
+        SetRowLabelSize(GetTextExtent(wxString::Format("%d *", GetNumberRows())).x + 12);
+    else
+        SetRowLabelSize(15);
     currentBase()->fitSize();
     currentBase()->applyColumnAttrs();
     if (GetNumberRows() > 0) {
-        // Wide enough for the longest label, its unsaved mark included.
-        SetRowLabelSize(GetTextExtent(wxString::Format("%d *", GetNumberRows())).x + 12);
         const int r = row >= 0 && row < GetNumberRows() ? row : 0;
         if (GetNumberCols() > 0)
             moveCursor(r, 0);
     } else {
-        SetRowLabelSize(15);
         FilesChanger::Instance()->setCurrentFile(-1);
     }
     onNoColumns(GetNumberCols() == 0);
@@ -759,6 +765,30 @@ void FTGrid::moveCursor(int row, int col)
 }
 
 // ---------------------------------------------------------------- mouse
+
+void FTGrid::onGridMotion(wxMouseEvent& evt)
+{
+    evt.Skip();
+    const wxPoint pos = CalcUnscrolledPosition(evt.GetPosition());
+    const int row = YToRow(pos.y);
+    const int col = XToCol(pos.x);
+    // A text cut at the cell's border (an autosized column stays within a
+    // third of the table) shows whole as the cell's tooltip.
+    wxString tip;
+    if (row != -1 && col != -1) {
+        const wxString text = GetCellValue(row, col);
+        if (!text.empty()) {
+            wxClientDC dc(GetGridWindow());
+            dc.SetFont(GetDefaultCellFont());
+            if (dc.GetTextExtent(text).x > GetColSize(col) - 4)
+                tip = text;
+        }
+    }
+    if (tip.empty())
+        GetGridWindow()->UnsetToolTip();
+    else if (GetGridWindow()->GetToolTipText() != tip)
+        GetGridWindow()->SetToolTip(tip);
+}
 
 void FTGrid::OnCellLeftClick(wxGridEvent& evt)
 {

@@ -3,6 +3,7 @@
 #include "core/FileTable.h"
 #include "app/MenuIds.h"
 #include "filetable/FTGridTable.h"
+#include "filetable/WidthManager.h"
 
 #include <wx/textctrl.h>
 
@@ -134,4 +135,39 @@ TEST_F(FileTableTest, TypedTextIsShownAsTypedWhateverTheFrameWasStoredIn)
             }
         }
     }
+}
+
+// A fitted column takes at most a third of the table, and so does the width
+// kept for the next run; the cell shows the whole text as its tooltip.
+TEST_F(FileTableTest, AutosizeKeepsALongValueToAThirdOfTheTableAndShowsItAsTheTooltip)
+{
+    std::string comment;
+    while (comment.size() < 300)
+        comment += "a long comment that goes on and on ";
+    folder = dir.path("music");
+    wxMkdir(wxString::FromUTF8(folder));
+    fixture::Id3v2Spec tag;
+    tag.frames.push_back(fixture::textFrame("TIT2", "Short"));
+    tag.frames.push_back(fixture::commFrame("eng", "", comment));
+    tag.padding = 64;
+    fixture::writeFile(folder + "/long.mp3",
+                       fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)}));
+    CommandFillCollection fill(wxString::FromUTF8(folder), false);
+    fill.execute();
+    testutil::settleEvents();
+    ASSERT_TRUE(ctrl->m_colHeader->current()->widthMgr()->isAutosize());
+    const int column = col(MP3FieldCode::Comment);
+    ASSERT_EQ(cell(0, MP3FieldCode::Comment), wxString::FromUTF8(comment));
+    const int table = grid->GetGridWindow()->GetClientSize().x;
+    EXPECT_LE(grid->GetColSize(column), table / 3);
+    EXPECT_EQ(ctrl->m_colHeader->current()->colMgr().visCol(column)->width, grid->GetColSize(column));
+    // A short value keeps its fitted width.
+    EXPECT_LT(grid->GetColSize(col(MP3FieldCode::Title)), table / 3);
+
+    sim.MouseMove(cellPoint(0, column));
+    testutil::settleEvents();
+    EXPECT_EQ(grid->GetGridWindow()->GetToolTipText(), wxString::FromUTF8(comment));
+    sim.MouseMove(cellPoint(0, col(MP3FieldCode::Title)));
+    testutil::settleEvents();
+    EXPECT_EQ(grid->GetGridWindow()->GetToolTipText(), "");
 }
