@@ -131,11 +131,11 @@ public:
     void OnMoveRowsDown(wxCommandEvent& evt);
     void OnRemoveRows(wxCommandEvent& evt);
 
-    // Starts a drag of the selected files' paths; the paths are handed to
-    // dragStarter, which runs the drag (a test gives its own).
+    // Runs the drag of files' paths out of the table; a test gives its own
+    // starter instead of the toolkit's blocking drag.
     using DragStarter = std::function<void(const wxArrayString& paths)>;
     void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
-    wxArrayString selectedPaths();
+    void dragFiles(const wxArrayString& paths) override;
     // Shows a popup menu; a test replaces it to look at the menu instead.
     using MenuPopper = std::function<void(wxMenu* menu, const wxPoint& pos)>;
     void setMenuPopper(MenuPopper popper) { m_menuPopper = std::move(popper); }
@@ -177,7 +177,6 @@ private:
     void moveCursor(int row, int col);
     // Gives the keyboard focus to the next (or previous) control of the window.
     void moveFocusOut(bool forward);
-    void startDrag();
     // Commits an open edit in the tag mode it was started in, before the
     // column set changes with the mode.
     void onTagModeChanging(TagMode mode);

@@ -1,5 +1,6 @@
 #include "filetable/FTGrid.h"
 
+#include "core/CommandDragAndDrop.h"
 #include "core/CommandGrid.h"
 #include "core/CommandMain.h"
 #include "core/CommandPlaylist.h"
@@ -798,7 +799,7 @@ void FTGrid::OnCellLeftClick(wxGridEvent& evt)
     }
     endEdit();
     moveCursor(evt.GetRow(), evt.GetCol());
-    startDrag();
+    CommandDragAndDrop(this).execute();
 }
 
 void FTGrid::OnCellLeftDClick(wxGridEvent& evt)
@@ -1195,25 +1196,8 @@ void FTGrid::OnRemoveRows(wxCommandEvent&)
 
 // ---------------------------------------------------------------- drag
 
-wxArrayString FTGrid::selectedPaths()
+void FTGrid::dragFiles(const wxArrayString& paths)
 {
-    wxArrayString paths;
-    struct Collect : FnumFunctor {
-        wxArrayString* paths;
-        void operator()(std::int32_t fnum) override { paths->Add(FilesChanger::Instance()->filePath(fnum)); }
-    } collect;
-    collect.paths = &paths;
-    std::unique_ptr<SelFnums> sel(filesSelection());
-    if (!sel->isEmpty())
-        sel->foreachFnum(collect);
-    return paths;
-}
-
-void FTGrid::startDrag()
-{
-    const wxArrayString paths = selectedPaths();
-    if (paths.empty())
-        return;
     if (m_dragStarter) {
         m_dragStarter(paths);
         return;
