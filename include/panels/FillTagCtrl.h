@@ -31,6 +31,7 @@ private:
     void onFieldChanged(MP3FieldCode code) override;
     void onPattern(const wxString& pattern) override;
     void onCase() override;
+    void onOption(wxCheckBox* box) override;
 
     wxCheckBox* m_overwriteCheck = nullptr;
     wxCheckBox* m_underscoreCheck = nullptr;

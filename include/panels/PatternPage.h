@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <vector>
 
 class CollapsiblePane;
 class MP3File;
@@ -13,6 +14,7 @@ class PromptCtrl;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
+class wxCollapsiblePaneEvent;
 class wxCommandEvent;
 class wxFocusEvent;
 class wxPanel;
@@ -90,6 +92,11 @@ protected:
     // The pattern's text changed (typed, chosen or left).
     virtual void onPattern(const wxString& pattern) = 0;
     virtual void onCase() = 0;
+    // An option's checkbox (bound with bindOption) was clicked.
+    virtual void onOption(wxCheckBox* box) = 0;
+    // Handlers of the page's own controls bound beside the common ones.
+    virtual void unbindOwn() {}
+    void bindOption(wxCheckBox* box);
 
     wxWindow* m_parent;
     wxPanel* m_panel = nullptr;
@@ -108,10 +115,14 @@ private:
     void OnPatternKillFocus(wxFocusEvent& event);
     void OnCaseEvent(wxCommandEvent& event);
     void OnApplyButton(wxCommandEvent& event);
+    void OnOptionEvent(wxCommandEvent& event);
+    void OnPaneChanged(wxCollapsiblePaneEvent& event);
     // A placeholder clicked in the prompt goes in at the pattern's caret.
     void onPromptClicked(const wxString& placeholder);
 
     wxString m_keyPrefix;
+    std::vector<wxCheckBox*> m_optionChecks;
+    bool m_unbound = false;
     boost::signals2::scoped_connection m_modeConnection;
     boost::signals2::scoped_connection m_fileConnection;
     boost::signals2::scoped_connection m_refreshConnection;

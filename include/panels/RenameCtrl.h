@@ -42,6 +42,9 @@ private:
     void onFieldChanged(MP3FieldCode code) override;
     void onPattern(const wxString& pattern) override;
     void onCase() override;
+    void onOption(wxCheckBox* box) override;
+    void unbindOwn() override;
+    void OnLengthEvent(wxCommandEvent& event);
 
     wxTextCtrl* m_mustNotBeBlankText = nullptr;
     wxCheckBox* m_spaceCheck = nullptr;

@@ -44,12 +44,7 @@ void FillTagCtrl::buildLayout()
                                        wxDefaultSize, 0, wxDefaultValidator, "check");
     m_overwriteCheck->SetValue(true);
     m_underscoreCheck->SetValue(true);
-    m_underscoreCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (m_mp3File) {
-            m_preview->m_replaceUnderscores = m_underscoreCheck->GetValue();
-            m_preview->applyOptions();
-        }
-    });
+    bindOption(m_underscoreCheck);
     pattern->Add(m_overwriteCheck, 0, wxEXPAND | wxALL, 3);
     pattern->Add(m_underscoreCheck, 0, wxEXPAND | wxALL, 3);
     pattern->Add(makeCaseGroup(area), 0, wxEXPAND | wxALL, 1);
@@ -154,6 +149,15 @@ void FillTagCtrl::onPattern(const wxString& pattern)
 {
     m_preview->setPattern(pattern);
     pushOptions();
+}
+
+void FillTagCtrl::onOption(wxCheckBox* box)
+{
+    // The overwrite option does not show in the preview.
+    if (box != m_underscoreCheck)
+        return;
+    m_preview->m_replaceUnderscores = m_underscoreCheck->GetValue();
+    m_preview->applyOptions();
 }
 
 void FillTagCtrl::onCase()

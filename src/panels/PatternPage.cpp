@@ -9,6 +9,7 @@
 #include "panels/PromptCtrl.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/collpane.h>
 #include <wx/combobox.h>
 #include <wx/config.h>
@@ -111,7 +112,7 @@ CollapsiblePane* PatternPage::makeResultPane(wxWindow* parent)
 {
     m_resultPane = new CollapsiblePane(parent, "Result for current file");
     m_resultPane->Collapse(false);
-    m_resultPane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [this](wxCollapsiblePaneEvent&) { relayout(); });
+    m_resultPane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, &PatternPage::OnPaneChanged, this);
     return m_resultPane;
 }
 
@@ -129,7 +130,7 @@ void PatternPage::makePromptPane(wxWindow* parent, const wxString& promptName, b
 {
     m_promptPane = new CollapsiblePane(parent, "Prompt");
     m_promptPane->Collapse(false);
-    m_promptPane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, [this](wxCollapsiblePaneEvent&) { relayout(); });
+    m_promptPane->Bind(wxEVT_COLLAPSIBLEPANE_CHANGED, &PatternPage::OnPaneChanged, this);
     wxWindow* inner = m_promptPane->GetPane();
     m_prompt = new PromptCtrl(inner, promptName, noFileTab, false);
     m_prompt->setMode(TagModeHolder::Instance()->mode());
@@ -223,6 +224,42 @@ void PatternPage::disconnectSlots()
     for (auto* connection : {&m_modeConnection, &m_fileConnection, &m_refreshConnection, &m_fieldConnection,
                              &m_charsetConnection, &m_promptConnection})
         connection->disconnect();
+    if (m_unbound)
+        return;
+    m_unbound = true;
+    // The controls go with the notebook, later than the page: a focus or a
+    // click on the way must not reach it.
+    m_patternCombo->Unbind(wxEVT_TEXT, &PatternPage::OnPatternEvent, this);
+    m_patternCombo->Unbind(wxEVT_TEXT_ENTER, &PatternPage::OnPatternEvent, this);
+    m_patternCombo->Unbind(wxEVT_COMBOBOX, &PatternPage::OnPatternEvent, this);
+    m_patternCombo->Unbind(wxEVT_KILL_FOCUS, &PatternPage::OnPatternKillFocus, this);
+    for (wxRadioButton* radio : m_caseRadios)
+        radio->Unbind(wxEVT_RADIOBUTTON, &PatternPage::OnCaseEvent, this);
+    m_applyButton->Unbind(wxEVT_BUTTON, &PatternPage::OnApplyButton, this);
+    m_resultPane->Unbind(wxEVT_COLLAPSIBLEPANE_CHANGED, &PatternPage::OnPaneChanged, this);
+    m_promptPane->Unbind(wxEVT_COLLAPSIBLEPANE_CHANGED, &PatternPage::OnPaneChanged, this);
+    for (wxCheckBox* box : m_optionChecks)
+        box->Unbind(wxEVT_CHECKBOX, &PatternPage::OnOptionEvent, this);
+    unbindOwn();
+}
+
+void PatternPage::bindOption(wxCheckBox* box)
+{
+    m_optionChecks.push_back(box);
+    box->Bind(wxEVT_CHECKBOX, &PatternPage::OnOptionEvent, this);
+}
+
+void PatternPage::OnOptionEvent(wxCommandEvent& event)
+{
+    event.Skip();
+    if (m_mp3File)
+        onOption(wxDynamicCast(event.GetEventObject(), wxCheckBox));
+}
+
+void PatternPage::OnPaneChanged(wxCollapsiblePaneEvent& event)
+{
+    event.Skip();
+    relayout();
 }
 
 void PatternPage::OnPatternEvent(wxCommandEvent& event)

@@ -14,7 +14,7 @@ PatternsPromptPane::PatternsPromptPane(wxWindow* parent)
     // Made on the panel, not on the box: the prompt's labels are the panel's
     // children like the box itself.
     m_prompt = new PromptCtrl(m_panel, "PromptPane", false, true);
-    sizer->Add(m_prompt->sizer(), 1, wxEXPAND | wxALIGN_CENTER, 5);
+    sizer->Add(m_prompt->sizer(), 1, wxEXPAND | wxALL, 5);
     sizer->SetMinSize(m_prompt->minSize());
     m_panel->SetSizerAndFit(sizer);
 }

@@ -124,6 +124,20 @@ PromptCtrl::PromptCtrl(wxWindow* parent, const wxString& name, bool noFileTab, b
 PromptCtrl::~PromptCtrl()
 {
     writeSettings();
+    // The controls outlive this handler: they go with the parent window.
+    for (int t = 0; t < TabCount; ++t) {
+        if (!m_buttons[t])
+            continue;
+        m_buttons[t]->Unbind(wxEVT_TOGGLEBUTTON, &PromptCtrl::OnTab, this);
+        for (int row = 0; row < RowsPerTab; ++row) {
+            for (wxGenericStaticText* label : {m_captions[t][row], m_helps[t][row]}) {
+                label->Unbind(wxEVT_LEFT_DOWN, &PromptCtrl::OnRowClick, this);
+                label->Unbind(wxEVT_ENTER_WINDOW, &PromptCtrl::OnEnter, this);
+            }
+            m_captions[t][row]->Unbind(wxEVT_LEAVE_WINDOW, &PromptCtrl::OnLeaveCaption, this);
+            m_helps[t][row]->Unbind(wxEVT_LEAVE_WINDOW, &PromptCtrl::OnLeaveHelp, this);
+        }
+    }
 }
 
 wxSizer* PromptCtrl::sizer() const

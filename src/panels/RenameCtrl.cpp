@@ -53,12 +53,7 @@ void RenameCtrl::buildLayout()
     m_spaceCheck = new wxCheckBox(area, wxID_ANY, "&Replace spaces with underscores", wxDefaultPosition,
                                   wxDefaultSize, 0, wxDefaultValidator, "check");
     m_spaceCheck->SetValue(true);
-    m_spaceCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (m_mp3File) {
-            m_preview->m_replaceSpaces = m_spaceCheck->GetValue();
-            m_preview->applyOptions();
-        }
-    });
+    bindOption(m_spaceCheck);
     pattern->Add(m_spaceCheck, 0, wxEXPAND | wxALL, 1);
     pattern->Add(makeLimitRow(area), 0, wxEXPAND | wxALL, 1);
     pattern->Add(makeCaseGroup(area), 0, wxEXPAND | wxALL, 1);
@@ -92,15 +87,33 @@ wxSizer* RenameCtrl::makeLimitRow(wxWindow* parent)
     row->Add(m_limitCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     row->AddStretchSpacer(2);
     row->Add(m_maxLengthSpin, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
-    auto limitChanged = [this](wxCommandEvent& event) {
-        event.Skip();
-        if (m_mp3File)
-            pushLimit();
-    };
-    m_limitCheck->Bind(wxEVT_CHECKBOX, limitChanged);
-    m_maxLengthSpin->Bind(wxEVT_SPINCTRL, limitChanged);
-    m_maxLengthSpin->Bind(wxEVT_TEXT, limitChanged);
+    bindOption(m_limitCheck);
+    m_maxLengthSpin->Bind(wxEVT_SPINCTRL, &RenameCtrl::OnLengthEvent, this);
+    m_maxLengthSpin->Bind(wxEVT_TEXT, &RenameCtrl::OnLengthEvent, this);
     return row;
+}
+
+void RenameCtrl::OnLengthEvent(wxCommandEvent& event)
+{
+    event.Skip();
+    if (m_mp3File)
+        pushLimit();
+}
+
+void RenameCtrl::unbindOwn()
+{
+    m_maxLengthSpin->Unbind(wxEVT_SPINCTRL, &RenameCtrl::OnLengthEvent, this);
+    m_maxLengthSpin->Unbind(wxEVT_TEXT, &RenameCtrl::OnLengthEvent, this);
+}
+
+void RenameCtrl::onOption(wxCheckBox* box)
+{
+    if (box == m_spaceCheck) {
+        m_preview->m_replaceSpaces = m_spaceCheck->GetValue();
+        m_preview->applyOptions();
+    } else {
+        pushLimit();
+    }
 }
 
 void RenameCtrl::pushLimit()

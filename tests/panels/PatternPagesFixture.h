@@ -6,6 +6,7 @@
 
 #include "../filetable/FileTableFixture.h"
 
+#include "app/CollapsiblePane.h"
 #include "core/UndoHistory.h"
 #include "panels/FileProcessorCtrl.h"
 #include "panels/FillTagCtrl.h"
