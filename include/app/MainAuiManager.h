@@ -29,6 +29,9 @@ public:
     // The width the "Folders" pane starts with.
     static constexpr int FoldersWidth = 260;
     static constexpr int FoldersMinWidth = 160;
+    // The pattern pages' options and the prompt's five tabs side by side.
+    static constexpr int ProcessorWidth = 390;
+    static constexpr int ProcessorMinWidth = 370;
 
     explicit MainAuiManager(wxWindow* frame);
     ~MainAuiManager();

@@ -75,7 +75,8 @@ void MainAuiManager::addPanes()
     m_manager.AddPane(m_dirTree->panel(),
                       named(IdFolders).Left().Show().BestSize(FoldersWidth, 400).MinSize(FoldersMinWidth, -1));
     if (m_processor)
-        m_manager.AddPane(m_processor, named(IdProcessor).Right().Layer(3).Show());
+        m_manager.AddPane(m_processor, named(IdProcessor).Right().Layer(3).Show().BestSize(ProcessorWidth, 400)
+                                           .MinSize(ProcessorMinWidth, -1));
     if (m_prompt)
         m_manager.AddPane(m_prompt, named(IdPrompt).Float().Hide());
     loadPerspective();

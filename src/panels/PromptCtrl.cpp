@@ -162,7 +162,7 @@ void PromptCtrl::buildLayout()
         if (tab == FileTab && m_noFileTab)
             continue;
         auto* button = new wxToggleButton(m_parent, FirstTabId + t, Tabs[t].label, wxDefaultPosition,
-                                          wxDefaultSize, 0, wxDefaultValidator, "check");
+                                          wxDefaultSize, wxBU_EXACTFIT, wxDefaultValidator, "check");
         // At least the classic 38 x 20, more where the theme's frame needs it.
         const wxSize best = button->GetBestSize();
         button->SetMinSize(wxSize(std::max(38, best.x), std::max(20, best.y)));
