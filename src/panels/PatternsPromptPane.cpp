@@ -17,6 +17,8 @@ PatternsPromptPane::PatternsPromptPane(wxWindow* parent)
     sizer->Add(m_prompt->sizer(), 1, wxEXPAND | wxALL, 5);
     sizer->SetMinSize(m_prompt->minSize());
     m_panel->SetSizerAndFit(sizer);
+    // The docked or floating pane cannot be made smaller than the list.
+    m_panel->SetMinSize(m_panel->GetBestSize());
 }
 
 void PatternsPromptPane::deletePrompt()

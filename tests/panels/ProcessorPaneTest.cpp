@@ -33,6 +33,8 @@ protected:
         // The program's own tag panels instead of the stand-ins.
         destroyFrame();
         VarlowApp::Finish();
+        // A first start: nothing of the stand-ins' layout is kept.
+        std::filesystem::remove_all(home + "/.config");
         ProcessorPanes::SetInstance(nullptr);
         ProcessorPages::SetInstance(nullptr);
         resetSingletons();
@@ -205,5 +207,6 @@ TEST_F(ProcessorPaneTest, Screenshots)
     command(ID_Menu_FillTagWindow);
     EXPECT_TRUE(testutil::saveScreenshot(notebook, dir, "page-tags-by-filenames"));
     command(ID_Menu_PatternsPrompt, 1);
-    EXPECT_TRUE(testutil::saveScreenshot(panels()->promptPane()->panel(), dir, "patterns-prompt-pane"));
+    wxPanel* promptPanel = panels()->promptPane()->panel();
+    EXPECT_TRUE(testutil::saveScreenshot(promptPanel, dir, "patterns-prompt-pane"));
 }
