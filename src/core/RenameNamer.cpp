@@ -125,7 +125,8 @@ void RenameNamer::indexPending(const std::string& folder)
     const int count = FilesCollection::Instance()->count();
     for (int fnum = 0; fnum < count; ++fnum) {
         const MP3File* loaded = changer->file(fnum);
-        if (!loaded)
+        // A new name waits only in a modified file.
+        if (!loaded || !loaded->isModified())
             continue;
         const std::string& path = loaded->nativePath();
         // Only the folder's own files; the others are passed over cheaply.

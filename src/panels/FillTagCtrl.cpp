@@ -64,7 +64,6 @@ void FillTagCtrl::buildLayout()
 void FillTagCtrl::pushOptions()
 {
     m_preview->m_caseMode = caseMode();
-    m_preview->applyOptions();
     m_preview->m_replaceUnderscores = m_underscoreCheck->GetValue();
     m_preview->applyOptions();
 }

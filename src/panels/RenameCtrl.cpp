@@ -186,7 +186,6 @@ void RenameCtrl::onTagModeChanged(TagMode mode)
     if (m_preview->m_mp3File) {
         m_preview->m_mp3File->setCurrentTag(mode);
         m_preview->setPattern(m_preview->m_pattern);
-        m_preview->applyOptions();
     }
     relayout();
 }
@@ -197,27 +196,15 @@ void RenameCtrl::onCurrentFileChanged(MP3File* file)
         return;
     m_mp3File = file;
     m_applyButton->Enable(file != nullptr);
-    if (m_preview->m_mp3File != file) {
-        m_preview->m_mp3File = file;
-        if (file) {
-            m_preview->setPattern(m_preview->m_pattern);
-            m_preview->applyOptions();
-        } else {
-            m_preview->clear();
-        }
-    }
-    m_preview->setPattern(m_patternCombo->GetValue());
-    m_preview->m_caseMode = caseMode();
-    m_preview->applyOptions();
-    m_preview->m_replaceSpaces = m_spaceCheck->GetValue();
-    m_preview->applyOptions();
+    m_preview->m_mp3File = file;
+    onPattern(m_patternCombo->GetValue());
 }
 
 void RenameCtrl::onFileRefresh()
 {
+    // The preview's name is computed with its options as they are.
     if (m_preview->m_mp3File) {
         m_preview->setPattern(m_preview->m_pattern);
-        m_preview->applyOptions();
     } else {
         m_preview->clear();
     }
@@ -232,12 +219,13 @@ void RenameCtrl::onFieldChanged(MP3FieldCode)
 void RenameCtrl::onPattern(const wxString& pattern)
 {
     fillMustNotBeBlank(pattern);
-    m_preview->setPattern(pattern);
+    // Every option first, then one computation of the name: this runs on
+    // every keystroke.
     m_preview->m_caseMode = caseMode();
-    m_preview->applyOptions();
     m_preview->m_replaceSpaces = m_spaceCheck->GetValue();
-    m_preview->applyOptions();
-    pushLimit();
+    m_preview->m_limitLength = m_limitCheck->GetValue();
+    m_preview->m_maxLength = m_maxLengthSpin->GetValue();
+    m_preview->setPattern(pattern);
 }
 
 void RenameCtrl::onCase()
