@@ -45,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return synthetic::secondsSince(start) * 1000;
 }
 
 void settle()

@@ -80,6 +80,8 @@ private:
 
     void OnTab(wxCommandEvent& event);
     void OnRowClick(wxMouseEvent& event);
+    // A label under the mouse, or left by it, takes the colour.
+    void recolour(wxMouseEvent& event, const wxColour& colour);
     void OnEnter(wxMouseEvent& event);
     void OnLeaveCaption(wxMouseEvent& event);
     void OnLeaveHelp(wxMouseEvent& event);

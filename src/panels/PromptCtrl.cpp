@@ -321,35 +321,28 @@ void PromptCtrl::OnRowClick(wxMouseEvent& event)
         m_clicked(label->GetToolTipText());
 }
 
-void PromptCtrl::OnEnter(wxMouseEvent& event)
+void PromptCtrl::recolour(wxMouseEvent& event, const wxColour& colour)
 {
     event.Skip();
     if (m_helpOnly)
         return;
     if (auto* label = wxDynamicCast(event.GetEventObject(), wxWindow)) {
-        label->SetForegroundColour(HoverColour);
+        label->SetForegroundColour(colour);
         label->Refresh();
     }
+}
+
+void PromptCtrl::OnEnter(wxMouseEvent& event)
+{
+    recolour(event, HoverColour);
 }
 
 void PromptCtrl::OnLeaveCaption(wxMouseEvent& event)
 {
-    event.Skip();
-    if (m_helpOnly)
-        return;
-    if (auto* label = wxDynamicCast(event.GetEventObject(), wxWindow)) {
-        label->SetForegroundColour(CaptionColour);
-        label->Refresh();
-    }
+    recolour(event, CaptionColour);
 }
 
 void PromptCtrl::OnLeaveHelp(wxMouseEvent& event)
 {
-    event.Skip();
-    if (m_helpOnly)
-        return;
-    if (auto* label = wxDynamicCast(event.GetEventObject(), wxWindow)) {
-        label->SetForegroundColour(*wxBLACK);
-        label->Refresh();
-    }
+    recolour(event, *wxBLACK);
 }

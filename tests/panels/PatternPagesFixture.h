@@ -102,8 +102,7 @@ protected:
     {
         current(-1);
         if (!folder.empty())
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                std::filesystem::remove(entry.path());
+            std::filesystem::remove_all(folder);
     }
     wxConfigBase* config() const { return wxConfigBase::Get(false); }
 
