@@ -5,6 +5,7 @@
 #include "app/VarlowFrame.h"
 #include "panels/TagPanels.h"
 #include "tags/FileNameConv.h"
+#include "web/WebConfig.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -60,6 +61,11 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     app.SetAppName(GetAppProductName());
     if (!wxConfigBase::Get(false))
         SettingsConfig::install();
+    // Hosts, keys and the browser command of the web look-ups.
+    WebConfig web;
+    if (const wxConfigBase* config = wxConfigBase::Get(false))
+        web.load(*config);
+    WebConfig::Set(web);
     wxInitAllImageHandlers();
     // After the framework's initialisation, which sets a converter of its own.
     FileNameConv::Install();
