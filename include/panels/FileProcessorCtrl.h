@@ -18,7 +18,8 @@ class wxWindow;
 //
 // The pages, in table order: "Tag" (6016), "Editor" (6017), "Rename files"
 // (6018), "Tags by filenames" (6019). A page is in the notebook when
-// createPage makes it; the others are absent, and their items stay disabled.
+// createPage makes it and it is registered (ProcessorPages::addPage); the
+// others are absent, and their items and Apply stay disabled.
 class FileProcessorCtrl : public ProcessorPages {
 public:
     struct PageInfo {
@@ -35,8 +36,6 @@ public:
     RenameCtrl* renameCtrl() const { return m_renameCtrl; }
     FillTagCtrl* fillTagCtrl() const { return m_fillTagCtrl; }
 
-    // Whether the page of an identifier exists.
-    bool hasPage(int id) const;
     // The table position of the selected page; -1 without pages.
     int activePage() const override;
     // Selects the page of the identifier, wherever the user dragged its tab.

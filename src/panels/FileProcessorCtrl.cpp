@@ -26,6 +26,7 @@ FileProcessorCtrl::FileProcessorCtrl(wxWindow* parent)
             continue;
         m_pagePos[Pages[pos].id] = pos;
         m_pageWindows[Pages[pos].id] = page;
+        addPage(Pages[pos].id);
         m_notebook->AddPage(page, Pages[pos].caption, m_notebook->GetPageCount() == 0);
     }
     restoreSelection();
@@ -69,11 +70,6 @@ void FileProcessorCtrl::restoreSelection()
     const int id = Pages[stored].id;
     if (hasPage(id))
         showPage(id);
-}
-
-bool FileProcessorCtrl::hasPage(int id) const
-{
-    return m_pageWindows.count(id) != 0;
 }
 
 int FileProcessorCtrl::activePage() const

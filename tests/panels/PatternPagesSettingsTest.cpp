@@ -43,6 +43,12 @@ TEST_F(PatternPagesTest, FirstStartShowsTheDefaults)
     EXPECT_EQ(processor->notebook()->GetPageText(1), "Tags by filenames");
     EXPECT_FALSE(processor->hasPage(FileProcessorCtrl::TagPageId));
     EXPECT_FALSE(processor->hasPage(FileProcessorCtrl::EditorPageId));
+    // The menu items of the pages that exist act; Apply acts on them.
+    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::RenamePageId));
+    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::FillTagPageId));
+    EXPECT_FALSE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::TagPageId));
+    EXPECT_FALSE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::EditorPageId));
+    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(ProcessorPages::ApplyId));
 }
 
 // Applied patterns enter the history at the top, six at most; a listed one
