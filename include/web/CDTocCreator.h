@@ -10,6 +10,10 @@ class CDToc;
 // files' playing times.
 class CDTocCreator {
 public:
+    CDTocCreator() = default;
+    // A creator that already holds a table.
+    explicit CDTocCreator(std::shared_ptr<CDToc> toc) : m_toc(std::move(toc)) {}
+
     // The TOC of the first file whose MCDI frame lists exactly one start per
     // file plus the lead-out; false, building nothing, when none does.
     bool createFromMcdi(const std::vector<int>& fnums);
