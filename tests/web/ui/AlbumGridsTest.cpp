@@ -530,6 +530,29 @@ TEST_F(AlbumGridsTest, MovingAColumnKeepsWidthsAndTheSortMark)
     EXPECT_FALSE(present->CanDragColMove());
 }
 
+// A label dragged and dropped on the right half of another column's label
+// lands after that column; the framework's own move of the display is vetoed.
+TEST_F(AlbumGridsTest, DroppingAColumnLabelMovesTheColumn)
+{
+    loadTitles({"a", "b"});
+    fill({0, 1});
+    const ColHeader& h = present->colHeader();
+    const int artist = h.col(MP3FieldCode::Artist);
+    wxUIActionSimulator sim;
+    const wxPoint drop(present->CellToRect(0, artist).GetLeft() + present->GetColSize(artist) * 3 / 4,
+                       present->GetColLabelSize() / 2);
+    sim.MouseMove(present->GetGridColLabelWindow()->ClientToScreen(drop));
+    testutil::settleEvents();
+    wxGridEvent move(present->GetId(), wxEVT_GRID_COL_MOVE, present, -1, h.col(MP3FieldCode::Title));
+    present->GetEventHandler()->ProcessEvent(move);
+    EXPECT_FALSE(move.IsAllowed());
+    EXPECT_EQ(h.col(MP3FieldCode::Title), artist);
+    EXPECT_EQ(h.col(MP3FieldCode::Artist), artist - 1);
+    EXPECT_EQ(present->GetColPos(artist), artist);
+    EXPECT_EQ(present->GetColLabelValue(artist), "Title");
+    EXPECT_EQ(presentColumn(MP3FieldCode::Title), (std::vector<wxString>{"a", "b"}));
+}
+
 TEST_F(AlbumGridsTest, TabMovesWithinTheRow)
 {
     key('J', wxMOD_CONTROL);  // no rows: nothing to move
