@@ -493,6 +493,22 @@ TEST_F(AlbumGridsTest, SortingOrdersTheRowsByTheClickedColumn)
     EXPECT_TRUE(rowMenu->FindItem(ID_Menu_RowDown));
 }
 
+// A right click on a column label opens the sort menu for that column (closed
+// here by Escape); its items then sort by that column.
+TEST_F(AlbumGridsTest, RightClickOnAColumnLabelChoosesTheSortColumn)
+{
+    loadTitles({"b", "c", "a"});
+    fill({0, 1, 2});
+    const int titleCol = present->colHeader().col(MP3FieldCode::Title);
+    present->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+    wxGridEvent click(present->GetId(), wxEVT_GRID_LABEL_RIGHT_CLICK, present, -1, titleCol);
+    present->GetEventHandler()->ProcessEvent(click);
+    testutil::settleEvents();
+    menu(ID_Menu_SortAsc);
+    EXPECT_EQ(presentColumn(MP3FieldCode::Title), (std::vector<wxString>{"a", "b", "c"}));
+    EXPECT_EQ(present->GetSortingColumn(), titleCol);
+}
+
 TEST_F(AlbumGridsTest, MovingAColumnKeepsWidthsAndTheSortMark)
 {
     loadTitles({"b", "a"});
