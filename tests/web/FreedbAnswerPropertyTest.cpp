@@ -50,7 +50,7 @@ void check(const std::string& bytes)
 
 TEST(FreedbAnswerPropertyTest, EveryCutOfAnAnswerIsSafe)
 {
-    for (const std::string whole : {std::string(ReadAnswer), std::string(ListAnswer)}) {
+    for (const std::string& whole : {std::string(ReadAnswer), std::string(ListAnswer)}) {
         for (std::size_t n = 0; n <= whole.size(); ++n)
             check(whole.substr(0, n));
     }

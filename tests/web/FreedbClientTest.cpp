@@ -196,7 +196,7 @@ TEST_F(FreedbClientTest, TheSecondServerIsChosenByItsExactHost)
     EXPECT_EQ(second.requests().size(), 1u);
     EXPECT_TRUE(server.requests().empty());
 
-    for (const wxString other : {wxString(server.host()), wxString(), wxString(second.host()) + " ",
+    for (const wxString& other : {wxString(server.host()), wxString(), wxString(second.host()) + " ",
                                  wxString(second.host()).Upper() + "x"}) {
         client->setServer(other);
         EXPECT_EQ(client->host(), server.host()) << other;
