@@ -97,6 +97,9 @@ public:
     static constexpr std::uint32_t MaxDataSize = 0x800000;
     // Room left for later edits when the file has to grow.
     static constexpr std::uint32_t Padding = 1024;
+    // Frames of one identifier that a load shows; those behind are kept as
+    // their bytes (see parseTagData).
+    static constexpr std::uint32_t MaxFramesPerId = 4096;
 
     explicit Id3v2TagParser(Id3v2TagRawView& rawView);
     virtual ~Id3v2TagParser();

@@ -133,6 +133,11 @@ private:
 // without TYER (TORY) shows the year of its recording time TDRC (original
 // release time TDOR), in ID3v2.3 tags as in ID3v2.4 ones.
 void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view);
+
+// Units of work done on this thread by FillTagView and UpdateRawTagView since
+// it started: frames visited and moved, characters of values joined. Tests
+// check with it that the work grows with the tag, not with its square.
+std::uint64_t Id3v2ViewWork();
 // Before a save: the frame list is brought up to date from the view as
 // ID3v2.3 frames. A tag read as ID3v2.2 or ID3v2.4 is converted frame by frame
 // first; ID3v2.4 frames that ID3v2.3 does not define keep their identifiers.

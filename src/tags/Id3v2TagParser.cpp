@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -364,12 +365,20 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver, m_cut);
 
     PictureFile::Loading* pictures = PictureFile::Loading::Current();
+    std::unordered_map<std::uint32_t, std::uint32_t> framesOfId;
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)
             break; // padding
         std::unique_ptr<TagId3v2Frame> frame = m_strategy->createFrame(tagData);
         if (!frame)
             break;
+        // No real tag holds thousands of frames of one identifier; those of a
+        // tag made to hold them are kept as their bytes, written back as they
+        // are, and shown nowhere.
+        std::uint32_t id = 0;
+        std::memcpy(&id, tagData.current(), m_strategy->frameHeaderSize() == 6 ? 3 : 4);
+        if (++framesOfId[id] > MaxFramesPerId && !frame->isRaw())
+            frame = TagId3v2Frame::makeRaw(tagData.current(), m_ver);
         const std::uint32_t before = tagData.position();
         // A picture is left in the file at the place of its frame.
         if (pictures)

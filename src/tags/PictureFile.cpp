@@ -41,7 +41,7 @@ private:
 } // namespace
 
 PictureFile::PictureFile(std::string nativePath, const struct stat& st)
-    : m_path(std::move(nativePath)), m_size(st.st_size), m_mtime(st.st_mtim)
+    : m_path(std::move(nativePath)), m_identity(st)
 {
 }
 
@@ -71,7 +71,7 @@ bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, bool rawBody,
             return changed();
         return failed(error);
     }
-    if (st.st_size != m_size || st.st_mtim.tv_sec != m_mtime.tv_sec || st.st_mtim.tv_nsec != m_mtime.tv_nsec)
+    if (!m_identity.matches(st))
         return changed();
 
     Bytes bytes;
