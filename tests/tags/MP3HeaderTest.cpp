@@ -8,7 +8,9 @@
 
 #include <wx/file.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 using namespace fixture;
@@ -264,6 +266,60 @@ TEST(MP3Header, TheFrameCountOfACutFileIsBelieved)
                 }
             }
         }
+    }
+}
+
+// The read system calls of this process so far: the work of a search.
+std::uint64_t readCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return 0;
+}
+
+// A file of crafted bytes costs reads by the block, not by the candidate
+// byte, and audio is looked for only where it can start: in front of the
+// blocks at the end, and within 8 MiB of where the search starts.
+TEST(MP3Header, TheSearchReadsInBlocksAndEndsWhereAudioCannotStart)
+{
+    // A frame header at every fourth byte, none followed by a second frame:
+    // every one of them is a candidate the search must check.
+    Bytes decoys;
+    const Bytes frame = mpegFrame(kV1L3);
+    const Bytes header(frame.begin(), frame.begin() + 4);
+    while (decoys.size() < 1024 * 1024)
+        decoys.insert(decoys.end(), header.begin(), header.end());
+    const std::size_t reach = 8 * 1024 * 1024;
+    const Bytes music = mpegFrames(kV1L3, 5);
+    struct Case {
+        const char* name;
+        Bytes data;
+        wxFileOffset audioEnd; // -1: the end of the file
+        wxFileOffset found;    // -1: none
+    };
+    const Case cases[] = {
+        {"a megabyte of decoys", concat({decoys, music}), -1, wxFileOffset(decoys.size())},
+        {"audio behind the end of the audio", concat({junk(1000), music}), 900, -1},
+        {"audio that starts right in front of the end of the audio", concat({junk(1000), music}), 1001, 1000},
+        {"audio just within reach", concat({junk(reach - 10), music}), -1, wxFileOffset(reach - 10)},
+        {"audio out of reach", concat({junk(reach + 10), music}), -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.path("a.mp3"), c.data);
+        wxFile file(dir.path("a.mp3"), wxFile::read);
+        MP3Header h;
+        const std::uint64_t before = readCalls();
+        EXPECT_EQ(h.read(file, c.audioEnd), c.found >= 0);
+        const std::uint64_t reads = readCalls() - before;
+        EXPECT_EQ(h.firstFrameOffset(), c.found);
+        // 64 KiB a read, and a few probes.
+        EXPECT_LE(reads, std::min<std::uint64_t>(c.data.size(), reach) / 65536 + 10);
     }
 }
 
