@@ -21,7 +21,8 @@
 //   the moved audio included, is put back after a failure.
 class TagFileWriter {
 public:
-    // file: open for reading and writing at path (native bytes); st: its stat.
+    // file: open for reading and writing at path (native bytes; a link is
+    // resolved once, here); st: its stat.
     TagFileWriter(FileEx& file, const std::string& path, const struct stat& st);
 
     // head replaces [0, head.to), end replaces [end.from, the file's end).

@@ -412,11 +412,15 @@ bool MP3File::prepareWrites(FileEx& file, TagWrite& head, TagWrite& end)
                        "ID3v2 values were not written.",
                        shown);
     }
-    if (!id3v1Prepared && !m_id3v1.lyrics3Unreadable() && id3v1Error == 0 && id3v2Prepared && id3v2Cut())
+    // The ID3v1 side refuses, without a failed read, to append its block
+    // behind the end of a cut tag, where it would be taken as the tag's bytes.
+    const bool id3v1InCutTag = !id3v1Prepared && !m_id3v1.lyrics3Unreadable() && id3v1Error == 0 && id3v2Cut();
+    if (id3v1InCutTag && !(!id3v2Prepared && m_id3v2.oldTagUnreadable()))
         logSaveError("the file ends inside its ID3v2 tag (the file was cut short), and the ID3v1 values would "
                      "land inside that tag; the tags were not written",
                      0);
-    else if ((!id3v1Prepared && !m_id3v1.lyrics3Unreadable()) || (!id3v2Prepared && !m_id3v2.oldTagUnreadable()))
+    else if ((!id3v1Prepared && !m_id3v1.lyrics3Unreadable() && !id3v1InCutTag) ||
+             (!id3v2Prepared && !m_id3v2.oldTagUnreadable()))
         logSaveError("the tags could not be written", !id3v1Prepared ? id3v1Error : id3v2Error);
     return false;
 }
@@ -491,8 +495,8 @@ bool MP3File::writeTags(FileEx& file, const struct stat& st, const TagWrite& hea
     if (written)
         return true;
     if (writer.replaced()) {
-        logSaveError("the tags were written, but the folder could not be flushed to the disk, and a crash now "
-                     "could bring the old file back; save again to be sure",
+        logSaveError("the tags were written, but the folder could not be flushed to the disk: until the system "
+                     "writes it, a crash could bring the old file back",
                      writer.error());
         return false;
     }

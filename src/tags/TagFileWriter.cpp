@@ -3,6 +3,8 @@
 #include "tags/ReplaceFile.h"
 
 #include <fcntl.h>
+#include <climits>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +31,16 @@ bool restoreEnd(FileEx& file, wxFileOffset from, const std::vector<std::uint8_t>
     return writeAt(file, from, old) && file.SetLength(length);
 }
 
+// The file a path names, links followed: a save through a link writes the
+// MP3 file it points to, and its replacement is made beside that file. The
+// path itself when it cannot be resolved (the rename then finds no file that
+// was checked).
+std::string resolved(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
 bool failed(int& error, int cause)
 {
     error = cause ? cause : EIO;
@@ -38,7 +50,7 @@ bool failed(int& error, int cause)
 } // namespace
 
 TagFileWriter::TagFileWriter(FileEx& file, const std::string& path, const struct stat& st)
-    : m_file(file), m_path(path), m_stat(st), m_result(st)
+    : m_file(file), m_path(resolved(path)), m_stat(st), m_result(st)
 {
 }
 
@@ -53,7 +65,7 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
     // The replacement that a crashed save of this file left beside it goes
     // now; one that cannot go (not ours) is left alone.
     int ignored = 0;
-    ReplaceFile::RemoveLeftover(ReplaceFile(m_path).target(), ignored);
+    ReplaceFile::RemoveLeftover(m_path, ignored);
     bool ok = true;
     // A rename would give each hard link a file of its own.
     // A failed replacement leaves the old file untouched.
@@ -159,9 +171,9 @@ bool TagFileWriter::growInPlace(FileEx& file, wxFileOffset length, const TagWrit
 
 bool TagFileWriter::replace(const TagWrite& head, const TagWrite& end, bool& ok)
 {
-    // The path is resolved here once (a link is written through), and the
-    // rename replaces the file found there only when it is still the one that
-    // was read and checked.
+    // The path was resolved once (a link is written through), and the rename
+    // replaces the file found there only when it is still the one that was
+    // read and checked.
     ReplaceFile replacement(m_path);
     replacement.expect(m_stat);
     if (!replacement.create(&m_stat)) {

@@ -95,6 +95,13 @@ TEST_F(MP3FileHostileTest, ARefusedSaveSaysWhatIsReallyWrong)
         {"cut tag, ID3v1 edit", cutTag(), setV1Title,
          " : the file ends inside its ID3v2 tag (the file was cut short), and the ID3v1 values would land inside "
          "that tag; the tags were not written."},
+        {"cut tag, both tags edited", cutTag(),
+         [](MP3File& f) {
+             setV1Title(f);
+             setV2Title(f);
+         },
+         " : the file ends inside its ID3v2 tag (the file was cut short); the tag was left as it is and the new "
+         "ID3v2 values were not written."},
         {"tag of an unknown version, ID3v2 edit", concat({refused, audio(5)}), setV2Title,
          " : the ID3v2 tag of the file cannot be read; it was left as it is and the new ID3v2 values were not "
          "written."},
