@@ -97,8 +97,8 @@ public:
     static constexpr std::uint32_t MaxDataSize = 0x800000;
     // Room left for later edits when the file has to grow.
     static constexpr std::uint32_t Padding = 1024;
-    // Frames of one identifier that a load shows; those behind are kept as
-    // their bytes (see parseTagData).
+    // Frames of one identifier that a load takes apart; from the next one on,
+    // the rest of the tag is kept as its bytes (Id3v2TagRawView::remainder).
     static constexpr std::uint32_t MaxFramesPerId = 4096;
 
     explicit Id3v2TagParser(Id3v2TagRawView& rawView);
@@ -137,6 +137,9 @@ public:
     // cannot be read whole (unknown version, bad sizes, bad extended header,
     // too large, cut by the end of the file), which a store leaves as it is.
     bool oldTagUnreadable() const { return m_oldTagUnreadable; }
+    // After a failed pack: the tag keeps the rest of an ID3v2.2 or ID3v2.4
+    // tag as its bytes, which an ID3v2.3 tag cannot hold as they are.
+    bool remainderRefused() const { return m_remainderRefused; }
 
     // Reads the frame that starts at framePos in the data of the tag at the
     // start of the file, as a load reads it (framePos counts after a whole-tag
@@ -163,6 +166,7 @@ private:
     Id3v2TagRawView& m_rawView;
     std::unique_ptr<Id3v2TagParseStrategy> m_strategy;
     bool m_oldTagUnreadable = false;
+    bool m_remainderRefused = false;
 };
 
 // Moves the file to the first byte behind an ID3v2 tag at its start (10 + the

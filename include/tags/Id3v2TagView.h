@@ -39,11 +39,24 @@ public:
     // shared: a save changes the frames of its own tag in place).
     void copyFrom(const Id3v2TagRawView& other);
 
-    MemSize memSize() const override { return 32; }
+    // The bytes of a tag behind the frames a load takes apart: a tag of more
+    // frames of one identifier than any real tag holds keeps the rest as it
+    // is, in the form of the version it was read in, and a save writes it
+    // back behind the frames. Shared by copies: it never changes.
+    using Remainder = std::shared_ptr<const std::vector<std::uint8_t>>;
+    const Remainder& remainder() const { return m_remainder; }
+    Id3v2Version remainderVersion() const { return m_remainderVersion; }
+    void setRemainder(Remainder bytes, Id3v2Version version);
+    // No frames and no remainder.
+    void clear();
+
+    MemSize memSize() const override { return 32 + (m_remainder ? MemSize(m_remainder->size()) : 0); }
 
 private:
     Id3v2Version m_version = Id3v2r3;
     Id3v2FramesList m_frames;
+    Remainder m_remainder;
+    Id3v2Version m_remainderVersion = Id3v2r3;
 };
 
 // The ID3v2 tag as the user edits it: one text per field 7-42 with the

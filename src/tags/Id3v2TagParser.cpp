@@ -340,7 +340,7 @@ bool Id3v2TagParser::load(FileEx& file)
 bool Id3v2TagParser::parseTagData(FileEx& file)
 {
     Id3v2FramesList& frames = m_rawView.frames();
-    frames.clear();
+    m_rawView.clear();
     TagBufferUse use{threadTagBuffer()};
     std::uint8_t* buffer = nullptr;
     try {
@@ -372,13 +372,21 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         std::unique_ptr<TagId3v2Frame> frame = m_strategy->createFrame(tagData);
         if (!frame)
             break;
-        // No real tag holds thousands of frames of one identifier; those of a
-        // tag made to hold them are kept as their bytes, written back as they
-        // are, and shown nowhere.
+        // No real tag holds thousands of frames of one identifier. Of a tag
+        // made to hold them, the frames from the first one past the bound on
+        // are kept as their bytes, written back as they are and shown nowhere:
+        // no object per frame, no work per frame.
         std::uint32_t id = 0;
         std::memcpy(&id, tagData.current(), m_strategy->frameHeaderSize() == 6 ? 3 : 4);
-        if (++framesOfId[id] > MaxFramesPerId && !frame->isRaw())
-            frame = TagId3v2Frame::makeRaw(tagData.current(), m_ver);
+        if (++framesOfId[id] > MaxFramesPerId) {
+            const std::uint8_t* rest = tagData.current();
+            const std::uint8_t* end = rest + tagData.bytesLeft();
+            // Zero padding is no frame: the save pads anew.
+            while (end > rest && end[-1] == 0)
+                --end;
+            m_rawView.setRemainder(std::make_shared<const std::vector<std::uint8_t>>(rest, end), m_ver);
+            break;
+        }
         const std::uint32_t before = tagData.position();
         // A picture is left in the file at the place of its frame.
         if (pictures)
@@ -447,8 +455,9 @@ bool Id3v2TagParser::pack(FileEx& file, TagWrite& write)
     wxCHECK_MSG(m_ver == Id3v2r3, false, "m_ver == Id3v2r3");
     write = TagWrite();
     m_oldTagUnreadable = false;
+    m_remainderRefused = false;
     Id3v2FramesList& frames = m_rawView.frames();
-    m_exists = !frames.empty();
+    m_exists = !frames.empty() || m_rawView.remainder();
 
     // The old tag's extent is checked exactly as a load checks it: a tag the
     // load refused is left alone, since writing over it would destroy data
@@ -468,7 +477,14 @@ bool Id3v2TagParser::pack(FileEx& file, TagWrite& write)
         break;
     }
 
-    if (frames.empty()) {
+    // The remainder of a tag read as ID3v2.2 or ID3v2.4 holds frames of that
+    // version, which an ID3v2.3 tag cannot take as they are.
+    const auto& remainder = m_rawView.remainder();
+    if (remainder && m_rawView.remainderVersion() != Id3v2r3) {
+        m_remainderRefused = true;
+        return false;
+    }
+    if (frames.empty() && !remainder) {
         if (oldExtent == 0) {
             m_sizeInFile = 0;
             return true;
@@ -479,7 +495,7 @@ bool Id3v2TagParser::pack(FileEx& file, TagWrite& write)
         frames.push_back(std::move(comment));
     }
 
-    std::uint64_t total = 0;
+    std::uint64_t total = remainder ? remainder->size() : 0;
     for (const auto& frame : frames)
         total += frame->getPackedSize();
     if (total + Padding + HeaderSize > MaxSynchsafe)
@@ -515,6 +531,8 @@ bool Id3v2TagParser::packTag(std::vector<std::uint8_t>& buffer)
         frame->pack(out);
         wxASSERT_MSG(out.position() - before == frame->getPackedSize(), "frame writes what it counted");
     }
+    if (const auto& remainder = m_rawView.remainder())
+        out.writeBytes(remainder->data(), remainder->size());
     // The rest of the buffer is zero: padding.
     return true;
 }

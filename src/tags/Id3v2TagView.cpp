@@ -44,6 +44,20 @@ void Id3v2TagRawView::copyFrom(const Id3v2TagRawView& other)
             frames.push_back(std::move(copy));
     m_frames = std::move(frames);
     m_version = other.m_version;
+    m_remainder = other.m_remainder;
+    m_remainderVersion = other.m_remainderVersion;
+}
+
+void Id3v2TagRawView::setRemainder(Remainder bytes, Id3v2Version version)
+{
+    m_remainder = bytes && !bytes->empty() ? std::move(bytes) : nullptr;
+    m_remainderVersion = version;
+}
+
+void Id3v2TagRawView::clear()
+{
+    m_frames.clear();
+    m_remainder.reset();
 }
 
 // ---------------------------------------------------------------- view

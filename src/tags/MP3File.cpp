@@ -6,6 +6,7 @@
 #include "tags/FileBlocks.h"
 #include "tags/FileNameConv.h"
 #include "tags/Id3v2TagParser.h"
+#include "tags/Id3v2TagView.h"
 #include "tags/ReplaceFile.h"
 #include "tags/TagFileWriter.h"
 #include "tags/Mcdi.h"
@@ -412,6 +413,12 @@ bool MP3File::prepareWrites(FileEx& file, TagWrite& head, TagWrite& end)
                        "ID3v2 values were not written.",
                        shown);
     }
+    const Id3v2TagRawView& raw = m_id3v2.rawView();
+    const bool remainderRefused = !id3v2Prepared && raw.remainder() && raw.remainderVersion() != Id3v2r3;
+    if (remainderRefused)
+        wxLogError("'%s' : the ID3v2 tag holds more frames of one kind than any real tag, in a version this "
+                   "program does not write; it was left as it is and the new ID3v2 values were not written.",
+                   shown);
     // The ID3v1 side refuses, without a failed read, to append its block
     // behind the end of a cut tag, where it would be taken as the tag's bytes.
     const bool id3v1InCutTag = !id3v1Prepared && !m_id3v1.lyrics3Unreadable() && id3v1Error == 0 && id3v2Cut();
@@ -420,7 +427,7 @@ bool MP3File::prepareWrites(FileEx& file, TagWrite& head, TagWrite& end)
                      "land inside that tag; the tags were not written",
                      0);
     else if ((!id3v1Prepared && !m_id3v1.lyrics3Unreadable() && !id3v1InCutTag) ||
-             (!id3v2Prepared && !m_id3v2.oldTagUnreadable()))
+             (!id3v2Prepared && !m_id3v2.oldTagUnreadable() && !remainderRefused))
         logSaveError("the tags could not be written", !id3v1Prepared ? id3v1Error : id3v2Error);
     return false;
 }

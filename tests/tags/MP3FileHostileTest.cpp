@@ -311,6 +311,25 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
     spec.version = 3;
     for (int i = 0; i < count; ++i)
         spec.frames.push_back(textFrame("TIT2", "t" + std::to_string(i)));
+    {
+        // Frames of ID3v2.4 past the bound, which an ID3v2.3 tag cannot hold
+        // as they are: the tag is left as it is, and says so.
+        Id3v2Spec v24 = spec;
+        v24.version = 4;
+        const Bytes data = concat({id3v2Tag(v24), audio(5)});
+        const std::string path = put(data, "v24.mp3");
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Artist, "An artist", Id3v2Tag);
+        LogCapture log;
+        EXPECT_FALSE(file->save());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(log.errors[0].ToStdString(),
+                  (quoted(path) + " : the ID3v2 tag holds more frames of one kind than any real tag, in a version "
+                                  "this program does not write; it was left as it is and the new ID3v2 values were "
+                                  "not written.")
+                      .ToStdString());
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(data));
+    }
     const Bytes tag = id3v2Tag(spec);
     const std::string path = put(concat({tag, audio(5)}));
     auto file = load(path);
