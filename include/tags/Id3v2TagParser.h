@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/FileEx.h"
+#include "tags/Id3v2FrameHeaderParser.h"
 #include "tags/Id3v2Version.h"
 #include "tags/TagWrite.h"
 
@@ -146,6 +147,20 @@ public:
     // unsynchronisation is undone). None when the file holds no such tag or
     // frame; error is then set when a read failed.
     static std::unique_ptr<TagId3v2Frame> ReadFrameAt(FileEx& file, std::uint32_t framePos, int& error);
+
+    // The data of the tag at the start of a file, read once for the reads of
+    // many of its frames (every picture of a tag, read before a save).
+    struct TagData {
+        std::vector<std::uint8_t> bytes; // whole-tag unsynchronisation undone
+        std::unique_ptr<Id3v2TagParseStrategy> strategy;
+        Id3v2FrameSizeForm sizeForm = Id3v2FrameSizeForm::Standard;
+        bool framesUnsynchronised = false;
+    };
+    // False when the file holds no such tag; error is then set when a read
+    // failed.
+    static bool ReadTagData(FileEx& file, TagData& data, int& error);
+    // The frame at framePos of the data, as ReadFrameAt reads it.
+    static std::unique_ptr<TagId3v2Frame> FrameAt(const TagData& data, std::uint32_t framePos);
 
 private:
     enum class Header { Absent, Valid, Refused, Short };

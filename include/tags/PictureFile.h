@@ -23,6 +23,7 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     PictureFile(std::string nativePath, const struct stat& st);
+    ~PictureFile();
 
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
@@ -86,6 +87,9 @@ private:
     FileIdentity m_identity;
     // Covers can be asked for their bytes from more than one thread.
     mutable std::mutex m_mutex;
+    // While readAll runs: the tag's data, read once for all its pictures.
+    struct Batch;
+    mutable std::unique_ptr<Batch> m_batch;
     std::vector<std::weak_ptr<PictureBytes>> m_pictures;
 
     friend class PictureBytes;

@@ -404,35 +404,52 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
 
 std::unique_ptr<TagId3v2Frame> Id3v2TagParser::ReadFrameAt(FileEx& file, std::uint32_t framePos, int& error)
 {
+    TagData data;
+    return ReadTagData(file, data, error) ? FrameAt(data, framePos) : nullptr;
+}
+
+bool Id3v2TagParser::ReadTagData(FileEx& file, TagData& data, int& error)
+{
     error = 0;
     std::unique_ptr<Id3v2TagParseStrategy> strategy;
     if (readHeader(file, strategy, true) != Header::Valid) {
         error = file.LastError();
-        return nullptr;
+        return false;
     }
     const std::uint32_t dataSize = strategy->dataSize();
     const std::uint32_t available =
         strategy->cut() ? std::uint32_t(std::min<std::uint64_t>(dataSize, bytesBehind(file))) : dataSize;
     // A buffer of its own: the thread's tag buffer may serve a load that asked
-    // for this picture.
-    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[available ? available : 1]);
-    if (!file.ReadExact(buffer.get(), available)) {
+    // for a picture.
+    data.bytes.resize(available);
+    if (!file.ReadExact(data.bytes.data(), available)) {
         error = file.LastError() ? file.LastError() : EIO;
-        return nullptr;
+        return false;
     }
-    Id3TagDataInputStream tagData(buffer.get(), available);
+    Id3TagDataInputStream tagData(data.bytes.data(), available);
     const bool unsynchronised = strategy->flags() & Id3v2HeaderUnsynchronisation;
     if (unsynchronised && strategy->unsynchronisesWholeTag())
         tagData.removeUnsynchronisation();
-    const bool framesUnsynchronised = unsynchronised && !strategy->unsynchronisesWholeTag();
+    data.bytes.resize(tagData.size());
+    data.framesUnsynchronised = unsynchronised && !strategy->unsynchronisesWholeTag();
     // The size form is a fact of the whole tag, as the load found it.
-    const Id3v2FrameSizeForm sizeForm =
-        frameSizeForm(tagData.current(), tagData.size(), strategy->version(), strategy->cut());
-    if (framePos >= tagData.size() || tagData.size() - framePos < strategy->frameHeaderSize())
+    data.sizeForm = frameSizeForm(data.bytes.data(), std::uint32_t(data.bytes.size()), strategy->version(),
+                                  strategy->cut());
+    data.strategy = std::move(strategy);
+    return true;
+}
+
+std::unique_ptr<TagId3v2Frame> Id3v2TagParser::FrameAt(const TagData& data, std::uint32_t framePos)
+{
+    const std::uint32_t size = std::uint32_t(data.bytes.size());
+    if (!data.strategy || framePos >= size || size - framePos < data.strategy->frameHeaderSize())
         return nullptr;
+    // Frames read from the stream without changing its bytes: an
+    // unsynchronised frame is undone in a copy of its own.
+    Id3TagDataInputStream tagData(const_cast<std::uint8_t*>(data.bytes.data()), size);
     tagData.skip(framePos);
-    std::unique_ptr<TagId3v2Frame> frame = strategy->createFrame(tagData);
-    if (!frame || !frame->parse(tagData, framesUnsynchronised, sizeForm))
+    std::unique_ptr<TagId3v2Frame> frame = data.strategy->createFrame(tagData);
+    if (!frame || !frame->parse(tagData, data.framesUnsynchronised, data.sizeForm))
         return nullptr;
     return frame;
 }

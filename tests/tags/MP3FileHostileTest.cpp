@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 using namespace fixture;
@@ -302,6 +303,37 @@ TEST_F(MP3FileHostileTest, ATagOfThousandsOfFramesLoadsInLinearWork)
         const std::uint64_t large = work(c, 4000);
         EXPECT_LT(large, 5 * small) << "four times the frames, " << double(large) / double(small) << " times the work";
     }
+}
+
+// The bytes this process has read so far (/proc/self/io).
+std::uint64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// A save reads every picture still in the file first: the tag once, not once
+// for each of its pictures.
+TEST_F(MP3FileHostileTest, ASaveReadsATagOfThousandsOfPicturesOnce)
+{
+    Id3v2Spec spec;
+    spec.version = 3;
+    for (int i = 0; i < 2000; ++i)
+        spec.frames.push_back(apicFrame("image/png", 3, std::to_string(i), junk(16, std::uint32_t(i))));
+    const Bytes tag = id3v2Tag(spec);
+    const std::string path = put(concat({tag, audio(5)}));
+    auto file = load(path);
+    ASSERT_EQ(file->id3v2().coversCount(), 2000);
+    file->setFieldOfTag(MP3FieldCode::Title, "New", Id3v2Tag);
+    const std::uint64_t before = bytesRead();
+    ASSERT_TRUE(file->save());
+    EXPECT_LT(bytesRead() - before, 4 * tag.size());
+    EXPECT_EQ(load(path)->id3v2().coversCount(), 2000);
 }
 
 TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
