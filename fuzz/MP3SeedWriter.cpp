@@ -165,6 +165,20 @@ int main(int argc, char** argv)
     big.frames = {textFrame("TIT2", "Big"), apicFrame("image/png", 3, "", repeat(0x41, 300)),
                   rawFrame("PRIV", concat({bytes("x"), Bytes{0}, bytes("TALB"), be32(20), Bytes{0, 0}, repeat(0x42, 200)}))};
 
+    // Thousands of frames of one identifier, past the bound of what a load
+    // shows, in tags that fit the campaign's input size (64 KiB).
+    auto thousands = [](int count, Id3v2Frame (*frame)(int)) {
+        Id3v2Spec spec;
+        for (int i = 0; i < count; ++i)
+            spec.frames.push_back(frame(i));
+        return id3v2Tag(spec);
+    };
+    const Bytes manyTitles = thousands(4500, [](int i) { return textFrame("TIT2", std::string(1, char('a' + i % 26))); });
+    const Bytes manyPictures =
+        thousands(2400, [](int i) { return apicFrame("image/png", 3, "", Bytes{std::uint8_t(i)}); });
+    const Bytes manyLyrics = thousands(2800, [](int) { return usltFrame("eng", "", "x"); });
+    const Bytes manyUserTexts = thousands(3000, [](int i) { return txxxFrame("K", std::string(1, char('0' + i % 10))); });
+
     const Bytes a = audio();
     FrameSpec mono = cbr();
     mono.mode = ChannelMode::Mono;
@@ -239,6 +253,10 @@ int main(int argc, char** argv)
         {"sync-v1-to-v2", concat({id3v2Tag(tight), a, id3v1(v1(true))}),
          {{fuzzinput::Sync, 0, 7, 0}, {fuzzinput::Sync, 0, 8, 1}}},
         {"remove-v2", concat({id3v2Tag(rich), a, id3v1(v1(true))}), {{fuzzinput::RemoveTag, 2, 7, 0}}},
+        {"thousands-of-titles", concat({manyTitles, audio(3)}), grow},
+        {"thousands-of-pictures", concat({manyPictures, audio(3)}), titleLatin},
+        {"thousands-of-lyrics", concat({manyLyrics, audio(3)}), empty},
+        {"thousands-of-user-texts", concat({manyUserTexts, audio(3)}), sync},
     };
 
     int written = 0;

@@ -22,13 +22,13 @@ template <class F>
 class FileTailCache;
 
 // A test hook over the operations that change files: every checked write,
-// truncate, flush, rename and creation of a file counts, and the Nth from
+// truncate, flush, rename, creation and checked close of a file counts, and the Nth from
 // arming on fails with a chosen errno (a write writes half of its bytes first,
 // as a write to a full disk does). Sticky, the Nth and every later operation
 // fail, as for a process killed there or a disk gone. Off unless armed.
 class FileFaults {
 public:
-    enum Operation { Write, Truncate, Flush, Rename, Create };
+    enum Operation { Write, Truncate, Flush, Rename, Create, Close };
 
     static void failNth(int n, int error, bool sticky = false);
     static void disarm();
@@ -152,6 +152,10 @@ public:
     bool SetLength(wxFileOffset length);
     // Flushes the file's data to the disk (fsync).
     bool Sync();
+    // Closes a file that was written: a file system may report a failed write
+    // only here (a network file system, a full quota). The descriptor is gone
+    // afterwards either way.
+    bool CloseChecked();
     // Absolute seek; false when the position cannot be reached.
     bool SeekTo(wxFileOffset pos);
     // Reads exactly count bytes; false on an error or a short read.
@@ -273,6 +277,20 @@ inline bool FileBase<F>::Sync()
     if (FileFaults::fails(FileFaults::Flush) || ::fsync(this->fd()) != 0)
         return Fail(errno);
     return true;
+}
+
+template <class F>
+inline bool FileBase<F>::CloseChecked()
+{
+    if (!this->IsOpened())
+        return Fail(EBADF);
+    const int fd = this->Detach();
+    if (FileFaults::fails(FileFaults::Close)) {
+        const int error = errno;
+        ::close(fd);
+        return Fail(error);
+    }
+    return ::close(fd) == 0 || Fail(errno);
 }
 
 template <class F>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/FileEx.h"
+#include "tags/Id3v2FrameHeaderParser.h"
 #include "tags/Id3v2Version.h"
 #include "tags/TagWrite.h"
 
@@ -97,6 +98,9 @@ public:
     static constexpr std::uint32_t MaxDataSize = 0x800000;
     // Room left for later edits when the file has to grow.
     static constexpr std::uint32_t Padding = 1024;
+    // Frames of one identifier that a load takes apart; from the next one on,
+    // the rest of the tag is kept as its bytes (Id3v2TagRawView::remainder).
+    static constexpr std::uint32_t MaxFramesPerId = 4096;
 
     explicit Id3v2TagParser(Id3v2TagRawView& rawView);
     virtual ~Id3v2TagParser();
@@ -134,12 +138,29 @@ public:
     // cannot be read whole (unknown version, bad sizes, bad extended header,
     // too large, cut by the end of the file), which a store leaves as it is.
     bool oldTagUnreadable() const { return m_oldTagUnreadable; }
+    // After a failed pack: the tag keeps the rest of an ID3v2.2 or ID3v2.4
+    // tag as its bytes, which an ID3v2.3 tag cannot hold as they are.
+    bool remainderRefused() const { return m_remainderRefused; }
 
     // Reads the frame that starts at framePos in the data of the tag at the
     // start of the file, as a load reads it (framePos counts after a whole-tag
     // unsynchronisation is undone). None when the file holds no such tag or
     // frame; error is then set when a read failed.
     static std::unique_ptr<TagId3v2Frame> ReadFrameAt(FileEx& file, std::uint32_t framePos, int& error);
+
+    // The data of the tag at the start of a file, read once for the reads of
+    // many of its frames (every picture of a tag, read before a save).
+    struct TagData {
+        std::vector<std::uint8_t> bytes; // whole-tag unsynchronisation undone
+        std::unique_ptr<Id3v2TagParseStrategy> strategy;
+        Id3v2FrameSizeForm sizeForm = Id3v2FrameSizeForm::Standard;
+        bool framesUnsynchronised = false;
+    };
+    // False when the file holds no such tag; error is then set when a read
+    // failed.
+    static bool ReadTagData(FileEx& file, TagData& data, int& error);
+    // The frame at framePos of the data, as ReadFrameAt reads it.
+    static std::unique_ptr<TagId3v2Frame> FrameAt(const TagData& data, std::uint32_t framePos);
 
 private:
     enum class Header { Absent, Valid, Refused, Short };
@@ -160,6 +181,7 @@ private:
     Id3v2TagRawView& m_rawView;
     std::unique_ptr<Id3v2TagParseStrategy> m_strategy;
     bool m_oldTagUnreadable = false;
+    bool m_remainderRefused = false;
 };
 
 // Moves the file to the first byte behind an ID3v2 tag at its start (10 + the

@@ -39,11 +39,24 @@ public:
     // shared: a save changes the frames of its own tag in place).
     void copyFrom(const Id3v2TagRawView& other);
 
-    MemSize memSize() const override { return 32; }
+    // The bytes of a tag behind the frames a load takes apart: a tag of more
+    // frames of one identifier than any real tag holds keeps the rest as it
+    // is, in the form of the version it was read in, and a save writes it
+    // back behind the frames. Shared by copies: it never changes.
+    using Remainder = std::shared_ptr<const std::vector<std::uint8_t>>;
+    const Remainder& remainder() const { return m_remainder; }
+    Id3v2Version remainderVersion() const { return m_remainderVersion; }
+    void setRemainder(Remainder bytes, Id3v2Version version);
+    // No frames and no remainder.
+    void clear();
+
+    MemSize memSize() const override { return 32 + (m_remainder ? MemSize(m_remainder->size()) : 0); }
 
 private:
     Id3v2Version m_version = Id3v2r3;
     Id3v2FramesList m_frames;
+    Remainder m_remainder;
+    Id3v2Version m_remainderVersion = Id3v2r3;
 };
 
 // The ID3v2 tag as the user edits it: one text per field 7-42 with the
@@ -133,6 +146,11 @@ private:
 // without TYER (TORY) shows the year of its recording time TDRC (original
 // release time TDOR), in ID3v2.3 tags as in ID3v2.4 ones.
 void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view);
+
+// Units of work done on this thread by FillTagView and UpdateRawTagView since
+// it started: frames visited and moved, characters of values joined. Tests
+// check with it that the work grows with the tag, not with its square.
+std::uint64_t Id3v2ViewWork();
 // Before a save: the frame list is brought up to date from the view as
 // ID3v2.3 frames. A tag read as ID3v2.2 or ID3v2.4 is converted frame by frame
 // first; ID3v2.4 frames that ID3v2.3 does not define keep their identifiers.

@@ -2,10 +2,12 @@
 
 #include "core/MemorySize.h"
 #include "tags/FileBlocks.h"
+#include "tags/FileIdentity.h"
 #include "tags/MP3FieldCode.h"
 #include "tags/MP3Header.h"
 #include "tags/MP3Tag.h"
 #include "tags/MP3TagCommon.h"
+#include "tags/TagWrite.h"
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -145,22 +147,20 @@ private:
     bool readFile(const wxString& cwd);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
+    // The steps of save; each reports its own failure.
+    bool openForSave(FileEx& file, struct stat& st);
+    bool prepareWrites(FileEx& file, TagWrite& head, TagWrite& end);
+    bool checkWrites(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end);
+    bool refusedForWhatItIs(FileEx& file);
+    // The file ends inside the extent its ID3v2 tag declares.
+    bool id3v2Cut() const;
+    bool writeTags(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end);
+    bool renameAfterSave();
     // False with errno set.
     bool renameTo(const wxString& name);
     void setPath(const wxString& fullPath, const std::string& nativePath);
     void logSaveError(const char* what, int error) const;
 
-    // What the file on disk was when this program last read or wrote it.
-    struct DiskIdentity {
-        bool known = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        struct timespec mtime = {0, 0};
-
-        void take(const struct stat& st);
-        bool matches(const struct stat& st) const;
-    };
     bool syncId3v1ToId3v2(bool onlyBlank);
     bool syncId3v2ToId3v1(bool onlyBlank);
     bool syncBothWays();
@@ -172,11 +172,18 @@ private:
     MP3TagCommon m_common;
     MP3Header m_header;
     FileBlocks m_blocks;
+    // The load found an audio frame or a tag block: a file without either is
+    // not an MP3 file, and no save writes into it.
+    bool m_isMp3 = false;
+    // The ID3v1 block at the end lies inside the extent that the ID3v2 tag
+    // declares: shown, and written by no save (either tag would overwrite it).
+    bool m_id3v1InsideId3v2 = false;
     bool m_modified = false;
     wxString m_fullPath; // absolute
     mutable std::unique_ptr<wxFileName> m_filePath;
     std::string m_nativePath;
-    DiskIdentity m_identity;
+    // What the file on disk was when this program last read or wrote it.
+    FileIdentity m_identity;
     // Where the pictures of the last read lie; none for a file without any.
     std::shared_ptr<PictureFile> m_pictures;
     std::vector<wxString> m_fileFields; // codes 0-6

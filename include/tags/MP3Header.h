@@ -18,8 +18,8 @@ public:
     // Searches from the file's current position (the caller puts it just after
     // the ID3v2 tag). False when no frame followed by two more was found.
     // audioEnd is where the audio ends (the first block behind it), the end of
-    // the file when negative: a Xing or VBRI frame count that the audio cannot
-    // hold is not believed.
+    // the file when negative: no frame is looked for behind it, nor further
+    // than a few megabytes from where the search starts.
     bool read(wxFile& file, wxFileOffset audioEnd = -1);
     // Walks every frame from the first one on the file given to read(): the
     // frame count becomes exact and the bitrate the average over all frames.
@@ -53,16 +53,14 @@ private:
     bool validateMpegFile(wxFileOffset ofs);
     bool readXINGHeader();
     bool readVBRIHeader();
-    // Frame and byte counts of a VBR block; 0 or an absurd value is unknown.
+    // Frame and byte counts of a VBR block; 0 or a count whose duration no
+    // field holds is unknown.
     void takeFrameCount(std::uint32_t frames);
-    // Whether the bytes from the first frame to the end of the audio can hold
-    // that many frames of the first frame's version and layer.
-    bool audioHolds(std::uint32_t frames) const;
     void takeVbrBitrate(std::uint32_t bytes);
 
     wxFile* m_file;
     HeadWindow* m_window = nullptr; // only while read() runs
-    wxFileOffset m_audioEnd = -1;   // only while read() runs
+    wxFileOffset m_audioEnd = -1;   // of the last read()
     bool m_notFound;
     std::int32_t m_frameCount;
     std::int32_t m_bitrate;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tags/FileIdentity.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 class PictureBytes;
 
 // The file that the embedded pictures of a loaded ID3v2 tag lie in, as it was
-// when the tag was read (size and modification time). A loaded file keeps
+// when the tag was read (see FileIdentity). A loaded file keeps
 // where its pictures are, not their bytes: a folder of thousands of files with
 // large covers would otherwise hold every cover from the load on. The bytes
 // are read when a picture is first needed; a file that changed on disk since
@@ -21,6 +23,7 @@ public:
     using Bytes = std::vector<std::uint8_t>;
 
     PictureFile(std::string nativePath, const struct stat& st);
+    ~PictureFile();
 
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
@@ -29,8 +32,8 @@ public:
     // (after undoing a whole-tag unsynchronisation), expecting size bytes;
     // rawBody: the body of a picture frame kept raw instead. The
     // frame is read again as a load reads it, which undoes a frame's own
-    // unsynchronisation and its compression. A file whose size or modification
-    // time differ from the load's, or whose frame there is no longer that
+    // unsynchronisation and its compression. A file that is not the one the
+    // load read (FileIdentity), or whose frame there is no longer that
     // picture, is reported as changed by another program; false then, and on a
     // failed read (reported too).
     bool read(std::uint32_t framePos, std::uint32_t size, bool rawBody, Bytes& out) const;
@@ -81,10 +84,12 @@ public:
 
 private:
     std::string m_path;
-    off_t m_size;
-    struct timespec m_mtime;
+    FileIdentity m_identity;
     // Covers can be asked for their bytes from more than one thread.
     mutable std::mutex m_mutex;
+    // While readAll runs: the tag's data, read once for all its pictures.
+    struct Batch;
+    mutable std::unique_ptr<Batch> m_batch;
     std::vector<std::weak_ptr<PictureBytes>> m_pictures;
 
     friend class PictureBytes;

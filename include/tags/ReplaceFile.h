@@ -26,16 +26,37 @@ public:
     // Creates the temporary file in the target's folder. Its mode is the old
     // file's (like, when given) or what a new file gets under the umask; the
     // owner and group are the old file's where the system allows it.
+    //
+    // Its name is the target's with a suffix of this program's own
+    // (".NAME.mivolt-save"), and it stays locked while it is written: one that
+    // a crash left behind is found by its name and removed here, or by
+    // RemoveLeftover. EBUSY when another save of the target is under way.
     bool create(const struct stat* like);
     FileEx& file() { return m_file; }
-    // Flushes, closes and renames the file over the target. After a failure
-    // the target is as it was.
+    // The rename may replace only this file (device and inode): when another
+    // file took the target's place since it was checked, commit fails with
+    // ESTALE and replaces nothing.
+    void expect(const struct stat& st);
+    // Flushes and renames the file over the target, then flushes the folder,
+    // which makes the rename itself durable. After a failure before the
+    // rename the target is as it was; see replaced().
     bool commit();
+    // Whether commit renamed the new file over the target (also when the
+    // flush of the folder then failed).
+    bool replaced() const { return m_committed; }
 
     // The path that is replaced: the target, or the file its link points to.
     const std::string& target() const { return m_target; }
     // The errno of the failure.
     int error() const { return m_error; }
+
+    // The temporary name of a replacement of target (native path bytes).
+    static std::string TempName(const std::string& target);
+    // Removes the replacement of target that a crashed save left behind: a
+    // regular file of this user under TempName that no save holds locked.
+    // True when none is left; false with the error when one could not be
+    // removed.
+    static bool RemoveLeftover(const std::string& target, int& error);
 
     // Renames through the fault hook of FileFaults.
     static bool Rename(const std::string& from, const std::string& to, int& error);
@@ -50,6 +71,9 @@ private:
     std::string m_target;
     std::string m_temp;
     FileEx m_file;
+    bool m_expected = false;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     bool m_committed = false;
     int m_error = 0;
 };

@@ -21,11 +21,14 @@
 //   the moved audio included, is put back after a failure.
 class TagFileWriter {
 public:
-    // file: open for reading and writing at path (native bytes); st: its stat.
+    // file: open for reading and writing at path (native bytes; a link is
+    // resolved once, here); st: its stat.
     TagFileWriter(FileEx& file, const std::string& path, const struct stat& st);
 
     // head replaces [0, head.to), end replaces [end.from, the file's end).
-    // The regions must not overlap (the caller checks the blocks).
+    // The regions must not overlap (the caller checks the blocks). A file
+    // written in place is closed at the end, and a failed close is a failed
+    // write.
     bool write(const TagWrite& head, const TagWrite& end);
 
     // After a failure: its errno.
@@ -34,7 +37,12 @@ public:
     // or everything written was put back). False when that is not known.
     bool intact() const { return m_intact; }
     // After success: the file now at the path (a new one when replaced).
+    // After a failure with replaced(): the new file, which the path names.
     const struct stat& result() const { return m_result; }
+    // The new file was renamed over the old one, also when the flush of the
+    // folder then failed: the path names the new file, but a crash may still
+    // bring the old one back.
+    bool replaced() const { return m_replaced; }
 
     // The same without the replacement by a new file: the file grows in place
     // when it must. For a file open without its path.
@@ -57,4 +65,5 @@ private:
     struct stat m_result;
     int m_error = 0;
     bool m_intact = true;
+    bool m_replaced = false;
 };

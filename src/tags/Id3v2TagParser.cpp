@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -339,7 +340,7 @@ bool Id3v2TagParser::load(FileEx& file)
 bool Id3v2TagParser::parseTagData(FileEx& file)
 {
     Id3v2FramesList& frames = m_rawView.frames();
-    frames.clear();
+    m_rawView.clear();
     TagBufferUse use{threadTagBuffer()};
     std::uint8_t* buffer = nullptr;
     try {
@@ -364,12 +365,28 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver, m_cut);
 
     PictureFile::Loading* pictures = PictureFile::Loading::Current();
+    std::unordered_map<std::uint32_t, std::uint32_t> framesOfId;
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)
             break; // padding
         std::unique_ptr<TagId3v2Frame> frame = m_strategy->createFrame(tagData);
         if (!frame)
             break;
+        // No real tag holds thousands of frames of one identifier. Of a tag
+        // made to hold them, the frames from the first one past the bound on
+        // are kept as their bytes, written back as they are and shown nowhere:
+        // no object per frame, no work per frame.
+        std::uint32_t id = 0;
+        std::memcpy(&id, tagData.current(), m_strategy->frameHeaderSize() == 6 ? 3 : 4);
+        if (++framesOfId[id] > MaxFramesPerId) {
+            const std::uint8_t* rest = tagData.current();
+            const std::uint8_t* end = rest + tagData.bytesLeft();
+            // Zero padding is no frame: the save pads anew.
+            while (end > rest && end[-1] == 0)
+                --end;
+            m_rawView.setRemainder(std::make_shared<const std::vector<std::uint8_t>>(rest, end), m_ver);
+            break;
+        }
         const std::uint32_t before = tagData.position();
         // A picture is left in the file at the place of its frame.
         if (pictures)
@@ -387,35 +404,52 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
 
 std::unique_ptr<TagId3v2Frame> Id3v2TagParser::ReadFrameAt(FileEx& file, std::uint32_t framePos, int& error)
 {
+    TagData data;
+    return ReadTagData(file, data, error) ? FrameAt(data, framePos) : nullptr;
+}
+
+bool Id3v2TagParser::ReadTagData(FileEx& file, TagData& data, int& error)
+{
     error = 0;
     std::unique_ptr<Id3v2TagParseStrategy> strategy;
     if (readHeader(file, strategy, true) != Header::Valid) {
         error = file.LastError();
-        return nullptr;
+        return false;
     }
     const std::uint32_t dataSize = strategy->dataSize();
     const std::uint32_t available =
         strategy->cut() ? std::uint32_t(std::min<std::uint64_t>(dataSize, bytesBehind(file))) : dataSize;
     // A buffer of its own: the thread's tag buffer may serve a load that asked
-    // for this picture.
-    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[available ? available : 1]);
-    if (!file.ReadExact(buffer.get(), available)) {
+    // for a picture.
+    data.bytes.resize(available);
+    if (!file.ReadExact(data.bytes.data(), available)) {
         error = file.LastError() ? file.LastError() : EIO;
-        return nullptr;
+        return false;
     }
-    Id3TagDataInputStream tagData(buffer.get(), available);
+    Id3TagDataInputStream tagData(data.bytes.data(), available);
     const bool unsynchronised = strategy->flags() & Id3v2HeaderUnsynchronisation;
     if (unsynchronised && strategy->unsynchronisesWholeTag())
         tagData.removeUnsynchronisation();
-    const bool framesUnsynchronised = unsynchronised && !strategy->unsynchronisesWholeTag();
+    data.bytes.resize(tagData.size());
+    data.framesUnsynchronised = unsynchronised && !strategy->unsynchronisesWholeTag();
     // The size form is a fact of the whole tag, as the load found it.
-    const Id3v2FrameSizeForm sizeForm =
-        frameSizeForm(tagData.current(), tagData.size(), strategy->version(), strategy->cut());
-    if (framePos >= tagData.size() || tagData.size() - framePos < strategy->frameHeaderSize())
+    data.sizeForm = frameSizeForm(data.bytes.data(), std::uint32_t(data.bytes.size()), strategy->version(),
+                                  strategy->cut());
+    data.strategy = std::move(strategy);
+    return true;
+}
+
+std::unique_ptr<TagId3v2Frame> Id3v2TagParser::FrameAt(const TagData& data, std::uint32_t framePos)
+{
+    const std::uint32_t size = std::uint32_t(data.bytes.size());
+    if (!data.strategy || framePos >= size || size - framePos < data.strategy->frameHeaderSize())
         return nullptr;
+    // Frames read from the stream without changing its bytes: an
+    // unsynchronised frame is undone in a copy of its own.
+    Id3TagDataInputStream tagData(const_cast<std::uint8_t*>(data.bytes.data()), size);
     tagData.skip(framePos);
-    std::unique_ptr<TagId3v2Frame> frame = strategy->createFrame(tagData);
-    if (!frame || !frame->parse(tagData, framesUnsynchronised, sizeForm))
+    std::unique_ptr<TagId3v2Frame> frame = data.strategy->createFrame(tagData);
+    if (!frame || !frame->parse(tagData, data.framesUnsynchronised, data.sizeForm))
         return nullptr;
     return frame;
 }
@@ -438,8 +472,9 @@ bool Id3v2TagParser::pack(FileEx& file, TagWrite& write)
     wxCHECK_MSG(m_ver == Id3v2r3, false, "m_ver == Id3v2r3");
     write = TagWrite();
     m_oldTagUnreadable = false;
+    m_remainderRefused = false;
     Id3v2FramesList& frames = m_rawView.frames();
-    m_exists = !frames.empty();
+    m_exists = !frames.empty() || m_rawView.remainder();
 
     // The old tag's extent is checked exactly as a load checks it: a tag the
     // load refused is left alone, since writing over it would destroy data
@@ -459,7 +494,14 @@ bool Id3v2TagParser::pack(FileEx& file, TagWrite& write)
         break;
     }
 
-    if (frames.empty()) {
+    // The remainder of a tag read as ID3v2.2 or ID3v2.4 holds frames of that
+    // version, which an ID3v2.3 tag cannot take as they are.
+    const auto& remainder = m_rawView.remainder();
+    if (remainder && m_rawView.remainderVersion() != Id3v2r3) {
+        m_remainderRefused = true;
+        return false;
+    }
+    if (frames.empty() && !remainder) {
         if (oldExtent == 0) {
             m_sizeInFile = 0;
             return true;
@@ -470,7 +512,7 @@ bool Id3v2TagParser::pack(FileEx& file, TagWrite& write)
         frames.push_back(std::move(comment));
     }
 
-    std::uint64_t total = 0;
+    std::uint64_t total = remainder ? remainder->size() : 0;
     for (const auto& frame : frames)
         total += frame->getPackedSize();
     if (total + Padding + HeaderSize > MaxSynchsafe)
@@ -506,6 +548,8 @@ bool Id3v2TagParser::packTag(std::vector<std::uint8_t>& buffer)
         frame->pack(out);
         wxASSERT_MSG(out.position() - before == frame->getPackedSize(), "frame writes what it counted");
     }
+    if (const auto& remainder = m_rawView.remainder())
+        out.writeBytes(remainder->data(), remainder->size());
     // The rest of the buffer is zero: padding.
     return true;
 }

@@ -19,6 +19,8 @@
 
 namespace {
 
+thread_local std::uint64_t t_loadWork = 0;
+
 std::size_t indexOf(MP3FieldCode code)
 {
     return std::size_t(code.m_code - MP3FieldCode::Title);
@@ -42,6 +44,20 @@ void Id3v2TagRawView::copyFrom(const Id3v2TagRawView& other)
             frames.push_back(std::move(copy));
     m_frames = std::move(frames);
     m_version = other.m_version;
+    m_remainder = other.m_remainder;
+    m_remainderVersion = other.m_remainderVersion;
+}
+
+void Id3v2TagRawView::setRemainder(Remainder bytes, Id3v2Version version)
+{
+    m_remainder = bytes && !bytes->empty() ? std::move(bytes) : nullptr;
+    m_remainderVersion = version;
+}
+
+void Id3v2TagRawView::clear()
+{
+    m_frames.clear();
+    m_remainder.reset();
 }
 
 // ---------------------------------------------------------------- view
@@ -247,10 +263,35 @@ wxString joinValues(wxString text)
 
 wxString joinValues(const std::vector<wxString>& values)
 {
+    std::size_t length = values.empty() ? 0 : values.size() - 1;
+    for (const wxString& value : values)
+        length += value.length();
     wxString joined;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        joined += (i ? "/" : "") + values[i];
+    joined.reserve(length);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            joined += '/';
+        joined += values[i];
+    }
+    t_loadWork += length;
     return joined;
+}
+
+// Removes the frames whose flag is set, in one pass that keeps the order of
+// the others: erased one by one, a tag of many frames would move the rest of
+// the list once for each.
+void dropFrames(Id3v2FramesList& frames, const std::vector<char>& drop)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (drop[i])
+            continue;
+        if (kept != i)
+            frames[kept] = std::move(frames[i]);
+        ++kept;
+    }
+    t_loadWork += frames.size();
+    frames.resize(kept);
 }
 
 bool isDigits(const wxString& text, std::size_t from, std::size_t count)
@@ -697,6 +738,11 @@ KeyedFrames keyedFrames(const Id3v2FramesList& frames, bool v24)
 
 } // namespace
 
+std::uint64_t Id3v2ViewWork()
+{
+    return t_loadWork;
+}
+
 void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
     Id3v2FramesList& frames = raw.frames();
@@ -730,10 +776,14 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         return key && keyed.at({frame.code().m_code, *key}).size() > 1;
     };
 
-    for (auto it = frames.begin(); it != frames.end();) {
-        TagId3v2Frame& frame = **it;
+    // Values of further text frames of a field, joined once at the end.
+    std::vector<std::vector<wxString>> further(Id3v2TagView::FieldCount);
+    std::vector<char> drop(frames.size(), 0);
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        TagId3v2Frame& frame = *frames[index];
         const MP3FieldCode code = frame.code();
-        bool remove = false;
+        char& remove = drop[index];
+        ++t_loadWork;
         switch (code.m_code) {
         case MP3FieldCode::None:
             if (timestamps) {
@@ -794,9 +844,10 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
                 if (filled[i]) {
                     // URLs hold "/" themselves: of several URL frames (two
                     // WCOM) the first shows, and so does the first counter.
-                    if (isTextFrame(frame))
-                        setField(code, view.getField(code) + "/" + text(frame.getValue()),
-                                 view.isFieldInUnicode(code) || frame.isUnicode());
+                    if (isTextFrame(frame)) {
+                        further[i].push_back(text(frame.getValue()));
+                        view.setIsFieldInUnicode(code, view.isFieldInUnicode(code) || frame.isUnicode());
+                    }
                     break;
                 }
                 filled[i] = true;
@@ -804,7 +855,15 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             setField(code, text(frame.getValue()), frame.isUnicode());
             break;
         }
-        it = remove ? frames.erase(it) : it + 1;
+    }
+    dropFrames(frames, drop);
+    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::PaymentWebPage; ++c) {
+        const MP3FieldCode code(c);
+        std::vector<wxString>& values = further[indexOf(code)];
+        if (values.empty())
+            continue;
+        values.insert(values.begin(), view.getField(code));
+        view.setField(code, joinValues(values));
     }
 }
 
@@ -927,10 +986,11 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     }
 
     std::vector<bool> carried(Id3v2TagView::FieldCount, false);
-    for (auto it = frames.begin(); it != frames.end();) {
-        TagId3v2Frame& frame = **it;
+    std::vector<char> drop(frames.size(), 0);
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        TagId3v2Frame& frame = *frames[index];
         const MP3FieldCode code = frame.code();
-        bool remove = false;
+        char& remove = drop[index];
         switch (code.m_code) {
         case MP3FieldCode::None:
             remove = frame.header().discardOnTagAlteration();
@@ -983,8 +1043,8 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             break;
         }
         }
-        it = remove ? frames.erase(it) : it + 1;
     }
+    dropFrames(frames, drop);
 
     view.setField(MP3FieldCode::Art, wxString());
     view.setField(MP3FieldCode::Lyrics, wxString());

@@ -6,6 +6,7 @@
 #include "tags/FileBlocks.h"
 #include "tags/FileNameConv.h"
 #include "tags/Id3v2TagParser.h"
+#include "tags/Id3v2TagView.h"
 #include "tags/ReplaceFile.h"
 #include "tags/TagFileWriter.h"
 #include "tags/Mcdi.h"
@@ -30,6 +31,8 @@
 namespace {
 
 const wxString MusicBrainzAlbumIdKey = "MusicBrainz Album Id";
+// The ID3v2 tag header (id3v2.3.0 3.1).
+const wxFileOffset Id3v2HeaderSize = 10;
 
 // Every load formats several numbers; printf-style formatting through
 // wxString costs more than the rest of a field's work, and so does
@@ -188,21 +191,6 @@ const wxFileName& MP3File::filePath() const
     return *m_filePath;
 }
 
-void MP3File::DiskIdentity::take(const struct stat& st)
-{
-    known = true;
-    device = st.st_dev;
-    inode = st.st_ino;
-    size = st.st_size;
-    mtime = st.st_mtim;
-}
-
-bool MP3File::DiskIdentity::matches(const struct stat& st) const
-{
-    return known && device == st.st_dev && inode == st.st_ino && size == st.st_size &&
-           mtime.tv_sec == st.st_mtim.tv_sec && mtime.tv_nsec == st.st_mtim.tv_nsec;
-}
-
 bool MP3File::readFile()
 {
     return readFile(wxGetCwd());
@@ -241,13 +229,24 @@ bool MP3File::readFile(const wxString& cwd)
         // them is taken as a block of the end of the file.
         const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
         m_id3v1.load(file, id3v2End);
+        // Other programs read an ID3v1 block at the end of the file even when
+        // the ID3v2 tag declares those bytes its own: it is shown, and kept
+        // (see checkWrites).
+        m_id3v1InsideId3v2 = false;
+        if (!m_id3v1.exists() && id3v2End > length - wxFileOffset(Id3v1TagParser::BlockSize) &&
+            length >= wxFileOffset(Id3v2HeaderSize + Id3v1TagParser::BlockSize)) {
+            m_id3v1.load(file, Id3v2HeaderSize);
+            m_id3v1InsideId3v2 = m_id3v1.exists();
+        }
         {
             // The tag's pictures stay in the file until they are needed.
             PictureFile::Loading pictures(m_nativePath, st);
             m_id3v2.load(file);
             m_pictures = pictures.file();
         }
-        findBlocks(file, id3v2End, m_id3v1);
+        // Blocks do not overlap: one inside the ID3v2 tag is none of the end's.
+        static const MP3TagId3v1 noSide;
+        findBlocks(file, id3v2End, m_id3v1InsideId3v2 ? noSide : m_id3v1);
 
         if (!SkipId3v2Tag(file))
             file.SeekTo(0);
@@ -257,6 +256,9 @@ bool MP3File::readFile(const wxString& cwd)
         if (readAudioInfo(file))
             m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
     }
+    m_isMp3 = m_header.firstFrameOffset() >= 0 || m_id3v1InsideId3v2;
+    for (int kind = 0; kind < FileBlocks::KindCount; ++kind)
+        m_isMp3 = m_isMp3 || !m_blocks[FileBlocks::Kind(kind)].empty();
     file.Close();
     // Every field is in place: the room left over from filling them one by one
     // goes, for each of the folder's files.
@@ -353,6 +355,21 @@ bool MP3File::save()
         return true;
     FileEx file;
     struct stat st;
+    if (!openForSave(file, st))
+        return false;
+    // Pictures still in the file are read now (those of undo records too):
+    // after the write they are no longer where the load found them.
+    if (m_pictures && !m_pictures->readAll())
+        return false;
+    TagWrite head, end;
+    if (!prepareWrites(file, head, end) || !checkWrites(file, st, head, end) || !writeTags(file, st, head, end))
+        return false;
+    m_modified = false;
+    return renameAfterSave();
+}
+
+bool MP3File::openForSave(FileEx& file, struct stat& st)
+{
     if (!file.OpenRegular(m_nativePath, true, st)) {
         logSaveError("the file cannot be opened for writing", file.LastError());
         return false;
@@ -365,34 +382,92 @@ bool MP3File::save()
                    FileNameConv::Display(fullPath()));
         return false;
     }
+    return true;
+}
 
-    // Pictures still in the file are read now (those of undo records too):
-    // after the write they are no longer where the load found them.
-    if (m_pictures && !m_pictures->readAll())
-        return false;
-
-    // Every byte to write, before the first write. A side whose old block
-    // cannot be read is refused, and with it the whole save: a failed save
-    // writes nothing.
-    TagWrite head, end;
+// Every byte to write, before the first write. A side whose old block cannot
+// be read is refused, and with it the whole save: a failed save writes nothing.
+bool MP3File::prepareWrites(FileEx& file, TagWrite& head, TagWrite& end)
+{
     const bool id3v1Prepared = m_id3v1.prepareStore(file, end);
     const int id3v1Error = file.LastError();
     const bool id3v2Prepared = m_id3v2.prepareStore(file, head);
     const int id3v2Error = file.LastError();
+    if (id3v1Prepared && id3v2Prepared)
+        return true;
+    // A refusal for what the file is says more than the failure it led to.
+    if (refusedForWhatItIs(file))
+        return false;
     const wxString shown = FileNameConv::Display(fullPath());
     if (!id3v1Prepared && m_id3v1.lyrics3Unreadable())
         wxLogError("'%s' : the Lyrics3 block of the file cannot be read; it was left as it is and the new "
                    "ID3v1 values were not written.",
                    shown);
-    if (!id3v2Prepared && m_id3v2.oldTagUnreadable())
-        wxLogError("'%s' : the ID3v2 tag of the file cannot be read; it was left as it is and the new "
-                   "ID3v2 values were not written.",
+    if (!id3v2Prepared && m_id3v2.oldTagUnreadable()) {
+        if (id3v2Cut())
+            wxLogError("'%s' : the file ends inside its ID3v2 tag (the file was cut short); the tag was left as "
+                       "it is and the new ID3v2 values were not written.",
+                       shown);
+        else
+            wxLogError("'%s' : the ID3v2 tag of the file cannot be read; it was left as it is and the new "
+                       "ID3v2 values were not written.",
+                       shown);
+    }
+    const Id3v2TagRawView& raw = m_id3v2.rawView();
+    const bool remainderRefused = !id3v2Prepared && raw.remainder() && raw.remainderVersion() != Id3v2r3;
+    if (remainderRefused)
+        wxLogError("'%s' : the ID3v2 tag holds more frames of one kind than any real tag, in a version this "
+                   "program does not write; it was left as it is and the new ID3v2 values were not written.",
                    shown);
-    if ((!id3v1Prepared && !m_id3v1.lyrics3Unreadable()) || (!id3v2Prepared && !m_id3v2.oldTagUnreadable()))
+    // The ID3v1 side refuses, without a failed read, to append its block
+    // behind the end of a cut tag, where it would be taken as the tag's bytes.
+    const bool id3v1InCutTag = !id3v1Prepared && !m_id3v1.lyrics3Unreadable() && id3v1Error == 0 && id3v2Cut();
+    if (id3v1InCutTag && !(!id3v2Prepared && m_id3v2.oldTagUnreadable()))
+        logSaveError("the file ends inside its ID3v2 tag (the file was cut short), and the ID3v1 values would "
+                     "land inside that tag; the tags were not written",
+                     0);
+    else if ((!id3v1Prepared && !m_id3v1.lyrics3Unreadable() && !id3v1InCutTag) ||
+             (!id3v2Prepared && !m_id3v2.oldTagUnreadable() && !remainderRefused))
         logSaveError("the tags could not be written", !id3v1Prepared ? id3v1Error : id3v2Error);
-    if (!id3v1Prepared || !id3v2Prepared)
-        return false;
+    return false;
+}
 
+bool MP3File::id3v2Cut() const
+{
+    return m_id3v2.declaredSizeInFile() > std::uint64_t(m_length);
+}
+
+// A file that is no MP3 file, or whose ID3v1 block lies inside its ID3v2 tag,
+// gets no tag written: say so.
+bool MP3File::refusedForWhatItIs(FileEx& file)
+{
+    const wxString shown = FileNameConv::Display(fullPath());
+    // A text file, a picture or anything else named like an MP3 file (a link
+    // to one, say) gets no tag put in front of it or behind it.
+    if (!m_isMp3) {
+        if (file.FileLength() == 0)
+            wxLogError("'%s' is an empty file, not an MP3 file; it was left as it is.", shown);
+        else
+            wxLogError("'%s' is not an MP3 file; it was left as it is.", shown);
+        return true;
+    }
+    if (m_id3v1InsideId3v2) {
+        logSaveError("an ID3v1 block lies inside the space that the ID3v2 tag declares, and writing either tag "
+                     "would overwrite it; the tags were not written",
+                     0);
+        return true;
+    }
+    return false;
+}
+
+// What the writes may touch: nothing of a file that is no MP3 file, and no
+// block but their own.
+bool MP3File::checkWrites(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end)
+{
+    if (!head.needed && !end.needed)
+        return true;
+    if (refusedForWhatItIs(file))
+        return false;
     // Neither write may reach into another block: the ID3v2 tag's space ends
     // where the blocks at the end start, and the end side starts behind the
     // extent that the ID3v2 tag declares. A cut tag declares more than the
@@ -400,13 +475,16 @@ bool MP3File::save()
     const wxFileOffset length = wxFileOffset(st.st_size);
     const wxFileOffset endStart = end.needed ? end.from : length - m_id3v1.sizeInFile();
     const wxFileOffset declared = FileBlocks::Id3v2DeclaredEnd(file);
-    if ((head.needed && head.to > endStart) ||
-        (end.needed && (end.from < declared || end.from < head.to))) {
+    if ((head.needed && head.to > endStart) || (end.needed && (end.from < declared || end.from < head.to))) {
         logSaveError("the ID3v2 tag of the file reaches into the blocks at its end; the tags were not written",
                      0);
         return false;
     }
+    return true;
+}
 
+bool MP3File::writeTags(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end)
+{
     TagFileWriter writer(file, m_nativePath, st);
     bool written;
     {
@@ -414,32 +492,50 @@ bool MP3File::save()
         wxLogNull quiet;
         written = writer.write(head, end);
     }
-    if (!written) {
-        logSaveError("the tags could not be written", writer.error());
-        // Putting the old bytes back gave the file a new modification time:
-        // it is still the file that was read, and the next save may try again.
-        struct stat after;
-        if (writer.intact() && file.Stat(after) && after.st_ino == st.st_ino &&
-            after.st_size == st.st_size)
-            m_identity.take(after);
+    if (written || writer.replaced()) {
+        // The new tags are in the file, whatever failed after the rename.
+        m_id3v1.commitStore();
+        m_id3v2.commitStore();
+        m_identity.take(writer.result());
+        m_fileFields[MP3FieldCode::FileSize] = number(wxFileOffset(writer.result().st_size));
+    }
+    if (written)
+        return true;
+    if (writer.replaced()) {
+        logSaveError("the tags were written, but the folder could not be flushed to the disk: until the system "
+                     "writes it, a crash could bring the old file back",
+                     writer.error());
         return false;
     }
-    m_id3v1.commitStore();
-    m_id3v2.commitStore();
-    m_identity.take(writer.result());
-    m_fileFields[MP3FieldCode::FileSize] = number(wxFileOffset(writer.result().st_size));
-    file.Close();
-    m_modified = false;
+    logSaveError("the tags could not be written", writer.error());
+    // Putting the old bytes back gave the file a new modification time: it is
+    // still the file that was read, and the next save may try again.
+    struct stat after;
+    int error = 0;
+    if (writer.intact() && FilePaths::Stat(m_nativePath, after, error) && after.st_dev == st.st_dev &&
+        after.st_ino == st.st_ino && after.st_size == st.st_size)
+        m_identity.take(after);
+    return false;
+}
 
+bool MP3File::renameAfterSave()
+{
     const wxString current = FileNameConv::Display(filePath().GetFullName());
     const wxString wanted = m_fileFields[MP3FieldCode::Filename];
-    if (wanted != current && !renameTo(wanted)) {
+    if (wanted == current)
+        return true;
+    if (!renameTo(wanted)) {
         const int error = errno;
         wxLogError("'%s' : the file cannot be renamed to '%s' (%s).", FileNameConv::Display(fullPath()), wanted,
                    std::strerror(error ? error : EINVAL));
         setField(MP3FieldCode::Filename, current);
         return false;
     }
+    // A rename moves the file's change time on: it is still the file written.
+    struct stat st;
+    int error = 0;
+    if (FilePaths::Stat(m_nativePath, st, error) && m_identity.sameFile(st))
+        m_identity.take(st);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -14,7 +15,19 @@
 
 namespace {
 
-const std::size_t kSearchBlock = 4096;
+// The search for a frame reads the file in blocks of this size, with room
+// behind for the chain of three frames that a candidate at the block's end
+// needs: every candidate is checked in memory.
+const std::size_t kSearchBlock = 64 * 1024;
+// The longest frame with a bitrate: MPEG-2.5 Layer II or III at 160 kbit/s
+// and 8000 Hz, 144 * 160000 / 8000 + 1 = 2881 bytes.
+const std::size_t kLongestFrame = 2881;
+const std::size_t kChainReach = 3 * kLongestFrame + 4;
+// How far the first frame is looked for behind where the search starts. A
+// stream starts right behind the tags; junk in front of it (a tag of a kind
+// not read, a cut frame) is a few kilobytes. A file of megabytes with no audio
+// is not walked to its end.
+const wxFileOffset kFirstFrameReach = 8 * 1024 * 1024;
 // The frame walk reads this much at a time instead of one read and one seek
 // per frame (a frame is 100-1500 bytes).
 const std::size_t kWalkWindow = 64 * 1024;
@@ -212,11 +225,36 @@ bool MP3Header::readFirstFrameHeader()
     return true;
 }
 
+namespace {
+
+// Whether three frames follow each other from ofs within the n bytes at data;
+// the chain may end exactly at the end of the bytes.
+bool chainInMemory(const std::uint8_t* data, std::size_t n, std::size_t ofs)
+{
+    std::size_t pos = ofs;
+    for (int i = 0; i < 3; ++i) {
+        if (pos + 4 > n)
+            return false;
+        const MP3AudioFrameHeader header(data + pos);
+        if (!hasNextFrame(header))
+            return false;
+        pos += std::size_t(header.frameLength());
+    }
+    return true;
+}
+
+} // namespace
+
 bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFrameHeader& header)
 {
-    std::uint8_t block[kSearchBlock];
+    // Audio lies in front of the blocks at the end, and starts near where the
+    // search starts.
+    wxFileOffset limit = from + kFirstFrameReach;
+    if (m_audioEnd >= 0)
+        limit = std::min(limit, m_audioEnd);
+    std::vector<std::uint8_t> block(kSearchBlock + kChainReach);
     wxFileOffset blockStart = from;
-    for (int blocks = 0;; ++blocks) {
+    for (int blocks = 0; blockStart < limit; ++blocks) {
         if (blocks == 1) {
             // Block after block, through the whole file when it holds no
             // audio: the kernel's usual read-ahead, which starts small after a
@@ -226,24 +264,30 @@ bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFram
             // would turn into hundreds of kilobytes from the disk).
             FilePaths::Advise(m_file->fd(), 0, 0, POSIX_FADV_NORMAL);
         }
-        const std::size_t n = readBytes(blockStart, block, sizeof block);
+        const std::size_t n = readBytes(blockStart, block.data(), block.size());
         if (n < 4)
             return false;
-        for (std::size_t i = 0; i + 4 <= n; ++i) {
+        // A full read holds the chain of every candidate in the block proper;
+        // a short one ends at the end of the file.
+        const bool full = n == block.size();
+        std::size_t scanned = full ? kSearchBlock : n - 3;
+        scanned = std::size_t(std::min<wxFileOffset>(wxFileOffset(scanned), limit - blockStart));
+        for (std::size_t i = 0; i < scanned; ++i) {
             if (block[i] != 0xFF)
                 continue;
-            MP3AudioFrameHeader candidate(block + i);
-            if (candidate.isValid() && validateMpegFile(blockStart + wxFileOffset(i))) {
+            MP3AudioFrameHeader candidate(block.data() + i);
+            if (candidate.isValid() && chainInMemory(block.data(), n, i)) {
                 found = blockStart + wxFileOffset(i);
                 header = candidate;
                 seek(found + 4);
                 return true;
             }
         }
-        // The next block starts three bytes early, so that a header cut by the
-        // block end is seen whole in the next one.
-        blockStart += wxFileOffset(n) - 3;
+        if (!full)
+            return false;
+        blockStart += wxFileOffset(scanned);
     }
+    return false;
 }
 
 bool MP3Header::validateMpegFile(wxFileOffset ofs)
@@ -323,29 +367,13 @@ bool MP3Header::readVBRIHeader()
 
 void MP3Header::takeFrameCount(std::uint32_t frames)
 {
-    m_frameCount = (frames == 0 || frames > std::uint32_t(INT32_MAX) || !audioHolds(frames)) ? -1
-                                                                                          : std::int32_t(frames);
-}
-
-bool MP3Header::audioHolds(std::uint32_t frames) const
-{
-    if (m_audioEnd < 0)
-        return true;
-    // The smallest frame the first frame's version and layer can have: the
-    // lowest bitrate at the highest sample rate, without padding. A stream
-    // changes neither, so no count of frames fits in fewer bytes than this.
-    std::int64_t smallest = 0;
-    for (int rateIndex = 1; rateIndex <= 14; ++rateIndex) {
-        for (int freqIndex = 0; freqIndex <= 2; ++freqIndex) {
-            const std::uint8_t bytes[4] = {0xFF, std::uint8_t((m_header.m_bytes[1] & 0xFE) | 0x01),
-                                           std::uint8_t(rateIndex << 4 | freqIndex << 2), 0};
-            const int length = MP3AudioFrameHeader(bytes).frameLength();
-            if (length > 0 && (smallest == 0 || length < smallest))
-                smallest = length;
-        }
-    }
-    const wxFileOffset audio = m_audioEnd - m_firstFrameOffset;
-    return smallest > 0 && audio >= 0 && std::int64_t(frames) * smallest <= audio;
+    // Believed as the format means it and every reader reads it, also in a
+    // file cut short, which then shows the length of the whole recording. Only
+    // a count that gives no duration is none: zero, or one whose milliseconds
+    // no duration field holds.
+    m_frameCount = frames == 0 || frames > std::uint32_t(INT32_MAX) ? -1 : std::int32_t(frames);
+    if (duration() < 0)
+        m_frameCount = -1;
 }
 
 void MP3Header::takeVbrBitrate(std::uint32_t bytes)

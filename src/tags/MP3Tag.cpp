@@ -329,7 +329,7 @@ void MP3TagId3v2::clear()
 void MP3TagId3v2::removeTag()
 {
     MP3Tag::removeTag();
-    m_rawView.frames().clear();
+    m_rawView.clear();
     clear();
 }
 
@@ -523,7 +523,7 @@ void MP3TagId3v2::load(FileEx& file)
     m_modified = false;
     m_oldTagUnreadable = false;
     clear();
-    m_rawView.frames().clear();
+    m_rawView.clear();
     m_rawView.setVersion(Id3v2r3);
 
     Id3v2TagParser parser(m_rawView);

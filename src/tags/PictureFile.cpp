@@ -40,10 +40,17 @@ private:
 
 } // namespace
 
+struct PictureFile::Batch {
+    // Null until the first picture of the batch read it.
+    std::unique_ptr<Id3v2TagParser::TagData> data;
+};
+
 PictureFile::PictureFile(std::string nativePath, const struct stat& st)
-    : m_path(std::move(nativePath)), m_size(st.st_size), m_mtime(st.st_mtim)
+    : m_path(std::move(nativePath)), m_identity(st)
 {
 }
+
+PictureFile::~PictureFile() = default;
 
 PictureFile::Bytes* PictureFile::ReadTarget()
 {
@@ -62,27 +69,38 @@ bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, bool rawBody,
                    std::strerror(error ? error : EIO));
         return false;
     };
-    FileEx file;
-    struct stat st;
-    if (!file.OpenRegular(m_path, false, st)) {
-        const int error = file.LastError();
-        // A file that is gone or is no longer a file was changed all the same.
-        if (error == ENOENT || error == EISDIR || error == EINVAL)
+    // The tag's data is read once for every picture of a batch (readAll): a
+    // tag of thousands of pictures is not read thousands of times.
+    const Id3v2TagParser::TagData* data = m_batch ? m_batch->data.get() : nullptr;
+    Id3v2TagParser::TagData own;
+    if (!data) {
+        FileEx file;
+        struct stat st;
+        if (!file.OpenRegular(m_path, false, st)) {
+            const int error = file.LastError();
+            // A file that is gone or is no longer a file was changed all the same.
+            if (error == ENOENT || error == EISDIR || error == EINVAL)
+                return changed();
+            return failed(error);
+        }
+        if (!m_identity.matches(st))
             return changed();
-        return failed(error);
+        int error = 0;
+        if (!Id3v2TagParser::ReadTagData(file, own, error))
+            return error ? failed(error) : changed();
+        data = &own;
+        if (m_batch) {
+            m_batch->data = std::make_unique<Id3v2TagParser::TagData>(std::move(own));
+            data = m_batch->data.get();
+        }
     }
-    if (st.st_size != m_size || st.st_mtim.tv_sec != m_mtime.tv_sec || st.st_mtim.tv_nsec != m_mtime.tv_nsec)
-        return changed();
 
     Bytes bytes;
     std::unique_ptr<TagId3v2Frame> frame;
-    int error = 0;
     {
         ReadingInto into(bytes);
-        frame = Id3v2TagParser::ReadFrameAt(file, framePos, error);
+        frame = Id3v2TagParser::FrameAt(*data, framePos);
     }
-    if (!frame && error)
-        return failed(error);
     // The same size and time, other bytes (a writer that kept both): no
     // picture frame there, or one of another size.
     const auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(frame.get());
@@ -111,11 +129,21 @@ bool PictureFile::readAll()
             if (auto picture = weak.lock())
                 held.push_back(std::move(picture));
     }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_batch = std::make_unique<Batch>();
+    }
     // The first failure was reported; the others would only repeat it.
-    for (const auto& picture : held)
-        if (!picture->get())
-            return false;
-    return true;
+    bool ok = true;
+    for (const auto& picture : held) {
+        if (!picture->get()) {
+            ok = false;
+            break;
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_batch.reset();
+    return ok;
 }
 
 // ---------------------------------------------------------------- Loading

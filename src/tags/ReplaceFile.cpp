@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +69,39 @@ bool ReplaceFile::fail(int error)
     return false;
 }
 
+std::string ReplaceFile::TempName(const std::string& target)
+{
+    return folderOf(target) + "/." + nameOf(target) + ".mivolt-save";
+}
+
+bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
+{
+    const std::string temp = TempName(target);
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return error == ENOENT;
+    }
+    // Only a file that a save of this user made and no save holds: never a
+    // link, a folder, another file's second name or a save under way.
+    struct stat st, named;
+    bool removed = false;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
+        error = EEXIST;
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
+    else if (::lstat(temp.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+        error = EBUSY; // taken by a new save meanwhile
+    else if (::unlink(temp.c_str()) != 0)
+        error = errno;
+    else
+        removed = true;
+    ::close(fd);
+    return removed;
+}
+
 bool ReplaceFile::create(const struct stat* like)
 {
     struct stat st;
@@ -75,14 +109,25 @@ bool ReplaceFile::create(const struct stat* like)
         return fail(EISDIR);
     // Hidden while it is written, and in the same folder: a rename within one
     // file system is atomic.
-    std::string pattern = folderOf(m_target) + "/." + nameOf(m_target) + ".XXXXXX";
     if (FileFaults::fails(FileFaults::Create))
         return fail(errno);
-    const int fd = ::mkostemp(&pattern[0], O_CLOEXEC);
+    const std::string temp = TempName(m_target);
+    auto open = [&temp] { return ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); };
+    int fd = open();
+    if (fd < 0 && errno == EEXIST) {
+        int error = 0;
+        if (!RemoveLeftover(m_target, error))
+            return fail(error);
+        fd = open();
+    }
     if (fd < 0)
-        return fail(errno);
-    m_temp = pattern;
+        return fail(errno == EEXIST ? EBUSY : errno);
+    m_temp = temp;
     m_file.Attach(fd);
+    // Held until the file is renamed: a save of the same file meanwhile must
+    // not take it for the leftover of a crash.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno == EWOULDBLOCK ? EBUSY : errno);
     if (like) {
         // Ownership first: changing it may clear the set-id bits of the mode.
         // Only the owner's superuser may give a file away; the group may be
@@ -96,6 +141,13 @@ bool ReplaceFile::create(const struct stat* like)
     return true;
 }
 
+void ReplaceFile::expect(const struct stat& st)
+{
+    m_expected = true;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+}
+
 bool ReplaceFile::commit()
 {
     if (!m_file.IsOpened())
@@ -104,18 +156,25 @@ bool ReplaceFile::commit()
     // data would leave an empty file after a crash.
     if (!m_file.Sync())
         return fail(m_file.LastError());
-    if (!m_file.Close())
-        return fail(errno);
+    // The file that was checked, and no other: a file put in its place since
+    // (or a link moved to another one) is not replaced.
+    struct stat now;
+    if (m_expected && (::lstat(m_target.c_str(), &now) != 0 || now.st_dev != m_device || now.st_ino != m_inode))
+        return fail(ESTALE);
+    // Renamed while it is still open and locked (see create). Its bytes are on
+    // the disk: closing it afterwards cannot lose any.
     if (!Rename(m_temp, m_target, m_error))
         return false;
     m_committed = true;
+    m_file.Close();
     // The rename itself reaches the disk with the folder.
     const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    if (dir < 0)
+        return fail(errno);
+    const bool flushed = !FileFaults::fails(FileFaults::Flush) && ::fsync(dir) == 0;
+    const int error = errno;
+    ::close(dir);
+    return flushed || fail(error);
 }
 
 bool ReplaceFile::Rename(const std::string& from, const std::string& to, int& error)

@@ -3,6 +3,8 @@
 #include "tags/ReplaceFile.h"
 
 #include <fcntl.h>
+#include <climits>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,6 +31,16 @@ bool restoreEnd(FileEx& file, wxFileOffset from, const std::vector<std::uint8_t>
     return writeAt(file, from, old) && file.SetLength(length);
 }
 
+// The file a path names, links followed: a save through a link writes the
+// MP3 file it points to, and its replacement is made beside that file. The
+// path itself when it cannot be resolved (the rename then finds no file that
+// was checked).
+std::string resolved(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
 bool failed(int& error, int cause)
 {
     error = cause ? cause : EIO;
@@ -38,7 +50,7 @@ bool failed(int& error, int cause)
 } // namespace
 
 TagFileWriter::TagFileWriter(FileEx& file, const std::string& path, const struct stat& st)
-    : m_file(file), m_path(path), m_stat(st), m_result(st)
+    : m_file(file), m_path(resolved(path)), m_stat(st), m_result(st)
 {
 }
 
@@ -50,13 +62,24 @@ bool TagFileWriter::fail(int error)
 
 bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
 {
+    // The replacement that a crashed save of this file left beside it goes
+    // now; one that cannot go (not ours) is left alone.
+    int ignored = 0;
+    ReplaceFile::RemoveLeftover(m_path, ignored);
     bool ok = true;
     // A rename would give each hard link a file of its own.
     // A failed replacement leaves the old file untouched.
-    if (!(head.needed && head.growth() > 0 && m_stat.st_nlink <= 1 && replace(head, end, ok)))
-        ok = WriteInPlace(m_file, head, end, m_error, m_intact);
-    if (ok && m_result.st_ino == m_stat.st_ino && !m_file.Stat(m_result))
+    if (head.needed && head.growth() > 0 && m_stat.st_nlink <= 1 && replace(head, end, ok))
+        return ok;
+    ok = WriteInPlace(m_file, head, end, m_error, m_intact);
+    if (ok && !m_file.Stat(m_result))
         return fail(m_file.LastError());
+    // A file system may report a failed write only at the close (a network
+    // file system, a full quota): the bytes are then not known to be there.
+    if (ok && !m_file.CloseChecked()) {
+        m_intact = false;
+        return fail(m_file.LastError());
+    }
     return ok;
 }
 
@@ -148,7 +171,11 @@ bool TagFileWriter::growInPlace(FileEx& file, wxFileOffset length, const TagWrit
 
 bool TagFileWriter::replace(const TagWrite& head, const TagWrite& end, bool& ok)
 {
+    // The path was resolved once (a link is written through), and the rename
+    // replaces the file found there only when it is still the one that was
+    // read and checked.
     ReplaceFile replacement(m_path);
+    replacement.expect(m_stat);
     if (!replacement.create(&m_stat)) {
         const int error = replacement.error();
         // A folder that gives no right to create a file, beside a file that
@@ -181,11 +208,19 @@ bool TagFileWriter::replace(const TagWrite& head, const TagWrite& end, bool& ok)
         ok = fail(out.LastError());
         return true;
     }
-    if (!replacement.commit()) {
-        ok = fail(replacement.error());
-        return true;
+    ok = replacement.commit();
+    if (replacement.replaced()) {
+        m_replaced = true;
+        m_intact = false;
+        m_result = st;
+        // The rename moved the new file's change time on.
+        struct stat now;
+        int error = 0;
+        if (FilePaths::Stat(replacement.target(), now, error, false) && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino)
+            m_result = now;
     }
-    m_result = st;
-    ok = true;
+    if (!ok)
+        fail(replacement.error());
     return true;
 }

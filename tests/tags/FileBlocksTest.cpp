@@ -99,6 +99,9 @@ TEST_F(FileBlocksTest, BlocksAreTakenOnlyBehindTheId3v2TagAndNeverOverlap)
     const struct Case {
         const char* name;
         std::vector<Part> parts;
+        // An ID3v1 block lies inside the ID3v2 tag's extent: no block of the
+        // end, but shown, as other programs show it.
+        bool id3v1Inside = false;
     } cases[] = {
         {"every kind of block",
          {{FileBlocks::Id3v2, tag}, {NoBlock, music}, {FileBlocks::APEv2, ape}, {FileBlocks::Lyrics3, lyrics},
@@ -110,10 +113,12 @@ TEST_F(FileBlocksTest, BlocksAreTakenOnlyBehindTheId3v2TagAndNeverOverlap)
         {"ID3v2 tag that covers the last 128 bytes",
          {{FileBlocks::Id3v2, tagClaiming(std::uint32_t(tag.size() - 10 + music.size() + v1.size()))},
           {NoBlock, music},
-          {NoBlock, v1}}},
+          {NoBlock, v1}},
+         true},
         {"ID3v2 tag cut short before every end block",
          {{FileBlocks::Id3v2, tagClaiming(100000)}, {NoBlock, music}, {NoBlock, ape}, {NoBlock, lyrics},
-          {NoBlock, v1}}},
+          {NoBlock, v1}},
+         true},
         {"LYRICSBEGIN of a version 2 block inside the ID3v2 tag",
          {{FileBlocks::Id3v2, v2Straddling.first}, {NoBlock, v2Straddling.second}, {FileBlocks::Id3v1, v1}}},
         {"LYRICSBEGIN of a version 1 block inside the ID3v2 tag",
@@ -150,8 +155,10 @@ TEST_F(FileBlocksTest, BlocksAreTakenOnlyBehindTheId3v2TagAndNeverOverlap)
                 }
             }
         }
-        // What was not taken as a block gives no values.
-        const bool id3v1Side = !expected[FileBlocks::Id3v1].empty() || !expected[FileBlocks::Lyrics3].empty();
+        // What was not taken as a block gives no values, but for an ID3v1
+        // block inside the ID3v2 tag.
+        const bool id3v1Side =
+            !expected[FileBlocks::Id3v1].empty() || !expected[FileBlocks::Lyrics3].empty() || c.id3v1Inside;
         EXPECT_EQ(file->id3v1().exists(), id3v1Side);
         EXPECT_EQ(file->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag).empty(), !id3v1Side);
         EXPECT_EQ(file->id3v1().lyricsCount(), 0);

@@ -38,6 +38,23 @@ std::size_t folderEntries(const std::string& dir)
     return count;
 }
 
+// File times have the granularity of the kernel's clock tick: a change made
+// in the tick of the load would leave the change time as the load saw it.
+void waitForTheClock()
+{
+    ::usleep(20000);
+}
+
+// Makes a change and puts the access and modification times back.
+void keepingTimes(const std::string& path, const std::function<void()>& change)
+{
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    change();
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
 // One kind of save: the file it starts from and the edit it makes.
 struct SaveCase {
     const char* name;
@@ -154,9 +171,11 @@ TEST_F(MP3FileAtomicSaveTest, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne)
                     FileFaultsScope fault(n, n % 2 ? ENOSPC : EIO, sticky);
                     saved = file.save();
                     hit = FileFaults::hit();
-                    if (hit && !saved) {
-                        EXPECT_FALSE(log.errors.empty());
-                    }
+                    // One clear answer: a save that met a failure (the close
+                    // of the file and the flush of its folder included) is no
+                    // save, and says so once.
+                    EXPECT_EQ(saved, !hit);
+                    EXPECT_EQ(log.errors.size(), saved ? 0u : 1u);
                 }
                 const std::string newPath = c.renamedTo ? folder.path(c.renamedTo) : path;
                 const bool renamed = c.renamedTo && ::access(newPath.c_str(), F_OK) == 0;
@@ -229,11 +248,22 @@ TEST_F(MP3FileAtomicSaveTest, AFileChangedByAnotherProgramIsNotWritten)
              writeFile(p + ".new", b);
              ::rename((p + ".new").c_str(), p.c_str());
          }},
+        // A tool with a "keep file times" option, editing inside the padding:
+        // only the change time tells.
+        {"same size and modification time, other bytes",
+         [](const std::string& p) {
+             keepingTimes(p, [&p] {
+                 Bytes b = readFile(p);
+                 b[20] ^= 1;
+                 writeFile(p, b);
+             });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = put(data);
         auto file = load(path);
+        waitForTheClock();
         file->setField(MP3FieldCode::Title, "New title");
         c.change(path);
         const Bytes theirs = readFile(path);
@@ -305,7 +335,7 @@ TEST_F(MP3FileAtomicSaveTest, AGrowingSaveKeepsTheModeTheLinkAndTheOtherLinks)
 
 // A tag whose size field reaches past the end of the file (a cut file): a
 // block appended there would complete the tag with our bytes. A tag that
-// covers the ID3v1 block keeps it as its own bytes: the new block goes behind.
+// covers the ID3v1 block would overwrite it, which other programs read.
 TEST_F(MP3FileAtomicSaveTest, NoSaveWritesIntoTheExtentOfTheId3v2Tag)
 {
     Bytes cut = roomyTag();
@@ -326,7 +356,7 @@ TEST_F(MP3FileAtomicSaveTest, NoSaveWritesIntoTheExtentOfTheId3v2Tag)
         Bytes data;
         bool saved;
     };
-    const Case cases[] = {{"cut tag", cut, false}, {"tag over the ID3v1 block", covering, true}};
+    const Case cases[] = {{"cut tag", cut, false}, {"tag over the ID3v1 block", covering, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = put(c.data);

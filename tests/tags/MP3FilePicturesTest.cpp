@@ -139,11 +139,22 @@ TEST_F(MP3FilePicturesTest, AFileChangedSinceTheLoadGivesNoPictureAndSaysSo)
                  writeFile(p, b);
              });
          }},
+        // Only the change time tells.
+        {"other picture bytes, same size and time",
+         [&](const std::string& p) {
+             keepTime(p, [&] {
+                 Bytes b = readFile(p);
+                 b[b.size() - audio(4).size() - 32 - 1] ^= 1; // the picture's last byte, before the padding
+                 writeFile(p, b);
+             });
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = put(data);
         auto file = load(path, Id3v2Tag);
+        // File times have the granularity of the kernel's clock tick.
+        ::usleep(20000);
         c.change(path);
         LogCapture log;
         const Cover cover = file->getCover(Id3v2Tag, 0);

@@ -195,6 +195,8 @@ TEST_F(MP3FileSaveTest, AZeroInsideAnId3v1ValueIsSavedAsASpace)
 
 // A file shorter than an ID3v1 block simply has none: the save appends one.
 // (An ID3v2 tag needs a file of 10 bytes at least, an ID3v1 block does not.)
+// A file of bytes that hold neither audio nor a tag is no MP3 file, and gets
+// nothing.
 TEST_F(MP3FileSaveTest, AFileShorterThanAnId3v1BlockGetsOne)
 {
     Id3v2Spec empty;
@@ -202,12 +204,13 @@ TEST_F(MP3FileSaveTest, AFileShorterThanAnId3v1BlockGetsOne)
         const char* name;
         Bytes file;
         bool id3v2; // the edit sets the ID3v2 side too
+        bool mp3 = true;
     };
     const Row rows[] = {
-        {"empty file", {}, false},
-        {"a few bytes", junk(9), false},
-        {"10 bytes", junk(10), true},
-        {"127 bytes", junk(127), true},
+        {"empty file", {}, false, false},
+        {"a few bytes", junk(9), false, false},
+        {"10 bytes", junk(10), true, false},
+        {"127 bytes", junk(127), true, false},
         {"an empty ID3v2 tag and a little audio", concat({id3v2Tag(empty), junk(60)}), true},
     };
     for (const Row& row : rows) {
@@ -217,7 +220,11 @@ TEST_F(MP3FileSaveTest, AFileShorterThanAnId3v1BlockGetsOne)
         file->setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag);
         if (row.id3v2)
             file->setFieldOfTag(MP3FieldCode::Artist, "Tagged", Id3v2Tag);
-        EXPECT_TRUE(file->save());
+        EXPECT_EQ(file->save(), row.mp3);
+        if (!row.mp3) {
+            EXPECT_EQ(readFile(path), row.file);
+            continue;
+        }
 
         const Bytes saved = readFile(path);
         if (saved.size() < row.file.size() + 128) {

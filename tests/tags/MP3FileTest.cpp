@@ -143,9 +143,11 @@ TEST_F(MP3FileTest, DurationRules)
         {"Info", concat({id3v2Tag(v2Spec(3)), xingFrame(spec, info), frameRun}), xingMs, true,
          true},
         {"VBRI", concat({vbriFrame(spec, vbri), frameRun}), 3919, true, true},
-        {"Xing count that only the bytes of the APEv2 tag would hold", concat({xingFrame(spec, tooMany), frameRun, bigApe}),
-         estimate(frameRun.size() + 417), false, true},
-        {"Xing count of hours in 1.2 KB", concat({xingFrame(spec, hours), audio(2)}), estimate(3 * 417), false, true},
+        // A file cut short shows the length of the whole recording, as every
+        // reader shows it.
+        {"Xing count of more frames than the audio holds", concat({xingFrame(spec, tooMany), frameRun, bigApe}),
+         4964, true, true},
+        {"Xing count of hours in 1.2 KB", concat({xingFrame(spec, hours), audio(2)}), 261224490, true, true},
         {"estimate, no tags", frameRun, estimate(frameRun.size()), false, true},
         {"estimate without both tags", concat({id3v2Tag(v2Spec(4)), frameRun, lyrics, tail}),
          estimate(frameRun.size()), false, true},

@@ -8,7 +8,9 @@
 
 #include <wx/file.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 using namespace fixture;
@@ -195,7 +197,7 @@ TEST(MP3Header, VbrDataOfTheFirstFrame)
          xingFrame(kV1L3, xing(false, 1000u, 417000u, true, 50u)), 1000, 127703, 26123},
         {"Xing byte count too large for a bitrate", kV1L3, xingFrame(kV1L3, xing(false, 40u, 0xFFFFFFF0u)), 40,
          128000, 1045},
-        {"Xing frame count beyond any file", kV1L3, xingFrame(kV1L3, xing(false, 0x7FFFFFFFu, 1000u)), -1, 128000,
+        {"Xing frame count past the longest duration", kV1L3, xingFrame(kV1L3, xing(false, 0x7FFFFFFFu, 1000u)), -1, 128000,
          -1},
         {"Xing frame count beyond 31 bits", kV1L3, xingFrame(kV1L3, xing(false, 0xFFFFFFFFu, 1000u)), -1, 128000, -1},
         {"Xing, MPEG-1 mono side information", v1Mono, xingFrame(v1Mono, xing(false, 500u, 300000u)), 500,
@@ -220,57 +222,104 @@ TEST(MP3Header, VbrDataOfTheFirstFrame)
     }
 }
 
-// No frame of a version and layer is smaller than its lowest bitrate at its
-// highest sample rate gives: MPEG-1 Layer III 96 bytes (32 kbit/s, 48000 Hz),
-// MPEG-2 24 bytes (8 kbit/s, 24000 Hz), MPEG-2.5 48 bytes (8 kbit/s, 12000 Hz).
-// A count of frames that the bytes from the first frame to the end of the
-// audio cannot hold at that size is no count at all.
-TEST(MP3Header, AFrameCountTheAudioCannotHoldIsNotBelieved)
+// A file cut short shows the length of the whole recording: the Xing or VBRI
+// frame count is believed as every reader believes it, whatever the bytes
+// behind it. Only a count that gives no duration is none: zero, or one whose
+// milliseconds no duration field holds (82208358 frames of MPEG-1 Layer III
+// at 44100 Hz are 2147483638 ms; one more is past 2^31 - 1).
+TEST(MP3Header, TheFrameCountOfACutFileIsBelieved)
 {
     using V = MpegVersion;
     using C = ChannelMode;
     struct Case {
         const char* name;
         FrameSpec s;
-        std::size_t smallest;
+        std::uint32_t frames;
+        std::size_t audioBytes; // behind the first frame and the five after it
+        int frameCount;
     };
     const Case cases[] = {
-        {"MPEG-1 Layer III", kV1L3, 96},
-        {"MPEG-2 Layer III", spec(V::V2, Layer::III, 64, 22050, C::Stereo), 24},
-        {"MPEG-2.5 Layer III", spec(V::V25, Layer::III, 16, 8000, C::Mono), 48},
+        {"MPEG-1, cut to six frames", kV1L3, 1000, 0, 1000},
+        {"MPEG-2, cut to six frames", spec(V::V2, Layer::III, 64, 22050, C::Stereo), 1000, 0, 1000},
+        {"MPEG-2.5, cut to six frames", spec(V::V25, Layer::III, 16, 8000, C::Mono), 1000, 0, 1000},
+        {"MPEG-1, the whole recording", kV1L3, 1000, 994 * 417, 1000},
+        {"the longest duration the fields hold", kV1L3, 82208358, 0, 82208358},
+        {"one frame more", kV1L3, 82208359, 0, -1},
+        {"zero", kV1L3, 0, 0, -1},
     };
-    const std::uint32_t frames = 1000;
     for (const Case& c : cases) {
         for (const bool vbri : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (vbri ? ", VBRI" : ", Xing"));
-            const Bytes first = vbri ? vbriFrame(c.s, {frames, 100000}) : xingFrame(c.s, xing(false, frames, 100000u));
-            const Bytes head = concat({first, mpegFrames(c.s, 5)});
-            const std::size_t exact = frames * c.smallest;
-            ASSERT_LT(head.size(), exact);
-            const Bytes held = concat({junk(50), head, Bytes(exact - head.size(), 0)});
-
-            ReadResult r = readHeader(held);
-            ASSERT_TRUE(r.found);
-            EXPECT_EQ(r.header.frameCount(), int(frames));
-            EXPECT_GT(r.header.duration(), 0);
-
-            // One byte short, or an end of the audio in front of the file's end.
-            r = readHeader(Bytes(held.begin(), held.end() - 1));
-            ASSERT_TRUE(r.found);
-            EXPECT_EQ(r.header.frameCount(), -1);
-            EXPECT_EQ(r.header.duration(), -1);
-            EXPECT_EQ(r.header.bitrate(), c.s.bitrateKbps * 1000);
-
-            TempDir dir;
-            writeFile(dir.path("a.mp3"), held);
-            wxFile file(dir.path("a.mp3"), wxFile::read);
-            MP3Header header;
-            ASSERT_TRUE(header.read(file, wxFileOffset(held.size() - 1)));
-            EXPECT_EQ(header.frameCount(), -1);
-            file.Seek(0);
-            ASSERT_TRUE(header.read(file, wxFileOffset(held.size())));
-            EXPECT_EQ(header.frameCount(), int(frames));
+            const Bytes first =
+                vbri ? vbriFrame(c.s, {c.frames, 100000}) : xingFrame(c.s, xing(false, c.frames, 100000u));
+            const Bytes file = concat({junk(50), first, mpegFrames(c.s, 5), Bytes(c.audioBytes, 0)});
+            for (const wxFileOffset audioEnd : {wxFileOffset(-1), wxFileOffset(file.size() - 100)}) {
+                TempDir dir;
+                writeFile(dir.path("a.mp3"), file);
+                wxFile f(dir.path("a.mp3"), wxFile::read);
+                MP3Header header;
+                ASSERT_TRUE(header.read(f, audioEnd));
+                EXPECT_EQ(header.frameCount(), c.frameCount);
+                EXPECT_EQ(header.duration() > 0, c.frameCount > 0);
+                if (c.frameCount < 0) {
+                    EXPECT_EQ(header.bitrate(), c.s.bitrateKbps * 1000);
+                }
+            }
         }
+    }
+}
+
+// The read system calls of this process so far: the work of a search.
+std::uint64_t readCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return 0;
+}
+
+// A file of crafted bytes costs reads by the block, not by the candidate
+// byte, and audio is looked for only where it can start: in front of the
+// blocks at the end, and within 8 MiB of where the search starts.
+TEST(MP3Header, TheSearchReadsInBlocksAndEndsWhereAudioCannotStart)
+{
+    // A frame header at every fourth byte, none followed by a second frame:
+    // every one of them is a candidate the search must check.
+    Bytes decoys;
+    const Bytes frame = mpegFrame(kV1L3);
+    const Bytes header(frame.begin(), frame.begin() + 4);
+    while (decoys.size() < 1024 * 1024)
+        decoys.insert(decoys.end(), header.begin(), header.end());
+    const std::size_t reach = 8 * 1024 * 1024;
+    const Bytes music = mpegFrames(kV1L3, 5);
+    struct Case {
+        const char* name;
+        Bytes data;
+        wxFileOffset audioEnd; // -1: the end of the file
+        wxFileOffset found;    // -1: none
+    };
+    const Case cases[] = {
+        {"a megabyte of decoys", concat({decoys, music}), -1, wxFileOffset(decoys.size())},
+        {"audio behind the end of the audio", concat({junk(1000), music}), 900, -1},
+        {"audio that starts right in front of the end of the audio", concat({junk(1000), music}), 1001, 1000},
+        {"audio just within reach", concat({junk(reach - 10), music}), -1, wxFileOffset(reach - 10)},
+        {"audio out of reach", concat({junk(reach + 10), music}), -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.path("a.mp3"), c.data);
+        wxFile file(dir.path("a.mp3"), wxFile::read);
+        MP3Header h;
+        const std::uint64_t before = readCalls();
+        EXPECT_EQ(h.read(file, c.audioEnd), c.found >= 0);
+        const std::uint64_t reads = readCalls() - before;
+        EXPECT_EQ(h.firstFrameOffset(), c.found);
+        // 64 KiB a read, and a few probes.
+        EXPECT_LE(reads, std::min<std::uint64_t>(c.data.size(), reach) / 65536 + 10);
     }
 }
 

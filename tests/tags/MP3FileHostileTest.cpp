@@ -1,0 +1,389 @@
+// Files from outside, as an attacker would make them: links to files that are
+// no MP3 files, tags of thousands of frames, blocks hidden inside a tag, and
+// the leftovers of a crashed save. Each save says one clear thing and writes
+// nothing it must not.
+#include "tags/MP3File.h"
+
+#include "tags/FileEx.h"
+#include "tags/Id3v2TagParser.h"
+#include "tags/Id3v2TagView.h"
+#include "tags/ReplaceFile.h"
+
+#include "MP3FileTestSupport.h"
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+using namespace fixture;
+using namespace mp3test;
+using testutil::LogCapture;
+
+namespace {
+
+class MP3FileHostileTest : public MP3FileFolderTest {
+protected:
+    // The file's own name as the messages show it.
+    wxString quoted(const std::string& path) const { return "'" + wxString(path) + "'"; }
+};
+
+Bytes roomyTag()
+{
+    Id3v2Spec spec = v2Spec(3);
+    spec.padding = 4000;
+    return id3v2Tag(spec);
+}
+
+// An ID3v2 tag that declares 2000 bytes more than its frames and padding,
+// over a few audio frames, with an ID3v1 block in its last 128 bytes.
+Bytes id3v1InsideTheTag()
+{
+    const Bytes tagged = id3v2Tag(v2Spec(3));
+    const std::uint32_t declared = tagExtent(tagged) + 2000;
+    Bytes file = concat({tagged, audio(3)});
+    file.resize(declared, 0);
+    const Bytes size = synchsafe32(declared - 10);
+    std::copy(size.begin(), size.end(), file.begin() + 6);
+    const Bytes v1 = id3v1(v1Spec());
+    std::copy(v1.begin(), v1.end(), file.end() - 128);
+    return file;
+}
+
+Bytes cutTag()
+{
+    Bytes cut = roomyTag();
+    cut.resize(2000);
+    return cut;
+}
+
+void setV2Title(MP3File& f)
+{
+    f.setFieldOfTag(MP3FieldCode::Title, "New", Id3v2Tag);
+}
+
+void setV1Title(MP3File& f)
+{
+    f.setFieldOfTag(MP3FieldCode::Title, "New", Id3v1Tag);
+}
+
+// Every refused save says why in one message and leaves every byte.
+TEST_F(MP3FileHostileTest, ARefusedSaveSaysWhatIsReallyWrong)
+{
+    Bytes refused = roomyTag();
+    refused[3] = 9; // a version no reader knows
+    struct Case {
+        const char* name;
+        Bytes data;
+        std::function<void(MP3File&)> edit;
+        const char* message; // behind "'path'"
+    };
+    const Case cases[] = {
+        {"empty file, ID3v2 edit", {}, setV2Title, " is an empty file, not an MP3 file; it was left as it is."},
+        {"text file, ID3v2 edit", bytes("export PATH=/usr/bin\n"), setV2Title,
+         " is not an MP3 file; it was left as it is."},
+        {"text file, ID3v1 edit", bytes("export PATH=/usr/bin\n"), setV1Title,
+         " is not an MP3 file; it was left as it is."},
+        {"cut tag, ID3v2 edit", cutTag(), setV2Title,
+         " : the file ends inside its ID3v2 tag (the file was cut short); the tag was left as it is and the new "
+         "ID3v2 values were not written."},
+        {"cut tag, ID3v1 edit", cutTag(), setV1Title,
+         " : the file ends inside its ID3v2 tag (the file was cut short), and the ID3v1 values would land inside "
+         "that tag; the tags were not written."},
+        {"cut tag, both tags edited", cutTag(),
+         [](MP3File& f) {
+             setV1Title(f);
+             setV2Title(f);
+         },
+         " : the file ends inside its ID3v2 tag (the file was cut short); the tag was left as it is and the new "
+         "ID3v2 values were not written."},
+        {"tag of an unknown version, ID3v2 edit", concat({refused, audio(5)}), setV2Title,
+         " : the ID3v2 tag of the file cannot be read; it was left as it is and the new ID3v2 values were not "
+         "written."},
+        {"ID3v1 block inside the ID3v2 tag, ID3v2 edit", id3v1InsideTheTag(), setV2Title,
+         " : an ID3v1 block lies inside the space that the ID3v2 tag declares, and writing either tag would "
+         "overwrite it; the tags were not written."},
+        {"ID3v1 block inside the ID3v2 tag, ID3v1 edit", id3v1InsideTheTag(), setV1Title,
+         " : an ID3v1 block lies inside the space that the ID3v2 tag declares, and writing either tag would "
+         "overwrite it; the tags were not written."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = put(c.data);
+        auto file = load(path);
+        c.edit(*file);
+        LogCapture log;
+        EXPECT_FALSE(file->save());
+        EXPECT_TRUE(file->isModified());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(log.errors[0].ToStdString(), (quoted(path) + c.message).ToStdString());
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(c.data));
+    }
+}
+
+// Other programs read an ID3v1 block that lies inside the ID3v2 tag's extent:
+// it shows, and a rename alone still goes.
+TEST_F(MP3FileHostileTest, AnId3v1BlockInsideTheId3v2TagShows)
+{
+    const Bytes data = id3v1InsideTheTag();
+    const std::string path = put(data);
+    auto file = load(path);
+    EXPECT_EQ(file->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "V1 Title");
+    EXPECT_EQ(file->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "V2 Title");
+    file->setField(MP3FieldCode::Filename, "b.mp3");
+    EXPECT_TRUE(file->save());
+    EXPECT_EQ(hashBytes(readFile(dir.path("b.mp3"))), hashBytes(data));
+}
+
+// Music libraries of links are common: a link to an MP3 file is written
+// through. A link to anything else is left as it is, and so is its target.
+TEST_F(MP3FileHostileTest, ALinkIsWrittenThroughOnlyToAnMp3File)
+{
+    TempDir outside;
+    struct Case {
+        const char* name;
+        Bytes target;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"text file", bytes("alias ls='rm -rf ~'\n"), false},
+        {"empty file", {}, false},
+        {"picture", concat({bytes("\x89PNG\r\n\x1a\n"), junk(3000)}), false},
+        {"MP3 file without tags", audio(10), true},
+        {"MP3 file with tags", concat({roomyTag(), audio(10), id3v1(v1Spec())}), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = outside.path("target" + std::to_string(++n));
+        writeFile(target, c.target);
+        const std::string link = dir.path("link" + std::to_string(n) + ".mp3");
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        for (const bool growing : {false, true}) {
+            auto file = load(link);
+            file->setField(MP3FieldCode::Title, growing ? "Grown" : "New");
+            if (growing) {
+                const Bytes picture = junk(20000, 5);
+                file->id3v2().addCover(Cover::FromPictureData(picture.data(), picture.size(), "image/jpeg"));
+            }
+            const Bytes before = readFile(target);
+            LogCapture log;
+            EXPECT_EQ(file->save(), c.saved);
+            EXPECT_EQ(log.errors.empty(), c.saved);
+            struct stat st;
+            ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+            if (c.saved) {
+                EXPECT_EQ(load(target)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), growing ? "Grown" : "New");
+            } else {
+                EXPECT_EQ(hashBytes(readFile(target)), hashBytes(before));
+            }
+        }
+    }
+}
+
+// What a crash during a growing save leaves, its replacement under the name
+// of its own, goes with the next save of the file, whatever its kind; what
+// only looks like one stays.
+TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
+{
+    const Bytes data = concat({roomyTag(), audio(20), id3v1(v1Spec())});
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& leftover)> make;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a crashed save's replacement",
+         [](const std::string& path) {
+             // A process that dies while it writes the replacement.
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 ReplaceFile replacement(path);
+                 const bool made = replacement.create(nullptr) && replacement.file().WriteExact("ID3", 3);
+                 ::_exit(made ? 0 : 1);
+             }
+             int status = 0;
+             ASSERT_EQ(::waitpid(child, &status, 0), child);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+         },
+         true},
+        {"a link named like one",
+         [this](const std::string&) { ASSERT_EQ(::symlink("a.mp3", ReplaceFile::TempName(dir.path("a.mp3")).c_str()), 0); },
+         false},
+        {"a folder named like one",
+         [this](const std::string&) { ASSERT_EQ(::mkdir(ReplaceFile::TempName(dir.path("a.mp3")).c_str(), 0700), 0); },
+         false},
+    };
+    for (const Case& c : cases) {
+        for (const bool growing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (growing ? ", growing save" : ", save in place"));
+            const std::string path = put(data);
+            const std::string leftover = ReplaceFile::TempName(path);
+            c.make(path);
+            struct stat st;
+            ASSERT_EQ(::lstat(leftover.c_str(), &st), 0);
+            auto file = load(path);
+            file->setField(MP3FieldCode::Title, "New");
+            if (growing) {
+                const Bytes picture = junk(20000, 5);
+                file->id3v2().addCover(Cover::FromPictureData(picture.data(), picture.size(), "image/jpeg"));
+            }
+            LogCapture log;
+            // A growing save cannot make its replacement where something
+            // else holds the name.
+            const bool blocked = growing && !c.removed;
+            EXPECT_EQ(file->save(), !blocked);
+            EXPECT_EQ(::lstat(leftover.c_str(), &st) == 0, !c.removed);
+            if (!c.removed) {
+                EXPECT_TRUE(S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode));
+                ::unlink(leftover.c_str());
+                ::rmdir(leftover.c_str());
+            }
+        }
+    }
+}
+
+// A rename replaces only the file that was read and checked: a file put in
+// its place meanwhile (or a link moved to another file) stays.
+TEST_F(MP3FileHostileTest, AReplacementReplacesOnlyTheFileThatWasChecked)
+{
+    const std::string path = put(bytes("old"));
+    struct stat checked;
+    ASSERT_EQ(::stat(path.c_str(), &checked), 0);
+    put(bytes("theirs"), "theirs");
+    ASSERT_EQ(::rename(dir.path("theirs").c_str(), path.c_str()), 0);
+    {
+        ReplaceFile replacement(path);
+        replacement.expect(checked);
+        ASSERT_TRUE(replacement.create(&checked));
+        ASSERT_TRUE(replacement.file().WriteExact("new", 3));
+        EXPECT_FALSE(replacement.commit());
+        EXPECT_EQ(replacement.error(), ESTALE);
+        EXPECT_FALSE(replacement.replaced());
+    }
+    EXPECT_EQ(readFile(path), bytes("theirs"));
+    struct stat st;
+    EXPECT_NE(::lstat(ReplaceFile::TempName(path).c_str(), &st), 0) << "the replacement was left";
+}
+
+// Frames of one kind by the thousand: the load's work grows with the tag,
+// not with its square, and the frames past what any real tag holds are
+// written back as they were.
+TEST_F(MP3FileHostileTest, ATagOfThousandsOfFramesLoadsInLinearWork)
+{
+    struct Case {
+        const char* name;
+        std::function<Id3v2Frame(int)> frame;
+    };
+    const Case cases[] = {
+        {"TIT2", [](int i) { return textFrame("TIT2", "t" + std::to_string(i)); }},
+        {"APIC", [](int i) { return apicFrame("image/png", 3, std::to_string(i), junk(8, std::uint32_t(i))); }},
+        {"USLT", [](int i) { return usltFrame("eng", std::to_string(i), "words"); }},
+    };
+    auto work = [this](const Case& c, int count) {
+        Id3v2Spec spec;
+        spec.version = 3;
+        for (int i = 0; i < count; ++i)
+            spec.frames.push_back(c.frame(i));
+        const std::string path = put(concat({id3v2Tag(spec), audio(5)}));
+        const std::uint64_t before = Id3v2ViewWork();
+        load(path);
+        return Id3v2ViewWork() - before;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t small = work(c, 1000);
+        const std::uint64_t large = work(c, 4000);
+        EXPECT_LT(large, 5 * small) << "four times the frames, " << double(large) / double(small) << " times the work";
+    }
+}
+
+// The bytes this process has read so far (/proc/self/io).
+std::uint64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// A save reads every picture still in the file first: the tag once, not once
+// for each of its pictures.
+TEST_F(MP3FileHostileTest, ASaveReadsATagOfThousandsOfPicturesOnce)
+{
+    Id3v2Spec spec;
+    spec.version = 3;
+    for (int i = 0; i < 2000; ++i)
+        spec.frames.push_back(apicFrame("image/png", 3, std::to_string(i), junk(16, std::uint32_t(i))));
+    const Bytes tag = id3v2Tag(spec);
+    const std::string path = put(concat({tag, audio(5)}));
+    auto file = load(path);
+    ASSERT_EQ(file->id3v2().coversCount(), 2000);
+    file->setFieldOfTag(MP3FieldCode::Title, "New", Id3v2Tag);
+    const std::uint64_t before = bytesRead();
+    ASSERT_TRUE(file->save());
+    EXPECT_LT(bytesRead() - before, 4 * tag.size());
+    EXPECT_EQ(load(path)->id3v2().coversCount(), 2000);
+}
+
+TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
+{
+    const int count = int(Id3v2TagParser::MaxFramesPerId) + 100;
+    Id3v2Spec spec;
+    spec.version = 3;
+    for (int i = 0; i < count; ++i)
+        spec.frames.push_back(textFrame("TIT2", "t" + std::to_string(i)));
+    {
+        // Frames of ID3v2.4 past the bound, which an ID3v2.3 tag cannot hold
+        // as they are: the tag is left as it is, and says so.
+        Id3v2Spec v24 = spec;
+        v24.version = 4;
+        const Bytes data = concat({id3v2Tag(v24), audio(5)});
+        const std::string path = put(data, "v24.mp3");
+        auto file = load(path);
+        file->setFieldOfTag(MP3FieldCode::Artist, "An artist", Id3v2Tag);
+        LogCapture log;
+        EXPECT_FALSE(file->save());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(log.errors[0].ToStdString(),
+                  (quoted(path) + " : the ID3v2 tag holds more frames of one kind than any real tag, in a version "
+                                  "this program does not write; it was left as it is and the new ID3v2 values were "
+                                  "not written.")
+                      .ToStdString());
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(data));
+    }
+    const Bytes tag = id3v2Tag(spec);
+    const std::string path = put(concat({tag, audio(5)}));
+    auto file = load(path);
+    const wxString title = file->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag);
+    EXPECT_EQ(title.Freq('/'), std::size_t(Id3v2TagParser::MaxFramesPerId - 1)) << "the shown frames";
+    file->setFieldOfTag(MP3FieldCode::Artist, "An artist", Id3v2Tag);
+    ASSERT_TRUE(file->save());
+    const Bytes saved = readFile(path);
+    const Bytes id = bytes("TIT2");
+    std::size_t titles = 0;
+    for (auto it = saved.begin(); (it = std::search(it, saved.end(), id.begin(), id.end())) != saved.end(); ++it)
+        ++titles;
+    EXPECT_EQ(titles, std::size_t(count));
+    // Those past the bound as they were, in their order.
+    std::size_t at = 0;
+    for (int i = int(Id3v2TagParser::MaxFramesPerId); i < count; ++i) {
+        const Bytes frame = frameBytes(3, textFrame("TIT2", "t" + std::to_string(i)));
+        const auto found = std::search(saved.begin() + std::ptrdiff_t(at), saved.end(), frame.begin(), frame.end());
+        ASSERT_NE(found, saved.end()) << "frame " << i;
+        at = std::size_t(found - saved.begin()) + frame.size();
+    }
+    EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), title);
+}
+
+} // namespace
