@@ -277,6 +277,9 @@ void VarlowFrame::enableFileCommands(bool enable)
 
 bool VarlowFrame::askToSaveChanges()
 {
+    // What is being typed into a cell counts as an edit: it is stored first,
+    // so that it is asked about and saved with the others.
+    endTableEdit();
     if (!FilesCollection::Exists() || !FilesCollection::Instance()->hasModified())
         return true;
     wxMessageDialog question(this, "Save changes to the modified files?", GetTitle(),
