@@ -7,6 +7,7 @@
 #include "core/CommandTag.h"
 #include "core/CurrentFileHub.h"
 #include "core/FilesChanger.h"
+#include "core/ProcessorPages.h"
 #include "core/TagClipboard.h"
 #include "core/TagModeHolder.h"
 #include "core/UndoHistory.h"
@@ -811,8 +812,12 @@ void FTGrid::OnLabelRightClick(wxGridEvent& evt)
     endEdit();
     if (evt.GetRow() != -1) {
         const bool hasCols = GetNumberCols() > 0;
-        for (int id : {int(ID_Menu_RowUp), int(ID_Menu_RowDown), int(ID_Menu_DeleteRows), int(ID_Menu_Apply)})
+        for (int id : {int(ID_Menu_RowUp), int(ID_Menu_RowDown), int(ID_Menu_DeleteRows)})
             m_rowMenu->Enable(id, hasCols);
+        // Apply and the pages act only while the processor has those pages.
+        for (int id : {int(ID_Menu_Apply), int(ID_Menu_EditorWindow), int(ID_Menu_RenameWindow),
+                       int(ID_Menu_FillTagWindow)})
+            m_rowMenu->Enable(id, (hasCols || id != ID_Menu_Apply) && ProcessorPages::IsCommandEnabled(id));
         popup(m_rowMenu, evt.GetPosition());
         return;
     }
@@ -908,6 +913,8 @@ void FTGrid::OnShowPage(wxCommandEvent& evt)
     case ID_Menu_RenameWindow: CommandShowRenameWindow().execute(); break;
     default: CommandShowFillTagWindow().execute(); break;
     }
+    // The main window above makes a hidden processor pane visible as well.
+    evt.Skip();
 }
 
 void FTGrid::OnChangeRegister(wxCommandEvent& evt)

@@ -298,3 +298,33 @@ TEST_F(MainWindowTest, ValueBeingTypedIsCommittedThenAskedAbout)
 }
 
 } // namespace
+
+namespace {
+
+using namespace mainwindow;
+
+// The processor's pages come one by one: the View items of a page that is not
+// there are disabled and choosing them does nothing; the pane's own item and
+// the extra tag panes follow whether their panes exist.
+TEST_F(MainWindowTest, ItemsOfPagesThatAreNotThereAreDisabled)
+{
+    open(writeFolder("music", three()));
+    panels.setPages({ProcessorPages::RenamePageId, ProcessorPages::FillTagPageId});
+    updateUi();
+    EXPECT_FALSE(menuEnabled(ID_Menu_TagWindow));
+    EXPECT_FALSE(menuEnabled(ID_Menu_EditorWindow));
+    EXPECT_TRUE(menuEnabled(ID_Menu_RenameWindow));
+    EXPECT_TRUE(menuEnabled(ID_Menu_FillTagWindow));
+    for (int id : {ID_Menu_Tag2, ID_Menu_Tag3, ID_Menu_Tag4})
+        EXPECT_TRUE(menuEnabled(id)) << "the test's panels make the tag panes";
+    command(ID_Menu_FillTagWindow);
+    EXPECT_EQ(panels.activePage(), ProcessorPages::FillTagPage);
+    command(ID_Menu_EditorWindow);
+    EXPECT_EQ(panels.activePage(), ProcessorPages::FillTagPage) << "no Editor page to show";
+    panels.setPages({});
+    updateUi();
+    for (int id : {ID_Menu_TagWindow, ID_Menu_EditorWindow, ID_Menu_RenameWindow, ID_Menu_FillTagWindow})
+        EXPECT_FALSE(menuEnabled(id)) << id;
+}
+
+} // namespace

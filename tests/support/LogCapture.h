@@ -8,7 +8,8 @@
 
 namespace testutil {
 
-// Collects the messages logged at error level while it lives.
+// Collects the messages logged at error level, and those shown to the user,
+// while it lives.
 class LogCapture : public wxLog {
 public:
     LogCapture() : m_old(wxLog::SetActiveTarget(this)), m_oldLevel(wxLog::GetLogLevel())
@@ -22,6 +23,8 @@ public:
     }
 
     std::vector<wxString> errors;
+    // Everything shown to the user: errors, warnings and messages.
+    std::vector<wxString> messages;
 
     bool has(const wxString& text) const
     {
@@ -36,6 +39,8 @@ protected:
     {
         if (level <= wxLOG_Error)
             errors.push_back(msg);
+        if (level <= wxLOG_Message)
+            messages.push_back(msg);
     }
 
 private:
