@@ -128,13 +128,40 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
         evt.Skip();
     });
 
+    // A closed editor's control stays a hidden child of the grid window, and
+    // GTK complains about every hidden child each time the window scrolls
+    // ("gtk_widget_set_allocation" criticals): the control goes once the
+    // edit has ended, and the next edit makes a new one.
+    Bind(wxEVT_GRID_EDITOR_SHOWN, [this](wxGridEvent& evt) {
+        m_openedEditor = wxGridCellEditorPtr(GetCellEditor(evt.GetRow(), evt.GetCol()));
+        evt.Skip();
+    });
+    Bind(wxEVT_GRID_EDITOR_HIDDEN, [this](wxGridEvent& evt) {
+        CallAfter([this] { destroyClosedEditor(); });
+        evt.Skip();
+    });
+
     buildCellMenu();
     buildRowMenu();
     setEncodingItem(m_tagMode);
 }
 
+void FTGrid::destroyClosedEditor()
+{
+    if (!m_openedEditor || IsCellEditControlShown())
+        return;
+    if (m_openedEditor->IsCreated())
+        m_openedEditor->Destroy();
+    m_openedEditor.reset(nullptr);
+}
+
 FTGrid::~FTGrid()
 {
+    // Before the grid window's children go: the control carries the
+    // editor's event handler.
+    if (m_openedEditor && m_openedEditor->IsCreated())
+        m_openedEditor->Destroy();
+    m_openedEditor.reset(nullptr);
     m_onNoColumns.disconnect();
     m_onModeChanging.disconnect();
     m_onModeChanged.disconnect();
