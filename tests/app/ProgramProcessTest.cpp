@@ -243,7 +243,8 @@ void shot(const char* name)
 }
 
 // The program as a user meets it, through the X server only: a folder opened
-// from the path box, the tag modes changed by their keys, the folder dialog
+// from the path box, the tag modes changed by their keys, a web command that
+// is not available yet saying so, the folder dialog
 // opened and closed, a cell edited and the edit cancelled, the table scrolled
 // with the wheel, a value typed and, with its editor still open, the window
 // closed: the program asks to save, saves what was typed and ends with status
@@ -304,6 +305,21 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     shot("program-loaded");
     for (int mode : {WXK_F10, WXK_F11, WXK_F9})
         key(mode);
+    // "Get tag from Web" has no fingerprint look-up yet: it says so.
+    key('G', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 1 || run.ended.ended; }, 5000))
+        << "Get tag from Web did nothing visible";
+    shot("program-not-available");
+    for (Window w : windows)
+        if (w != main) {
+            const wxRect box = screenRect(display, w);
+            sim.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
+        }
+    pause(300);
+    key(WXK_RETURN);
+    ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() == 1; }, 5000)) << "the message stays";
+    sim.MouseMove(frame.GetLeft() + 100, frame.GetTop() + 200);
+    pause(200);
     key('O', wxMOD_CONTROL);
     pause(1500);
     shot("program-folder-dialog");
