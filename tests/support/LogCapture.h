@@ -8,8 +8,8 @@
 
 namespace testutil {
 
-// Collects the messages logged at error level, and those shown to the user,
-// while it lives.
+// Collects the messages logged at error level, apart from them those at
+// warning level, and every message shown to the user, while it lives.
 class LogCapture : public wxLog {
 public:
     LogCapture() : m_old(wxLog::SetActiveTarget(this)), m_oldLevel(wxLog::GetLogLevel())
@@ -23,6 +23,7 @@ public:
     }
 
     std::vector<wxString> errors;
+    std::vector<wxString> warnings;
     // Everything shown to the user: errors, warnings and messages.
     std::vector<wxString> messages;
 
@@ -39,6 +40,8 @@ protected:
     {
         if (level <= wxLOG_Error)
             errors.push_back(msg);
+        else if (level == wxLOG_Warning)
+            warnings.push_back(msg);
         if (level <= wxLOG_Message)
             messages.push_back(msg);
     }
