@@ -293,14 +293,15 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
         pause(300);
     };
 
-    // Focus follows the pointer on a display without a window manager. The
-    // folder tree has the focus when the window opens; the path box is
-    // four controls before it.
-    sim.MouseMove(frame.GetLeft() + 100, frame.GetTop() + 200);
+    // Focus follows the pointer on a display without a window manager. A
+    // click into the path box (below the menu bar, the toolbar and the
+    // pane's caption), then Enter opens its folder.
+    sim.MouseMove(frame.GetLeft() + 60, frame.GetTop() + 103);
     pause(200);
-    for (int i = 0; i < 4; ++i)
-        key(WXK_TAB, wxMOD_SHIFT);
+    sim.MouseClick();
+    pause(300);
     key(WXK_RETURN);
+    sim.MouseMove(frame.GetLeft() + 100, frame.GetTop() + 300);
     pause(1000);
     shot("program-loaded");
     for (int mode : {WXK_F10, WXK_F11, WXK_F9})
