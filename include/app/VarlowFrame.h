@@ -107,6 +107,10 @@ private:
     void OnViewEncoding(wxCommandEvent& event);
     void PlayFilesHandler(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    // The items of the processor's pages and of the extra tag panes: enabled
+    // while their page or pane is there.
+    void OnUpdateTagPanelItem(wxUpdateUIEvent& event);
+    bool tagPanelItemEnabled(int id) const;
 
     // Runs a save-like command; afterwards the title and the save commands
     // follow what is still modified.

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 class FilesChanger;
 
@@ -62,8 +64,14 @@ private:
     class SaveStateFunctor;
     static std::uint64_t cellKey(std::int32_t fnum, MP3FieldCode code);
 
+    // Says which values of the last execute were refused: each in the log,
+    // their number in the status bar.
+    void reportRefused() const;
+
     // The cells saved and not yet applied, during execute only.
     std::unordered_set<std::uint64_t> m_pending;
+    // The cells whose value was refused, during execute.
+    std::vector<std::pair<std::int32_t, MP3FieldCode>> m_refused;
     mutable MemSize m_memSize = 0;
 };
 

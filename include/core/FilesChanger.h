@@ -91,6 +91,10 @@ public:
     // working on the shown text leaves that field alone.
     bool displayText(int fnum, MP3FieldCode code, int mode, wxString* text) const;
 
+    // How many inputs validation has refused so far: a command compares it
+    // before and after a write to tell a refused value from a taken one.
+    int refusedCount() const { return m_refusedCount; }
+
     // Whether a value for the code in the tag of a mode (0-2) would be
     // refused because its block cannot be read.
     bool isRefused(int fnum, MP3FieldCode code, int mode) const;
@@ -130,6 +134,7 @@ private:
     bool writeChecked(MP3File& file, MP3FieldCode code, const wxString& expanded, int mode);
 
     int m_currentFnum = -1;
+    int m_refusedCount = 0;
     boost::signals2::scoped_connection m_onFileChanged;
     boost::signals2::scoped_connection m_onFileReloaded;
     boost::signals2::scoped_connection m_onFieldChanged;

@@ -6,8 +6,8 @@
 #include <vector>
 
 // The files a save left unsaved, each with what went wrong. Every cause still
-// goes to the log as it happens; at the end the user gets one message that
-// lists the files and their causes.
+// goes to the log as it happens, as information (no message box per file); at
+// the end the user gets one message that lists the files and their causes.
 class SaveFailures {
 public:
     // Runs save, keeping the errors it logs (they are passed on to the log as

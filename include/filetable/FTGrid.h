@@ -180,6 +180,7 @@ private:
     // Commits an open edit in the tag mode it was started in, before the
     // column set changes with the mode.
     void onTagModeChanging(TagMode mode);
+    void destroyClosedEditor();
 
     FTColumnHeader* m_colHeader;
     FTRowHeader* m_rowHeader;
@@ -192,6 +193,8 @@ private:
     bool m_inOnKeyDown = false;
     DragStarter m_dragStarter;
     MenuPopper m_menuPopper;
+    // The editor of the last edit, until its control is destroyed.
+    wxGridCellEditorPtr m_openedEditor;
     boost::signals2::scoped_connection m_onModeChanging;
     boost::signals2::scoped_connection m_onModeChanged;
     boost::signals2::scoped_connection m_onNoColumns;

@@ -141,6 +141,15 @@ bool DirTreeCtrl::selectFolder(const wxString& path)
     m_dirCtrl->SetPath(path);
     if (sameFolder(m_dirCtrl->GetPath(), path))
         return true;
+    // The tree reads a folder's subfolders once, when it first opens it, so a
+    // folder made since then is not among them: the deepest folder reached
+    // is read again and the path tried once more.
+    if (wxDirExists(path)) {
+        m_dirCtrl->CollapsePath(m_dirCtrl->GetPath());
+        m_dirCtrl->SetPath(path);
+        if (sameFolder(m_dirCtrl->GetPath(), path))
+            return true;
+    }
     if (!before.empty())
         m_dirCtrl->SetPath(before);
     return false;

@@ -197,6 +197,7 @@ void VarlowFrame::createCoreState()
 void VarlowFrame::connectSignals()
 {
     Bind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    Bind(wxEVT_UPDATE_UI, &VarlowFrame::OnUpdateTagPanelItem, this, ID_Menu_TagWindow, ID_Menu_Tag4);
     m_folderChosen = m_auiManager.dirTree()->connect(
         [this](const wxString& path, bool subfolders) { onFolderChosen(path, subfolders); });
     m_modifiedConnection = FilesChanger::Instance()->changed.connect([this] { onModified(true); });
@@ -211,6 +212,7 @@ void VarlowFrame::connectSignals()
 void VarlowFrame::disconnectSignals()
 {
     Unbind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    Unbind(wxEVT_UPDATE_UI, &VarlowFrame::OnUpdateTagPanelItem, this, ID_Menu_TagWindow, ID_Menu_Tag4);
     m_folderChosen.disconnect();
     m_modifiedConnection.disconnect();
     m_rowsChangedConnection.disconnect();
@@ -277,6 +279,9 @@ void VarlowFrame::enableFileCommands(bool enable)
 
 bool VarlowFrame::askToSaveChanges()
 {
+    // What is being typed into a cell counts as an edit: it is stored first,
+    // so that it is asked about and saved with the others.
+    endTableEdit();
     if (!FilesCollection::Exists() || !FilesCollection::Instance()->hasModified())
         return true;
     wxMessageDialog question(this, "Save changes to the modified files?", GetTitle(),
@@ -459,10 +464,9 @@ void VarlowFrame::OnTagPane(wxCommandEvent& event)
 
 void VarlowFrame::OnShowPage(wxCommandEvent& event)
 {
-    ProcessorPages* pages = ProcessorPages::Instance();
-    if (!pages || !m_auiManager.hasPane(MainAuiManager::IdProcessor))
+    if (!tagPanelItemEnabled(event.GetId()))
         return;
-    pages->showPage(event.GetId());
+    ProcessorPages::Instance()->showPage(event.GetId());
     if (!m_auiManager.isPaneShown(MainAuiManager::IdProcessor)) {
         if (wxMenuBar* menuBar = GetMenuBar())
             if (menuBar->FindItem(MainAuiManager::IdProcessor))
@@ -695,4 +699,17 @@ void VarlowFrame::OnUpdatePane(wxUpdateUIEvent& event)
     const int id = event.GetId();
     event.Enable(m_auiManager.hasPane(id));
     event.Check(m_auiManager.isPaneShown(id));
+}
+
+bool VarlowFrame::tagPanelItemEnabled(int id) const
+{
+    // The extra tag panes exist only when the tag panels made them.
+    if (id >= ID_Menu_Tag2 && id <= ID_Menu_Tag4)
+        return m_auiManager.hasPane(id);
+    return m_auiManager.hasPane(MainAuiManager::IdProcessor) && ProcessorPages::IsCommandEnabled(id);
+}
+
+void VarlowFrame::OnUpdateTagPanelItem(wxUpdateUIEvent& event)
+{
+    event.Enable(tagPanelItemEnabled(event.GetId()));
 }

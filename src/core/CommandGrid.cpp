@@ -1,5 +1,7 @@
 #include "core/CommandGrid.h"
 
+#include <wx/log.h>
+
 #include "core/FilesChanger.h"
 #include "core/TagModeHolder.h"
 #include "core/Utilities.h"
@@ -76,8 +78,10 @@ bool CommandGrid::execute()
 {
     wxCHECK_MSG(m_sel, false, "m_sel");
     saveState(m_sel);
+    m_refused.clear();
     m_sel->foreachField(*this);
     m_pending.clear();
+    reportRefused();
     // Undo and redo work from the states; the selection belongs to the builder.
     m_sel = nullptr;
     return true;
@@ -95,8 +99,28 @@ void CommandGrid::operator()(std::int32_t fnum, MP3FieldCode code)
     // Only cells whose old value is saved may change, each once.
     if (m_pending.erase(cellKey(fnum, code)) == 0)
         return;
+    const int refusedBefore = m_changer->refusedCount();
     applyField(fnum, code);
+    // A refused value changed nothing: the row is not marked as changed.
+    if (m_changer->refusedCount() != refusedBefore) {
+        m_refused.emplace_back(fnum, code);
+        return;
+    }
     m_changer->fieldChanged(fnum, code);
+}
+
+void CommandGrid::reportRefused() const
+{
+    if (m_refused.empty())
+        return;
+    for (const auto& [fnum, code] : m_refused)
+        wxLogInfo("'%s' : the value for %s was refused; the field keeps its value.", m_changer->filePath(fnum),
+                  code.name());
+    wxLogStatus(m_refused.size() == 1
+                    ? wxString("1 value was refused: it is not valid for its field, which keeps its value.")
+                    : wxString::Format("%zu values were refused: they are not valid for their fields, which keep "
+                                       "their values.",
+                                       m_refused.size()));
 }
 
 void CommandGrid::undo()

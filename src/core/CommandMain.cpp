@@ -186,13 +186,8 @@ bool ViewEncodingCommand::execute()
 
 bool CommandApply::execute()
 {
-    ProcessorPages* pages = ProcessorPages::Instance();
-    if (!pages)
-        return true;
-    const int page = pages->activePage();
-    if (page == ProcessorPages::EditorPage || page == ProcessorPages::RenamePage ||
-        page == ProcessorPages::FillTagPage)
-        pages->applyPage(page);
+    if (ProcessorPages::IsCommandEnabled(ProcessorPages::ApplyId))
+        ProcessorPages::Instance()->applyPage(ProcessorPages::Instance()->activePage());
     return true;
 }
 
@@ -200,8 +195,8 @@ namespace {
 
 bool showPage(int id)
 {
-    if (ProcessorPages* pages = ProcessorPages::Instance())
-        pages->showPage(id);
+    if (ProcessorPages::IsCommandEnabled(id))
+        ProcessorPages::Instance()->showPage(id);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "core/CommandWeb.h"
 
+#include <wx/log.h>
+
 #include "core/FileState.h"
 #include "core/FileTable.h"
 #include "core/FilesChanger.h"
@@ -12,6 +14,7 @@
 #include "tags/Ufid.h"
 
 #include <wx/debug.h>
+#include <wx/log.h>
 
 const wxString CommandFcState::MusicBrainzTrackOwner = "http://musicbrainz.org";
 
@@ -172,8 +175,13 @@ CommandTagWeb::~CommandTagWeb() = default;
 bool CommandTagWeb::execute()
 {
     m_anyDone = false;
+    if (!m_client) {
+        // No fingerprint look-up is installed: say so rather than doing nothing.
+        wxLogMessage("The tag look-up by fingerprint is not available.");
+        return false;
+    }
     FileTable* table = FileTable::Instance();
-    if (!table || !m_client)
+    if (!table)
         return false;
     // The display shows at once and counts every file: each look-up may wait
     // on the network, and Stop must reach the client inside that wait.

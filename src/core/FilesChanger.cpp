@@ -261,8 +261,10 @@ bool FilesChanger::writeChecked(MP3File& file, MP3FieldCode code, const wxString
     if (expanded.empty())
         return store(file, code, expanded, mode);
     const wxString valid = ValidateField(code)(expanded);
-    if (valid.empty())
+    if (valid.empty()) {
+        ++m_refusedCount;
         return false; // refused: the field keeps its value
+    }
     return store(file, code, TransformField(code)(valid), mode);
 }
 

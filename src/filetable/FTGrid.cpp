@@ -8,6 +8,7 @@
 #include "core/CommandTag.h"
 #include "core/CurrentFileHub.h"
 #include "core/FilesChanger.h"
+#include "core/ProcessorPages.h"
 #include "core/TagClipboard.h"
 #include "core/TagModeHolder.h"
 #include "core/UndoHistory.h"
@@ -130,13 +131,40 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
 
     GetGridWindow()->Bind(wxEVT_MOTION, &FTGrid::onGridMotion, this);
 
+    // A closed editor's control stays a hidden child of the grid window, and
+    // GTK complains about every hidden child each time the window scrolls
+    // ("gtk_widget_set_allocation" criticals): the control goes once the
+    // edit has ended, and the next edit makes a new one.
+    Bind(wxEVT_GRID_EDITOR_SHOWN, [this](wxGridEvent& evt) {
+        m_openedEditor = wxGridCellEditorPtr(GetCellEditor(evt.GetRow(), evt.GetCol()));
+        evt.Skip();
+    });
+    Bind(wxEVT_GRID_EDITOR_HIDDEN, [this](wxGridEvent& evt) {
+        CallAfter([this] { destroyClosedEditor(); });
+        evt.Skip();
+    });
+
     buildCellMenu();
     buildRowMenu();
     setEncodingItem(m_tagMode);
 }
 
+void FTGrid::destroyClosedEditor()
+{
+    if (!m_openedEditor || IsCellEditControlShown())
+        return;
+    if (m_openedEditor->IsCreated())
+        m_openedEditor->Destroy();
+    m_openedEditor.reset(nullptr);
+}
+
 FTGrid::~FTGrid()
 {
+    // Before the grid window's children go: the control carries the
+    // editor's event handler.
+    if (m_openedEditor && m_openedEditor->IsCreated())
+        m_openedEditor->Destroy();
+    m_openedEditor.reset(nullptr);
     m_onNoColumns.disconnect();
     m_onModeChanging.disconnect();
     m_onModeChanged.disconnect();
@@ -878,8 +906,12 @@ void FTGrid::OnLabelRightClick(wxGridEvent& evt)
     endEdit();
     if (evt.GetRow() != -1) {
         const bool hasCols = GetNumberCols() > 0;
-        for (int id : {int(ID_Menu_RowUp), int(ID_Menu_RowDown), int(ID_Menu_DeleteRows), int(ID_Menu_Apply)})
+        for (int id : {int(ID_Menu_RowUp), int(ID_Menu_RowDown), int(ID_Menu_DeleteRows)})
             m_rowMenu->Enable(id, hasCols);
+        // Apply and the pages act only while the processor has those pages.
+        for (int id : {int(ID_Menu_Apply), int(ID_Menu_EditorWindow), int(ID_Menu_RenameWindow),
+                       int(ID_Menu_FillTagWindow)})
+            m_rowMenu->Enable(id, (hasCols || id != ID_Menu_Apply) && ProcessorPages::IsCommandEnabled(id));
         popup(m_rowMenu, evt.GetPosition());
         return;
     }
@@ -975,6 +1007,8 @@ void FTGrid::OnShowPage(wxCommandEvent& evt)
     case ID_Menu_RenameWindow: CommandShowRenameWindow().execute(); break;
     default: CommandShowFillTagWindow().execute(); break;
     }
+    // The main window above makes a hidden processor pane visible as well.
+    evt.Skip();
 }
 
 void FTGrid::OnChangeRegister(wxCommandEvent& evt)

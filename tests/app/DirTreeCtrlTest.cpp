@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -354,6 +355,74 @@ TEST_F(DirTreeCtrlTest, Screenshot)
         GTEST_SKIP() << "MIVOLT_SCREENSHOT_DIR not set";
     typeAndOpen(folderPath("music/b"));
     EXPECT_TRUE(testutil::saveScreenshot(m_frame, dir, "folder-tree"));
+}
+
+} // namespace
+
+namespace {
+
+// The tree item of a folder below item, walking the tree's items as they are.
+wxTreeItemId FindItem(wxGenericDirCtrl* dirCtrl, const wxTreeItemId& item, const wxString& path)
+{
+    wxTreeCtrl* tree = dirCtrl->GetTreeCtrl();
+    auto* data = static_cast<wxDirItemData*>(tree->GetItemData(item));
+    if (data && wxFileName::DirName(data->m_path).SameAs(wxFileName::DirName(path)))
+        return item;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
+        if (wxTreeItemId found = FindItem(dirCtrl, child, path); found.IsOk())
+            return found;
+    return wxTreeItemId();
+}
+
+// A folder made after the tree listed its parent opens from the path box,
+// from "Open folder" and by a click in the tree after a refresh.
+TEST_F(DirTreeCtrlTest, FolderMadeAfterItsParentWasListedOpensFromEachWay)
+{
+    wxTreeCtrl* tree = dirCtrl()->GetTreeCtrl();
+    const struct {
+        const char* way;
+        std::function<void(const wxString&)> open;
+    } ways[] = {
+        {"path box", [&](const wxString& path) { typeAndOpen(path); }},
+        {"open folder", [&](const wxString& path) { m_tree->openChosenFolder(path); }},
+        {"click after a refresh",
+         [&](const wxString& path) {
+             wxCommandEvent click(wxEVT_BUTTON, DirTreeCtrl::IdRefresh);
+             wxWindow* button = m_tree->panel()->FindWindow(DirTreeCtrl::IdRefresh);
+             click.SetEventObject(button);
+             button->GetEventHandler()->ProcessEvent(click);
+             testutil::settleEvents();
+             // The user opens the parent and clicks the new folder.
+             dirCtrl()->ExpandPath(wxFileName(path).GetPath());
+             const wxTreeItemId item = FindItem(dirCtrl(), tree->GetRootItem(), path);
+             ASSERT_TRUE(item.IsOk()) << "the refreshed tree lists the new folder";
+             tree->SelectItem(item);
+             activateSelection();
+         }},
+    };
+    int n = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        // The tree lists music's folders, then a new one appears.
+        dirCtrl()->ExpandPath(folderPath("music/a"));
+        dirCtrl()->ExpandPath(folderPath("music"));
+        const wxString made = folderPath(wxString::Format("music/new%d", n));
+        ASSERT_TRUE(wxFileName::Mkdir(made));
+        m_loads.clear();
+        way.open(made);
+        testutil::settleEvents();
+        ASSERT_EQ(m_loads.size(), 1u);
+        EXPECT_EQ(m_loads[0].first, made);
+        EXPECT_EQ(dirCtrl()->GetPath(), made);
+        // An existing folder opens as well, the same way.
+        m_loads.clear();
+        way.open(folderPath("music/b"));
+        testutil::settleEvents();
+        ASSERT_EQ(m_loads.size(), 1u);
+        EXPECT_EQ(m_loads[0].first, folderPath("music/b"));
+        ++n;
+    }
 }
 
 } // namespace

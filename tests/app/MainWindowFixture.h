@@ -38,6 +38,7 @@
 #include <wx/weakref.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ public:
         : m_previousPanes(ProcessorPanes::SetInstance(this))
         , m_previousPages(ProcessorPages::SetInstance(this))
     {
+        for (int id : {TagPageId, EditorPageId, RenamePageId, FillTagPageId})
+            addPage(id);
     }
     ~TestTagPanels() override
     {
@@ -134,6 +137,15 @@ public:
     void destroyTagPane(wxWindow* pane) override { pane->Destroy(); }
     wxWindow* createPromptPane(wxWindow* parent) override { return new wxPanel(parent); }
     void destroyPromptPane() override {}
+
+    // The pane has only these pages from now on.
+    void setPages(std::initializer_list<int> ids)
+    {
+        for (int id : {TagPageId, EditorPageId, RenamePageId, FillTagPageId})
+            removePage(id);
+        for (int id : ids)
+            addPage(id);
+    }
 
     int activePage() const override { return m_page; }
     void showPage(int id) override { m_page = id - TagPageId; }

@@ -15,6 +15,7 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include <functional>
@@ -243,6 +244,87 @@ TEST_F(MainWindowTest, SaveAnswerThatCannotSaveKeepsTheFolderAndItsEdits)
     destroyFrame();
     wxLog::FlushActive();
     wxLog::SetActiveTarget(previousLog);
+}
+
+} // namespace
+
+namespace {
+
+using namespace mainwindow;
+
+// A value still being typed into a cell is an unsaved edit too: closing
+// (the close box or Exit), opening another folder and rescanning commit it
+// first, then ask, and saving writes what was typed.
+TEST_F(MainWindowTest, ValueBeingTypedIsCommittedThenAskedAbout)
+{
+    const std::string music = writeFolder("music", three());
+    const std::string other = writeFolder("other", {{"x.mp3", "x", "X", "9"}});
+    auto diskTitle = [&] {
+        MP3File file;
+        return file.load(wxString::FromUTF8(music + "/a.mp3")) ? file.getField(MP3FieldCode::Title) : wxString("?");
+    };
+    const struct {
+        const char* action;
+        std::function<void()> run;
+    } actions[] = {
+        {"open another folder", [&] { open(other); }},
+        {"rescan", [&] { command(ID_Menu_RescanFolder); }},
+        {"close box", [&] { frame->Close(); }},
+        {"exit", [&] { command(wxID_EXIT); }},
+    };
+    int n = 0;
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.action);
+        open(music);
+        frame->auiManager().dirTree()->showFolder(wxString::FromUTF8(music));
+        const int row = grid()->rowOf(0);
+        grid()->SetGridCursor(row, col(MP3FieldCode::Title));
+        grid()->EnableCellEditControl();
+        ASSERT_TRUE(grid()->IsCellEditControlShown());
+        // The editor is the grid's: no reference to it outlives this line.
+        auto* editor = wxDynamicCast(
+            wxGridCellEditorPtr(grid()->GetCellEditor(row, col(MP3FieldCode::Title)))->GetControl(), wxTextCtrl);
+        ASSERT_NE(editor, nullptr);
+        const wxString typed = wxString::Format("typed %d", n++);
+        editor->SetValue(typed);
+        wxTEST_DIALOG(action.run(), wxExpectModal<wxMessageDialog>(wxID_YES).Describe("Save changes?"));
+        EXPECT_EQ(diskTitle(), typed);
+        if (closed()) {
+            destroyFrame();
+            start();
+        }
+        ASSERT_FALSE(FilesCollection::Instance()->hasModified());
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace mainwindow;
+
+// The processor's pages come one by one: the View items of a page that is not
+// there are disabled and choosing them does nothing; the pane's own item and
+// the extra tag panes follow whether their panes exist.
+TEST_F(MainWindowTest, ItemsOfPagesThatAreNotThereAreDisabled)
+{
+    open(writeFolder("music", three()));
+    panels.setPages({ProcessorPages::RenamePageId, ProcessorPages::FillTagPageId});
+    updateUi();
+    EXPECT_FALSE(menuEnabled(ID_Menu_TagWindow));
+    EXPECT_FALSE(menuEnabled(ID_Menu_EditorWindow));
+    EXPECT_TRUE(menuEnabled(ID_Menu_RenameWindow));
+    EXPECT_TRUE(menuEnabled(ID_Menu_FillTagWindow));
+    for (int id : {ID_Menu_Tag2, ID_Menu_Tag3, ID_Menu_Tag4})
+        EXPECT_TRUE(menuEnabled(id)) << "the test's panels make the tag panes";
+    command(ID_Menu_FillTagWindow);
+    EXPECT_EQ(panels.activePage(), ProcessorPages::FillTagPage);
+    command(ID_Menu_EditorWindow);
+    EXPECT_EQ(panels.activePage(), ProcessorPages::FillTagPage) << "no Editor page to show";
+    panels.setPages({});
+    updateUi();
+    for (int id : {ID_Menu_TagWindow, ID_Menu_EditorWindow, ID_Menu_RenameWindow, ID_Menu_FillTagWindow})
+        EXPECT_FALSE(menuEnabled(id)) << id;
 }
 
 } // namespace

@@ -224,11 +224,14 @@ TEST_F(CommandFolderTest, AFailedSaveIsReportedAndKeepsItsChangesAndStates)
     EXPECT_NE(message.find(name(1)), std::string::npos) << message;
     EXPECT_EQ(message.find(name(0)), std::string::npos) << message;
     EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
-    // The cause went to the log as well.
+    // The cause went to the log as well, as information: a window shows the
+    // user the summary alone, not a box per file before it.
     bool logged = false;
     for (const std::string& m : log.messages)
         logged |= m.find(name(1)) != std::string::npos && m.find(std::strerror(ENOSPC)) != std::string::npos;
     EXPECT_TRUE(logged);
+    for (wxLogLevel level : log.levels)
+        EXPECT_GT(level, wxLOG_Message) << "a message box for one file";
 }
 
 TEST_F(CommandFolderTest, SaveAllWritesTheShownRowsInOrderAndDropsRemovedOnes)

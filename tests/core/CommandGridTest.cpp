@@ -293,3 +293,42 @@ TEST_F(CommandGridTest, EstimatesAreComputedOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A value that its field refuses (a year that is no number) changes nothing:
+// the files stay unmodified and unannounced, and the user is told, each cell
+// in the log and their number in the status bar. The other cells take theirs.
+TEST_F(CommandGridTest, RefusedValuesLeaveTheirRowsUnchangedAndSaySo)
+{
+    put("a.mp3", mp3({textFrame("TIT2", "a"), textFrame("TYER", "1999")}));
+    put("b.mp3", mp3({textFrame("TIT2", "b"), textFrame("TYER", "2001")}));
+    load(Id3v2Tag);
+    std::vector<int> announced;
+    auto connection = FilesChanger::Instance()->fileModified.connect([&](int fnum) { announced.push_back(fnum); });
+    const wxLogLevel level = wxLog::GetLogLevel();
+    wxLog::SetLogLevel(wxLOG_Info);
+    LogCapture log;
+    CellSel years{{0, Code::Year}, {1, Code::Year}};
+    run(new CommandAssignValue(&years, "soon"));
+    wxLog::SetLogLevel(level);
+    EXPECT_EQ(v2(0, Code::Year), "1999");
+    EXPECT_EQ(v2(1, Code::Year), "2001");
+    EXPECT_FALSE(file(0)->isModified());
+    EXPECT_FALSE(file(1)->isModified());
+    EXPECT_TRUE(announced.empty());
+    int perCell = 0, status = 0;
+    for (std::size_t i = 0; i < log.messages.size(); ++i) {
+        perCell += log.levels[i] == wxLOG_Info && log.messages[i].find("was refused") != std::string::npos;
+        status += log.levels[i] == wxLOG_Status && log.messages[i].find("2 values were refused") == 0;
+    }
+    EXPECT_EQ(perCell, 2);
+    EXPECT_EQ(status, 1);
+
+    // A value taken is announced as before.
+    CellSel title{{1, Code::Title}};
+    run(new CommandAssignValue(&title, "new"));
+    EXPECT_EQ(announced, std::vector<int>{1});
+}
+
+} // namespace

@@ -287,6 +287,44 @@ TEST(PageCommandTest, ApplyRunsTheActivePagesApplyAndTheShowCommandsSelectTheirP
     EXPECT_EQ(pages.shown, (std::vector<int>{6017, 6018, 6019}));
 }
 
+// Pages come one by one: only a page the pane registered can be shown, and
+// Apply acts only while the active page is one that applies and is there.
+TEST(PageCommandTest, ItemsOfAPageThatIsNotThereAreDisabledAndDoNothing)
+{
+    const int pageIds[] = {ProcessorPages::TagPageId, ProcessorPages::EditorPageId, ProcessorPages::RenamePageId,
+                           ProcessorPages::FillTagPageId};
+    for (int id : pageIds)
+        EXPECT_FALSE(ProcessorPages::IsCommandEnabled(id)) << "no pane: " << id;
+    EXPECT_FALSE(ProcessorPages::IsCommandEnabled(ProcessorPages::ApplyId));
+    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(6003)) << "not the pane's command";
+
+    FakePages pages{ProcessorPages::RenamePageId, ProcessorPages::FillTagPageId};
+    const struct {
+        int active;
+        bool applies;
+    } rows[] = {{ProcessorPages::TagPage, false},
+                {ProcessorPages::EditorPage, false},
+                {ProcessorPages::RenamePage, true},
+                {ProcessorPages::FillTagPage, true},
+                {7, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.active);
+        pages.active = row.active;
+        EXPECT_EQ(ProcessorPages::IsCommandEnabled(ProcessorPages::ApplyId), row.applies);
+        pages.applied.clear();
+        EXPECT_TRUE(CommandApply().execute());
+        EXPECT_EQ(pages.applied.size(), row.applies ? 1u : 0u);
+    }
+    EXPECT_EQ(std::vector<bool>({ProcessorPages::IsCommandEnabled(pageIds[0]),
+                                 ProcessorPages::IsCommandEnabled(pageIds[1]),
+                                 ProcessorPages::IsCommandEnabled(pageIds[2]),
+                                 ProcessorPages::IsCommandEnabled(pageIds[3])}),
+              std::vector<bool>({false, false, true, true}));
+    EXPECT_TRUE(CommandShowEditorWindow().execute());
+    EXPECT_TRUE(CommandShowRenameWindow().execute());
+    EXPECT_EQ(pages.shown, (std::vector<int>{ProcessorPages::RenamePageId})) << "the Editor page is not there";
+}
+
 TEST(PageCommandTest, ANewViewCharsetRedrawsTheTable)
 {
     EXPECT_TRUE(ViewEncodingCommand().execute());

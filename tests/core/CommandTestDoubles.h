@@ -6,6 +6,8 @@
 #include "core/CommandDialogs.h"
 #include "core/Launcher.h"
 #include "core/ProcessorPages.h"
+
+#include <initializer_list>
 #include "core/Selection.h"
 
 #include <functional>
@@ -89,7 +91,13 @@ private:
 
 class FakePages : public ProcessorPages {
 public:
-    FakePages() : m_previous(SetInstance(this)) {}
+    // A pane with the pages of the given identifiers.
+    explicit FakePages(std::initializer_list<int> ids = {TagPageId, EditorPageId, RenamePageId, FillTagPageId})
+        : m_previous(SetInstance(this))
+    {
+        for (int id : ids)
+            addPage(id);
+    }
     ~FakePages() override { SetInstance(m_previous); }
 
     int active = TagPage;

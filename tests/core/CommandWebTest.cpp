@@ -8,6 +8,7 @@
 #include "EditingFixture.h"
 #include "FakeFileTable.h"
 #include "FakeWaitProgress.h"
+#include "LogCapture.h"
 
 #include <map>
 #include <string>
@@ -226,9 +227,11 @@ TEST_F(CommandWebTest, WithoutSelectionTheCursorFileIsLookedUpAndNoMatchIsNothin
     EXPECT_TRUE(command.state()->empty());
     EXPECT_FALSE(file(1)->isModified());
 
-    // No client installed: nothing to do.
+    // No client installed: nothing to do, and the user is told why.
+    testutil::LogCapture log;
     CommandTagWeb none;
     EXPECT_FALSE(none.execute());
+    EXPECT_EQ(log.messages, std::vector<wxString>{"The tag look-up by fingerprint is not available."});
 }
 
 TEST_F(CommandWebTest, StopDuringTheThirdOfFiveFilesKeepsTheFirstTwo)

@@ -84,11 +84,13 @@ public:
     LogCapture() { m_previous = wxLog::SetActiveTarget(this); }
     ~LogCapture() override { wxLog::SetActiveTarget(m_previous); }
     std::vector<std::string> messages;
+    std::vector<wxLogLevel> levels;
 
 protected:
-    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
     {
         messages.push_back(msg.utf8_string());
+        levels.push_back(level);
     }
 
 private:

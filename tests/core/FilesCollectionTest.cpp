@@ -3,6 +3,7 @@
 #include "core/CurrentDirGuard.h"
 #include "core/PerFileCache.h"
 #include "core/TagModeHolder.h"
+#include "core/ViewCharsetHolder.h"
 #include "tags/MP3File.h"
 
 #include "FakeWaitProgress.h"
@@ -15,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -444,3 +447,43 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
         }
     }
 }
+
+namespace {
+
+// Files are read on worker threads while the loop on the window's thread
+// yields, and what runs in a yield (a timer of the window) may change the tag
+// mode and the view charset. The folder loads whole, and every file follows
+// the mode set last. tools/tsan-folder-load.sh runs this under
+// ThreadSanitizer with several hundred files (MIVOLT_LOAD_FILES).
+TEST_F(FilesCollectionTest, ModeAndCharsetChangingWhileFilesAreReadOnThreads)
+{
+    const char* wanted = std::getenv("MIVOLT_LOAD_FILES");
+    const int count = wanted ? std::max(1, std::atoi(wanted)) : 120;
+    putMany(count);
+    const TagMode modes[] = {Id3v1Tag, Id3v2Tag, GeneralTag};
+    const char* const charsets[] = {"windows-1251", "ISO-8859-2", ""};
+    int changes = 0;
+    wait.onYield = [&](FakeWaitProgress&) {
+        TagModeHolder::Instance()->setMode(modes[changes % 3]);
+        ViewCharsetHolder::Instance()->setCharset(charsets[changes % 3]);
+        ++changes;
+    };
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        changes = 0;
+        TagModeHolder::Instance()->setMode(GeneralTag);
+        FilesCollection::SetReadThreads(threads);
+        FilesCollection* fc = load();
+        FilesCollection::SetReadThreads(0);
+        ASSERT_EQ(fc->count(), count);
+        EXPECT_GT(changes, 2);
+        const TagMode last = TagModeHolder::Instance()->mode();
+        for (int i = 0; i < fc->count(); ++i) {
+            EXPECT_EQ(fc->file(i)->getField(MP3FieldCode::Title), "T" + std::to_string(i));
+            EXPECT_EQ(fc->file(i)->chooseTag(CurrentTag) == &fc->file(i)->id3v1(), last == Id3v1Tag) << i;
+        }
+    }
+    ViewCharsetHolder::Instance()->setCharset(wxString());
+}
+
+} // namespace

@@ -103,8 +103,23 @@ TEST_F(FTGridMenusTest, EncodingItemFollowsTheTagMode)
     }
 }
 
+TEST_F(FTGridMenusTest, RowMenuPageItemsFollowThePagesThatExist)
+{
+    rightClickLabel(0, -1);
+    for (int id : {ID_Menu_Apply, ID_Menu_EditorWindow, ID_Menu_RenameWindow, ID_Menu_FillTagWindow})
+        EXPECT_FALSE(grid->rowMenu()->IsEnabled(id)) << "no processor pane: " << id;
+    FakePages pages{ProcessorPages::RenamePageId, ProcessorPages::FillTagPageId};
+    pages.active = ProcessorPages::RenamePage;
+    rightClickLabel(0, -1);
+    EXPECT_FALSE(grid->rowMenu()->IsEnabled(ID_Menu_EditorWindow));
+    for (int id : {ID_Menu_Apply, ID_Menu_RenameWindow, ID_Menu_FillTagWindow})
+        EXPECT_TRUE(grid->rowMenu()->IsEnabled(id)) << id;
+}
+
 TEST_F(FTGridMenusTest, RowMenuWithoutColumnsKeepsOnlyThePageItems)
 {
+    FakePages pages;
+    pages.active = ProcessorPages::EditorPage;
     rightClickLabel(0, -1);
     EXPECT_EQ(popped, grid->rowMenu());
     EXPECT_EQ(poppedLabels, (std::vector<std::string>{"Move rows up", "Move rows down", "Remove rows", "-", "Apply",

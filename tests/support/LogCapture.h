@@ -8,8 +8,8 @@
 
 namespace testutil {
 
-// Collects the messages logged at error level, and apart from them those at
-// warning level, while it lives.
+// Collects the messages logged at error level, apart from them those at
+// warning level, and every message shown to the user, while it lives.
 class LogCapture : public wxLog {
 public:
     LogCapture() : m_old(wxLog::SetActiveTarget(this)), m_oldLevel(wxLog::GetLogLevel())
@@ -24,6 +24,8 @@ public:
 
     std::vector<wxString> errors;
     std::vector<wxString> warnings;
+    // Everything shown to the user: errors, warnings and messages.
+    std::vector<wxString> messages;
 
     bool has(const wxString& text) const
     {
@@ -40,6 +42,8 @@ protected:
             errors.push_back(msg);
         else if (level == wxLOG_Warning)
             warnings.push_back(msg);
+        if (level <= wxLOG_Message)
+            messages.push_back(msg);
     }
 
 private:
