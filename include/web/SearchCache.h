@@ -56,7 +56,7 @@ public:
 
     static constexpr std::size_t Limit = 2000;
 
-    SearchCache(const wxString& fileName) : m_records(fileName, Limit) {}
+    explicit SearchCache(const wxString& fileName) : m_records(fileName, Limit) {}
 
 private:
     RecordCache<SearchCacheEntry> m_records;
