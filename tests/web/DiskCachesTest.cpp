@@ -328,7 +328,7 @@ TEST_F(DiskCachesTest, ACacheNotLoadedInTheRunKeepsItsFile)
     EXPECT_EQ(str("r1") + str("B") + str(""), fileBytes("cvr.cache"));
 }
 
-TEST_F(DiskCachesTest, ASaveReplacesALinkInsteadOfWritingThroughIt)
+TEST_F(DiskCachesTest, ASaveNeverWritesThroughALink)
 {
     putFile("elsewhere", "keep");
     ASSERT_EQ(0, symlink(dir.path("elsewhere").c_str(), dir.path("afr.cache").c_str()));
