@@ -35,6 +35,7 @@
 #include "core/LyricsCommand.h"
 #include "core/ViewCharsetHolder.h"
 #include "filetable/FTColumnHeader.h"
+#include "web/WebCaches.h"
 #include "filetable/FTGrid.h"
 #include "filetable/FTGridSortController.h"
 #include "filetable/FilesTableCtrl.h"
@@ -171,6 +172,8 @@ VarlowFrame::~VarlowFrame()
     m_auiManager.savePerspective();
     m_auiManager.unInit();
     deleteSingletons();
+    // The web answers of this run, kept for the next one.
+    WebCaches::SaveAll();
 }
 
 void VarlowFrame::createCoreState()

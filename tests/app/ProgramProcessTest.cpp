@@ -78,35 +78,46 @@ struct Ended : wxProcess {
     int exitStatus = -1;
 };
 
-TEST(ProgramProcess, ClosingTheWindowEndsTheProgramWithStatusZeroAndItsSettingsWritten)
+wxString programPath()
 {
     const wxFileName tests(wxStandardPaths::Get().GetExecutablePath());
-    const wxString program = tests.GetPath() + "/../mivolt";
-    if (!wxFileExists(program))
-        GTEST_SKIP() << "the program is not built";
-    fixture::TempDir dir;
+    return tests.GetPath() + "/../mivolt";
+}
+
+// Starts the program with HOME at home, closes its window as the user does and
+// waits for its end; the exit status, -1 when it did not end.
+int runAndClose(const std::string& home, const wxString& arguments)
+{
     wxExecuteEnv env;
     wxGetEnvMap(&env.env);
-    env.env["HOME"] = wxString::FromUTF8(dir.path(""));
+    env.env["HOME"] = wxString::FromUTF8(home);
     env.env.erase("XDG_CONFIG_HOME");
+    env.env.erase("XDG_DATA_HOME");
 
     Ended ended;
-    // Arguments of any kind change nothing: the program opens no file from them.
-    const long pid = wxExecute(program + " --unknown /no/such/folder", wxEXEC_ASYNC, &ended, &env);
-    ASSERT_GT(pid, 0);
+    const long pid = wxExecute(programPath() + arguments, wxEXEC_ASYNC, &ended, &env);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0)
+        return -1;
 
     Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+    EXPECT_NE(display, nullptr);
+    if (!display) {
+        wxKill(pid, wxSIGKILL);
+        return -1;
+    }
     Window window = 0;
     for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         window = findWindow(display, DefaultRootWindow(display), "Mivolt");
     }
-    ASSERT_NE(window, 0u) << "no window appeared";
-    // Let the program finish its start before the close arrives.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    sendClose(display, window);
+    EXPECT_NE(window, 0u) << "no window appeared";
+    if (window) {
+        // Let the program finish its start before the close arrives.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sendClose(display, window);
+    }
     for (int i = 0; i < 400 && !ended.ended; ++i) {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -114,8 +125,17 @@ TEST(ProgramProcess, ClosingTheWindowEndsTheProgramWithStatusZeroAndItsSettingsW
     XCloseDisplay(display);
     if (!ended.ended)
         wxKill(pid, wxSIGKILL);
-    ASSERT_TRUE(ended.ended) << "the program did not end";
-    EXPECT_EQ(ended.exitStatus, 0);
+    EXPECT_TRUE(ended.ended) << "the program did not end";
+    return ended.ended ? ended.exitStatus : -1;
+}
+
+TEST(ProgramProcess, ClosingTheWindowEndsTheProgramWithStatusZeroAndItsSettingsWritten)
+{
+    if (!wxFileExists(programPath()))
+        GTEST_SKIP() << "the program is not built";
+    fixture::TempDir dir;
+    // Arguments of any kind change nothing: the program opens no file from them.
+    EXPECT_EQ(runAndClose(dir.path(""), " --unknown /no/such/folder"), 0);
     const std::string settings = dir.path(".config/Mivolt/Mivolt.conf");
     ASSERT_TRUE(wxFileExists(wxString::FromUTF8(settings)));
     const fixture::Bytes text = fixture::readFile(settings);
@@ -374,6 +394,27 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     const std::string errors = run.errors();
     for (const char* bad : {"CRITICAL", "WARNING", "Gtk-", "GLib", "pixman"})
         EXPECT_EQ(errors.find(bad), std::string::npos) << bad << " in:\n" << errors;
+}
+
+// The web answer caches are saved at exit; a cache that no look-up of the run
+// loaded keeps its file as it was, run after run.
+TEST(ProgramProcess, TheWebCachesOfEarlierRunsOutliveARunWithoutLookUps)
+{
+    if (!wxFileExists(programPath()))
+        GTEST_SKIP() << "the program is not built";
+    fixture::TempDir dir;
+    const std::string folder = dir.path(".local/share/Mivolt");
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(folder), 0777, wxPATH_MKDIR_FULL));
+    // "beatles-abbeyroad", "The Beatles", "Abbey Road", "-": a remembered miss.
+    const std::string record = std::string("\x11\0\0\0beatles-abbeyroad\x0B\0\0\0The Beatles", 36) +
+                               std::string("\x0A\0\0\0Abbey Road\x01\0\0\0-", 19);
+    const fixture::Bytes bytes(record.begin(), record.end());
+    for (const char* name : {"/afr.cache", "/dfr.cache", "/cvr.cache"})
+        fixture::writeFile(folder + name, bytes);
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(runAndClose(dir.path(""), ""), 0) << "run " << run;
+    for (const char* name : {"/afr.cache", "/dfr.cache", "/cvr.cache"})
+        EXPECT_EQ(fixture::readFile(folder + name), bytes) << name;
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tags/Cover.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+// The pictures fetched from the web, one folder per source and id under the
+// cache folder ("a/<item id>", "d/<release>", "f/<picture name>"), indexed by
+// "il.cache" in recency order; 1000 folders at most. The pictures of a folder
+// are named by their position, "-front" for a front cover, and the extension
+// of their format: "0-front.jpg", "1.jpg".
+//
+// An id becomes a folder only when it is one safe name component; otherwise
+// nothing is cached for it. Eviction and replacement delete only the picture
+// files this cache names, inside its own folder.
+class ImageCache {
+public:
+    static ImageCache& Get();
+
+    // "a/<id>" for "amazon", "d/<text after the last '/'>" for "discogs",
+    // "f/<text between the last '/' and the last '.'>" for "lf"; empty for
+    // another source or an id that gives no safe component.
+    static wxString GetCacheImgDir(const wxString& id, const wxString& source);
+
+    void load();
+    void ensureLoaded();
+    void save();
+
+    // Whether the folder holds a png, jpeg or jpg picture of ours.
+    bool exist(const wxString& id, const wxString& source) const;
+    // The pictures of the folder (front covers with picture type 3); a hit
+    // moves the key to the back of the order.
+    std::vector<Cover> get(const wxString& source, const wxString& id);
+    void set(const wxString& source, const wxString& id, const std::vector<Cover>& covers);
+
+    bool loaded() const { return m_loaded; }
+    const std::deque<wxString>& order() const { return m_order; }
+    // The folder of a key; empty when the caches are off or the key is empty.
+    static wxString FolderOf(const wxString& key);
+    // Whether name is one a picture of ours has: digits, "-front" or not, ".",
+    // a lower-case extension.
+    static bool IsPictureName(const wxString& name);
+
+    static constexpr std::size_t Limit = 1000;
+
+private:
+    static bool IsKey(const wxString& key);
+    static void DeletePictures(const wxString& folder);
+    wxString filePath() const;
+
+    std::deque<wxString> m_order;
+    std::vector<Cover> m_covers;
+    bool m_loaded = false;
+};
