@@ -1,0 +1,19 @@
+#pragma once
+
+#include "panels/PGComboBoxEditorEx.h"
+
+// The combo-box editor with the tick-or-cross side button of the multi-file
+// editor page (SideButton).
+class ComboBoxButtonEditor : public PGComboBoxEditorEx {
+public:
+    wxString GetName() const override;
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
+                                  const wxSize& size) const override;
+    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* ctrl, wxEvent& event) const override;
+
+    bool onButton(wxPropertyGrid* grid, wxPGProperty* property) const;
+    void showTick(bool tick, wxPropertyGrid* grid) const;
+
+private:
+    mutable bool m_tick = true;
+};

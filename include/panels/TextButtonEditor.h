@@ -1,0 +1,21 @@
+#pragma once
+
+#include <wx/propgrid/editors.h>
+
+// The text editor with the tick-or-cross side button of the multi-file
+// editor page (SideButton).
+class TextButtonEditor : public wxPGTextCtrlEditor {
+public:
+    ~TextButtonEditor() override;
+
+    wxString GetName() const override;
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
+                                  const wxSize& size) const override;
+    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* ctrl, wxEvent& event) const override;
+
+    bool onButton(wxPropertyGrid* grid, wxPGProperty* property) const;
+    void showTick(bool tick, wxPropertyGrid* grid) const;
+
+private:
+    mutable bool m_tick = true;
+};
