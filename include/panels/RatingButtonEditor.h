@@ -15,6 +15,8 @@ public:
 
     bool onButton(wxPropertyGrid* grid, wxPGProperty* property) const;
     void showTick(bool tick, wxPropertyGrid* grid) const;
+    // The mark the button of the open editor shows: the tick, or the cross.
+    bool tickShown() const { return m_tick; }
 
 private:
     mutable bool m_tick = true;
