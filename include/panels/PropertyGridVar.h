@@ -45,4 +45,9 @@ public:
 private:
     // The caption column's width that shows every value row's caption.
     int captionsWidth() const;
+    // A grid not laid out yet is too narrow for a stored splitter: it is set
+    // once the grid has its width.
+    void onSizeForSplitter(wxSizeEvent& event);
+
+    int m_pendingSplitter = 0;
 };

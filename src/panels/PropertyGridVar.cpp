@@ -90,8 +90,30 @@ void PropertyGridVar::loadState(const wxString& key)
         return;
     RestoreEditableState(state, AllStates);
     const int position = splitterPosOf(state, 1);
-    if (position >= MinStoredSplitter)
-        moveSplitter(position);
+    if (position < MinStoredSplitter)
+        return;
+    moveSplitter(position);
+    if (GetSplitterPosition() != position) {
+        if (m_pendingSplitter == 0)
+            Bind(wxEVT_SIZE, &PropertyGridVar::onSizeForSplitter, this);
+        m_pendingSplitter = position;
+    }
+}
+
+void PropertyGridVar::onSizeForSplitter(wxSizeEvent& event)
+{
+    event.Skip();
+    if (m_pendingSplitter == 0 || GetClientSize().x <= m_pendingSplitter)
+        return;
+    // After the grid's own handling of the new size, which places the
+    // splitter by its rules.
+    CallAfter([this] {
+        if (m_pendingSplitter == 0 || GetClientSize().x <= m_pendingSplitter)
+            return;
+        moveSplitter(m_pendingSplitter);
+        m_pendingSplitter = 0;
+        Unbind(wxEVT_SIZE, &PropertyGridVar::onSizeForSplitter, this);
+    });
 }
 
 int PropertyGridVar::splitterPosOf(const wxString& state, std::size_t pageCount)
