@@ -45,8 +45,10 @@ public:
 private:
     // The caption column's width that shows every value row's caption.
     int captionsWidth() const;
-    // A grid not laid out yet is too narrow for a stored splitter: it is set
-    // once the grid has its width.
+    // Sets the splitter as the user would; a grid not laid out yet (or
+    // hidden) is too narrow for it, so then it is set once the grid has its
+    // width.
+    void placeSplitter(int position);
     void onSizeForSplitter(wxSizeEvent& event);
 
     int m_pendingSplitter = 0;

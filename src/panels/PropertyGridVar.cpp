@@ -52,7 +52,7 @@ void PropertyGridVar::populate(const PropertyRow* rows, std::size_t count)
     clear();
     const int width = captionsWidth();
     if (width > 0)
-        moveSplitter(width + CaptionMargin);
+        placeSplitter(width + CaptionMargin);
 }
 
 int PropertyGridVar::captionsWidth() const
@@ -92,12 +92,17 @@ void PropertyGridVar::loadState(const wxString& key)
     const int position = splitterPosOf(state, 1);
     if (position < MinStoredSplitter)
         return;
+    placeSplitter(position);
+}
+
+void PropertyGridVar::placeSplitter(int position)
+{
     moveSplitter(position);
-    if (GetSplitterPosition() != position) {
-        if (m_pendingSplitter == 0)
-            Bind(wxEVT_SIZE, &PropertyGridVar::onSizeForSplitter, this);
-        m_pendingSplitter = position;
-    }
+    if (GetSplitterPosition() == position)
+        return;
+    if (m_pendingSplitter == 0)
+        Bind(wxEVT_SIZE, &PropertyGridVar::onSizeForSplitter, this);
+    m_pendingSplitter = position;
 }
 
 void PropertyGridVar::onSizeForSplitter(wxSizeEvent& event)

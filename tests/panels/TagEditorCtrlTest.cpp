@@ -432,3 +432,31 @@ TEST(TagEditorRestartPhase, WriteOrRead)
 }
 
 } // namespace
+
+namespace {
+
+// Set MIVOLT_SCREENSHOT_DIR to keep pictures of the page in both tag modes,
+// with set, emptied and unchanged rows and an open editor.
+TEST_F(TagEditorCtrlTest, Screenshots)
+{
+    const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR");
+    if (!shots)
+        GTEST_SKIP() << "MIVOLT_SCREENSHOT_DIR not set";
+    loadBoth(2);
+    FilesChanger::Instance()->setCurrentFile(0);
+    for (TagMode mode : {Id3v2Tag, Id3v1Tag}) {
+        TagModeHolder::Instance()->setMode(mode);
+        testutil::settleEvents();
+        pg()->changeAsUser(row("Album"), "New album");
+        pg()->changeAsUser(row("Genre"), "Rock");
+        putState("Comment", EditorPropertyGrid::Emptied);
+        if (mode == Id3v2Tag)
+            pg()->changeAsUser(row("Rating"), "204");
+        pg()->SelectProperty(row("Year"), false);
+        pg()->SetFocus();
+        testutil::settleEvents();
+        EXPECT_TRUE(testutil::saveScreenshot(pageFrame, shots, mode == Id3v1Tag ? "editor-page-id3v1" : "editor-page-id3v2"));
+    }
+}
+
+} // namespace
