@@ -1,6 +1,8 @@
 #pragma once
 
 #include <wx/gdicmn.h>
+#include <wx/propgrid/editors.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/string.h>
 
 class wxPGEditor;
@@ -32,4 +34,50 @@ public:
                        const wxString& currentValue);
     // Whether an event is a click on the button of the grid's open editor.
     static bool isClick(const wxPropertyGrid* grid, const wxEvent& event);
+};
+
+// An editor of the framework (Base) with the side button: the button panel
+// is made beside its controls, with the mark of the row's state, and a click
+// on it goes to onButton, every other event to Base.
+template <class Base>
+class SideButtonEditor : public Base {
+public:
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
+                                  const wxSize& size) const override
+    {
+        m_tick = !property->HasFlag(wxPG_PROP_MODIFIED);
+        wxPGMultiButton* buttons = SideButton::create(grid, size, m_tick);
+        wxPGWindowList controls = Base::CreateControls(grid, property, pos, buttons->GetPrimarySize());
+        buttons->Finalize(grid, pos);
+        controls.SetSecondary(buttons);
+        return controls;
+    }
+    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* ctrl, wxEvent& event) const override
+    {
+        if (SideButton::isClick(grid, event))
+            return onButton(grid, property);
+        return Base::OnEvent(grid, property, ctrl, event);
+    }
+
+    bool onButton(wxPropertyGrid* grid, wxPGProperty* property) const
+    {
+        return SideButton::toggle(m_tick, *this, grid, property, currentValue(grid, property));
+    }
+    void showTick(bool tick, wxPropertyGrid* grid) const
+    {
+        m_tick = tick;
+        SideButton::showMark(grid, tick);
+    }
+    // The mark the button of the open editor shows: the tick, or the cross.
+    bool tickShown() const { return m_tick; }
+
+protected:
+    // The row's value as the button sees it.
+    virtual wxString currentValue(wxPropertyGrid*, wxPGProperty* property) const
+    {
+        return property->GetValueAsString();
+    }
+
+private:
+    mutable bool m_tick = true;
 };

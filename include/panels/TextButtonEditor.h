@@ -1,23 +1,15 @@
 #pragma once
 
-#include <wx/propgrid/editors.h>
+#include "panels/SideButton.h"
 
 // The text editor with the tick-or-cross side button of the multi-file
-// editor page (SideButton).
-class TextButtonEditor : public wxPGTextCtrlEditor {
+// editor page.
+class TextButtonEditor : public SideButtonEditor<wxPGTextCtrlEditor> {
 public:
     ~TextButtonEditor() override;
-
     wxString GetName() const override;
-    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
-                                  const wxSize& size) const override;
-    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* property, wxWindow* ctrl, wxEvent& event) const override;
 
-    bool onButton(wxPropertyGrid* grid, wxPGProperty* property) const;
-    void showTick(bool tick, wxPropertyGrid* grid) const;
-    // The mark the button of the open editor shows: the tick, or the cross.
-    bool tickShown() const { return m_tick; }
-
-private:
-    mutable bool m_tick = true;
+protected:
+    // What is typed counts, before it was committed.
+    wxString currentValue(wxPropertyGrid* grid, wxPGProperty* property) const override;
 };

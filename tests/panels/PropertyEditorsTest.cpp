@@ -183,20 +183,20 @@ TEST_F(PropertyEditorsTest, GenreTakesAListedNameAndFreeTextTypedIntoItsComboBox
     select("Genre");
     auto* combo = dynamic_cast<wxOwnerDrawnComboBox*>(grid->GetEditorControl());
     ASSERT_TRUE(combo);
-    for (const wxString typed : {wxString("Rock"), wxString("My own genre")}) {
+    for (const char* typed : {"Rock", "My own genre"}) {
         SCOPED_TRACE(typed);
         committed.clear();
         sim.MouseMove(grid->GetScreenPosition() + wxPoint(20, 20));
         press(WXK_RETURN); // opens the editor, its text selected
         ASSERT_TRUE(grid->isEditorFocused());
-        sim.Text(typed.utf8_str());
+        sim.Text(typed);
         testutil::settleEvents();
         EXPECT_EQ(combo->GetValue(), typed);
         EXPECT_TRUE(grid->IsEditorsValueModified());
         press(WXK_RETURN);
         EXPECT_EQ(value("Genre"), typed);
         EXPECT_EQ(state("Genre"), EditorPropertyGrid::Set);
-        EXPECT_EQ(committed, std::vector<wxString>{typed});
+        EXPECT_EQ(committed, std::vector<wxString>{wxString(typed)});
         grid->SetFocus();
         testutil::settleEvents();
     }
