@@ -201,8 +201,9 @@ TEST_F(TagEditorCtrlTest, RowStatesFollowTypingSideButtonDeleteDoubleClickAndMen
         }
         EXPECT_EQ(state("Album"), c.after);
         EXPECT_EQ(value("Album"), c.value);
-        if (c.after != S)
+        if (c.after != S) {
             EXPECT_EQ(row("Album")->GetAttribute(wxPG_ATTR_HINT).GetString(), hints[c.after]);
+        }
         // Modified rows are drawn bold.
         EXPECT_EQ(row("Album")->HasFlag(wxPG_PROP_MODIFIED), c.after != U);
     }
@@ -248,8 +249,9 @@ TEST_P(TagEditorApplyTest, ApplyWritesExactlyTheSetAndEmptiedRowsIntoTheSelected
                 EXPECT_EQ(field(f, MP3FieldCode::Comment, tag),
                           selected ? wxString() : wxString::Format("Note %d", f + 1));
                 EXPECT_EQ(field(f, MP3FieldCode::Title, tag), wxString::Format("Title %d", f + 1));
-                if (mode == GeneralTag)
+                if (mode == GeneralTag) {
                     EXPECT_EQ(field(f, MP3FieldCode::Album, Id3v1Tag), selected ? "New album" : "Old album");
+                }
             }
         };
         expectApplied(true);
@@ -457,6 +459,12 @@ TEST_F(TagEditorCtrlTest, Screenshots)
         testutil::settleEvents();
         EXPECT_TRUE(testutil::saveScreenshot(pageFrame, shots, mode == Id3v1Tag ? "editor-page-id3v1" : "editor-page-id3v2"));
     }
+    // The emptied Comment's editor open with its cross, the rating unchanged.
+    TagModeHolder::Instance()->setMode(Id3v2Tag);
+    putState("Rating", EditorPropertyGrid::Unchanged);
+    pg()->SelectProperty(row("Comment"), false);
+    testutil::settleEvents();
+    EXPECT_TRUE(testutil::saveScreenshot(pageFrame, shots, "editor-page-emptied-open"));
 }
 
 } // namespace
