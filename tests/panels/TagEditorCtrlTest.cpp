@@ -135,21 +135,40 @@ struct StateCase {
     const char* action;
     State before;
     State after;
-    const char* value; // the row's value after
+    const char* value;     // the row's value after
+    const char* committed; // the value the grid's change event carried; null for none
 };
 
 TEST_F(TagEditorCtrlTest, RowStatesFollowTypingSideButtonDeleteDoubleClickAndMenu)
 {
     const State U = EditorPropertyGrid::Unchanged, E = EditorPropertyGrid::Emptied, S = EditorPropertyGrid::Set;
     const StateCase cases[] = {
-        {"type", U, S, "Typed"},       {"type", E, S, "Typed"},     {"type", S, S, "Typed"},
-        {"type nothing", S, U, ""},    {"button", U, E, ""},        {"button", E, U, ""},
-        {"button", S, U, ""},          {"delete key", S, U, ""},    {"delete key", E, U, ""},
-        {"double click", U, E, ""},    {"double click", E, U, ""},  {"menu delete", S, U, ""},
-        {"menu cut", S, U, ""},        {"menu paste", U, S, "Pasted"}, {"menu paste", E, S, "Pasted"},
-        {"menu upper", S, S, "OLD"},   {"menu upper", E, E, ""},    {"clear", S, U, ""},
-        {"clear", E, U, ""},
+        {"type", U, S, "Typed", "Typed"},
+        {"type", E, S, "Typed", "Typed"},
+        {"type", S, S, "Typed", "Typed"},
+        {"type nothing", S, U, "", ""},
+        {"button", U, E, "", nullptr},
+        {"button", E, U, "", ""},
+        {"button", S, U, "", ""},
+        {"delete key", S, U, "", ""},
+        {"delete key", E, U, "", ""},
+        {"double click", U, E, "", nullptr},
+        {"double click", E, U, "", ""},
+        {"menu delete", S, U, "", ""},
+        {"menu cut", S, U, "", ""},
+        {"menu paste", U, S, "Pasted", "Pasted"},
+        {"menu paste", E, S, "Pasted", "Pasted"},
+        {"menu upper", S, S, "OLD", "OLD"},
+        {"menu upper", E, E, "", nullptr},
+        {"clear", S, U, "", nullptr},
+        {"clear", E, U, "", nullptr},
     };
+    std::vector<wxString> committed;
+    for (EditorPropertyGrid* g : {page->v1Grid(), page->v2Grid()})
+        g->Bind(wxEVT_PG_CHANGED, [&](wxPropertyGridEvent& event) {
+            committed.push_back(event.GetProperty()->GetValueAsString());
+            event.Skip();
+        });
     const wxString hints[] = {"<don't change>", "<empty>", ""};
     for (const StateCase& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " from " + std::to_string(int(c.before)));
@@ -158,6 +177,7 @@ TEST_F(TagEditorCtrlTest, RowStatesFollowTypingSideButtonDeleteDoubleClickAndMen
         pg()->SelectProperty(row("Title"), false);
         pg()->SelectProperty(row("Album"), false);
         focusGrid();
+        committed.clear();
         const std::string action = c.action;
         if (action == "type" || action == "type nothing") {
             press(WXK_RETURN);
@@ -201,6 +221,7 @@ TEST_F(TagEditorCtrlTest, RowStatesFollowTypingSideButtonDeleteDoubleClickAndMen
         }
         EXPECT_EQ(state("Album"), c.after);
         EXPECT_EQ(value("Album"), c.value);
+        EXPECT_EQ(committed, c.committed ? std::vector<wxString>{c.committed} : std::vector<wxString>{});
         if (c.after != S) {
             EXPECT_EQ(row("Album")->GetAttribute(wxPG_ATTR_HINT).GetString(), hints[c.after]);
         }
