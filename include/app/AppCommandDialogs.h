@@ -5,8 +5,8 @@
 class wxAboutDialogInfo;
 
 // The windows behind the editing core's dialog requests: the playlist dialog,
-// the about box, the picture parameters dialog, and the framework's folder
-// and lyrics file dialogs. The album look-up, the picture file dialogs and
+// the about box, the picture parameters dialog, the framework's folder and
+// lyrics file dialogs, and a message box for Yes/No questions. The album look-up, the picture file dialogs and
 // the picture and lyrics look-ups come with the tag panels and the web
 // look-ups; until then the core's fallback answers them.
 class AppCommandDialogs : public CommandDialogs {
@@ -23,4 +23,5 @@ public:
     bool chooseDirectory(const wxString& message, const wxString& start, wxString& path) override;
     bool chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name, bool save,
                           wxString& path) override;
+    bool confirm(const wxString& question, const wxString& caption) override;
 };
