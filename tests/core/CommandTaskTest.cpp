@@ -178,8 +178,9 @@ TEST_F(CommandTaskTest, EditorReportsTheValuesTheTagsRefused)
             EXPECT_EQ(file(0)->getFieldOfTag(Code::Title, Id3v1Tag), "Song A");
             EXPECT_EQ(file(0)->getFieldOfTag(Code::Album, Id3v1Tag), "Album A");
         }
-        if (c.mode != Id3v1Tag)
+        if (c.mode != Id3v1Tag) {
             EXPECT_EQ(file(0)->getFieldOfTag(Code::Album, Id3v2Tag), longAlbum);
+        }
         command.undo();
         command.redo();
         EXPECT_EQ(log.warnings.size(), 1u);
