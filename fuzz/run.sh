@@ -2,8 +2,8 @@
 # Builds the libFuzzer targets with clang and runs a campaign on them.
 #   fuzz/run.sh [-w WORKERS] [-t SECONDS] [-o OUTDIR] [-T TARGET]...
 # WORKERS processes (default 2) run each target for SECONDS (default 600),
-# one target after the other (-T picks targets: mp3file, id3v2_frame; both by
-# default). Everything a run makes goes under OUTDIR (default
+# one target after the other (-T picks targets: mp3file, id3v2_frame,
+# freedb_answer; all by default). Everything a run makes goes under OUTDIR (default
 # /work/fuzz-campaign), outside the repository:
 #   OUTDIR/corpus/TARGET      the corpus, kept between runs (the whole-file
 #                             target's seeds are written into it first)
@@ -24,10 +24,10 @@ while getopts w:t:o:T: opt; do
     t) seconds=$OPTARG ;;
     o) out=$OPTARG ;;
     T) targets="$targets $OPTARG" ;;
-    *) echo "usage: $0 [-w WORKERS] [-t SECONDS] [-o OUTDIR] [-T mp3file|id3v2_frame]..." >&2; exit 2 ;;
+    *) echo "usage: $0 [-w WORKERS] [-t SECONDS] [-o OUTDIR] [-T mp3file|id3v2_frame|freedb_answer]..." >&2; exit 2 ;;
     esac
 done
-[ -n "$targets" ] || targets="mp3file id3v2_frame"
+[ -n "$targets" ] || targets="mp3file id3v2_frame freedb_answer"
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 build="$src/build-fuzz"
@@ -36,22 +36,27 @@ case "$out" in
 esac
 
 CC=clang CXX=clang++ cmake -S "$src" -B "$build" -DMIVOLT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j4 --target mp3file_fuzzer id3v2_frame_fuzzer mp3file_seed_writer >/dev/null
+cmake --build "$build" -j4 --target mp3file_fuzzer id3v2_frame_fuzzer freedb_answer_fuzzer mp3file_seed_writer >/dev/null
 
 mkdir -p "$out/crashes" "$out/tmp"
 for target in $targets; do
     corpus="$out/corpus/$target"
     logs="$out/logs/$target"
     mkdir -p "$corpus" "$logs"
+    dict="$src/fuzz/mp3.dict"
     if [ "$target" = mp3file ]; then
         "$build/fuzz/mp3file_seed_writer" "$corpus" >/dev/null
+    elif [ "$target" = freedb_answer ]; then
+        # The recorded answers of the tests are the seeds.
+        cp "$src"/tests/web/answers/freedb/*.txt "$corpus"/
+        dict="$src/fuzz/freedb.dict"
     fi
     echo "== $target: $workers workers for $seconds s"
     # Fork mode: WORKERS child processes share the corpus; a crash or a failed
     # oracle is saved and the campaign goes on.
     log="$logs/$(date +%Y%m%d-%H%M%S).log"
     (cd "$logs" && TMPDIR="$out/tmp" "$build/fuzz/${target}_fuzzer" \
-        -dict="$src/fuzz/mp3.dict" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+        -dict="$dict" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
         -max_total_time="$seconds" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
         -ignore_ooms=1 -artifact_prefix="$out/crashes/$target-" \
         "$corpus" >"$log" 2>&1) || true

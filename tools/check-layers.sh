@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when the tag model, the editing core or the web layer reaches the
 # windows: a GUI header included by src/tags, src/core, src/web or their include
-# folders, or a GTK or wxWidgets GUI library loaded by a program of those layers
+# folders (src/web/ui and include/web/ui, the web look-ups' windows, excepted), or a GTK or wxWidgets GUI library loaded by a program of those layers
 # (their test programs, the benchmarks). A GUI class reached through a base
 # header cannot link either: the model links wxWidgets' base library only, the
 # web layer its base, net and xml libraries.
@@ -32,7 +32,7 @@ gui+='|weakref_gui|xpmdecod|quantize|fdrepdlg|listbook|choicebk|toolbook|treeboo
 model_dirs=(src/tags src/core src/web include/tags include/core include/web)
 
 # 1. The include lines themselves.
-if hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]${gui}" "${model_dirs[@]}"); then
+if hits=$(grep -rnE --exclude-dir=ui "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]${gui}" "${model_dirs[@]}"); then
     echo "check-layers: the model or the web layer includes GUI headers:" >&2
     echo "$hits" >&2
     status=1
@@ -40,7 +40,7 @@ fi
 
 # 2. What the model's programs load: no GTK, no wxWidgets GUI library. The
 # benchmarks of the windows are the windows' own programs.
-window_benches=(FileTableBench StartupBench HeaderClickBench EditorApplyBench)
+window_benches=(FileTableBench StartupBench HeaderClickBench PatternPagesBench EditorApplyBench)
 programs=()
 for p in "$build"/tests/{support,tags,core,settings,web}_tests "$build"/bench/*; do
     [[ " ${window_benches[*]} " == *" $(basename "$p") "* ]] && continue

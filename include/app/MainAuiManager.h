@@ -29,6 +29,12 @@ public:
     // The width the "Folders" pane starts with.
     static constexpr int FoldersWidth = 260;
     static constexpr int FoldersMinWidth = 160;
+    // The pattern pages' options and the prompt's five tabs side by side.
+    static constexpr int ProcessorWidth = 390;
+    static constexpr int ProcessorMinWidth = 370;
+    // What a floating pane's frame adds to its window: borders and caption.
+    static constexpr int FloatingFrameBorder = 16;
+    static constexpr int FloatingFrameCaption = 40;
 
     explicit MainAuiManager(wxWindow* frame);
     ~MainAuiManager();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CommandGrid.h"
+#include "core/RenameNamer.h"
 #include "core/Selection.h"
 #include "core/Task.h"
 
@@ -90,14 +91,17 @@ private:
     std::vector<Refused> m_refused;
 };
 
-// Gives each file the name its pattern makes of its values. A file whose
-// must-not-be-blank field is empty keeps its name and has no state; one whose
-// new name would be empty or only the extension keeps its name too. A name
-// never leaves the folder: the characters a file name cannot hold, "/" among
-// them, are replaced.
+// Gives each file the name its pattern makes of its values (RenameNamer: the
+// rename page's preview shows the same name). A file whose must-not-be-blank
+// field is empty keeps its name and has no state; one whose new name would be
+// empty, only the extension, "." or ".." keeps its name too. A name never
+// leaves the folder and never takes another file's place.
 class CommandTaskRename : public CommandTask {
 public:
     CommandTaskRename(TaskRename* task, SelFnums* sel);
+
+    bool execute() override;
+    void redo() override;
 
 protected:
     void saveState(std::int32_t fnum) override;
@@ -108,6 +112,8 @@ private:
     const TaskRename& rename() const { return static_cast<const TaskRename&>(*m_task); }
     // Whether a must-not-be-blank field of the file is empty.
     bool hasBlank(const MP3File& file) const;
+
+    RenameNamer m_namer;
 };
 
 // Splits each file name by the pattern and writes the pieces into the fields

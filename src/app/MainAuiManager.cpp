@@ -75,9 +75,15 @@ void MainAuiManager::addPanes()
     m_manager.AddPane(m_dirTree->panel(),
                       named(IdFolders).Left().Show().BestSize(FoldersWidth, 400).MinSize(FoldersMinWidth, -1));
     if (m_processor)
-        m_manager.AddPane(m_processor, named(IdProcessor).Right().Layer(3).Show());
-    if (m_prompt)
-        m_manager.AddPane(m_prompt, named(IdPrompt).Float().Hide());
+        m_manager.AddPane(m_processor, named(IdProcessor).Right().Layer(3).Show().BestSize(ProcessorWidth, 400)
+                                           .MinSize(ProcessorMinWidth, -1));
+    if (m_prompt) {
+        // Never smaller than the whole list of placeholders; a floating
+        // frame's size counts its caption and borders as well.
+        const wxSize list = m_prompt->GetBestSize();
+        m_manager.AddPane(m_prompt, named(IdPrompt).Float().Hide().BestSize(list).MinSize(list).FloatingSize(
+                                        list + wxSize(FloatingFrameBorder, FloatingFrameCaption)));
+    }
     loadPerspective();
     addTagPane(IdTag2);
     addTagPane(IdTag3);

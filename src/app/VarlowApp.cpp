@@ -3,6 +3,7 @@
 #include "app/ConfigEx.h"
 #include "app/SettingsConfig.h"
 #include "app/VarlowFrame.h"
+#include "panels/TagPanels.h"
 #include "tags/FileNameConv.h"
 #include "web/WebConfig.h"
 
@@ -68,6 +69,8 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     wxInitAllImageHandlers();
     // After the framework's initialisation, which sets a converter of its own.
     FileNameConv::Install();
+    // The tag panels of the docking panes, unless a caller installed its own.
+    TagPanels::Install();
 
     auto* frame = new VarlowFrame(GetAppProductName(), ProgramFolder());
     app.SetTopWindow(frame);
@@ -77,6 +80,7 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
 
 void VarlowApp::Finish()
 {
+    TagPanels::Uninstall();
     ConfigEx::Destroy();
     SettingsConfig::uninstall();
 }

@@ -1,7 +1,6 @@
 #include "core/CommandTask.h"
 
-#include "core/FieldService.h"
-#include "core/FilenameParser.h"
+#include "core/FillTagValues.h"
 #include "core/FilesChanger.h"
 #include "core/Patterns.h"
 #include "core/Utilities.h"
@@ -12,21 +11,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-namespace {
-
-// The (field, value) pairs a fill pattern takes out of a file name (without
-// its extension).
-TagAssignments assignmentsOf(const wxString& pattern, const wxString& fileName)
-{
-    wxArrayString values;
-    std::vector<int> codes;
-    ParseFilename(pattern, StripMp3Extension(fileName), values, codes);
-    TagAssignments items;
-    PickTagAssignments(codes, values, items);
-    return items;
-}
-
-} // namespace
 
 CommandTask::CommandTask(Task* task, SelFnums* sel) : CommandGrid(nullptr), m_task(task), m_sel(sel) {}
 
@@ -181,7 +165,19 @@ void CommandTaskEditor::reportRefused()
 
 // ---------------------------------------------------------------- rename
 
-CommandTaskRename::CommandTaskRename(TaskRename* task, SelFnums* sel) : CommandTask(task, sel) {}
+CommandTaskRename::CommandTaskRename(TaskRename* task, SelFnums* sel) : CommandTask(task, sel), m_namer(*task) {}
+
+bool CommandTaskRename::execute()
+{
+    m_namer.reset();
+    return CommandTask::execute();
+}
+
+void CommandTaskRename::redo()
+{
+    m_namer.reset();
+    CommandTask::redo();
+}
 
 bool CommandTaskRename::hasBlank(const MP3File& file) const
 {
@@ -203,34 +199,13 @@ void CommandTaskRename::saveState(std::int32_t fnum)
 
 bool CommandTaskRename::applyTaskToRow(std::int32_t fnum)
 {
-    const TaskRename& task = rename();
-    wxCHECK_MSG(task.count() == 1, false, "m_task->count() == 1");
+    wxCHECK_MSG(rename().count() == 1, false, "m_task->count() == 1");
+    const MP3File* file = m_changer->file(fnum);
     const std::unique_ptr<MP3File> before = snapshot(fnum);
-    if (!before || hasBlank(*before))
+    if (!file || !before || hasBlank(*before))
         return false;
-    const wxString pattern = task.valueAt(0);
-    if (pattern.empty())
-        return false;
-
-    wxString name;
-    {
-        TagModeTablesGuard tables(taskMode());
-        // Values of the ID3v1 side come in the form the user sees.
-        name = ExpandPatternByEnc(pattern, *before, long(fnum) + 1, MP3FieldCode::Filename);
-        name = ValidateField(MP3FieldCode::Filename)(name);
-        if (name.empty())
-            return false;
-        name = TransformField(MP3FieldCode::Filename)(name);
-        name = ApplyReplacePair(task.m_replace, name);
-        if (task.m_maxLength != 0)
-            name = TruncateFilename(name, task.m_maxLength);
-        name = ChangeCase(name, task.m_caseMode);
-        // The replacement may have brought back a character no name can hold.
-        name = TransformField(MP3FieldCode::Filename)(ValidateField(MP3FieldCode::Filename)(name));
-    }
-    // A name that is only the extension, or that names the folder or its
-    // parent, is no name for a file.
-    if (StripMp3Extension(name).empty() || name == "." || name == "..")
+    const wxString name = m_namer.nameFor(fnum, *file, *before, long(fnum) + 1);
+    if (name.empty())
         return false;
     m_changer->set(fnum, MP3FieldCode::Filename, name, m_tagMode);
     return true;
@@ -247,7 +222,7 @@ void CommandTaskFillTag::saveState(std::int32_t fnum)
     const MP3File* file = m_changer->file(fnum);
     if (!file)
         return;
-    const TagAssignments items = assignmentsOf(task.valueAt(0), file->getField(MP3FieldCode::Filename));
+    const TagAssignments items = FillTagValues::parse(task.valueAt(0), file->getField(MP3FieldCode::Filename));
     FileState state = newState(fnum, items.size());
     for (const TagAssignment& item : items) {
         if (!modeHolds(item.first))
@@ -266,7 +241,7 @@ bool CommandTaskFillTag::applyTaskToRow(std::int32_t fnum)
     const std::unique_ptr<MP3File> before = snapshot(fnum);
     if (!before)
         return false;
-    const TagAssignments items = assignmentsOf(task.valueAt(0), before->getField(MP3FieldCode::Filename));
+    const TagAssignments items = FillTagValues::parse(task.valueAt(0), before->getField(MP3FieldCode::Filename));
     bool written = false;
     for (const TagAssignment& item : items) {
         const MP3FieldCode code = item.first;
@@ -274,15 +249,9 @@ bool CommandTaskFillTag::applyTaskToRow(std::int32_t fnum)
             continue;
         if (task.m_overwriteOnlyBlank && !before->getFieldOfTag(code, taskMode()).empty())
             continue;
-        wxString value = item.second;
-        if (!value.empty()) {
-            TagModeTablesGuard tables(taskMode());
-            const wxString valid = ValidateField(code)(value);
-            if (valid.empty())
-                continue; // refused: the field keeps its value
-            value = TransformField(code)(valid);
-        }
-        value = ChangeCase(ApplyReplacePair(task.m_replace, value), task.m_caseMode);
+        wxString value;
+        if (!FillTagValues::finalValue(task, code, item.second, &value))
+            continue; // refused: the field keeps its value
         // The pieces of a name are text, not patterns: a "%" in them stays.
         if (m_changer->setDerived(fnum, code, value, m_tagMode))
             written = true;

@@ -53,7 +53,12 @@ bool saveScreenshot(wxWindow* window, const wxString& dir, const wxString& name)
     window->Update();
     for (int i = 0; i < 6; ++i)
         settleEvents();
-    const wxImage shot = grabScreen(window->GetScreenRect());
+    // The X server counts device pixels: at 200 % a window covers twice its
+    // logical size.
+    const wxRect logical = window->GetScreenRect();
+    const double scale = window->GetContentScaleFactor();
+    const wxImage shot = grabScreen(wxRect(wxRound(logical.x * scale), wxRound(logical.y * scale),
+                                           wxRound(logical.width * scale), wxRound(logical.height * scale)));
     // A failed save would otherwise open the log's message box, which nobody
     // closes under Xvfb: the folder is made when missing and errors stay quiet.
     wxLogNull quiet;

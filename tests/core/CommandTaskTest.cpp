@@ -2,6 +2,7 @@
 
 #include "EditingFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -268,6 +269,72 @@ TEST_F(CommandTaskTest, RenameSkipsFilesWithBlankFields)
     command.undo();
     EXPECT_EQ(file(0)->getField(Code::Filename), "a.mp3");
     EXPECT_EQ(file(2)->getField(Code::Filename), "c.mp3");
+}
+
+// Names made from tags never take another file's place: two files of one run
+// with the same tags, a file already on disk under the wanted name, and the
+// pending new name of another loaded file all push the name on to "(2)",
+// "(3)"; a file keeps its own name without a number, and a pattern that
+// already ends in ".mp3" gives the extension once. Undo, redo and the save
+// give the same names, and nothing on disk is overwritten.
+TEST_F(CommandTaskTest, RenameNeverGivesTwoFilesOneName)
+{
+    putFile("a.mp3", {"Song", "Band", "x"});
+    putFile("b.mp3", {"Song", "Band", "x"});
+    putFile("c.mp3", {"Other", "Band", "x"});
+    putFile("d.mp3", {"Keep", "Band", "x"});
+    load(Id3v2Tag);
+    // A loaded file outside the run already waits for "(2)".
+    changer->set(3, Code::Filename, "Band - Song (2).mp3", Id3v2Tag);
+    auto* task = new TaskRename(Id3v2Tag);
+    task->addItem("%A - %T.mp3", Code::Filename);
+    FnumSel sel{0, 1, 2};
+    CommandTaskRename command(task, &sel);
+    ASSERT_TRUE(command.execute());
+    const std::vector<wxString> expected = {"Band - Song.mp3", "Band - Song (3).mp3", "Band - Other.mp3"};
+    auto names = [this] {
+        return std::vector<wxString>{file(0)->getField(Code::Filename), file(1)->getField(Code::Filename),
+                                     file(2)->getField(Code::Filename)};
+    };
+    EXPECT_EQ(names(), expected);
+    command.undo();
+    EXPECT_EQ(names(), (std::vector<wxString>{"a.mp3", "b.mp3", "c.mp3"}));
+    command.redo();
+    EXPECT_EQ(names(), expected);
+
+    // A file that already has the name keeps it, without a number.
+    auto* again = new TaskRename(Id3v2Tag);
+    again->addItem("%A - %T", Code::Filename);
+    FnumSel first{0};
+    ASSERT_TRUE(changer->save(0));
+    CommandTaskRename same(again, &first);
+    ASSERT_TRUE(same.execute());
+    EXPECT_EQ(file(0)->getField(Code::Filename), "Band - Song.mp3");
+
+    for (int f = 1; f < 4; ++f)
+        EXPECT_TRUE(changer->save(f)) << f;
+    std::vector<std::string> onDisk = folder();
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, (std::vector<std::string>{"Band - Other.mp3", "Band - Song (2).mp3", "Band - Song (3).mp3",
+                                                "Band - Song.mp3"}));
+}
+
+// A file on disk that is not loaded keeps its name: the new one is numbered.
+TEST_F(CommandTaskTest, RenameNeverOverwritesAFileOnDisk)
+{
+    putFile("a.mp3", {"Song", "Band", "x"});
+    load(Id3v2Tag);
+    put("Band - Song.mp3", mp3({textFrame("TIT2", "not loaded")}));
+    auto* task = new TaskRename(Id3v2Tag);
+    task->addItem("%A - %T", Code::Filename);
+    FnumSel sel{0};
+    CommandTaskRename command(task, &sel);
+    ASSERT_TRUE(command.execute());
+    EXPECT_EQ(file(0)->getField(Code::Filename), "Band - Song (2).mp3");
+    ASSERT_TRUE(changer->save(0));
+    std::vector<std::string> onDisk = folder();
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, (std::vector<std::string>{"Band - Song (2).mp3", "Band - Song.mp3"}));
 }
 
 struct FillCase {

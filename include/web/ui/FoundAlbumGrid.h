@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/FcState.h"
+#include "web/ui/SimpleGridEx.h"
+
+#include <memory>
+#include <vector>
+
+class Cover;
+class FieldsMapper;
+class ReadResponse;
+
+// "Found tracks": the tracks of the chosen disc as the service gave them, with
+// the disc's pictures kept beside them. Found row i is applied to the file of
+// present row i.
+class FoundAlbumGrid : public SimpleGridEx {
+public:
+    FoundAlbumGrid(wxWindow* parent, const wxSize& size = wxDefaultSize, const wxString& name = "FoundAlbumGrid");
+
+    void setResponse(const ReadResponse& response);
+    // Empties the grid and drops the pictures.
+    void clear();
+
+    // The new values of the files the rows go to. Only what the service gave
+    // is written: an empty cell leaves the file's field as it is, and so does
+    // a field the mapper keeps read-only or the tag mode cannot hold.
+    FcState createFcState(const FieldsMapper& mapper) const;
+    // The files the rows go to, in row order.
+    std::vector<int> fnums(const FieldsMapper& mapper) const;
+
+    const std::vector<std::shared_ptr<Cover>>& covers() const { return m_covers; }
+
+private:
+    std::vector<std::shared_ptr<Cover>> m_covers;
+};

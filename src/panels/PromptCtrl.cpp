@@ -1,0 +1,348 @@
+#include "panels/PromptCtrl.h"
+
+#include <wx/config.h>
+#include <wx/generic/stattextg.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/tglbtn.h>
+#include <wx/window.h>
+
+#include <algorithm>
+
+const wxColour PromptCtrl::CaptionColour(0, 117, 0);
+const wxColour PromptCtrl::HoverColour(0, 70, 213);
+
+namespace {
+
+// The help texts keep their runs of spaces: they line up the "or" forms.
+const PromptRow PromptMain[PromptCtrl::RowsPerTab] = {
+    {L"Table row", L"%#", L"%#"},
+    {L"Title", L"%T  or  %title%", L"%T"},
+    {L"Artist", L"%A  or  %artist%", L"%A"},
+    {L"Album", L"%L  or  %album%", L"%L"},
+    {L"Year", L"%Y  or  %year%", L"%Y"},
+    {L"Genre", L"%G  or  %genre%", L"%G"},
+    {L"Track", L"%R  or  %track%", L"%R"},
+    {L"Comment", L"%C  or  %comment%", L"%C"},
+    {L"Filename", L"%F  or  %filename%", L"%F"},
+    {L"Directory", L"%D  or  %dir%", L"%D"},
+    {L"Skip", L"%_    (Skip part of filename)", L"%_"},
+};
+
+const PromptRow PromptFile[PromptCtrl::RowsPerTab] = {
+    {L"Mode", L"%mode%", L"%mode%"},
+    {L"Duration", L"%dr%    or  %duration%", L"%dr%"},
+    {L"Bitrate", L"%br%    or  %bitrate%", L"%br%"},
+    {L"Frequency", L"%freq%  or  %frequency%", L"%freq%"},
+    {L"File size", L"%fs%    or  %filesize%", L"%fs%"},
+    {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""},
+};
+
+const PromptRow PromptExtra[PromptCtrl::RowsPerTab] = {
+    {L"Band", L"%band%", L"%band%"},
+    {L"Writer", L"%writer%", L"%writer%"},
+    {L"Conductor", L"%conductor%", L"%conductor%"},
+    {L"Original writer", L"%ow%  or  %orig_writer%", L"%ow%"},
+    {L"Content group", L"%cg%  or  %content_group%", L"%cg%"},
+    {L"Subtitle", L"%st%  or  %subtitle%", L"%st%"},
+    {L"Composer", L"%co%  or  %composer%", L"%co%"},
+    {L"Original artist", L"%oa%  or  %orig_artist%", L"%oa%"},
+    {L"Original album", L"%ol%  or  %orig_album%", L"%ol%"},
+    {L"Original year", L"%oy%  or  %orig_year%", L"%oy%"},
+    {L"Remixed by", L"%rb%  or  %remixed_by%", L"%rb%"},
+};
+
+const PromptRow PromptMore[PromptCtrl::RowsPerTab] = {
+    {L"BPM", L"%bpm%", L"%bpm%"},
+    {L"Publisher", L"%publisher%", L"%publisher%"},
+    {L"Copyright", L"%copyright%", L"%copyright%"},
+    {L"File owner", L"%file_owner%", L"%file_owner%"},
+    {L"Encoded by", L"%eb%  or  %encoded_by%", L"%eb%"},
+    {L"Original filename", L"%of%  or  %orig_filename%", L"%of%"},
+    {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""},
+};
+
+// Two captions begin with a space: they sit under "Artist" and "Publisher" of
+// the other tabs as the web pages of those.
+const PromptRow PromptWeb[PromptCtrl::RowsPerTab] = {
+    {L"Audio file", L"%web_file%", L"%web_file%"},
+    {L" Artist", L"%web_artist%", L"%web_artist%"},
+    {L"Audio source", L"%web_source%", L"%web_source%"},
+    {L"Commercial info", L"%web_com%", L"%web_com%"},
+    {L"Copyright info", L"%web_copyright%", L"%web_copyright%"},
+    {L" Publisher", L"%web_publisher%", L"%web_publisher%"},
+    {L"Payment", L"%web_payment%", L"%web_payment%"},
+    {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""},
+};
+
+struct TabInfo {
+    const wchar_t* label;
+    const char* word;
+    const PromptRow* rows;
+};
+
+const TabInfo Tabs[PromptCtrl::TabCount] = {
+    {L"&Main", "main", PromptMain},   {L"&File", "file", PromptFile}, {L"&Extra", "extra", PromptExtra},
+    {L"M&ore", "more", PromptMore}, {L"We&b", "web", PromptWeb},
+};
+
+const PromptRow BlankRow = {L"", L"", L""};
+
+bool isV2OnlyTab(int tab)
+{
+    return tab == PromptCtrl::ExtraTab || tab == PromptCtrl::MoreTab || tab == PromptCtrl::WebTab;
+}
+
+} // namespace
+
+const PromptRow* PromptCtrl::table(Tab tab)
+{
+    return Tabs[tab].rows;
+}
+
+wxString PromptCtrl::tabWord(Tab tab)
+{
+    return Tabs[tab].word;
+}
+
+PromptCtrl::PromptCtrl(wxWindow* parent, const wxString& name, bool noFileTab, bool helpOnly)
+    : m_parent(parent), m_name(name), m_noFileTab(noFileTab), m_helpOnly(helpOnly)
+{
+    buildLayout();
+    m_sizer->SetMinSize(m_minSize);
+    // Until a tab was chosen, each kind of mode starts on the first tab.
+    m_v1Tab = m_v2Tab = MainTab;
+    readSettings();
+    m_parent->Freeze();
+    show(m_curTab, false);
+    m_curTab = m_v2Tab;
+    show(m_curTab, true);
+    m_pagesSizer->Layout();
+    m_parent->Thaw();
+}
+
+PromptCtrl::~PromptCtrl()
+{
+    writeSettings();
+    // The controls outlive this handler: they go with the parent window.
+    for (int t = 0; t < TabCount; ++t) {
+        if (!m_buttons[t])
+            continue;
+        m_buttons[t]->Unbind(wxEVT_TOGGLEBUTTON, &PromptCtrl::OnTab, this);
+        for (int row = 0; row < RowsPerTab; ++row) {
+            for (wxGenericStaticText* label : {m_captions[t][row], m_helps[t][row]}) {
+                label->Unbind(wxEVT_LEFT_DOWN, &PromptCtrl::OnRowClick, this);
+                label->Unbind(wxEVT_ENTER_WINDOW, &PromptCtrl::OnEnter, this);
+            }
+            m_captions[t][row]->Unbind(wxEVT_LEAVE_WINDOW, &PromptCtrl::OnLeaveCaption, this);
+            m_helps[t][row]->Unbind(wxEVT_LEAVE_WINDOW, &PromptCtrl::OnLeaveHelp, this);
+        }
+    }
+}
+
+wxSizer* PromptCtrl::sizer() const
+{
+    return m_sizer;
+}
+
+wxString PromptCtrl::key(const char* kind) const
+{
+    return wxString::Format("/PP/%s/%s/", m_name, kind);
+}
+
+void PromptCtrl::buildLayout()
+{
+    m_sizer = new wxBoxSizer(wxVERTICAL);
+    m_buttonsSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_sizer->Add(m_buttonsSizer, 0, wxALIGN_CENTER_HORIZONTAL);
+    m_pagesSizer = new wxBoxSizer(wxVERTICAL);
+    m_sizer->Add(m_pagesSizer, 1, wxEXPAND);
+    for (int t = 0; t < TabCount; ++t) {
+        const Tab tab = Tab(t);
+        if (tab == FileTab && m_noFileTab)
+            continue;
+        auto* button = new wxToggleButton(m_parent, FirstTabId + t, Tabs[t].label, wxDefaultPosition,
+                                          wxDefaultSize, wxBU_EXACTFIT, wxDefaultValidator, "check");
+        // At least the classic 38 x 20, more where the theme's frame needs it.
+        const wxSize best = button->GetBestSize();
+        button->SetMinSize(wxSize(std::max(38, best.x), std::max(20, best.y)));
+        button->Bind(wxEVT_TOGGLEBUTTON, &PromptCtrl::OnTab, this);
+        m_buttons[tab] = button;
+        m_buttonsSizer->Add(button, 0);
+        m_pages[tab] = buildPage(tab);
+        m_pagesSizer->Add(m_pages[tab], 0, wxEXPAND);
+    }
+    m_buttons[MainTab]->SetValue(true);
+    // The tallest and widest page decides the size, whichever is shown later.
+    for (int t = 0; t < TabCount; ++t)
+        if (m_pages[t] && t != ExtraTab)
+            m_pagesSizer->Show(m_pages[t], false, true);
+    m_curTab = ExtraTab;
+    m_sizer->Layout();
+    m_minSize = m_sizer->GetMinSize();
+    m_buttons[MainTab]->SetValue(false);
+    m_buttons[ExtraTab]->SetValue(true);
+}
+
+wxSizer* PromptCtrl::buildPage(Tab tab)
+{
+    auto* box = new wxStaticBox(m_parent, wxID_ANY, wxString());
+    auto* page = new wxStaticBoxSizer(box, wxHORIZONTAL);
+    auto* captions = new wxBoxSizer(wxVERTICAL);
+    auto* helps = new wxBoxSizer(wxVERTICAL);
+    page->Add(captions, 0, wxEXPAND | wxALL, 2);
+    page->Add(helps, 1, wxEXPAND | wxALL, 2);
+    int row = 0;
+    for (int i = 0; i < RowsPerTab; ++i) {
+        const PromptRow& source = Tabs[tab].rows[i];
+        const wxString caption = source.caption;
+        if (!m_noFileTab && caption == "Skip")
+            continue;
+        if (m_noFileTab && (caption == "Filename" || caption == "Directory" || caption == "Table row"))
+            continue;
+        addRow(tab, row++, captions, helps, &source);
+    }
+    // Every page has the same number of rows, so the tabs do not jump.
+    while (row < RowsPerTab)
+        addRow(tab, row++, captions, helps, nullptr);
+    return page;
+}
+
+void PromptCtrl::addRow(Tab tab, int row, wxSizer* captions, wxSizer* helps, const PromptRow* source)
+{
+    const PromptRow& r = source ? *source : BlankRow;
+    const wxString caption = r.caption;
+    auto* captionLabel = new wxGenericStaticText(m_parent, wxID_STATIC, caption.empty() ? caption : caption + " : ",
+                                                 wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
+    captionLabel->SetForegroundColour(CaptionColour);
+    auto* helpLabel = new wxGenericStaticText(m_parent, wxID_STATIC, r.help);
+    m_captions[tab][row] = captionLabel;
+    m_helps[tab][row] = helpLabel;
+    captions->Add(captionLabel, 0, wxEXPAND | wxALL, 1);
+    helps->Add(helpLabel, 0, wxEXPAND | wxALL, 1);
+    if (!source)
+        return;
+    if (!m_helpOnly) {
+        captionLabel->SetToolTip(r.placeholder);
+        helpLabel->SetToolTip(r.placeholder);
+    }
+    for (wxGenericStaticText* label : {captionLabel, helpLabel}) {
+        label->Bind(wxEVT_LEFT_DOWN, &PromptCtrl::OnRowClick, this);
+        label->Bind(wxEVT_ENTER_WINDOW, &PromptCtrl::OnEnter, this);
+    }
+    captionLabel->Bind(wxEVT_LEAVE_WINDOW, &PromptCtrl::OnLeaveCaption, this);
+    helpLabel->Bind(wxEVT_LEAVE_WINDOW, &PromptCtrl::OnLeaveHelp, this);
+}
+
+void PromptCtrl::show(Tab tab, bool shown)
+{
+    if (!m_pages[tab])
+        return;
+    m_buttons[tab]->SetValue(shown);
+    m_pagesSizer->Show(m_pages[tab], shown, true);
+}
+
+void PromptCtrl::switchTo(Tab tab)
+{
+    if (tab == m_curTab) {
+        // A toggle button releases itself on a second click: keep it pressed.
+        m_buttons[tab]->SetValue(true);
+        return;
+    }
+    show(m_curTab, false);
+    m_curTab = tab;
+    show(m_curTab, true);
+    m_pagesSizer->Layout();
+    m_sizer->Layout();
+}
+
+void PromptCtrl::setMode(TagMode mode)
+{
+    if (mode == m_tagMode)
+        return;
+    show(m_curTab, false);
+    (m_tagMode == Id3v1Tag ? m_v1Tab : m_v2Tab) = m_curTab;
+    const bool v1 = mode == Id3v1Tag;
+    m_curTab = v1 ? m_v1Tab : m_v2Tab;
+    for (int t = 0; t < TabCount; ++t)
+        if (m_buttons[t] && isV2OnlyTab(t))
+            m_buttonsSizer->Show(m_buttons[t], !v1);
+    m_buttonsSizer->Layout();
+    show(m_curTab, true);
+    m_pagesSizer->Layout();
+    m_sizer->Layout();
+    m_parent->Refresh();
+    m_parent->FitInside();
+    m_tagMode = mode;
+}
+
+void PromptCtrl::readSettings()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    for (Tab* slot : {&m_v1Tab, &m_v2Tab}) {
+        wxString word;
+        if (!config->Read(key(slot == &m_v1Tab ? "v1" : "v2"), &word))
+            continue;
+        for (int t = 0; t < TabCount; ++t)
+            if (m_pages[t] && word == Tabs[t].word)
+                *slot = Tab(t);
+    }
+    // A tab that ID3v1 mode hides is no tab for it.
+    if (isV2OnlyTab(m_v1Tab))
+        m_v1Tab = MainTab;
+}
+
+void PromptCtrl::writeSettings()
+{
+    (m_tagMode == Id3v1Tag ? m_v1Tab : m_v2Tab) = m_curTab;
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    config->Write(key("v1"), tabWord(m_v1Tab));
+    config->Write(key("v2"), tabWord(m_v2Tab));
+}
+
+void PromptCtrl::OnTab(wxCommandEvent& event)
+{
+    const int tab = event.GetId() - FirstTabId;
+    if (tab < 0 || tab >= TabCount || !m_pages[tab])
+        return;
+    switchTo(Tab(tab));
+}
+
+void PromptCtrl::OnRowClick(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_helpOnly)
+        return;
+    if (auto* label = wxDynamicCast(event.GetEventObject(), wxWindow))
+        m_clicked(label->GetToolTipText());
+}
+
+void PromptCtrl::recolour(wxMouseEvent& event, const wxColour& colour)
+{
+    event.Skip();
+    if (m_helpOnly)
+        return;
+    if (auto* label = wxDynamicCast(event.GetEventObject(), wxWindow)) {
+        label->SetForegroundColour(colour);
+        label->Refresh();
+    }
+}
+
+void PromptCtrl::OnEnter(wxMouseEvent& event)
+{
+    recolour(event, HoverColour);
+}
+
+void PromptCtrl::OnLeaveCaption(wxMouseEvent& event)
+{
+    recolour(event, CaptionColour);
+}
+
+void PromptCtrl::OnLeaveHelp(wxMouseEvent& event)
+{
+    recolour(event, *wxBLACK);
+}

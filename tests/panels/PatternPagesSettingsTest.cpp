@@ -1,0 +1,222 @@
+#include "PatternPagesFixture.h"
+
+#include "core/CommandMain.h"
+
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+namespace {
+
+wxArrayString listOf(wxComboBox* box)
+{
+    return box->GetStrings();
+}
+
+wxArrayString strings(std::initializer_list<const char*> texts)
+{
+    wxArrayString list;
+    for (const char* text : texts)
+        list.Add(text);
+    return list;
+}
+
+} // namespace
+
+// A first start shows the pages' defaults.
+TEST_F(PatternPagesTest, FirstStartShowsTheDefaults)
+{
+    EXPECT_EQ(listOf(fill()->patternCombo()), strings({"%A - %T", "%T - %A", "%A - %T - %Y"}));
+    EXPECT_EQ(fill()->patternCombo()->GetValue(), "%A - %T");
+    EXPECT_TRUE(fill()->overwriteCheck()->GetValue());
+    EXPECT_TRUE(fill()->underscoreCheck()->GetValue());
+    EXPECT_EQ(fill()->caseMode(), 0);
+    EXPECT_EQ(rename()->patternCombo()->GetValue(), "%A - %T");
+    EXPECT_EQ(rename()->mustNotBeBlankText()->GetValue(), "%A %T");
+    EXPECT_TRUE(rename()->spaceCheck()->GetValue());
+    EXPECT_FALSE(rename()->limitCheck()->GetValue());
+    EXPECT_EQ(rename()->maxLengthSpin()->GetValue(), 64);
+    EXPECT_FALSE(rename()->applyButton()->IsEnabled());
+    EXPECT_EQ(processor->notebook()->GetPageCount(), 2u);
+    EXPECT_EQ(processor->notebook()->GetPageText(0), "Rename files");
+    EXPECT_EQ(processor->notebook()->GetPageText(1), "Tags by filenames");
+    EXPECT_FALSE(processor->hasPage(FileProcessorCtrl::TagPageId));
+    EXPECT_FALSE(processor->hasPage(FileProcessorCtrl::EditorPageId));
+    // The menu items of the pages that exist act; Apply acts on them.
+    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::RenamePageId));
+    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::FillTagPageId));
+    EXPECT_FALSE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::TagPageId));
+    EXPECT_FALSE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::EditorPageId));
+    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(ProcessorPages::ApplyId));
+}
+
+// Applied patterns enter the history at the top, six at most; a listed one
+// leaves it alone; a fill pattern without "%" runs nothing but is kept; an
+// empty rename pattern runs nothing.
+TEST_F(PatternPagesTest, AppliedPatternsEnterTheHistory)
+{
+    load({{"a.mp3", "Song", "Band", "3"}});
+    current(0);
+    UndoHistory* history = UndoHistory::Instance();
+    typePattern(fill(), "%A - %T");
+    clickApply(fill());
+    EXPECT_EQ(listOf(fill()->patternCombo()), strings({"%A - %T", "%T - %A", "%A - %T - %Y"}));
+    for (const char* p : {"p1 %A", "p2 %A", "p3 %A", "p4 %A"}) {
+        typePattern(fill(), p);
+        clickApply(fill());
+    }
+    EXPECT_EQ(listOf(fill()->patternCombo()), strings({"p4 %A", "p3 %A", "p2 %A", "p1 %A", "%A - %T", "%T - %A"}));
+    const bool couldUndo = history->canUndo();
+    history->clear();
+    typePattern(fill(), "Artist - Title");
+    clickApply(fill());
+    EXPECT_FALSE(history->canUndo());
+    EXPECT_EQ(fill()->patternCombo()->GetString(0), "Artist - Title");
+    EXPECT_TRUE(couldUndo);
+
+    typePattern(rename(), "");
+    clickApply(rename());
+    EXPECT_FALSE(history->canUndo());
+    EXPECT_EQ(rename()->patternCombo()->GetString(0), "");
+    // Without "%" every file gets the same literal name.
+    typePattern(rename(), "Same");
+    clickApply(rename());
+    EXPECT_EQ(value(0, MP3FieldCode::Filename), "Same.mp3");
+}
+
+// What is stored and cannot be read gives the defaults, one setting at a time;
+// nothing stored keeps a page from opening.
+TEST_F(PatternPagesTest, UnreadableSettingsGiveTheDefaults)
+{
+    struct Stored {
+        const char* what;
+        const char* pats;
+        const char* lens;
+    };
+    for (const Stored& s : std::vector<Stored>{{"not a number", "%A - %T%T - %Ax", "7,x,12"},
+                                               {"too short", "%A - %", "7,7"},
+                                               {"empty lengths", "abc", ""},
+                                               {"negative", "abc", "-1"}}) {
+        SCOPED_TRACE(s.what);
+        dropProcessor();
+        config()->Write("/TBFC/pats/", s.pats);
+        config()->Write("/TBFC/lens/", s.lens);
+        config()->Write("/TBFC/registerBox", "UPPER");
+        config()->Write("/FRC/maxs/", "many");
+        makeProcessor();
+        EXPECT_EQ(listOf(fill()->patternCombo()), strings({"%A - %T", "%T - %A", "%A - %T - %Y"}));
+        EXPECT_EQ(fill()->patternCombo()->GetValue(), "%A - %T");
+        EXPECT_EQ(fill()->caseMode(), 0);
+        EXPECT_EQ(rename()->maxLengthSpin()->GetValue(), 64);
+    }
+    for (const auto& [stored, shown] : std::vector<std::pair<long, int>>{{4, 64}, {5, 5}, {512, 512}, {513, 64}}) {
+        dropProcessor();
+        config()->Write("/FRC/maxs/", stored);
+        makeProcessor();
+        EXPECT_EQ(rename()->maxLengthSpin()->GetValue(), shown) << stored;
+    }
+    // Characters past the last length are left; more than six patterns are cut.
+    dropProcessor();
+    config()->Write("/TBFC/pats/", "abcdefghijklmnopqrstuvwxyz");
+    config()->Write("/TBFC/lens/", "1,1,1,1,1,1,1,1,2");
+    makeProcessor();
+    EXPECT_EQ(listOf(fill()->patternCombo()), strings({"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(fill()->patternCombo()->GetValue(), "ij");
+}
+
+// The processor pane keeps its page, finds a page by identifier and hands the
+// apply command to the selected page.
+TEST_F(PatternPagesTest, ProcessorKeepsItsPageAndApplies)
+{
+    load({{"Band - Song.mp3", "", "", ""}});
+    current(0);
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::RenamePage);
+    processor->showPage(FileProcessorCtrl::FillTagPageId);
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::FillTagPage);
+    EXPECT_EQ(ProcessorPages::Instance(), processor);
+    setCheck(fill()->overwriteCheck(), false);
+    typePattern(fill(), "%A - %T");
+    CommandApply apply;
+    EXPECT_TRUE(apply.execute());
+    EXPECT_EQ(value(0, MP3FieldCode::Title), "Song");
+
+    dropProcessor();
+    EXPECT_EQ(config()->ReadLong("/Main/fp/active", -1), long(FileProcessorCtrl::FillTagPage));
+    makeProcessor();
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::FillTagPage);
+    for (long stored : {4L, -1L, 0L}) {
+        dropProcessor();
+        config()->Write("/Main/fp/active", stored);
+        makeProcessor();
+        EXPECT_EQ(processor->activePage(), FileProcessorCtrl::RenamePage) << stored;
+    }
+}
+
+// Every setting of the pages and their prompts, changed and saved, is found
+// again by a fresh process of the program's tests over the same file (keys
+// that end in "/" included).
+TEST_F(PatternPagesTest, SettingsSurviveARestart)
+{
+    load({{"a.mp3", "Song", "Band", "3"}});
+    current(0);
+    typePattern(fill(), "%T - %A - %L");
+    clickApply(fill());
+    typePattern(fill(), "now %A");
+    setCheck(fill()->overwriteCheck(), false);
+    setCheck(fill()->underscoreCheck(), false);
+    setCase(fill(), 3);
+    fill()->resultPane()->Collapse(true);
+    typePattern(rename(), "%R. %T");
+    clickApply(rename());
+    setCheck(rename()->spaceCheck(), false);
+    setCheck(rename()->limitCheck(), true);
+    rename()->maxLengthSpin()->SetValue(20);
+    setCase(rename(), 4);
+    rename()->promptPane()->Collapse(true);
+    processor->showPage(FileProcessorCtrl::FillTagPageId);
+    dropProcessor();
+    config()->Flush();
+
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["MIVOLT_PAGES_CONF"] = wxString::FromUTF8(dir.path("Mivolt.conf"));
+    wxArrayString output, errors;
+    const wxString self = wxStandardPaths::Get().GetExecutablePath();
+    const long code = wxExecute(wxString::Format("%s --gtest_also_run_disabled_tests "
+                                                 "--gtest_filter=PatternPagesTest.DISABLED_ReadBackInAFreshProcess",
+                                                 self),
+                                output, errors, wxEXEC_SYNC, &env);
+    wxString all;
+    for (const wxString& line : output)
+        all << line << "\n";
+    EXPECT_EQ(code, 0) << all;
+    EXPECT_NE(all.Find("[  PASSED  ] 1 test"), wxNOT_FOUND) << all;
+}
+
+// Run by SettingsSurviveARestart in a process of its own.
+TEST_F(PatternPagesTest, DISABLED_ReadBackInAFreshProcess)
+{
+    const char* path = std::getenv("MIVOLT_PAGES_CONF");
+    ASSERT_NE(path, nullptr);
+    dropProcessor();
+    delete wxConfigBase::Set(new SettingsConfig(wxString::FromUTF8(path)));
+    makeProcessor();
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::FillTagPage);
+    EXPECT_EQ(listOf(fill()->patternCombo()), strings({"%T - %A - %L", "%A - %T", "%T - %A", "%A - %T - %Y"}));
+    EXPECT_EQ(fill()->patternCombo()->GetValue(), "now %A");
+    EXPECT_FALSE(fill()->overwriteCheck()->GetValue());
+    EXPECT_FALSE(fill()->underscoreCheck()->GetValue());
+    EXPECT_EQ(fill()->caseMode(), 3);
+    EXPECT_TRUE(fill()->resultPane()->IsCollapsed());
+    EXPECT_FALSE(fill()->promptPane()->IsCollapsed());
+    EXPECT_EQ(listOf(rename()->patternCombo()), strings({"%R. %T", "%A - %T", "%T - %A", "%A - %T - %Y"}));
+    EXPECT_EQ(rename()->patternCombo()->GetValue(), "%R. %T");
+    EXPECT_FALSE(rename()->spaceCheck()->GetValue());
+    EXPECT_TRUE(rename()->limitCheck()->GetValue());
+    EXPECT_EQ(rename()->maxLengthSpin()->GetValue(), 20);
+    EXPECT_EQ(rename()->caseMode(), 4);
+    EXPECT_TRUE(rename()->promptPane()->IsCollapsed());
+    // The keys that end in "/" are kept as the group's default entry.
+    EXPECT_EQ(config()->Read("/TBFC/lens/", ""), "12,7,7,12,6");
+}

@@ -1,0 +1,206 @@
+#include "PatternPagesFixture.h"
+
+#include "core/ViewCharsetHolder.h"
+#include "tags/MP3File.h"
+
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using Code = MP3FieldCode;
+
+struct RenameCase {
+    const char* what;
+    int fnum;
+    const char* pattern;
+    bool spaces;
+    int limit; // 0: limit off
+    int caseMode;
+    const char* expected; // null: only the same as Apply
+};
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// The rename preview shows the name Apply stores, for every kind of
+// placeholder and option; the extension is never doubled, and characters no
+// name can hold become "_".
+TEST_F(PatternPagesTest, RenamePreviewIsWhatApplyStores)
+{
+    load({{"a.mp3", "Song", "Band", "3"}, {"b.mp3", "x:y/z", "AC/DC", "12"}, {"c.mp3", "a song", "the band", ""}});
+    processor->showPage(FileProcessorCtrl::RenamePageId);
+    const std::vector<RenameCase> cases = {
+        {"letters", 0, "%A - %T", false, 0, 0, "Band - Song.mp3"},
+        {"spaces to underscores", 0, "%A - %T", true, 0, 0, "Band_-_Song.mp3"},
+        {"extension in the pattern", 0, "%A - %T.mp3", false, 0, 0, "Band - Song.mp3"},
+        {"keywords", 0, "%artist% %title%", false, 0, 0, "Band Song.mp3"},
+        {"track padded", 0, "%2R %T", false, 0, 0, "03 Song.mp3"},
+        {"counter", 1, "%2# %A", false, 0, 0, "02 AC_DC.mp3"},
+        {"characters no name holds", 1, "%T", false, 0, 0, "x_y_z.mp3"},
+        {"length limit", 0, "%A - %T", false, 8, 0, "Band.mp3"},
+        {"upper case and underscores", 0, "%T %A", true, 0, 1, "SONG_BAND.MP3"},
+        {"every word", 2, "%A - %T", false, 0, 3, "The Band - A Song.mp3"},
+        {"first letter", 2, "%T", false, 0, 4, "A song.mp3"},
+        {"empty field keeps the name", 2, "%R", false, 0, 0, "c.mp3"},
+        {"file properties", 0, "%bitrate% %freq%", false, 0, 0, nullptr},
+        {"file name", 1, "%F old", false, 0, 0, "b old.mp3"},
+    };
+    for (const RenameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        current(c.fnum);
+        setCheck(rename()->spaceCheck(), c.spaces);
+        setCheck(rename()->limitCheck(), c.limit != 0);
+        if (c.limit)
+            rename()->maxLengthSpin()->SetValue(c.limit);
+        setCase(rename(), c.caseMode);
+        typePattern(rename(), c.pattern);
+        const wxString shown = rename()->preview()->filenameBox()->GetValue();
+        if (c.expected) {
+            EXPECT_EQ(shown, wxString::FromUTF8(c.expected));
+        }
+        selectRows({c.fnum});
+        clickApply(rename());
+        EXPECT_EQ(value(c.fnum, Code::Filename), shown);
+        UndoHistory::Instance()->undo();
+        testutil::settleEvents();
+    }
+}
+
+// The fields' rows: the values the pattern uses, at most three, without the
+// file name; ID3v1-side text in the view charset's form.
+TEST_F(PatternPagesTest, RenamePreviewRowsShowTheFieldsUsed)
+{
+    load({{"a.mp3", "Song", "Band", "3"}});
+    current(0);
+    typePattern(rename(), "%F %A - %T %R %L");
+    RenameResultExampleCtrl* preview = rename()->preview();
+    EXPECT_EQ(preview->title(0), "Artist:");
+    EXPECT_EQ(preview->value(0), "Band");
+    EXPECT_EQ(preview->title(1), "Title:");
+    EXPECT_EQ(preview->value(1), "Song");
+    EXPECT_EQ(preview->title(2), "Track:");
+    EXPECT_EQ(preview->value(2), "3");
+    EXPECT_EQ(rename()->mustNotBeBlankText()->GetValue(), "%F %A %T %R %L");
+    typePattern(rename(), "%T");
+    EXPECT_EQ(preview->title(1), "");
+    EXPECT_EQ(preview->value(1), "");
+
+    // A change of any field of the current file refreshes the name.
+    FilesChanger* changer = FilesChanger::Instance();
+    ASSERT_TRUE(changer->setValid(0, Code::Title, "New", TagModeHolder::Instance()->mode()));
+    changer->fieldChanged(0, Code::Title);
+    testutil::settleEvents();
+    EXPECT_EQ(preview->filenameBox()->GetValue(), "New.mp3");
+
+    // No current file: everything empty, Apply disabled.
+    current(-1);
+    EXPECT_EQ(preview->filenameBox()->GetValue(), "");
+    EXPECT_EQ(preview->title(0), "");
+    EXPECT_FALSE(rename()->applyButton()->IsEnabled());
+}
+
+// A name already used on disk: the preview shows the numbered name that the
+// save will use, and Apply and the save give exactly that.
+TEST_F(PatternPagesTest, RenamePreviewShowsTheNameTheSaveUses)
+{
+    load({{"a.mp3", "Song", "Band", "3"}, {"b.mp3", "Other", "Band", "3"}});
+    fixture::writeFile(folder + "/Band - Song.mp3", mp3({"z.mp3", "not loaded", "", ""}));
+    current(0);
+    setCheck(rename()->spaceCheck(), false);
+    typePattern(rename(), "%A - %T");
+    EXPECT_EQ(rename()->preview()->filenameBox()->GetValue(), "Band - Song (2).mp3");
+    selectRows({0});
+    clickApply(rename());
+    EXPECT_EQ(value(0, Code::Filename), "Band - Song (2).mp3");
+    ASSERT_TRUE(FilesChanger::Instance()->save(0));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"Band - Song (2).mp3", "Band - Song.mp3", "b.mp3"}));
+}
+
+struct FillCase {
+    const char* what;
+    const char* name;
+    const char* pattern;
+    bool underscores;
+    int caseMode;
+    std::vector<std::pair<int, const char*>> expected; // (code, value) rows
+};
+
+// The tags-by-filenames preview shows, row by row, the values Apply stores.
+TEST_F(PatternPagesTest, FillPreviewIsWhatApplyStores)
+{
+    const std::vector<FillCase> cases = {
+        {"letters", "Band - Song.mp3", "%A - %T", true, 0, {{Code::Artist, "Band"}, {Code::Title, "Song"}}},
+        {"underscores", "the_band - a_song.MP3", "%A - %T", true, 0,
+         {{Code::Artist, "the band"}, {Code::Title, "a song"}}},
+        {"underscores kept", "the_band - a_song.MP3", "%A - %T", false, 0,
+         {{Code::Artist, "the_band"}, {Code::Title, "a_song"}}},
+        {"every word", "the_band - a_song.mp3", "%A - %T", true, 3,
+         {{Code::Artist, "The Band"}, {Code::Title, "A Song"}}},
+        {"upper", "x - y.mp3", "%A - %T", false, 1, {{Code::Artist, "X"}, {Code::Title, "Y"}}},
+        {"track and skip", "07. junk - Title.mp3", "%R. %_ - %T", false, 0, {{Code::Track, "07"}, {Code::Title, "Title"}}},
+        {"keywords", "Al - 1999.mp3", "%album% - %year%", false, 0, {{Code::Album, "Al"}, {Code::Year, "1999"}}},
+        {"no match", "nothing.mp3", "%A - %T", false, 0, {}},
+        {"year refused", "Band - abc.mp3", "%A - %Y", false, 0, {{Code::Artist, "Band"}, {Code::Year, ""}}},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearTable();
+        load({{c.name, "", "", ""}});
+        processor->showPage(FileProcessorCtrl::FillTagPageId);
+        current(0);
+        setCheck(fill()->overwriteCheck(), false);
+        setCheck(fill()->underscoreCheck(), c.underscores);
+        setCase(fill(), c.caseMode);
+        typePattern(fill(), c.pattern);
+        FillTagResultExampleCtrl* preview = fill()->preview();
+        EXPECT_EQ(preview->filenameBox()->GetValue(), wxString::FromUTF8(c.name));
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            if (row >= int(c.expected.size())) {
+                EXPECT_EQ(preview->title(row), "");
+                continue;
+            }
+            const auto& [code, expected] = c.expected[size_t(row)];
+            EXPECT_EQ(preview->title(row), MP3FieldCode(code).name() + ":");
+            EXPECT_EQ(preview->value(row), wxString::FromUTF8(expected));
+        }
+        clickApply(fill());
+        for (const auto& [code, expected] : c.expected)
+            EXPECT_EQ(value(0, code), wxString::FromUTF8(expected)) << code;
+    }
+}
+
+// In ID3v1 mode a value the view charset cannot write is refused by Apply:
+// the preview shows the field as it stays.
+TEST_F(PatternPagesTest, FillPreviewOfTextTheViewCharsetCannotHold)
+{
+    load({{"Björk - Jóga.mp3", "", "", ""}});
+    TagModeHolder::Instance()->setMode(Id3v1Tag);
+    ViewCharsetHolder::Instance()->setCharset("KOI8-R");
+    current(0);
+    setCheck(fill()->overwriteCheck(), false);
+    typePattern(fill(), "%A - %T");
+    FillTagResultExampleCtrl* preview = fill()->preview();
+    EXPECT_EQ(preview->title(0), "Artist:");
+    EXPECT_EQ(preview->value(0), "");
+    clickApply(fill());
+    EXPECT_EQ(value(0, Code::Artist), "");
+    // Text the charset holds goes through.
+    ViewCharsetHolder::Instance()->setCharset(wxString());
+    testutil::settleEvents();
+    EXPECT_EQ(preview->value(0), wxString::FromUTF8("Björk"));
+    clickApply(fill());
+    EXPECT_EQ(value(0, Code::Artist), wxString::FromUTF8("Björk"));
+    TagModeHolder::Instance()->setMode(GeneralTag);
+}
