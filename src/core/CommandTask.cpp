@@ -1,5 +1,6 @@
 #include "core/CommandTask.h"
 
+#include "core/FieldService.h"
 #include "core/FillTagValues.h"
 #include "core/FilesChanger.h"
 #include "core/Patterns.h"
@@ -10,7 +11,6 @@
 #include <wx/debug.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-
 
 CommandTask::CommandTask(Task* task, SelFnums* sel) : CommandGrid(nullptr), m_task(task), m_sel(sel) {}
 
