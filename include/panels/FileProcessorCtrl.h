@@ -6,6 +6,7 @@
 
 class FillTagCtrl;
 class RenameCtrl;
+class TagEditorCtrl;
 class wxAuiNotebook;
 class wxCommandEvent;
 class wxWindow;
@@ -33,6 +34,7 @@ public:
     ~FileProcessorCtrl() override;
 
     wxAuiNotebook* notebook() const { return m_notebook; }
+    TagEditorCtrl* editorCtrl() const { return m_editorCtrl; }
     RenameCtrl* renameCtrl() const { return m_renameCtrl; }
     FillTagCtrl* fillTagCtrl() const { return m_fillTagCtrl; }
 
@@ -42,8 +44,8 @@ public:
     void showPage(int id) override;
     void applyPage(int page) override;
 
-    // Whether the focus lies in the Tag page or in the Editor page's grid,
-    // which take the edit commands.
+    // Whether the focus lies in the Tag page or in the Editor page's grid (or
+    // an editor of its rows), which take the edit commands.
     bool hasEditFocus() const;
     void processCommand(wxCommandEvent& event);
 
@@ -54,6 +56,7 @@ private:
     void restoreSelection();
 
     wxAuiNotebook* m_notebook;
+    TagEditorCtrl* m_editorCtrl = nullptr;
     RenameCtrl* m_renameCtrl = nullptr;
     FillTagCtrl* m_fillTagCtrl = nullptr;
     // Identifier to table position, for the pages that exist.

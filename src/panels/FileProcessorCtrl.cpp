@@ -1,7 +1,10 @@
 #include "panels/FileProcessorCtrl.h"
 
+#include "panels/EditorPropertyGrid.h"
 #include "panels/FillTagCtrl.h"
 #include "panels/RenameCtrl.h"
+#include "panels/TagEditorCtrl.h"
+#include "panels/TagEditorWindow.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/config.h>
@@ -41,15 +44,19 @@ FileProcessorCtrl::~FileProcessorCtrl()
     if (wxConfigBase* config = wxConfigBase::Get(false); config && active >= 0)
         config->Write(ActiveKey, long(active));
     // Their settings are saved as they go; their windows go with the notebook.
+    delete m_editorCtrl;
     delete m_renameCtrl;
     delete m_fillTagCtrl;
 }
 
-// The one place where pages come to be. The Tag page and the Editor page join
-// here with their controllers.
+// The one place where pages come to be. The Tag page joins here with its
+// controller.
 wxWindow* FileProcessorCtrl::createPage(int id)
 {
     switch (id) {
+    case EditorPageId:
+        m_editorCtrl = new TagEditorCtrl(m_notebook);
+        return m_editorCtrl->window();
     case RenamePageId:
         m_renameCtrl = new RenameCtrl(m_notebook);
         return m_renameCtrl->panel();
@@ -98,7 +105,9 @@ void FileProcessorCtrl::showPage(int id)
 
 void FileProcessorCtrl::applyPage(int page)
 {
-    if (page == RenamePage && m_renameCtrl)
+    if (page == EditorPage && m_editorCtrl)
+        m_editorCtrl->apply();
+    else if (page == RenamePage && m_renameCtrl)
         m_renameCtrl->apply();
     else if (page == FillTagPage && m_fillTagCtrl)
         m_fillTagCtrl->apply();
@@ -106,8 +115,21 @@ void FileProcessorCtrl::applyPage(int page)
 
 bool FileProcessorCtrl::hasEditFocus() const
 {
-    // Neither the Tag page nor the Editor page is there yet.
+    // The Tag page is not there yet. The Editor page's grid takes the
+    // commands when the focus is in it or in an editor of its rows (a combo
+    // box's text field is a grandchild): its keys act once there, so a menu
+    // command chosen with the mouse is the only way they arrive.
+    if (!m_editorCtrl)
+        return false;
+    const wxWindow* grid = m_editorCtrl->grid();
+    for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == grid)
+            return true;
     return false;
 }
 
-void FileProcessorCtrl::processCommand(wxCommandEvent&) {}
+void FileProcessorCtrl::processCommand(wxCommandEvent& event)
+{
+    if (hasEditFocus())
+        m_editorCtrl->ProcessEvent(event);
+}

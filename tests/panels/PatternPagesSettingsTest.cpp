@@ -38,16 +38,17 @@ TEST_F(PatternPagesTest, FirstStartShowsTheDefaults)
     EXPECT_FALSE(rename()->limitCheck()->GetValue());
     EXPECT_EQ(rename()->maxLengthSpin()->GetValue(), 64);
     EXPECT_FALSE(rename()->applyButton()->IsEnabled());
-    EXPECT_EQ(processor->notebook()->GetPageCount(), 2u);
-    EXPECT_EQ(processor->notebook()->GetPageText(0), "Rename files");
-    EXPECT_EQ(processor->notebook()->GetPageText(1), "Tags by filenames");
+    EXPECT_EQ(processor->notebook()->GetPageCount(), 3u);
+    EXPECT_EQ(processor->notebook()->GetPageText(0), "Editor");
+    EXPECT_EQ(processor->notebook()->GetPageText(1), "Rename files");
+    EXPECT_EQ(processor->notebook()->GetPageText(2), "Tags by filenames");
     EXPECT_FALSE(processor->hasPage(FileProcessorCtrl::TagPageId));
-    EXPECT_FALSE(processor->hasPage(FileProcessorCtrl::EditorPageId));
+    EXPECT_TRUE(processor->hasPage(FileProcessorCtrl::EditorPageId));
     // The menu items of the pages that exist act; Apply acts on them.
     EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::RenamePageId));
     EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::FillTagPageId));
     EXPECT_FALSE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::TagPageId));
-    EXPECT_FALSE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::EditorPageId));
+    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::EditorPageId));
     EXPECT_TRUE(ProcessorPages::IsCommandEnabled(ProcessorPages::ApplyId));
 }
 
@@ -131,7 +132,8 @@ TEST_F(PatternPagesTest, ProcessorKeepsItsPageAndApplies)
 {
     load({{"Band - Song.mp3", "", "", ""}});
     current(0);
-    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::RenamePage);
+    // The first page there is, while the Tag page is not.
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::EditorPage);
     processor->showPage(FileProcessorCtrl::FillTagPageId);
     EXPECT_EQ(processor->activePage(), FileProcessorCtrl::FillTagPage);
     EXPECT_EQ(ProcessorPages::Instance(), processor);
@@ -149,7 +151,7 @@ TEST_F(PatternPagesTest, ProcessorKeepsItsPageAndApplies)
         dropProcessor();
         config()->Write("/Main/fp/active", stored);
         makeProcessor();
-        EXPECT_EQ(processor->activePage(), FileProcessorCtrl::RenamePage) << stored;
+        EXPECT_EQ(processor->activePage(), FileProcessorCtrl::EditorPage) << stored;
     }
 }
 
