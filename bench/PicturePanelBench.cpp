@@ -186,6 +186,22 @@ private:
                     statusMiB("VmHWM"));
         std::printf("current file at the end: %d of %d\n", CurrentFileHub::Instance()->fnum() + 1, files);
 
+        // The panel alone: the current file moved by the write path's own
+        // call, no table drawn.
+        FilesChanger* changer = FilesChanger::Instance();
+        double fill = 0, draw = 0;
+        for (int fnum = 0; fnum < files; ++fnum) {
+            const Clock::time_point step = Clock::now();
+            changer->setCurrentFile(fnum);
+            const double filled = msSince(step);
+            panel->Update();
+            fill += filled;
+            draw += msSince(step) - filled;
+        }
+        std::printf("the panel alone, a file on average: %.2f ms reading, decoding and scaling its pictures, "
+                    "%.2f ms drawing them\n",
+                    fill / std::max(1, files), draw / std::max(1, files));
+
         FilesTableCtrl::Destroy();
         frame->Destroy();
         settle();
