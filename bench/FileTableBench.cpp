@@ -9,6 +9,8 @@
 //
 // Without FOLDER, N synthetic files (default 10000) are written to a
 // temporary folder first and deleted afterwards.
+#include "app/ConfigEx.h"
+#include "app/SettingsConfig.h"
 #include "core/FilesCollection.h"
 #include "core/TagModeHolder.h"
 #include "filetable/FTGrid.h"
@@ -18,7 +20,6 @@
 #include "filetable/FilesTableCtrl.h"
 
 #include "SyntheticMp3.h"
-#include "WindowBench.h"
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -46,7 +47,18 @@ public:
     long reads = 0;
 };
 
-using namespace windowbench;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        wxTheApp->Yield(true);
+}
 
 class BenchApp : public wxApp {
 public:
@@ -60,16 +72,21 @@ public:
             folder = argv[1];
         if (argc > 2)
             count = std::atoi(argv[2].utf8_str());
-        ScratchFolder scratch;
-        const wxString& temp = scratch.path();
+        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
+        wxRemoveFile(temp);
+        wxMkdir(temp);
         if (folder.empty()) {
             folder = temp + "/music";
             wxMkdir(folder);
             std::printf("writing %d synthetic files...\n", count);
             synthetic::generate(folder, count, 10, 16 * 1024);
         }
-        ScratchSettings settings(temp);
+        ConfigEx::Create();
+        wxConfigBase* previous = wxConfigBase::Set(new SettingsConfig(temp + "/Mivolt.conf"));
         run(folder);
+        delete wxConfigBase::Set(previous);
+        ConfigEx::Destroy();
+        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
         return false;
     }
 

@@ -11,6 +11,8 @@
 // first, each with an S x S JPEG front cover (default 600) and a little audio,
 // and deleted afterwards; a FOLDER without MP3 files is filled the same way
 // and kept.
+#include "app/ConfigEx.h"
+#include "app/SettingsConfig.h"
 #include "app/WxImageDecoder.h"
 #include "core/CurrentFileHub.h"
 #include "core/FilesChanger.h"
@@ -38,11 +40,26 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
 
-using namespace windowbench;
+using windowbench::Clock;
+using windowbench::msSince;
+using windowbench::settle;
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
+    return -1;
+}
 
 // A photo-like JPEG: gradients with some noise, so that it does not shrink
 // to nothing.
@@ -105,8 +122,9 @@ public:
             folder = plain[0];
         if (plain.size() > 1)
             count = std::atoi(plain[1].utf8_str());
-        ScratchFolder scratch;
-        const wxString& temp = scratch.path();
+        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
+        wxRemoveFile(temp);
+        wxMkdir(temp);
         if (folder.empty())
             folder = temp + "/music";
         if (synthetic::mp3Files(folder).empty()) {
@@ -115,8 +133,12 @@ public:
             const std::uint64_t bytes = generate(folder, count, side);
             std::printf("written: %.1f MB\n", bytes / 1e6);
         }
-        ScratchSettings settings(temp);
+        ConfigEx::Create();
+        wxConfigBase* previous = wxConfigBase::Set(new SettingsConfig(temp + "/Mivolt.conf"));
         run(folder);
+        delete wxConfigBase::Set(previous);
+        ConfigEx::Destroy();
+        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
         return false;
     }
 

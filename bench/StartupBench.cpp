@@ -16,7 +16,6 @@
 #include "filetable/FilesTableCtrl.h"
 
 #include "SyntheticMp3.h"
-#include "WindowBench.h"
 
 #include <wx/app.h>
 #include <wx/filefn.h>
@@ -32,7 +31,29 @@
 
 namespace {
 
-using namespace windowbench;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        wxTheApp->Yield(true);
+}
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
+    return -1;
+}
 
 class BenchApp : public wxApp {
 public:
@@ -44,8 +65,9 @@ public:
             folder = argv[1];
         if (argc > 2)
             count = std::atoi(argv[2].utf8_str());
-        ScratchFolder scratch;
-        const wxString& temp = scratch.path();
+        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
+        wxRemoveFile(temp);
+        wxMkdir(temp);
         wxSetEnv("HOME", temp);
         wxUnsetEnv("XDG_CONFIG_HOME");
         if (folder.empty()) {
@@ -55,6 +77,7 @@ public:
         }
         std::printf("memory before the start: %.1f MiB resident\n", statusMiB("VmRSS"));
         run(folder);
+        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
         return false;
     }
 
