@@ -19,7 +19,7 @@
 #include "filetable/FTRowHeader.h"
 #include "filetable/FilesTableCtrl.h"
 
-#include "SyntheticMp3.h"
+#include "WindowBench.h"
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -47,51 +47,13 @@ public:
     long reads = 0;
 };
 
-using Clock = std::chrono::steady_clock;
+using windowbench::Clock;
+using windowbench::msSince;
+using windowbench::settle;
 
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        wxTheApp->Yield(true);
-}
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override
-    {
-        wxLog::SetLogLevel(wxLOG_Error);
-        wxInitAllImageHandlers();
-        wxString folder;
-        int count = 10000;
-        if (argc > 1)
-            folder = argv[1];
-        if (argc > 2)
-            count = std::atoi(argv[2].utf8_str());
-        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
-        wxRemoveFile(temp);
-        wxMkdir(temp);
-        if (folder.empty()) {
-            folder = temp + "/music";
-            wxMkdir(folder);
-            std::printf("writing %d synthetic files...\n", count);
-            synthetic::generate(folder, count, 10, 16 * 1024);
-        }
-        ConfigEx::Create();
-        wxConfigBase* previous = wxConfigBase::Set(new SettingsConfig(temp + "/Mivolt.conf"));
-        run(folder);
-        delete wxConfigBase::Set(previous);
-        ConfigEx::Destroy();
-        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
-        return false;
-    }
-
+class BenchApp : public windowbench::App {
 private:
-    void run(const wxString& folder)
+    void run(const wxString& folder) override
     {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "FileTableBench", wxPoint(0, 0), wxSize(1200, 800));
         FilesTableCtrl::Create(frame);

@@ -39,7 +39,7 @@ fi
 
 # 2. What the model's programs load: no GTK, no wxWidgets GUI library. The
 # benchmarks of the windows are the windows' own programs.
-window_benches=(FileTableBench StartupBench PicturePanelBench)
+window_benches=(FileTableBench StartupBench EditorApplyBench PicturePanelBench)
 programs=()
 for p in "$build"/tests/{support,tags,core,settings}_tests "$build"/bench/*; do
     [[ " ${window_benches[*]} " == *" $(basename "$p") "* ]] && continue

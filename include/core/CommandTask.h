@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class MP3File;
 
@@ -54,10 +55,16 @@ protected:
     SelFnums* m_sel;
 };
 
-// Writes the Editor page's values (patterns) into their fields.
+// Writes the Editor page's values (patterns) into their fields. A value that
+// a tag refuses (validation empties it, the ID3v1 charset lacks one of its
+// characters, or it is longer than the ID3v1 side holds) is not stored in
+// that tag, never emptied or cut; the first execute reports every refused
+// file and field in one warning.
 class CommandTaskEditor : public CommandTask {
 public:
     CommandTaskEditor(TaskEditor* task, SelFnums* sel);
+
+    bool execute() override;
 
 protected:
     void saveState(std::int32_t fnum) override;
@@ -65,7 +72,22 @@ protected:
     TagMode taskMode() const override { return editor().m_tagMode; }
 
 private:
+    struct Refused {
+        std::int32_t fnum;
+        MP3FieldCode code;
+        bool id3v1Only; // the ID3v2 tag took the value
+    };
+
     const TaskEditor& editor() const { return static_cast<const TaskEditor&>(*m_task); }
+    // Whether the ID3v1 tag the task writes cannot hold the value as it is:
+    // a character its charset lacks, or more text than it has room for.
+    bool id3v1Refuses(const MP3File& file, MP3FieldCode code, const wxString& value) const;
+    // Notes a value of the file that a tag did not take.
+    void noteRefused(std::int32_t fnum, MP3FieldCode code, const wxString& value, bool id3v1Only);
+    void reportRefused();
+
+    bool m_noting = false;
+    std::vector<Refused> m_refused;
 };
 
 // Gives each file the name its pattern makes of its values. A file whose

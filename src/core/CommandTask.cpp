@@ -5,9 +5,12 @@
 #include "core/FilesChanger.h"
 #include "core/Patterns.h"
 #include "core/Utilities.h"
+#include "core/ViewCharsetHolder.h"
 #include "tags/MP3File.h"
 
 #include <wx/debug.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -100,15 +103,80 @@ void CommandTaskEditor::saveState(std::int32_t fnum)
     m_state.add(state);
 }
 
+bool CommandTaskEditor::execute()
+{
+    m_noting = true;
+    const bool done = CommandTask::execute();
+    m_noting = false;
+    reportRefused();
+    return done;
+}
+
 bool CommandTaskEditor::applyTaskToRow(std::int32_t fnum)
 {
     const std::unique_ptr<MP3File> before = snapshot(fnum);
     if (!before)
         return false;
     const TaskEditor& task = editor();
-    for (int i = 0; i < task.count(); ++i)
-        m_changer->setValid(fnum, task.codeAt(unsigned(i)), task.valueAt(unsigned(i)), m_tagMode, *before);
+    for (int i = 0; i < task.count(); ++i) {
+        const MP3FieldCode code = task.codeAt(unsigned(i));
+        const wxString value = task.valueAt(unsigned(i));
+        if (!value.empty() && id3v1Refuses(*before, code, value)) {
+            // The ID3v1 tag keeps its value; in the General mode the ID3v2
+            // tag still takes the new one.
+            if (m_tagMode == GeneralTag)
+                m_changer->setValid(fnum, code, value, Id3v2Tag, *before);
+            noteRefused(fnum, code, value, m_tagMode == GeneralTag);
+            continue;
+        }
+        const bool stored = m_changer->setValid(fnum, code, value, m_tagMode, *before);
+        if (!stored)
+            noteRefused(fnum, code, value, false);
+    }
     return task.count() > 0;
+}
+
+bool CommandTaskEditor::id3v1Refuses(const MP3File& file, MP3FieldCode code, const wxString& value) const
+{
+    const bool toId3v1 = m_tagMode == Id3v1Tag || (m_tagMode == GeneralTag && file.id3v1().exists());
+    // A pattern's characters are only known once it is expanded for a file:
+    // only plain text is looked at.
+    if (!toId3v1 || !code.isId3v1Code() || code.isFileCode() || value.find('%') != wxString::npos)
+        return false;
+    const ViewCharsetHolder* charset = ViewCharsetHolder::Instance();
+    wxString stored;
+    if (!charset->toStored(value, &stored) || charset->toDisplay(stored) != value)
+        return true; // a character the charset lacks
+    TagModeTablesGuard tables(Id3v1Tag);
+    const wxString valid = ValidateField(code)(value);
+    const wxString fitted = TransformFieldV1(code)(valid);
+    // Longer than the ID3v1 side can hold, even with its Lyrics3 block.
+    return fitted.length() < valid.length() && valid.StartsWith(fitted);
+}
+
+void CommandTaskEditor::noteRefused(std::int32_t fnum, MP3FieldCode code, const wxString& value, bool id3v1Only)
+{
+    if (m_noting && !value.empty() && modeHolds(code))
+        m_refused.push_back({fnum, code, id3v1Only});
+}
+
+void CommandTaskEditor::reportRefused()
+{
+    if (m_refused.empty())
+        return;
+    // A few lines tell what happened; thousands would hide it.
+    const std::size_t MaxLines = 20;
+    wxString text = "These values could not be stored and the fields were left as they were:";
+    for (std::size_t i = 0; i < m_refused.size() && i < MaxLines; ++i) {
+        const Refused& r = m_refused[i];
+        text << "\n'" << wxFileName(m_changer->filePath(r.fnum)).GetFullName() << "' : " << r.code.name();
+        if (r.id3v1Only)
+            text << " (ID3v1 tag)";
+    }
+    if (m_refused.size() > MaxLines)
+        text << wxString::Format("\n... and %zu more.", m_refused.size() - MaxLines);
+    m_refused.clear();
+    wxLogWarning("%s", text);
 }
 
 // ---------------------------------------------------------------- rename

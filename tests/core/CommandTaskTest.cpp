@@ -113,6 +113,79 @@ TEST_F(CommandTaskTest, EditorWritesItsValuesInEveryMode)
     }
 }
 
+// Collects the warnings logged while it lives.
+class WarningCapture : public wxLog {
+public:
+    WarningCapture() : m_old(wxLog::SetActiveTarget(this)), m_level(wxLog::GetLogLevel())
+    {
+        wxLog::SetLogLevel(wxLOG_Max);
+    }
+    ~WarningCapture() override
+    {
+        wxLog::SetActiveTarget(m_old);
+        wxLog::SetLogLevel(m_level);
+    }
+    std::vector<wxString> warnings;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level == wxLOG_Warning)
+            warnings.push_back(msg);
+    }
+
+private:
+    wxLog* m_old;
+    wxLogLevel m_level;
+};
+
+// A value the tag of the mode cannot take (a year that is no number, a
+// character the ID3v1 charset lacks) is left out of that tag, never stored
+// empty, and one warning names each file and field; redo says nothing more.
+TEST_F(CommandTaskTest, EditorReportsTheValuesTheTagsRefused)
+{
+    const struct {
+        TagMode mode;
+        const char* expected;
+    } cases[] = {
+        {Id3v1Tag, "'a.mp3' : Year\n'a.mp3' : Title\n'a.mp3' : Album\n'b.mp3' : Year\n'b.mp3' : Title\n'b.mp3' : Album"},
+        {GeneralTag, "'a.mp3' : Year\n'a.mp3' : Title (ID3v1 tag)\n'a.mp3' : Album (ID3v1 tag)\n'b.mp3' : Year\n"
+                     "'b.mp3' : Title (ID3v1 tag)\n'b.mp3' : Album (ID3v1 tag)"},
+        {Id3v2Tag, "'a.mp3' : Year\n'b.mp3' : Year"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        clearFolder();
+        putFile("a.mp3", {"Song A", "Band A", "Album A"});
+        putFile("b.mp3", {"Song B", "Band B", "Album B", "2001"});
+        load(c.mode);
+
+        auto* task = new TaskEditor(c.mode);
+        task->addItem("abc", Code::Year);
+        task->addItem(wxString::FromUTF8("\xD0\x82\xD0\xBE\xD1\x80\xD1\x92\xD0\xB5"), Code::Title);
+        task->addItem("New", Code::Artist);
+        const wxString longAlbum(wxUniChar('x'), 260); // more than the Lyrics3 block takes
+        task->addItem(longAlbum, Code::Album);
+        FnumSel sel{0, 1};
+        CommandTaskEditor command(task, &sel);
+        WarningCapture log;
+        ASSERT_TRUE(command.execute());
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].find(c.expected), wxString::npos) << log.warnings[0];
+        EXPECT_EQ(file(1)->getFieldOfTag(Code::Year, c.mode == GeneralTag ? Id3v1Tag : c.mode), "2001");
+        EXPECT_EQ(file(0)->getFieldOfTag(Code::Artist, c.mode), "New");
+        if (c.mode != Id3v2Tag) {
+            EXPECT_EQ(file(0)->getFieldOfTag(Code::Title, Id3v1Tag), "Song A");
+            EXPECT_EQ(file(0)->getFieldOfTag(Code::Album, Id3v1Tag), "Album A");
+        }
+        if (c.mode != Id3v1Tag)
+            EXPECT_EQ(file(0)->getFieldOfTag(Code::Album, Id3v2Tag), longAlbum);
+        command.undo();
+        command.redo();
+        EXPECT_EQ(log.warnings.size(), 1u);
+    }
+}
+
 struct RenameCase {
     const char* what;
     Tags tags;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "panels/PropertyGridFix.h"
+#include "panels/PropertyRow.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+
+class wxPGEditor;
+
+// A property grid built from a field list: a category row for each row of
+// code PropertyRow::CategoryCode, a choice row for the genre and a text row
+// for every other field. Its state (selection, expanded groups, scroll
+// position, splitter) is kept in the settings.
+class PropertyGridVar : public PropertyGridFix {
+public:
+    using PropertyGridFix::PropertyGridFix;
+
+    // Every value row back to the grid's empty state.
+    virtual void clear() {}
+    // The grid's editable state, as one text under key.
+    virtual void saveState(const wxString& key);
+    // Restores what saveState wrote; nothing when key holds nothing.
+    virtual void loadState(const wxString& key);
+    virtual void addTextProperty(const PropertyRow& row) {}
+    virtual void addChoiceProperty(const PropertyRow& row) {}
+
+    // Appends the rows of a list, clears them and fits the splitter to the
+    // captions.
+    void populate(const PropertyRow* rows, std::size_t count);
+    // Disables (true) or enables every value row.
+    void disableProperties(bool disable);
+
+    // The splitter position held in an editable-state text: the first
+    // "splitterpos" entry whose first item is a decimal number above 0, on
+    // the pages the grid has; 0 when there is none.
+    static int splitterPosOf(const wxString& state, std::size_t pageCount = 1);
+
+    // The editor registered under the name of editor, which is registered
+    // when no editor of that name is; a duplicate is deleted. The framework
+    // keeps the registered editors for the life of the program.
+    static wxPGEditor* registeredEditor(wxPGEditor* editor);
+
+private:
+    // The caption column's width that shows every value row's caption.
+    int captionsWidth() const;
+    // Sets the splitter as the user would; a grid not laid out yet (or
+    // hidden) is too narrow for it, so then it is set once the grid has its
+    // width.
+    void placeSplitter(int position);
+    void onSizeForSplitter(wxSizeEvent& event);
+
+    int m_pendingSplitter = 0;
+};

@@ -1,0 +1,6 @@
+#include "panels/ComboBoxButtonEditor.h"
+
+wxString ComboBoxButtonEditor::GetName() const
+{
+    return "ComboBoxButtonEditor";
+}
