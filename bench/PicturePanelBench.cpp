@@ -1,7 +1,8 @@
 // Moving the file table's cursor through a large folder with the picture
-// panel shown, under a real display (run it with xvfb-run): every step makes
-// the next file current, and the panel reads, decodes and scales that file's
-// pictures (read on demand from the file, not held after). Prints the time a
+// panel and a tag view shown, under a real display (run it with xvfb-run):
+// every step makes the next file current, the tag view fills its grid, and the
+// panel reads, decodes and scales that file's pictures (read on demand from
+// the file, not held after). Prints the time a
 // step takes (mean, median, 95th percentile, worst) and the heap before and
 // after the walk, which shows whether looking at pictures keeps them.
 //
@@ -21,6 +22,8 @@
 #include "filetable/FTGrid.h"
 #include "filetable/FilesTableCtrl.h"
 #include "panels/CoverListCtrl.h"
+#include "panels/TagPropertiesCtrl.h"
+#include "panels/TagPropertiesWindow.h"
 #include "panels/wxThumbnailCtrl.h"
 
 #include "SyntheticMp3.h"
@@ -41,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,9 +154,12 @@ private:
         FilesTableCtrl* ctrl = FilesTableCtrl::Instance();
         FTGrid* grid = ctrl->m_grid;
         auto* panel = new CoverListCtrl(frame, "Tag/Cover");
+        auto view = std::make_unique<TagPropertiesCtrl>(frame, CurrentTag, "Tag");
         auto* sizer = new wxBoxSizer(wxHORIZONTAL);
         sizer->Add(grid, 1, wxEXPAND);
+        sizer->Add(view->window(), 0, wxEXPAND);
         sizer->Add(panel, 0, wxEXPAND);
+        view->window()->SetMinSize(wxSize(300, 700));
         panel->SetMinSize(wxSize(450, 700));
         frame->SetSizer(sizer);
         frame->Show();
@@ -180,6 +187,7 @@ private:
             const double moved = msSince(step);
             grid->Update();
             const double drawn = msSince(step);
+            view->window()->Update();
             panel->Update();
             steps.push_back(msSince(step));
             moving += moved;
@@ -199,8 +207,9 @@ private:
                     steps.size(), total / 1000, shown, sum / std::max<std::size_t>(1, steps.size()), at(0.5),
                     at(0.95), steps.empty() ? 0.0 : steps.back());
         const double n = double(std::max<std::size_t>(1, steps.size()));
-        std::printf("of a step on average: %.2f ms moving the cursor (reading, decoding and scaling the pictures), "
-                    "%.2f ms drawing the table, %.2f ms drawing the thumbnails\n",
+        std::printf("of a step on average: %.2f ms moving the cursor (the tag view filled, the pictures read, decoded "
+                    "and scaled), "
+                    "%.2f ms drawing the table, %.2f ms drawing the tag view and the thumbnails\n",
                     moving / n, table / n, pictures / n);
         std::printf("heap in use: %.1f MB before the walk, %.1f MB after (%+.1f MB)\n", heapBefore / 1e6,
                     heapAfter / 1e6, (double(heapAfter) - double(heapBefore)) / 1e6);
@@ -208,7 +217,7 @@ private:
                     statusMiB("VmHWM"));
         std::printf("current file at the end: %d of %d\n", CurrentFileHub::Instance()->fnum() + 1, files);
 
-        // The panel alone: the current file moved by the write path's own
+        // The views alone: the current file moved by the write path's own
         // call, no table drawn.
         FilesChanger* changer = FilesChanger::Instance();
         double fill = 0, draw = 0;
@@ -220,10 +229,11 @@ private:
             fill += filled;
             draw += msSince(step) - filled;
         }
-        std::printf("the panel alone, a file on average: %.2f ms reading, decoding and scaling its pictures, "
-                    "%.2f ms drawing them\n",
+        std::printf("the views alone, a file on average: %.2f ms filling the tag view and reading, decoding and "
+                    "scaling the pictures, %.2f ms drawing the thumbnails\n",
                     fill / std::max(1, files), draw / std::max(1, files));
 
+        view.reset();
         FilesTableCtrl::Destroy();
         frame->Destroy();
         settle();

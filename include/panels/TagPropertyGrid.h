@@ -31,8 +31,9 @@ public:
     wxPGProperty* rowOf(MP3FieldCode code) const;
 
 private:
-    // Shows the file's value in a row; unicode: whether the tag keeps it in
-    // Unicode (from the tag when recompute, else the row's attribute).
+    // Puts the file's value into a row, without drawing it; whether the tag
+    // keeps it in Unicode comes from the tag when recompute, else from the
+    // row's attribute.
     void showValue(wxPGProperty* row, const MP3File& file, bool recompute);
 
     TagMode m_mode;

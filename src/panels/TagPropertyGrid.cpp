@@ -107,13 +107,14 @@ void TagPropertyGrid::addChoiceProperty(const PropertyRow& row)
     SetPropertyEditor(p, m_comboEditor);
 }
 
+// The whole grid is redrawn once at the end: drawing row by row paints the
+// grid on the spot for every row, which made a fill cost tens of milliseconds.
 void TagPropertyGrid::clear()
 {
-    for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it) {
+    for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it)
         SetPropertyValue(*it, wxString());
-        if (IsEnabled())
-            DrawItem(*it);
-    }
+    RefreshEditor();
+    Refresh();
 }
 
 wxPGProperty* TagPropertyGrid::rowOf(MP3FieldCode code) const
@@ -128,8 +129,12 @@ void TagPropertyGrid::showValue(wxPGProperty* row, const MP3File& file, bool rec
 {
     const MP3FieldCode code = getMP3Code(row);
     const wxString stored = file.getFieldOfTag(code, m_mode);
-    if (recompute)
-        setUnicode(row, code.isFileCode() || file.isFieldToWriteInUnicode(code, m_mode));
+    if (recompute) {
+        // Setting an attribute repaints the grid on the spot: only a change.
+        const bool unicode = code.isFileCode() || file.isFieldToWriteInUnicode(code, m_mode);
+        if (unicode != isUnicode(row))
+            setUnicode(row, unicode);
+    }
     wxString text = FormatField(code)(stored);
     // Single-byte text is shown as the view charset reads its bytes.
     if (!isUnicode(row))
@@ -139,8 +144,6 @@ void TagPropertyGrid::showValue(wxPGProperty* row, const MP3File& file, bool rec
     SetPropertyValue(row, text);
     if (code == MP3FieldCode::Filename)
         SetPropertyHelpString(row, FilesChanger::Instance()->filePath(&file));
-    if (IsEnabled())
-        DrawItem(row);
 }
 
 void TagPropertyGrid::fill(const MP3File* file)

@@ -1,6 +1,7 @@
 #include "app/MenuIds.h"
 #include "app/SettingsConfig.h"
 #include "core/FieldService.h"
+#include "core/Launcher.h"
 #include "core/ShellServices.h"
 #include "panels/TagPropertiesCtrl.h"
 #include "panels/TagPropertiesWindow.h"
@@ -31,6 +32,22 @@ public:
 
 private:
     ShellServices* m_previous;
+};
+
+// Web pages the program would open, kept instead.
+class RecordingLauncher : public Launcher {
+public:
+    RecordingLauncher() : m_previous(SetInstance(this)) {}
+    ~RecordingLauncher() override { SetInstance(m_previous); }
+    bool openBrowser(const wxString& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<wxString> opened;
+
+private:
+    Launcher* m_previous;
 };
 
 class TagPropertiesCtrlTest : public EditingTest {
@@ -280,6 +297,28 @@ TEST_F(TagPropertiesCtrlTest, ContextMenuCommandsWithUndo)
     ASSERT_TRUE(v->prepareMenu(row(v, "Title")));
     EXPECT_EQ(v->menu()->FindItem(ID_Menu_GoUrl), nullptr);
     v->menuClosed();
+}
+
+// A double click opens a web page row's address, and only a web address.
+TEST_F(TagPropertiesCtrlTest, DoubleClickOnAWebPageRowOpensItsAddress)
+{
+    RecordingLauncher launcher;
+    RecordingShell shell;
+    TagPropertiesCtrl* v = view(Id3v2Tag);
+    changer->setCurrentFile(0);
+    auto doubleClick = [&](const char* name) {
+        wxPropertyGridEvent event(wxEVT_PG_DOUBLE_CLICK, v->grid()->GetId());
+        event.SetProperty(row(v, name));
+        event.SetEventObject(v->grid());
+        v->grid()->GetEventHandler()->ProcessEvent(event);
+    };
+    doubleClick("Audio file");
+    doubleClick("Title");
+    EXPECT_EQ(launcher.opened, std::vector<wxString>{"http://example.org/a"});
+    v->grid()->changeAsUser(row(v, "Payment"), "file:///etc/passwd");
+    doubleClick("Payment");
+    EXPECT_EQ(launcher.opened.size(), 1u);
+    EXPECT_EQ(shell.errors.size(), 1u) << "only web addresses are opened";
 }
 
 // A charset change converts the shown text, stored as it comes out; one that
