@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fails when the tag model or the editing core reaches the windows: a GUI header
-# included by src/tags, src/core, include/tags or include/core, or a GTK or
-# wxWidgets GUI library loaded by a program of the model (its test programs, the
-# benchmarks). A GUI class reached through a base header cannot link either: the
-# model links wxWidgets' base library only.
+# Fails when the tag model, the editing core or the web layer reaches the
+# windows: a GUI header included by src/tags, src/core, src/web or their include
+# folders, or a GTK or wxWidgets GUI library loaded by a program of those layers
+# (their test programs, the benchmarks). A GUI class reached through a base
+# header cannot link either: the model links wxWidgets' base library only, the
+# web layer its base, net and xml libraries.
 # Usage: tools/check-layers.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,11 +29,11 @@ gui+='|activityindicator|addremovectrl|appprogress|commandlinkbutton|creddlg|rea
 gui+='|simplebook|tglbtn|anybutton|withimages|splash|joystick|sound|sysopt|overlay|rawbmp|mousemanager'
 gui+='|weakref_gui|xpmdecod|quantize|fdrepdlg|listbook|choicebk|toolbook|treebook)(\.h|/)'
 
-model_dirs=(src/tags src/core include/tags include/core)
+model_dirs=(src/tags src/core src/web include/tags include/core include/web)
 
 # 1. The include lines themselves.
 if hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]${gui}" "${model_dirs[@]}"); then
-    echo "check-layers: the model includes GUI headers:" >&2
+    echo "check-layers: the model or the web layer includes GUI headers:" >&2
     echo "$hits" >&2
     status=1
 fi
@@ -41,7 +42,7 @@ fi
 # benchmarks of the windows are the windows' own programs.
 window_benches=(FileTableBench StartupBench EditorApplyBench PicturePanelBench)
 programs=()
-for p in "$build"/tests/{support,tags,core,settings}_tests "$build"/bench/*; do
+for p in "$build"/tests/{support,tags,core,settings,web}_tests "$build"/bench/*; do
     [[ " ${window_benches[*]} " == *" $(basename "$p") "* ]] && continue
     [ -f "$p" ] && [ -x "$p" ] && programs+=("$p")
 done
@@ -57,5 +58,5 @@ for p in "${programs[@]}"; do
     fi
 done
 
-[ $status -eq 0 ] && echo "check-layers: the model stays below the windows"
+[ $status -eq 0 ] && echo "check-layers: the model and the web layer stay below the windows"
 exit $status

@@ -37,9 +37,11 @@ public:
     // argument; empty without one.
     virtual wxArrayString openCommand(const wxString& ext, const wxString& path) const;
 
-protected:
-    // Starts a program without waiting for it.
+    // Starts a program (argv[0], found through PATH) with exactly these
+    // arguments, without a shell and without waiting for it.
     virtual bool start(const wxArrayString& argv);
+
+protected:
     // The desktop's default application for a file, and its browser.
     virtual bool openDefault(const wxString& path);
     virtual bool openBrowser(const wxString& url);

@@ -1,5 +1,7 @@
 #include "app/DesktopLauncher.h"
 
+#include "web/Browser.h"
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
@@ -18,13 +20,15 @@ bool DesktopLauncher::openDefault(const wxString& path)
 
 bool DesktopLauncher::openBrowser(const wxString& url)
 {
-    if (wxLaunchDefaultBrowser(url))
+    if (StartBrowserCommand(url) || wxLaunchDefaultBrowser(url))
         return true;
     if (wxTheClipboard->Open()) {
         wxTheClipboard->SetData(new wxTextDataObject(url));
         wxTheClipboard->Close();
     }
-    wxMessageBox(wxString::Format("No web browser could be started. The address was copied to the clipboard:\n%s", url),
-                 "Go by URL", wxOK | wxICON_WARNING);
+    wxMessageBox(wxString::Format("%s\n\n%s\n\n%s\n%s", "Can not find a browser to open the following URL:", url,
+                                  "This URL was copied to the clipboard.",
+                                  "You can paste it in the address line of your browser by yourself."),
+                 "Error", wxOK | wxICON_ERROR);
     return false;
 }

@@ -4,6 +4,7 @@
 #include "app/SettingsConfig.h"
 #include "app/VarlowFrame.h"
 #include "tags/FileNameConv.h"
+#include "web/WebConfig.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -59,6 +60,11 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     app.SetAppName(GetAppProductName());
     if (!wxConfigBase::Get(false))
         SettingsConfig::install();
+    // Hosts, keys and the browser command of the web look-ups.
+    WebConfig web;
+    if (const wxConfigBase* config = wxConfigBase::Get(false))
+        web.load(*config);
+    WebConfig::Set(web);
     wxInitAllImageHandlers();
     // After the framework's initialisation, which sets a converter of its own.
     FileNameConv::Install();
