@@ -162,8 +162,8 @@ private:
         view->window()->SetMinSize(wxSize(300, 700));
         panel->SetMinSize(wxSize(450, 700));
         frame->SetSizer(sizer);
-        frame->Show();
         frame->Layout();
+        frame->Show();
         settle();
 
         Clock::time_point start = Clock::now();
