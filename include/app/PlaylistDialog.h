@@ -50,7 +50,8 @@ public:
     // extension becomes the type's (a name with another extension keeps it
     // and gains the type's), and the copy folder follows the path. False,
     // changing nothing, when the user would not replace an existing file of
-    // the resulting name.
+    // the resulting name; an existing file accepted is the choices'
+    // confirmedPath while the path field keeps it.
     bool acceptChosenFile(int type, const wxString& path);
 
 private:
@@ -72,4 +73,6 @@ private:
     wxRadioBox* m_pathKindBox = nullptr;
     wxRadioBox* m_addToBox = nullptr;
     wxString m_format;
+    // The existing file the user agreed to replace in the file chooser.
+    wxString m_confirmedPath;
 };

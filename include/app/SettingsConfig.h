@@ -26,10 +26,21 @@ public:
     // Where the store lives for the current user.
     static wxString defaultPath();
 
+    // The largest settings file that is read. A larger one would hold the
+    // start for minutes and take gigabytes (the whole file is parsed in memory).
+    static const long MaxFileSize = 1024 * 1024;
+
     // Creates the store at defaultPath() (making its folder) and makes it the
     // global configuration object. Returns the store, which the global pointer
-    // now owns.
+    // now owns. A settings file that must not be read is set aside first (see
+    // SetAside); when it cannot be, the store starts empty and never writes it.
     static SettingsConfig* install();
+    // Before a store reads path: a file larger than MaxFileSize, or anything
+    // there that is not a regular file (a FIFO, a device, a folder), is renamed
+    // to "<path>.set-aside" (or "<path>.set-aside-N", never over another file),
+    // with a warning through the log that names both, so that the program
+    // starts with default settings. False when such a file is still there.
+    static bool SetAside(const wxString& path);
     // Flushes and deletes the global configuration object, if any.
     static void uninstall();
 
@@ -40,6 +51,11 @@ public:
     bool DeleteEntry(const wxString& key, bool deleteGroupIfEmpty = true) override;
 
 protected:
+    // A store that starts empty and reads and writes no file.
+    struct InMemory {
+    };
+    explicit SettingsConfig(InMemory);
+
     bool DoReadString(const wxString& key, wxString* value) const override;
     bool DoReadLong(const wxString& key, long* value) const override;
     bool DoReadLongLong(const wxString& key, wxLongLong_t* value) const override;

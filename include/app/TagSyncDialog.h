@@ -39,6 +39,10 @@ private:
     wxRadioBox* m_wayBox = nullptr;
     wxCheckBox* m_onlyBlankBox = nullptr;
     wxRadioBox* m_applyToBox = nullptr;
+    // While both ways are chosen the check box is forced on; what the user
+    // had chosen before is kept for the return to a one-way choice.
+    bool m_forced = false;
+    bool m_ownChoice = true;
 
     static TagSyncDialog* m_instance;
 };

@@ -25,8 +25,9 @@ struct AboutInfo {
 // the about box, the album look-up, and those of the picture and lyrics
 // commands (picture files, a picture file to save to, the parameters of one
 // picture, a folder, a lyrics file, and the look-ups that find pictures or
-// lyrics for one file). The application installs the windows; without them
-// each question is answered "Cancel" and nothing is shown. Each is modal.
+// lyrics for one file), and a Yes/No question. The application installs the
+// windows; without them each question is answered "Cancel" (or "No") and
+// nothing is shown. Each is modal.
 class CommandDialogs {
 public:
     // What the picture files dialog gives after OK.
@@ -68,4 +69,6 @@ public:
     virtual bool getCovers(wxWindow* parent, std::int32_t fnum, std::vector<Cover>& found);
     // The lyrics look-up of one file; true when it ran to its end.
     virtual bool getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text);
+    // A question to answer Yes or No ("No" is the default); true for Yes.
+    virtual bool confirm(const wxString& question, const wxString& caption);
 };

@@ -15,9 +15,11 @@
 class MP3File;
 
 // Writes the files of the table as a playlist, after asking the user where
-// and how with the playlist dialog. The playlist is written to a new file
-// beside the target and renamed over it when complete, so a failed write
-// leaves no broken playlist and no other file damaged.
+// and how with the playlist dialog. The playlist is written through UserFile:
+// a failed write leaves no broken playlist and no other file damaged, a link
+// at its name is never written through, and only a regular file is replaced,
+// after the user confirmed it (in the dialog's file chooser, else in a
+// question of its own).
 //
 // Copy mode copies each listed file into the copy folder first and lists the
 // copy. It never overwrites: a target that already holds the same bytes is
@@ -57,6 +59,9 @@ protected:
     wxString copyOf(const wxString& source);
     wxString entryPath(const wxString& path) const;
     static bool MakeFolder(const wxString& folder);
+    // Whether the playlist may be written: a regular file at its path is
+    // replaced only when confirmed, else after the user says Yes.
+    bool mayReplace(bool confirmed);
 
     wxString m_defaultPath;
     wxString m_defaultCopyDir;
@@ -66,6 +71,10 @@ protected:
     bool m_copyFiles = false;
     int m_pathKind = PlaylistChoices::Relative;
     wxString m_format = "m3u";
+    // The regular file at the path may be replaced.
+    bool m_replace = false;
+    // Whatever has the path stays; the playlist takes the next free name.
+    bool m_nextFreeName = false;
     wxString m_playlistDir;
     wxString m_lastDir;
     std::unique_ptr<SelFnums> m_sel;
@@ -76,7 +85,8 @@ protected:
 
 // Writes an m3u playlist with relative paths into the opened folder, named
 // after it, without asking: the selected rows, or every row when none is
-// selected.
+// selected. Nothing is replaced: when the name is taken (by a file, a link, a
+// folder) the playlist takes the next free one, "Album (2).m3u".
 class PlaylistDefaultCommand : public PlaylistCommand {
 public:
     bool execute() override;

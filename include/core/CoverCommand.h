@@ -3,6 +3,7 @@
 #include "core/Command.h"
 #include "core/CommandOneFile.h"
 #include "core/FcState.h"
+#include "core/LinkConsent.h"
 #include "core/Selection.h"
 #include "core/TargetFiles.h"
 #include "tags/Cover.h"
@@ -39,7 +40,8 @@ public:
     explicit CommandCover(MP3File* mp3);
 
     // The files of a run are named "<name>-<index + 1>" when more than one
-    // picture is written; the extension is the picture's own, else "jpeg".
+    // picture is written; the extension is the one the picture's bytes give
+    // (Cover::fileExtension), else "bin".
     static wxString PictureFileName(const wxString& name, std::size_t index, bool several);
     static wxString PictureExtension(const Cover& cover);
     // Found pictures for a Lyrics3 block, which holds links only: each one
@@ -179,12 +181,15 @@ protected:
     bool m_all;
 };
 
-// Turns linked pictures into embedded ones. Undo makes them links to their
-// files again and writes a file only when it is gone.
+// Turns linked pictures into embedded ones. A linked file is read only as
+// LinkedPicture reads it, and one outside the MP3 file's folder tree only
+// after the user agreed (LinkConsent). Undo makes them links to their files
+// again and writes a file only when it is gone.
 class CommandCoverEmbed : public CommandCoverConvert {
 public:
     CommandCoverEmbed(MP3File* mp3, ThumbnailSelection* thumbnails);
-    CommandCoverEmbed(MP3File* mp3, std::int32_t fnum);
+    // consent: the batch's, shared by its files; null for one of its own.
+    CommandCoverEmbed(MP3File* mp3, std::int32_t fnum, LinkConsent* consent = nullptr);
     bool execute() override;
 
 private:
@@ -192,6 +197,7 @@ private:
     MemSize estimate() const override;
     void beforeUndo(std::size_t i) override;
     wxArrayString m_linkPaths;
+    LinkConsent* m_consent = nullptr;
 };
 
 // Writes embedded pictures to picture files and keeps links to them instead.
@@ -210,21 +216,30 @@ private:
 };
 
 // Writes pictures to picture files; the tag stays as it is. True when every
-// picture it tried was written.
+// picture it tried was written. A linked picture's file is copied under its
+// own name with the extension of its bytes, read only as LinkedPicture reads
+// it, and one outside the MP3 file's folder tree only after the user agreed
+// (LinkConsent). Every file written is a new one (UserFile::NewOnly).
 class CommandCoverSave : public CommandWithoutUndo {
 public:
     // The selected pictures, to a file the user chooses.
     CommandCoverSave(MP3File* mp3, ThumbnailSelection* thumbnails);
-    // Every picture, into folder, named after the MP3 file.
-    CommandCoverSave(MP3File* mp3, const wxFileName& folder);
+    // Every picture, into folder, named after the MP3 file. consent: the
+    // batch's, shared by its files; null for one of its own.
+    CommandCoverSave(MP3File* mp3, const wxFileName& folder, LinkConsent* consent = nullptr);
     bool execute() override;
 
 private:
+    // Copies the file of a linked picture into folder.
+    bool copyLinked(const LinkedPicture& link, const wxString& folder, TargetFiles& files) const;
+
     MP3File* m_mp3;
     ThumbnailSelection* m_thumbnails;
     wxFileName m_folder;
     bool m_all;
     TagMode m_mode;
+    LinkConsent m_ownConsent;
+    LinkConsent* m_consent;
 };
 
 // One picture or lyrics operation over many files: per file the single-file
@@ -302,6 +317,9 @@ public:
 class CommandCoverEmbedBatch : public CommandCoverBatch {
 public:
     std::shared_ptr<Command> commandFor(std::int32_t fnum) override;
+
+private:
+    LinkConsent m_consent;
 };
 
 // Writes every picture of the selected files into a folder the user chooses;
@@ -315,6 +333,7 @@ public:
 
 private:
     wxFileName m_folder;
+    LinkConsent m_consent;
 };
 
 // Adds the pictures of an album look-up to the given files.

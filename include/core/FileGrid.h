@@ -4,6 +4,7 @@
 #include "core/Selection.h"
 #include "tags/MP3FieldCode.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -58,4 +59,6 @@ public:
     virtual void emitTableEmpty(bool empty) = 0;
     // Makes the cursor row's file the current file (none without a cursor).
     virtual void updateCurrentFile() = 0;
+    // Runs a drag of these files' paths out of the table.
+    virtual void dragFiles(const wxArrayString& paths) = 0;
 };

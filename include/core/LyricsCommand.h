@@ -111,7 +111,9 @@ private:
 };
 
 // Writes the first lyric of the file's current tag to a text file. True when
-// it was written.
+// it was written. The file the user chose replaces only a regular file (the
+// dialog asked first); a file into a folder is a new one. A symbolic link at
+// the name is never written through (UserFile).
 class CommandLyricsSave : public CommandWithoutUndo {
 public:
     // Asks for the file.

@@ -15,6 +15,9 @@ struct PlaylistChoices {
     int pathKind = Relative;
     // "m3u", "m3u8", "pls" or "pla"; empty lets the path's extension decide.
     wxString format;
+    // The path of an existing file that the user agreed to replace (the file
+    // chooser asked); empty when none was asked about.
+    wxString confirmedPath;
 
     // The format a file extension names, in any letter case; empty for none.
     static wxString FormatOfExtension(const wxString& ext);

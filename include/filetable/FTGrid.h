@@ -131,11 +131,11 @@ public:
     void OnMoveRowsDown(wxCommandEvent& evt);
     void OnRemoveRows(wxCommandEvent& evt);
 
-    // Starts a drag of the selected files' paths; the paths are handed to
-    // dragStarter, which runs the drag (a test gives its own).
+    // Runs the drag of files' paths out of the table; a test gives its own
+    // starter instead of the toolkit's blocking drag.
     using DragStarter = std::function<void(const wxArrayString& paths)>;
     void setDragStarter(DragStarter starter) { m_dragStarter = std::move(starter); }
-    wxArrayString selectedPaths();
+    void dragFiles(const wxArrayString& paths) override;
     // Shows a popup menu; a test replaces it to look at the menu instead.
     using MenuPopper = std::function<void(wxMenu* menu, const wxPoint& pos)>;
     void setMenuPopper(MenuPopper popper) { m_menuPopper = std::move(popper); }
@@ -149,6 +149,7 @@ private:
     static bool isWindowShortcut(const wxKeyEvent& evt);
     void OnChar(wxKeyEvent& evt);
     void OnKeyDown(wxKeyEvent& evt);
+    void onGridMotion(wxMouseEvent& evt);
     void OnCellLeftClick(wxGridEvent& evt);
     void OnCellLeftDClick(wxGridEvent& evt);
     void OnCellRightClick(wxGridEvent& evt);
@@ -174,7 +175,8 @@ private:
     // The selected files, or the cursor row's file when no row is selected.
     SelFnums* filesSelection();
     void moveCursor(int row, int col);
-    void startDrag();
+    // Gives the keyboard focus to the next (or previous) control of the window.
+    void moveFocusOut(bool forward);
     // Commits an open edit in the tag mode it was started in, before the
     // column set changes with the mode.
     void onTagModeChanging(TagMode mode);

@@ -10,6 +10,10 @@ public:
               bool isSelected) override;
     wxGridCellRenderer* Clone() const override { return new FTGridCellRenderer; }
 
+    // What a cell of width pixels draws of a value: its first line, cut
+    // where no character could still be seen.
+    static wxString ShownText(const wxString& value, int width);
+
     // The background of the shaded rows 2, 5, 8, ...
     static wxColour ShadeColour() { return wxColour(240, 240, 240); }
     static bool IsShadedRow(int row) { return (row + 1) % 3 == 0; }
@@ -30,4 +34,8 @@ public:
         draw();
         attr.SetBackgroundColour(saved);
     }
+
+private:
+    void drawText(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+                  bool isSelected);
 };

@@ -5,6 +5,7 @@
 #include "tags/PictureBytes.h"
 #include "tags/PictureDecoder.h"
 #include "tags/PictureHeader.h"
+#include "tags/UserFile.h"
 
 #include <wx/string.h>
 
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class LinkedPicture;
 
 // One picture of a tag: embedded (the encoded picture itself) or linked (the
 // path of a picture file). A Cover is a handle: copies share the picture, so a
@@ -121,16 +124,26 @@ public:
     bool Load(const wxString& description, const wxString& path, int pictureType, const wxString& baseFolder,
               bool link);
     // Writes the picture to path in the format its extension selects; the kept
-    // bytes themselves when that is the picture's own format.
-    bool saveToFile(const wxString& path) const;
+    // bytes themselves when that is the picture's own format or the extension
+    // its bytes give (fileExtension). Through UserFile: a new file unless
+    // existing allows replacing a regular one; a refusal is reported.
+    bool saveToFile(const wxString& path, UserFile::Existing existing = UserFile::NewOnly) const;
     // Saves the picture to path and turns it into a link to that file.
     bool link(const wxString& path, const wxString& baseFolder);
-    // Turns a linked picture back into an embedded one, loading its file.
+    // Turns a linked picture back into an embedded one, reading its file as
+    // LinkedPicture does (a regular file of at most MaxFileSize bytes that is a
+    // picture); basePath is the MP3 file's path. Whether a file outside the
+    // MP3 file's folder may be read is the caller's question.
     bool embed(const wxString& basePath);
+    // The same for the file a link was resolved to already.
+    bool embed(const LinkedPicture& file);
     // Full path of a linked picture's file; a relative url is taken from the
     // folder of basePath (the MP3 file's path).
     wxString linkPath(const wxString& basePath) const;
-    // Extension for saving the picture, without the dot; empty when unknown.
+    // Extension for saving the picture, without the dot: the format its bytes
+    // are by their magic ("jpg", "png", "gif", "bmp", "webp", "tiff"), else
+    // "bin", whatever the MIME type says; a link's is its path's. Empty for a
+    // cover without a picture.
     wxString fileExtension() const;
 
     // Leaves the cover without data.
@@ -147,6 +160,10 @@ private:
     // The format the picture is saved in when its extension asks for no other;
     // Invalid when the decoder handles none.
     PictureFormat ownFormat() const;
+    // Fills d from the bytes of a picture file read from path (named in the
+    // messages) and makes it this cover's data; false, reported, when the
+    // bytes are no usable picture.
+    bool fill(const std::shared_ptr<Data>& d, Bytes bytes, const wxString& path);
 
     std::shared_ptr<Data> m_data;
 };

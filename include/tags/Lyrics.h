@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MemorySize.h"
+#include "tags/UserFile.h"
 
 #include <wx/string.h>
 
@@ -37,9 +38,10 @@ public:
     // description stay. Refusals are logged with the path and leave the lyric
     // without data; the result is isOk().
     bool Load(const wxString& path);
-    // Writes the text as UTF-8 lines ended by CR LF, through a temporary file, so
-    // a failed save keeps the old file. Failures are logged and give false.
-    bool Save(const wxString& path) const;
+    // Writes the text as UTF-8 lines ended by CR LF through UserFile: a new
+    // file, or with ReplaceRegular a regular file replaced whole, so a failed
+    // save keeps the old file. Failures are logged and give false.
+    bool Save(const wxString& path, UserFile::Existing existing = UserFile::NewOnly) const;
 
     MemSize memSize() const override;
 

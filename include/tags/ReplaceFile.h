@@ -53,8 +53,3 @@ private:
     bool m_committed = false;
     int m_error = 0;
 };
-
-// Writes a file for the user (picture, lyrics, playlist) through ReplaceFile.
-// False, with the system error of the failure, when anything failed; the target
-// is unchanged then. The caller reports it.
-bool ReplaceFileContents(const wxString& path, const void* data, std::size_t size, int& error);

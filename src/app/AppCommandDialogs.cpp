@@ -10,7 +10,9 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/icon.h>
+#include <wx/app.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 
 void AppCommandDialogs::Install()
 {
@@ -106,4 +108,11 @@ bool AppCommandDialogs::chooseLyricsFile(const wxString& message, const wxString
         return false;
     path = dialog.GetPath();
     return true;
+}
+
+bool AppCommandDialogs::confirm(const wxString& question, const wxString& caption)
+{
+    wxMessageDialog ask(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, question, caption,
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    return ask.ShowModal() == wxID_YES;
 }

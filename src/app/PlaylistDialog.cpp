@@ -180,6 +180,9 @@ PlaylistChoices PlaylistDialog::choices() const
     choices.copyFiles = m_copyBox->GetValue();
     choices.pathKind = m_pathKindBox->GetSelection();
     choices.format = m_format;
+    // Only for the path the chooser gave: a path typed since was not asked about.
+    if (!m_confirmedPath.empty() && m_confirmedPath == choices.path)
+        choices.confirmedPath = m_confirmedPath;
     return choices;
 }
 
@@ -214,6 +217,9 @@ bool PlaylistDialog::acceptChosenFile(int type, const wxString& chosen)
             return false;
     }
     m_format = format;
+    // The chooser (or the question above) asked about an existing file.
+    if (name.Exists())
+        m_confirmedPath = path;
     m_pathBox->ChangeValue(path);
     m_copyDirBox->ChangeValue(PlaylistChoices::CopyDirFor(path));
     return true;

@@ -1,7 +1,40 @@
 #include "app/SettingsConfig.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// Renames where no entry has the name: atomically, or through a second name
+// where the file system refuses the flag.
+bool renameNoReplace(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    if (::link(from, to) != 0)
+        return false;
+    ::unlink(from);
+    return true;
+}
+
+wxMemoryInputStream& nothing()
+{
+    static wxMemoryInputStream empty("", 0);
+    return empty;
+}
+
+} // namespace
 
 const wxString SettingsConfig::DefaultEntryName = "(default)";
 
@@ -9,6 +42,42 @@ SettingsConfig::SettingsConfig(const wxString& path)
     : wxFileConfig("Mivolt", wxEmptyString, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE)
 {
     SetExpandEnvVars(false);
+}
+
+SettingsConfig::SettingsConfig(InMemory) : wxFileConfig(nothing())
+{
+    SetExpandEnvVars(false);
+}
+
+bool SettingsConfig::SetAside(const wxString& path)
+{
+    const wxCharBuffer native = path.fn_str();
+    struct stat st;
+    // Nothing there, or nothing that can be looked at: the store says so.
+    if (::stat(native, &st) != 0)
+        return true;
+    if (S_ISREG(st.st_mode) && st.st_size <= MaxFileSize)
+        return true;
+    const wxString why = S_ISREG(st.st_mode)
+                             ? wxString::Format("is larger than 1 MB (%lld bytes)", static_cast<long long>(st.st_size))
+                             : wxString("is not a regular file");
+    int error = 0;
+    for (int n = 1; n < 1000; ++n) {
+        const wxString aside = path + (n == 1 ? wxString(".set-aside") : wxString::Format(".set-aside-%d", n));
+        if (renameNoReplace(native, aside.fn_str())) {
+            wxLogWarning("The settings file %s %s; it was renamed to %s, and the program starts with default "
+                         "settings.",
+                         path, why, aside);
+            return true;
+        }
+        error = errno;
+        if (error != EEXIST)
+            break;
+    }
+    wxLogWarning("The settings file %s %s and could not be set aside (%s); the program starts with default "
+                 "settings and does not keep them.",
+                 path, why, wxSysErrorMsgStr(error));
+    return false;
 }
 
 wxString SettingsConfig::defaultPath()
@@ -25,7 +94,7 @@ SettingsConfig* SettingsConfig::install()
 {
     const wxString path = defaultPath();
     wxFileName::Mkdir(wxFileName(path).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    auto* store = new SettingsConfig(path);
+    auto* store = SetAside(path) ? new SettingsConfig(path) : new SettingsConfig(InMemory());
     delete wxConfigBase::Set(store);
     return store;
 }

@@ -90,12 +90,21 @@ void TagSyncDialog::createControls()
 void TagSyncDialog::onUpdateOnlyBlank(wxUpdateUIEvent& event)
 {
     // Both ways only fills gaps: copying over filled fields in both
-    // directions at once has no meaning.
-    if (m_wayBox->GetSelection() == 2) {
+    // directions at once has no meaning. The user's own choice comes back
+    // with a one-way choice.
+    const bool both = m_wayBox->GetSelection() == 2;
+    if (both) {
+        if (!m_forced)
+            m_ownChoice = m_onlyBlankBox->GetValue();
+        m_forced = true;
         event.Enable(false);
         event.Check(true);
-    } else {
-        event.Enable(true);
+        return;
+    }
+    event.Enable(true);
+    if (m_forced) {
+        m_forced = false;
+        event.Check(m_ownChoice);
     }
 }
 

@@ -76,3 +76,8 @@ bool CommandDialogs::getLyrics(wxWindow*, std::int32_t, wxString&)
 {
     return false;
 }
+
+bool CommandDialogs::confirm(const wxString&, const wxString&)
+{
+    return false;
+}

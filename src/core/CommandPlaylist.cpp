@@ -11,7 +11,7 @@
 #include "tags/FileEx.h"
 #include "tags/FileNameConv.h"
 #include "tags/MP3File.h"
-#include "tags/ReplaceFile.h"
+#include "tags/UserFile.h"
 
 #include <wx/config.h>
 #include <wx/debug.h>
@@ -21,6 +21,13 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,52 +38,38 @@ wxString shown(const wxString& path)
     return FileNameConv::Display(path);
 }
 
-// The system's reason for a failure, on a line of its own.
+// The reason for a failure, on a line of its own.
 wxString reason(int error)
 {
-    return error ? "\n" + wxString(wxSysErrorMsgStr(error)) : wxString();
+    return error ? "\n" + UserFile::Explain(error) : wxString();
 }
 
-bool sameContents(const wxString& a, const wxString& b)
+// Whether target is a regular file (not a link to one) with the bytes of
+// source. Neither open blocks on a FIFO.
+bool sameContents(const wxString& source, const wxString& target)
 {
-    if (wxFileName(a).SameAs(wxFileName(b)))
-        return true;
-    wxFile fa, fb;
-    {
-        wxLogNull quiet;
-        if (!fa.Open(a) || !fb.Open(b) || fa.Length() != fb.Length())
-            return false;
-    }
-    std::vector<char> ba(65536), bb(65536);
-    for (;;) {
-        const ssize_t na = fa.Read(ba.data(), ba.size());
-        const ssize_t nb = fb.Read(bb.data(), bb.size());
-        if (na < 0 || na != nb)
-            return false;
-        if (na == 0)
-            return true;
-        if (std::memcmp(ba.data(), bb.data(), std::size_t(na)) != 0)
-            return false;
-    }
-}
-
-// Copies source to a target where nothing exists: through a new file in the
-// target's folder that takes the target's name only if that name is still
-// free, so an existing file is never overwritten, not even one that appeared
-// while copying.
-bool copyToNewFile(const wxString& source, const wxString& target)
-{
-    wxLogNull quiet;
-    const wxString temp = wxFileName::CreateTempFileName(wxFileName(target).GetPath() + "/.mivolt-copy");
-    if (temp.empty())
-        return false;
-    std::string from, to;
+    std::string a, b;
     int error = 0;
-    const bool done = wxCopyFile(source, temp, true) && FilePaths::Native(temp, from, error) &&
-                      FilePaths::Native(target, to, error) && ReplaceFile::RenameNoReplace(from, to, error);
-    if (!done)
-        FilePaths::Remove(temp, error);
-    return done;
+    struct stat lst;
+    if (!FilePaths::Native(source, a, error) || !FilePaths::Native(target, b, error) ||
+        !FilePaths::Stat(b, lst, error, false) || !S_ISREG(lst.st_mode))
+        return false;
+    FileEx fa, fb;
+    struct stat sa, sb;
+    if (!fa.OpenRegular(a, false, sa) || !fb.OpenRegular(b, false, sb))
+        return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    if (sa.st_size != sb.st_size)
+        return false;
+    std::vector<char> ba(65536), bb(65536);
+    for (wxFileOffset pos = 0; pos < wxFileOffset(sa.st_size);) {
+        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(ba.size()), sa.st_size - pos));
+        if (!fa.ReadAt(pos, ba.data(), n) || !fb.ReadAt(pos, bb.data(), n) || std::memcmp(ba.data(), bb.data(), n) != 0)
+            return false;
+        pos += wxFileOffset(n);
+    }
+    return true;
 }
 
 SelFnums* orCursor(FileTable& table, SelFnums* sel)
@@ -145,6 +138,8 @@ bool PlaylistCommand::execute()
     }
     m_copyDir = PlaylistChoices::Resolve(choices.copyDir, baseFolder());
     m_playlistDir = wxFileName(m_playlistPath).GetPath();
+    if (!mayReplace(choices.confirmedPath == m_playlistPath))
+        return false;
 
     FileTable* table = FileTable::Instance();
     if (!table)
@@ -175,6 +170,22 @@ bool PlaylistCommand::MakeFolder(const wxString& folder)
     return false;
 }
 
+bool PlaylistCommand::mayReplace(bool confirmed)
+{
+    m_replace = false;
+    std::string path;
+    int error = 0;
+    struct stat st;
+    if (!FilePaths::Native(m_playlistPath, path, error) || !FilePaths::Stat(path, st, error, false))
+        return true; // a new file, or a failure the write reports
+    // Anything but a regular file is refused by the write, with its reason.
+    m_replace = true;
+    if (!S_ISREG(st.st_mode) || confirmed)
+        return true;
+    return CommandDialogs::Instance()->confirm(
+        wxString::Format("%s already exists.\nDo you want to replace it?", shown(m_playlistPath)), "Create playlist");
+}
+
 bool PlaylistCommand::write()
 {
     if (!m_sel || m_sel->isEmpty())
@@ -192,7 +203,19 @@ bool PlaylistCommand::write()
     // failed is not among them.
     const std::string bytes = PlaylistWriter(m_format).render(m_entries);
     int error = 0;
-    if (!ReplaceFileContents(m_playlistPath, bytes.data(), bytes.size(), error)) {
+    bool written = false;
+    if (m_nextFreeName) {
+        const wxFileName name(m_playlistPath);
+        wxString path;
+        written = UserFile::WriteFree(name.GetPath(), name.GetName(), name.GetExt(), bytes.data(), bytes.size(), path,
+                                      error);
+        if (written)
+            m_playlistPath = path;
+    } else {
+        written = UserFile::Write(m_playlistPath, bytes.data(), bytes.size(),
+                                  m_replace ? UserFile::ReplaceRegular : UserFile::NewOnly, error);
+    }
+    if (!written) {
         ShellServices::Instance()->showErrorBox(
             wxString::Format("Could not create playlist %s", shown(m_playlistPath)) + reason(error),
             "Playlist creation");
@@ -215,10 +238,16 @@ wxString PlaylistCommand::copyOf(const wxString& source)
                 return target;
             continue;
         }
-        if (wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW)) {
-            if (!wxFileName::FileExists(target) || !sameContents(source, target))
+        // A copy made before (a regular file of the same bytes) is listed
+        // again; any other entry of that name is passed by.
+        if (!sameContents(source, target)) {
+            int error = 0;
+            if (UserFile::Copy(source, target, error)) {
+                m_copies[target] = source;
+                return target;
+            }
+            if (error == EEXIST || wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
                 continue;
-        } else if (!copyToNewFile(source, target)) {
             return wxString();
         }
         m_copies[target] = source;
@@ -297,6 +326,9 @@ bool PlaylistDefaultCommand::execute()
     m_pathKind = PlaylistChoices::Relative;
     m_format = "m3u";
     m_playlistDir = wxFileName(m_playlistPath).GetPath();
+    // Nobody was asked: whatever has the name stays, the playlist takes the
+    // next free one.
+    m_nextFreeName = true;
 
     FileTable* table = FileTable::Instance();
     if (!table)
@@ -362,21 +394,26 @@ wxString PlayFilesCommand::playSelectedFiles(SelFnums& sel, const wxString& ext)
     sel.foreachFnum(entries);
     const std::string bytes = PlaylistWriter(ext.Mid(1)).render(entries.entries);
 
-    wxLogNull quiet;
-    wxFile file;
-    const wxString temp = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/" + TempPrefix, &file);
-    if (temp.empty())
-        return wxString();
-    const bool written = file.Write(bytes.data(), bytes.size()) == bytes.size();
-    const bool closed = file.Close();
+    // A new file of a name nobody had, made with its extension at once: the
+    // player finds the playlist's format by it.
     int error = 0;
-    // The player finds the playlist's format by its extension: ".tmp" ends
-    // in ".tmp.m3u8", a name without one just gains it.
-    const wxString path = temp + ext;
-    std::string from, to;
-    if (!written || !closed || !FilePaths::Native(temp, from, error) || !FilePaths::Native(path, to, error) ||
-        !ReplaceFile::RenameNoReplace(from, to, error)) {
-        FilePaths::Remove(temp, error);
+    std::string pattern;
+    if (!FilePaths::Native(wxFileName::GetTempDir() + "/" + TempPrefix + "XXXXXX" + ext, pattern, error))
+        return wxString();
+    const int fd = ::mkostemps(&pattern[0], int(ext.length()), O_CLOEXEC);
+    if (fd < 0)
+        return wxString();
+    const wxString path = FileNameConv::Decode(pattern);
+    FileEx file;
+    file.Attach(fd);
+    bool written = false;
+    {
+        wxLogNull quiet;
+        written = file.WriteExact(bytes.data(), bytes.size());
+        written = file.Close() && written;
+    }
+    if (!written) {
+        FilePaths::Remove(path, error);
         return wxString();
     }
     TempPlaylistFiles::Instance()->add(path);

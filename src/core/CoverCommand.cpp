@@ -12,6 +12,7 @@
 #include "core/ThumbnailSelection.h"
 #include "core/WaitDialogUsing.h"
 #include "tags/MP3File.h"
+#include "tags/UserFile.h"
 
 #include <wx/debug.h>
 #include <wx/filefn.h>
@@ -85,7 +86,7 @@ wxString CommandCover::PictureFileName(const wxString& name, std::size_t index, 
 wxString CommandCover::PictureExtension(const Cover& cover)
 {
     const wxString ext = cover.fileExtension();
-    return ext.empty() ? wxString("jpeg") : ext;
+    return ext.empty() ? wxString("bin") : ext;
 }
 
 void CommandCover::PrepareForId3v1(std::vector<Cover>& covers, const wxString& folder, const wxString& name,
@@ -534,7 +535,8 @@ CommandCoverEmbed::CommandCoverEmbed(MP3File* mp3, ThumbnailSelection* thumbnail
 {
 }
 
-CommandCoverEmbed::CommandCoverEmbed(MP3File* mp3, std::int32_t fnum) : CommandCoverConvert(mp3, nullptr, fnum, true)
+CommandCoverEmbed::CommandCoverEmbed(MP3File* mp3, std::int32_t fnum, LinkConsent* consent)
+    : CommandCoverConvert(mp3, nullptr, fnum, true), m_consent(consent)
 {
 }
 
@@ -551,9 +553,20 @@ bool CommandCoverEmbed::execute()
     if (m_mode == Id3v1Tag || !chooseIndices(true))
         return false;
     const wxString base = mp3Path();
+    // Each link is resolved once: what the user is asked about is what is read.
+    std::vector<LinkedPicture> links;
+    for (int index : m_indices)
+        links.emplace_back(tag()->getCover(std::size_t(index)).linkPath(base), mp3Folder());
+    LinkConsent own;
+    LinkConsent& consent = m_consent ? *m_consent : own;
+    consent.ask(links, base, "embedded");
+    std::size_t next = 0;
     return convertAll([&](int, Cover& embedded) {
-        m_linkPaths.push_back(embedded.linkPath(base));
-        return embedded.embed(base); // reports a refused file itself
+        const LinkedPicture& link = links[next++];
+        m_linkPaths.push_back(link.path());
+        if (!consent.allows(link))
+            return false;
+        return embedded.embed(link); // reports a refused file itself
     });
 }
 
@@ -610,12 +623,17 @@ void CommandCoverLink::beforeRedo(std::size_t i)
 // ---------------------------------------------------------------- save
 
 CommandCoverSave::CommandCoverSave(MP3File* mp3, ThumbnailSelection* thumbnails)
-    : m_mp3(mp3), m_thumbnails(thumbnails), m_all(false), m_mode(TagModeHolder::Instance()->mode())
+    : m_mp3(mp3), m_thumbnails(thumbnails), m_all(false), m_mode(TagModeHolder::Instance()->mode()), m_consent(nullptr)
 {
 }
 
-CommandCoverSave::CommandCoverSave(MP3File* mp3, const wxFileName& folder)
-    : m_mp3(mp3), m_thumbnails(nullptr), m_folder(folder), m_all(true), m_mode(TagModeHolder::Instance()->mode())
+CommandCoverSave::CommandCoverSave(MP3File* mp3, const wxFileName& folder, LinkConsent* consent)
+    : m_mp3(mp3)
+    , m_thumbnails(nullptr)
+    , m_folder(folder)
+    , m_all(true)
+    , m_mode(TagModeHolder::Instance()->mode())
+    , m_consent(consent)
 {
 }
 
@@ -649,20 +667,28 @@ bool CommandCoverSave::execute()
     }
     const wxString folder = target.GetPath(wxPATH_GET_VOLUME);
     const bool several = indices.size() > 1;
+    // Each link is resolved once, and the files outside the MP3 file's folder
+    // are asked about in one question before anything is copied.
+    std::vector<LinkedPicture> links;
+    for (int index : indices) {
+        const Cover cover = t->getCover(std::size_t(index));
+        if (cover.isLinked())
+            links.emplace_back(cover.linkPath(mp3Path), folderOf(mp3Path));
+    }
+    LinkConsent& consent = m_consent ? *m_consent : m_ownConsent;
+    consent.ask(links, mp3Path, "copied");
+    std::size_t nextLink = 0;
     TargetFiles files;
     bool allWritten = true;
     for (int index : indices) {
         const Cover cover = t->getCover(std::size_t(index));
         if (cover.isLinked()) {
-            // A picture file keeps its own name, whatever name was chosen.
-            const wxFileName source(cover.linkPath(mp3Path));
-            if (source.GetPath(wxPATH_GET_VOLUME) == folder)
-                continue; // already there
-            const wxString path = files.freePath(folder, source.GetName(), source.GetExt());
-            if (!wxCopyFile(source.GetFullPath(), path, false)) {
-                wxLogError("'%s' : Can not write the file.", path);
+            const LinkedPicture& link = links[nextLink++];
+            if (!consent.allows(link)) {
                 allWritten = false;
+                continue;
             }
+            allWritten = copyLinked(link, folder, files) && allWritten;
         } else {
             const wxString path =
                 files.freePath(folder, CommandCover::PictureFileName(target.GetName(), std::size_t(index), several),
@@ -671,6 +697,29 @@ bool CommandCoverSave::execute()
         }
     }
     return allWritten;
+}
+
+bool CommandCoverSave::copyLinked(const LinkedPicture& link, const wxString& folder, TargetFiles& files) const
+{
+    // A file already in the folder stays as it is.
+    const wxString dir = wxFileName(link.path()).GetPath(wxPATH_GET_VOLUME);
+    if (dir == folder || (!link.resolved().empty() && wxFileName(link.resolved()).GetPath(wxPATH_GET_VOLUME) == folder))
+        return true;
+    LinkedPicture::Bytes bytes;
+    int error = 0;
+    if (!link.read(bytes, error, Cover::MaxFileSize)) {
+        wxLogError("'%s' : The linked picture is not copied (%s).", link.path(), LinkedPicture::Explain(error));
+        return false;
+    }
+    // A picture file keeps its own name, whatever name was chosen, and takes
+    // the extension of what its bytes are.
+    const wxString path = files.freePath(folder, wxFileName(link.path()).GetName(),
+                                         PictureExtensionOfMagic(bytes.data(), bytes.size()));
+    if (!UserFile::Write(path, bytes.data(), bytes.size(), UserFile::NewOnly, error)) {
+        wxLogError("'%s' : Can not write the file (%s).", path, UserFile::Explain(error));
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- batches
@@ -827,7 +876,7 @@ std::shared_ptr<Command> CommandCoverLinkBatch::commandFor(std::int32_t fnum)
 
 std::shared_ptr<Command> CommandCoverEmbedBatch::commandFor(std::int32_t fnum)
 {
-    return std::make_shared<CommandCoverEmbed>(m_changer->file(fnum), fnum);
+    return std::make_shared<CommandCoverEmbed>(m_changer->file(fnum), fnum, &m_consent);
 }
 
 bool CommandCoverSaveBatch::execute()
@@ -844,7 +893,7 @@ bool CommandCoverSaveBatch::execute()
 
 std::shared_ptr<Command> CommandCoverSaveBatch::commandFor(std::int32_t fnum)
 {
-    return std::make_shared<CommandCoverSave>(m_changer->file(fnum), m_folder);
+    return std::make_shared<CommandCoverSave>(m_changer->file(fnum), m_folder, &m_consent);
 }
 
 CommandCoverAddOnlineBatch::CommandCoverAddOnlineBatch() = default;

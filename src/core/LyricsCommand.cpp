@@ -296,7 +296,9 @@ bool CommandLyricsSave::execute()
         TargetFiles files;
         target = files.freePath(dir.GetPath(wxPATH_GET_VOLUME), name, "txt");
     }
-    return current->getLyric(0).Save(target); // reports a failure itself
+    // The dialog asked before it gave a file that exists; a folder's files
+    // are new ones. Reports a failure itself.
+    return current->getLyric(0).Save(target, m_askUser ? UserFile::ReplaceRegular : UserFile::NewOnly);
 }
 
 // ---------------------------------------------------------------- batches

@@ -1,5 +1,6 @@
 #include "filetable/FTGrid.h"
 
+#include "core/CommandDragAndDrop.h"
 #include "core/CommandGrid.h"
 #include "core/CommandMain.h"
 #include "core/CommandPlaylist.h"
@@ -25,14 +26,15 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/headerctrl.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <memory>
+#include <vector>
 #include <unordered_set>
 
 namespace {
@@ -119,13 +121,14 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     const int h = GetCharHeight();
     SetDefaultRowSize(h + 8, true);
     SetColLabelSize(h + 8);
-    UseNativeColHeader(true);
-    // The native header starts a column drag on the press, before any label
-    // click reaches the grid: Alt decides there whether labels may move.
-    GetGridColHeader()->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& evt) {
-        EnableDragColMove(evt.AltDown());
-        evt.Skip();
-    });
+    // The labels are drawn in the native header's style by the grid itself,
+    // from the grid's own columns and scroll position. A native header
+    // control keeps a column order and a scroll offset of its own, which
+    // fall out of step with the cells when a drag is vetoed (the column set
+    // holds the order) or when a reload scrolls the cells back.
+    SetUseNativeColLabels(true);
+
+    GetGridWindow()->Bind(wxEVT_MOTION, &FTGrid::onGridMotion, this);
 
     buildCellMenu();
     buildRowMenu();
@@ -152,16 +155,20 @@ void FTGrid::reloadTable(FTGridTable* table, int row)
 {
     m_table = table;
     SetTable(table, false, wxGridSelectCells);
+    // The row labels first: fitted columns are measured against the room
+    // left beside them.
+    if (GetNumberRows() > 0)
+        // Wide enough for the longest label, its unsaved mark included.
+        SetRowLabelSize(GetTextExtent(wxString::Format("%d *", GetNumberRows())).x + 12);
+    else
+        SetRowLabelSize(15);
     currentBase()->fitSize();
     currentBase()->applyColumnAttrs();
     if (GetNumberRows() > 0) {
-        // Wide enough for the longest label, its unsaved mark included.
-        SetRowLabelSize(GetTextExtent(wxString::Format("%d *", GetNumberRows())).x + 12);
         const int r = row >= 0 && row < GetNumberRows() ? row : 0;
         if (GetNumberCols() > 0)
             moveCursor(r, 0);
     } else {
-        SetRowLabelSize(15);
         FilesChanger::Instance()->setCurrentFile(-1);
     }
     onNoColumns(GetNumberCols() == 0);
@@ -635,7 +642,7 @@ void FTGrid::OnKeyDown(wxKeyEvent& evt)
         if (rows > 0 && cols > 0 && (back ? col > 0 : col < cols - 1))
             evt.Skip();
         else
-            Navigate(back ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+            moveFocusOut(!back);
         return;
     }
     // An empty table has nothing to move over or edit, but the window's
@@ -697,6 +704,42 @@ void FTGrid::OnKeyDown(wxKeyEvent& evt)
     evt.Skip();
 }
 
+namespace {
+
+// The windows that take the focus from the keyboard, in the order of the
+// window tree; at the grid's place the index where it stands is noted.
+void collectFocusable(wxWindow* parent, const wxWindow* grid, std::vector<wxWindow*>& order, int& gridAt)
+{
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child == grid) {
+            gridAt = int(order.size());
+            continue;
+        }
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
+            continue;
+        if (child->AcceptsFocusFromKeyboard())
+            order.push_back(child);
+        collectFocusable(child, grid, order, gridAt);
+    }
+}
+
+} // namespace
+
+void FTGrid::moveFocusOut(bool forward)
+{
+    // The grid keeps Tab for its cells, and on GTK wxWindow::Navigate leaves
+    // the focus to the toolkit, which never sees this key: the grid hands the
+    // focus to its neighbour in the window's tab order itself.
+    std::vector<wxWindow*> order;
+    int gridAt = -1;
+    collectFocusable(wxGetTopLevelParent(this), this, order, gridAt);
+    if (order.empty() || gridAt < 0)
+        return;
+    const int n = int(order.size());
+    wxWindow* next = forward ? order[std::size_t(gridAt % n)] : order[std::size_t((gridAt - 1 + n) % n)];
+    next->SetFocus();
+}
+
 void FTGrid::OnEnterKeyDown(wxKeyEvent& evt)
 {
     wxCHECK_RET(!m_inOnKeyDown, "wxGrid::OnKeyDown called while already active");
@@ -724,6 +767,30 @@ void FTGrid::moveCursor(int row, int col)
 
 // ---------------------------------------------------------------- mouse
 
+void FTGrid::onGridMotion(wxMouseEvent& evt)
+{
+    evt.Skip();
+    const wxPoint pos = CalcUnscrolledPosition(evt.GetPosition());
+    const int row = YToRow(pos.y);
+    const int col = XToCol(pos.x);
+    // A text cut at the cell's border (an autosized column stays within a
+    // third of the table) shows whole as the cell's tooltip.
+    wxString tip;
+    if (row != -1 && col != -1) {
+        const wxString text = GetCellValue(row, col);
+        if (!text.empty()) {
+            wxClientDC dc(GetGridWindow());
+            dc.SetFont(GetDefaultCellFont());
+            if (dc.GetTextExtent(text).x > GetColSize(col) - 4)
+                tip = text;
+        }
+    }
+    if (tip.empty())
+        GetGridWindow()->UnsetToolTip();
+    else if (GetGridWindow()->GetToolTipText() != tip)
+        GetGridWindow()->SetToolTip(tip);
+}
+
 void FTGrid::OnCellLeftClick(wxGridEvent& evt)
 {
     if (!evt.AltDown()) {
@@ -732,7 +799,7 @@ void FTGrid::OnCellLeftClick(wxGridEvent& evt)
     }
     endEdit();
     moveCursor(evt.GetRow(), evt.GetCol());
-    startDrag();
+    CommandDragAndDrop(this).execute();
 }
 
 void FTGrid::OnCellLeftDClick(wxGridEvent& evt)
@@ -1129,25 +1196,8 @@ void FTGrid::OnRemoveRows(wxCommandEvent&)
 
 // ---------------------------------------------------------------- drag
 
-wxArrayString FTGrid::selectedPaths()
+void FTGrid::dragFiles(const wxArrayString& paths)
 {
-    wxArrayString paths;
-    struct Collect : FnumFunctor {
-        wxArrayString* paths;
-        void operator()(std::int32_t fnum) override { paths->Add(FilesChanger::Instance()->filePath(fnum)); }
-    } collect;
-    collect.paths = &paths;
-    std::unique_ptr<SelFnums> sel(filesSelection());
-    if (!sel->isEmpty())
-        sel->foreachFnum(collect);
-    return paths;
-}
-
-void FTGrid::startDrag()
-{
-    const wxArrayString paths = selectedPaths();
-    if (paths.empty())
-        return;
     if (m_dragStarter) {
         m_dragStarter(paths);
         return;

@@ -34,7 +34,10 @@ bool FTGridCellFilenameEditor::IsAcceptedKey(wxKeyEvent& event)
     const wxChar ch = event.GetUnicodeKey();
     if (ch == WXK_BACK)
         return true;
-    if (ch > 31 || event.GetKeyCode() > 31)
-        return m_excluded.find(ch) == wxString::npos;
-    return false;
+    // Only a character opens the editor. Function keys, Pause and the
+    // keypad's movement keys carry no character, only a key code above 31:
+    // they belong to the window's shortcuts (F10 switches the tag mode).
+    if (ch == WXK_NONE || ch < 32)
+        return false;
+    return m_excluded.find(ch) == wxString::npos;
 }

@@ -17,6 +17,7 @@ namespace {
 // scrolled into view later keep the width.
 constexpr int MaxMeasuredRows = 100;
 constexpr int LabelMargin = 24; // the header's padding and the sort arrow
+constexpr int MaxShareOfTable = 3;
 
 // The attribute wxGrid draws a cell with, its defaults filled in; wxGrid
 // keeps the accessor protected.
@@ -29,7 +30,8 @@ void autoSizeColumn(wxGrid* grid, int col)
 {
     wxClientDC dc(grid->GetGridWindow());
     dc.SetFont(grid->GetLabelFont());
-    int width = dc.GetTextExtent(grid->GetColLabelValue(col)).x + LabelMargin;
+    const int labelWidth = dc.GetTextExtent(grid->GetColLabelValue(col)).x + LabelMargin;
+    int width = labelWidth;
     const int rows = grid->GetNumberRows();
     if (rows > 0) {
         int x, top;
@@ -44,6 +46,13 @@ void autoSizeColumn(wxGrid* grid, int col)
             width = std::max(width, renderer->GetBestSize(*grid, *attr, dc, row, col).x + 6);
         }
     }
+    // One long value (a comment of 300 characters) would push every other
+    // column out of the window, and that width would be kept: a fitted
+    // column takes at most a third of the table, never less than its label.
+    // The cell shows the whole text as its tooltip.
+    const int third = grid->GetGridWindow()->GetClientSize().x / MaxShareOfTable;
+    if (third > 0)
+        width = std::min(width, std::max(labelWidth, third));
     grid->SetColSize(col, width);
 }
 

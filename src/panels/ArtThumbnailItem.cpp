@@ -2,13 +2,14 @@
 
 #include "app/WxImageDecoder.h"
 #include "panels/wxThumbnailCtrl.h"
-#include "tags/FileEx.h"
+#include "tags/LinkedPicture.h"
 #include "tags/PictureType.h"
 
 #include <wx/dc.h>
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -67,24 +68,17 @@ Cover::Pixels ArtThumbnailItem::loadLinked(PictureSize& declared)
     wxString path = m_cover.url();
     if (!wxFileName(path).IsAbsolute())
         path = m_baseFolder + wxFileName::GetPathSeparator() + path;
-    std::uint64_t size = 0;
+    // The tag chose the path: it is read only as a regular picture file.
+    const LinkedPicture link(path, m_baseFolder);
+    LinkedPicture::Bytes bytes;
     int error = 0;
-    if (!FilePaths::RegularSize(path, size, error)) {
-        m_placeholder = "File not found";
+    if (!link.read(bytes, error, MaxLinkedFileSize)) {
+        m_placeholder = error == ENOENT ? "File not found" : error == EFBIG ? "Too large to show" : "Can not be shown";
         return nullptr;
     }
-    m_cover.setDataSize(std::uint32_t(std::min<std::uint64_t>(size, 0xFFFFFFFFu)));
-    FilePaths::Bytes bytes;
-    if (size > MaxLinkedFileSize) {
-        m_placeholder = "Too large to show";
-        return nullptr;
-    }
-    if (!FilePaths::ReadAll(path, MaxLinkedFileSize, bytes, error)) {
-        m_placeholder = "Can not read the file";
-        return nullptr;
-    }
+    m_cover.setDataSize(std::uint32_t(bytes.size()));
     PictureHeader header;
-    Cover::Pixels pixels = Cover::DecodePreview(Cover::Bytes(bytes.begin(), bytes.end()), MaxPixels, header);
+    Cover::Pixels pixels = Cover::DecodePreview(bytes, MaxPixels, header);
     if (header.isOk())
         declared = PictureSize{header.width, header.height};
     if (!pixels)

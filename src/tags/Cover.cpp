@@ -2,7 +2,7 @@
 
 #include "tags/FileEx.h"
 #include "tags/PictureHeader.h"
-#include "tags/ReplaceFile.h"
+#include "tags/LinkedPicture.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -88,21 +88,6 @@ wxString linkForm(const wxString& path, const wxString& baseFolder)
     if (relative.MakeRelativeTo(baseFolder))
         return relative.GetFullPath();
     return name.GetFullPath();
-}
-
-// An extension made from a MIME type's subtype ("image/webp" gives "webp"), for
-// pictures whose format has no image handler.
-wxString extensionFromMime(const wxString& mime)
-{
-    if (!mime.StartsWith("image/"))
-        return wxString();
-    wxString sub = mime.Mid(6).Lower();
-    if (sub.empty() || sub.length() > 8)
-        return wxString();
-    for (wxUniChar ch : sub)
-        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
-            return wxString();
-    return sub;
 }
 
 } // namespace
@@ -388,7 +373,12 @@ bool Cover::Load(const wxString& description, const wxString& path, int pictureT
             logFileError(path, "Can not read the file", error);
         return false;
     }
-    auto bytes = std::make_shared<PictureBytes>(Bytes(read.begin(), read.end()));
+    return fill(d, Bytes(read.begin(), read.end()), path);
+}
+
+bool Cover::fill(const std::shared_ptr<Data>& d, Bytes read, const wxString& path)
+{
+    auto bytes = std::make_shared<PictureBytes>(std::move(read));
     const Bytes& loaded = *bytes->get();
     PictureHeader header = PictureHeader::Read(loaded.data(), loaded.size());
     if (!header.isOk()) {
@@ -458,7 +448,7 @@ PictureFormat Cover::ownFormat() const
     return PictureFormat::Invalid;
 }
 
-bool Cover::saveToFile(const wxString& path) const
+bool Cover::saveToFile(const wxString& path, UserFile::Existing existing) const
 {
     if (!m_data || isLinked())
         return false;
@@ -476,10 +466,10 @@ bool Cover::saveToFile(const wxString& path) const
         const Bytes* kept = m_data->bytes->get();
         if (!kept)
             return false;
-        const PictureFormat own = ownFormat();
-        bool same = target != PictureFormat::Invalid
-                        ? own == target
-                        : (own == PictureFormat::Invalid && !ext.empty() && ext == fileExtension().Lower());
+        // The name the picture's own bytes give it ("x.bin" for bytes of no
+        // known format), or a format they already are.
+        const bool ownName = !ext.empty() && ext == fileExtension().Lower();
+        const bool same = ownName || (target != PictureFormat::Invalid && ownFormat() == target);
         if (same)
             out = kept;
     }
@@ -494,8 +484,8 @@ bool Cover::saveToFile(const wxString& path) const
         out = &encoded;
     }
     int error = 0;
-    if (!ReplaceFileContents(path, out->data(), out->size(), error)) {
-        logFileError(path, "Can not write the file", error);
+    if (!UserFile::Write(path, out->data(), out->size(), existing, error)) {
+        wxLogError("'%s' : Can not write the file (%s).", path, UserFile::Explain(error));
         return false;
     }
     return true;
@@ -527,17 +517,32 @@ wxString Cover::linkPath(const wxString& basePath) const
 
 bool Cover::embed(const wxString& basePath)
 {
-    if (!m_data)
+    if (!m_data || !isLinked())
         return false;
-    // Load fills fresh data and never changes the old one, so keeping the old
-    // data is enough to stay the link we were when the file is refused.
+    return embed(LinkedPicture(linkPath(basePath), wxFileName(basePath).GetPath()));
+}
+
+bool Cover::embed(const LinkedPicture& file)
+{
+    if (!m_data || !isLinked())
+        return false;
+    // The link names a file that the tag's writer chose: it is read as a
+    // picture or not at all. Fresh data: the link stays as it was when the
+    // file is refused.
+    Bytes bytes;
+    int error = 0;
+    if (!file.read(bytes, error, MaxFileSize)) {
+        wxLogError("'%s' : Can not read the file (%s).", file.path(), LinkedPicture::Explain(error));
+        return false;
+    }
+    auto d = std::make_shared<Data>();
+    d->description = description();
+    d->pictureType = pictureType();
     std::shared_ptr<Data> kept = m_data;
-    wxString folder = wxFileName(basePath).GetPath();
-    if (!Load(description(), linkPath(basePath), pictureType(), folder, false)) {
+    if (!fill(d, std::move(bytes), file.path())) {
         m_data = kept;
         return false;
     }
-    m_data->url.clear();
     return true;
 }
 
@@ -545,17 +550,16 @@ wxString Cover::fileExtension() const
 {
     if (!m_data)
         return wxString();
-    const PictureFormat own = ownFormat();
-    if (own != PictureFormat::Invalid)
-        return PictureDecoder::Get()->extension(own);
-    if (!isLinked() && m_data->bytes) {
-        wxString ext = extensionFromMime(m_data->mimeType);
-        if (!ext.empty())
-            return ext;
-    }
-    if (!m_data->url.empty())
-        return wxFileName(m_data->url).GetExt();
-    return wxString();
+    if (isLinked())
+        return m_data->url.empty() ? wxString() : wxFileName(m_data->url).GetExt();
+    // What the bytes are, never what the MIME type beside them says: a tag
+    // may name any type, and a file "x.desktop" or "x.html" is opened by
+    // other programs as what its name says.
+    if (!m_data->bytes && !m_data->image)
+        return wxString();
+    // Pixels alone are encoded first, in the format of their MIME type.
+    const Bytes& bytes = pictureData();
+    return PictureExtensionOfMagic(bytes.data(), bytes.size());
 }
 
 MemSize Cover::memSize() const

@@ -2,7 +2,7 @@
 
 #include "tags/FileEx.h"
 #include "tags/LegacyConv.h"
-#include "tags/ReplaceFile.h"
+#include "tags/UserFile.h"
 
 #include <wx/convauto.h>
 #include <wx/log.h>
@@ -158,7 +158,7 @@ bool Lyric::Load(const wxString& path)
     return true;
 }
 
-bool Lyric::Save(const wxString& path) const
+bool Lyric::Save(const wxString& path, UserFile::Existing existing) const
 {
     wxString out;
     for (const wxString& line : splitLines(text())) {
@@ -168,8 +168,8 @@ bool Lyric::Save(const wxString& path) const
     // Without a byte-order mark, as the automatic converter writes it.
     wxScopedCharBuffer utf8 = out.utf8_str();
     int error = 0;
-    if (!ReplaceFileContents(path, utf8.data(), utf8.length(), error)) {
-        wxLogError("'%s' : Can not write the file (%s).", path, std::strerror(error));
+    if (!UserFile::Write(path, utf8.data(), utf8.length(), existing, error)) {
+        wxLogError("'%s' : Can not write the file (%s).", path, UserFile::Explain(error));
         return false;
     }
     return true;

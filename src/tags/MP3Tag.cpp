@@ -343,6 +343,9 @@ bool MP3TagId3v2::setField(MP3FieldCode code, const wxString& value)
 {
     wxCHECK_MSG(code.isId3v2Code(), false, "code.isId3v2Code()");
     m_view.setField(code, value);
+    // The value set is written as the field will be written, not as the frame
+    // it replaces was read: whoever shows it shows it as it was given.
+    m_view.setIsFieldInUnicode(code, isFieldToWriteInUnicode(code));
     m_modified = true;
     m_exists = true;
     return true;

@@ -140,29 +140,3 @@ bool ReplaceFile::RenameNoReplace(const std::string& from, const std::string& to
         return Rename(from, to, error);
     return false;
 }
-
-bool ReplaceFileContents(const wxString& path, const void* data, std::size_t size, int& error)
-{
-    std::string bytes;
-    if (!FilePaths::Native(path, bytes, error))
-        return false;
-    ReplaceFile replacement(bytes);
-    struct stat old;
-    int statError = 0;
-    const bool hadFile = FilePaths::Stat(replacement.target(), old, statError);
-    if (hadFile && !S_ISREG(old.st_mode)) {
-        error = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    {
-        // The file class reports its own failures; the caller says what failed.
-        wxLogNull quiet;
-        if (replacement.create(hadFile ? &old : nullptr) && replacement.file().WriteExact(data, size) &&
-            replacement.commit())
-            return true;
-    }
-    error = replacement.error() ? replacement.error() : replacement.file().LastError();
-    if (!error)
-        error = EIO;
-    return false;
-}

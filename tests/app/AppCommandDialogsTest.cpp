@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
@@ -40,6 +41,18 @@ TEST(AppCommandDialogsTest, EditsPictureParametersThroughTheDialog)
     EXPECT_FALSE(ok);
     EXPECT_EQ(description, "back");
     CommandDialogs::SetInstance(previous);
+}
+
+// A question of a command is a message box whose default is No.
+TEST(AppCommandDialogsTest, AsksYesOrNoInAMessageBox)
+{
+    AppCommandDialogs ui;
+    for (const int answer : {wxID_YES, wxID_NO}) {
+        bool yes = answer == wxID_NO;
+        wxTEST_DIALOG(yes = ui.confirm("The tag links to /etc/hostname.\nShould it be copied?", "Linked pictures"),
+                      wxExpectModal<wxMessageDialog>(answer).Describe("the question"));
+        EXPECT_EQ(yes, answer == wxID_YES);
+    }
 }
 
 } // namespace

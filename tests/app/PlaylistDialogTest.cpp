@@ -169,9 +169,18 @@ TEST_F(PlaylistDialogTest, AChosenNameThatWouldReplaceAnotherFileIsAskedAboutAga
     EXPECT_TRUE(accepted);
     EXPECT_EQ(dialog.getPlaylistPathText(), dir.path("notes.txt.m3u"));
 
-    // A name the chooser itself asked about is taken as it is.
+    EXPECT_EQ(dialog.choices().confirmedPath, dir.path("notes.txt.m3u")) << "the user agreed to replace it";
+
+    // A name the chooser itself asked about is taken as it is; one that does
+    // not exist was asked about by nobody.
     EXPECT_TRUE(dialog.acceptChosenFile(1, dir.path("notes.txt.m3u8")));
     EXPECT_EQ(dialog.getFormat(), "m3u8");
+    EXPECT_EQ(dialog.choices().confirmedPath, "");
+    EXPECT_TRUE(dialog.acceptChosenFile(0, dir.path("notes.txt.m3u")));
+    EXPECT_EQ(dialog.choices().confirmedPath, dir.path("notes.txt.m3u"));
+    // A path typed afterwards is another question, which the command asks.
+    dialog.pathBox()->ChangeValue(dir.path("typed.m3u"));
+    EXPECT_EQ(dialog.choices().confirmedPath, "");
 }
 
 TEST_F(PlaylistDialogTest, EnterMovesOnAndTheCopyBoxEnablesTheCopyFolder)

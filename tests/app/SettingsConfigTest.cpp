@@ -1,12 +1,16 @@
 #include "app/SettingsConfig.h"
 
 #include "Mp3Builder.h"
+#include "LogCapture.h"
 #include "ScopedGlobalConfig.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -131,6 +135,71 @@ TEST(SettingsConfig, InstallCreatesTheFolderAndUninstallFlushes)
     EXPECT_EQ(wxConfigBase::Get(false), nullptr);
 
     EXPECT_NE(fileText(dir.path("cfg/Mivolt/Mivolt.conf")).find("curPath=/music"), std::string::npos);
+}
+
+// Each row: what stands at the settings file when the program starts. A file
+// up to 1 MB is read; a larger one, or anything that is not a regular file,
+// is renamed aside with a warning (no dialog: the log's target decides how it
+// is shown), and the program starts with default settings that it keeps.
+TEST(SettingsConfig, AnOversizedOrIrregularSettingsFileIsSetAsideAtStart)
+{
+    const std::string kept = "[Folders]\ncurPath=/music\n";
+    // Lines of a size a real file has: the parser's cost is per line too.
+    const auto padded = [&](std::size_t size) {
+        std::string text = kept;
+        const std::string comment = "# " + std::string(1000, 'x') + "\n";
+        while (text.size() + comment.size() <= size)
+            text += comment;
+        text += std::string(size - text.size(), '#');
+        return text;
+    };
+    struct Row {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        bool read;
+        const char* why;
+    } rows[] = {
+        {"none", [](const std::string&) {}, false, nullptr},
+        {"a small file", [&](const std::string& p) { fixture::writeFile(p, fixture::bytes(kept)); }, true, nullptr},
+        {"a file of 1 MB", [&](const std::string& p) { fixture::writeFile(p, fixture::bytes(padded(1 << 20))); },
+         true, nullptr},
+        {"a file of 1 MB and a byte",
+         [&](const std::string& p) { fixture::writeFile(p, fixture::bytes(padded((1 << 20) + 1))); }, false,
+         "is larger than 1 MB (1048577 bytes)"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false,
+         "is not a regular file"},
+        {"a folder", [](const std::string& p) { ASSERT_TRUE(wxFileName::Mkdir(p)); }, false,
+         "is not a regular file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fixture::TempDir dir;
+        ScopedEnv xdg("XDG_CONFIG_HOME", wxString(dir.path("cfg")));
+        ASSERT_TRUE(wxFileName::Mkdir(dir.path("cfg/Mivolt"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        const std::string path = dir.path("cfg/Mivolt/Mivolt.conf");
+        // An earlier file set aside stays: the next one takes another name.
+        fixture::writeFile(path + ".set-aside", fixture::bytes("earlier"));
+        row.make(path);
+        ScopedGlobalConfig restore(nullptr);
+
+        testutil::LogCapture log;
+        SettingsConfig* store = SettingsConfig::install();
+        wxString value;
+        EXPECT_EQ(store->Read("/Folders/curPath", &value), row.read);
+        if (row.why) {
+            ASSERT_EQ(log.warnings.size(), 1u);
+            EXPECT_EQ(log.warnings[0], "The settings file " + wxString(path) + " " + row.why + "; it was renamed to " +
+                                           wxString(path) + ".set-aside-2, and the program starts with default "
+                                                            "settings.");
+            EXPECT_TRUE(wxFileName::Exists(path + ".set-aside-2", wxFILE_EXISTS_ANY));
+        } else {
+            EXPECT_TRUE(log.warnings.empty());
+        }
+        EXPECT_EQ(fileText(path + ".set-aside"), "earlier");
+        store->Write("/Main/tagMode", 2L);
+        SettingsConfig::uninstall();
+        EXPECT_NE(fileText(path).find("tagMode=2"), std::string::npos) << "the settings are kept";
+    }
 }
 
 } // namespace

@@ -63,6 +63,8 @@ protected:
     FakeShell shell;
 };
 
+// The box is forced on while both ways are chosen; back on one way it shows
+// what the user had chosen, not the forced tick.
 TEST_F(TagSyncDialogTest, BothWaysForcesOnlyBlankFieldsUntilAnotherWayIsChosen)
 {
     TagSyncDialog* dialog = shown();
@@ -76,6 +78,16 @@ TEST_F(TagSyncDialogTest, BothWaysForcesOnlyBlankFieldsUntilAnotherWayIsChosen)
     dialog->wayBox()->SetSelection(0);
     dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(dialog->onlyBlankBox()->IsEnabled());
+    EXPECT_FALSE(dialog->onlyBlankBox()->GetValue());
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(dialog->onlyBlankBox()->GetValue());
+
+    // Ticked by the user before: still ticked after the visit.
+    dialog->onlyBlankBox()->SetValue(true);
+    dialog->wayBox()->SetSelection(2);
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    dialog->wayBox()->SetSelection(1);
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(dialog->onlyBlankBox()->GetValue());
 
     const TagSyncWay ways[] = {SyncId3v2ToId3v1, SyncId3v1ToId3v2, SyncBothWays};

@@ -6,6 +6,8 @@
 #include "ScreenGrab.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -257,3 +259,53 @@ TEST_F(WaitDialogTest, Screenshot)
 }
 
 } // namespace
+
+namespace {
+
+// A guard whose clock the test moves: a loop of slow items without the
+// seconds passing for real.
+class ClockedGuard : public WaitDialogUsing {
+public:
+    using WaitDialogUsing::WaitDialogUsing;
+    void advanceClock(int ms) { m_now += std::chrono::milliseconds(ms); }
+
+protected:
+    std::chrono::steady_clock::time_point now() const override { return m_now; }
+
+private:
+    std::chrono::steady_clock::time_point m_now{};
+};
+
+} // namespace
+
+// A loop that never gives the event loop a turn never sees the delay timer
+// fire. Its guard looks at the clock itself, so the wait dialog still
+// appears after two seconds, with a Stop that works: a window frozen for the
+// whole loop would be worse.
+TEST_F(WaitDialogTest, ALoopThatNeverYieldsStillShowsTheDialogAndItsStopAfterTheDelay)
+{
+    ClockedGuard guard(WaitProcessing, false, 100, 1, true);
+    guard.start();
+    int done = 0;
+    bool shownAtTwoSeconds = false;
+    while (done < 100) {
+        guard.advanceClock(100); // a slow item; no event is dispatched
+        ++done;
+        if (done == 19)
+            EXPECT_FALSE(m_dialog->IsShown());
+        if (!guard.advance(done))
+            break;
+        if (done == 20)
+            shownAtTwoSeconds = m_dialog->IsShown() && !m_main->IsEnabled();
+        if (done == 30) {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+            press.SetEventObject(stopButton());
+            stopButton()->GetEventHandler()->ProcessEvent(press);
+        }
+    }
+    EXPECT_TRUE(shownAtTwoSeconds);
+    EXPECT_EQ(done, 31) << "Stop ends the loop after the item in hand";
+    guard.finish();
+    EXPECT_FALSE(m_dialog->IsShown());
+    EXPECT_TRUE(m_main->IsEnabled());
+}

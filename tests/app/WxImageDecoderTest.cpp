@@ -266,7 +266,7 @@ TEST_F(CoverTest, UndecodablePictureIsKeptAndWrittenBack)
     } rows[] = {
         {"webp", webp, "image/webp", "webp"},
         {"damaged jpeg", concat({Bytes{0xFF, 0xD8, 0xFF}, junk(50)}), "image/jpeg", "jpg"},
-        {"empty mime", junk(40), "", ""},
+        {"empty mime", junk(40), "", "bin"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

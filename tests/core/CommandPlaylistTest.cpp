@@ -4,11 +4,13 @@
 #include "core/TempPlaylistFiles.h"
 #include "tags/FileEx.h"
 #include "tags/FileNameConv.h"
+#include "tags/UserFile.h"
 
 #include "CommandTestDoubles.h"
 #include "EditingFixture.h"
 #include "FakeFileTable.h"
 #include "FakeWaitProgress.h"
+#include "NameTargets.h"
 #include "ScopedGlobalConfig.h"
 
 #include <wx/dir.h>
@@ -351,6 +353,116 @@ TEST_F(PlaylistCommandTest, TheDefaultPlaylistListsEveryRowWhenNoneIsSelected)
     wxString stored;
     config.get()->Read("/PlsDlg/plsPath", &stored);
     EXPECT_EQ(stored, "/elsewhere");
+}
+
+// ---------------------------------------------------------------- what has the name
+
+// Each row: what stands at the name of the default playlist. Nobody is asked,
+// so nothing is replaced: the playlist takes the next free name, and whatever
+// had the name stays as it was, the files it may link to too.
+TEST_F(PlaylistCommandTest, TheDefaultPlaylistTakesTheNextFreeNameAndFollowsNoLink)
+{
+    putAndLoad();
+    fixture::TempDir outside;
+    const wxString folderName = wxFileName::DirName(dir.path()).GetDirs().Last();
+    const std::string name = dir.path() + "/" + folderName.ToStdString();
+    fixture::NameTargetFiles files(name + ".m3u", outside.path());
+    for (const fixture::NameTarget& target : fixture::NameTargets()) {
+        SCOPED_TRACE(target.what);
+        files.make(target);
+        PlaylistDefaultCommand command;
+        ASSERT_TRUE(command.execute());
+        const std::string written = target.kind == fixture::NameTarget::Missing ? name + ".m3u" : name + " (2).m3u";
+        EXPECT_EQ(command.playlistPath(), wxString::FromUTF8(written));
+        EXPECT_EQ(read(wxString::FromUTF8(written)).substr(0, 9), "#EXTM3U\r\n");
+        files.expectUntouched(target, target.kind == fixture::NameTarget::Missing);
+        EXPECT_TRUE(dialogs.questions.empty());
+        EXPECT_TRUE(shell.boxes.empty());
+        ::unlink((name + " (2).m3u").c_str());
+    }
+}
+
+// Each row: what stands at the path chosen in the playlist dialog. Only a
+// regular file is replaced, and only once the user agreed to it: in the
+// dialog's file chooser, or in the question asked when the path was typed.
+// A link, a folder or a FIFO is refused with the reason.
+TEST_F(PlaylistCommandTest, ThePlaylistReplacesOnlyARegularFileTheUserAgreedToReplace)
+{
+    putAndLoad();
+    fixture::TempDir outside;
+    const std::string path = dir.path("list.m3u");
+    fixture::NameTargetFiles files(path, outside.path());
+    const wxString shownPath = wxString::FromUTF8(path);
+    struct Answer {
+        const char* what;
+        bool confirmedInChooser;
+        bool yes;
+    } answers[] = {{"typed, then No", false, false}, {"typed, then Yes", false, true}, {"chosen", true, false}};
+    for (const fixture::NameTarget& target : fixture::NameTargets()) {
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(target.what) + ", " + answer.what);
+            files.make(target);
+            dialogs.questions.clear();
+            dialogs.confirmAnswer = answer.yes;
+            shell.boxes.clear();
+            dialogs.answer = [&](PlaylistChoices& c) {
+                c.path = shownPath;
+                c.format = "m3u";
+                c.allFiles = true;
+                c.confirmedPath = answer.confirmedInChooser ? shownPath : wxString();
+            };
+            PlaylistCommand command;
+            const bool written = command.execute();
+
+            const bool asked = target.isRegular() && !answer.confirmedInChooser;
+            EXPECT_EQ(dialogs.questions.size(), asked ? 1u : 0u);
+            if (asked) {
+                EXPECT_EQ(dialogs.questions[0], shownPath + " already exists.\nDo you want to replace it?");
+            }
+            const bool replaces = target.isRegular() && (answer.confirmedInChooser || answer.yes);
+            EXPECT_EQ(written, target.kind == fixture::NameTarget::Missing || replaces);
+            if (written) {
+                EXPECT_EQ(read(shownPath).substr(0, 9), "#EXTM3U\r\n");
+            }
+            files.expectUntouched(target, written);
+            if (target.refusal()) {
+                ASSERT_EQ(shell.boxes.size(), 1u);
+                EXPECT_EQ(shell.boxes[0].second,
+                          "Could not create playlist " + shownPath + "\n" + UserFile::Explain(target.refusal()));
+            } else {
+                EXPECT_TRUE(shell.boxes.empty());
+            }
+        }
+    }
+}
+
+// Copies of the listed files take their source's permissions, masked by the
+// umask the program started with.
+TEST_F(PlaylistCommandTest, CopiesFollowTheUmask)
+{
+    putAndLoad();
+    const mode_t started = UserFile::Umask();
+    struct Restore {
+        mode_t mask;
+        ~Restore() { UserFile::SetUmask(mask); }
+    } restore{started};
+    UserFile::SetUmask(022);
+    ASSERT_EQ(chmod(dir.path("a.mp3").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.path("Track.MP3").c_str(), 0750), 0);
+    dialogs.answer = [&](PlaylistChoices& c) {
+        c.path = dir.path("out/list.m3u");
+        c.copyDir = "out";
+        c.copyFiles = true;
+        c.allFiles = true;
+    };
+    PlaylistCommand command;
+    ASSERT_TRUE(command.execute());
+    struct stat st;
+    ASSERT_EQ(stat(dir.path("out/a.mp3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0644));
+    ASSERT_EQ(stat(dir.path("out/Track.MP3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0750));
+    EXPECT_EQ(fixture::readFile(dir.path("out/a.mp3")), fixture::readFile(dir.path("a.mp3")));
 }
 
 // ---------------------------------------------------------------- playing

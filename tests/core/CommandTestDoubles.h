@@ -32,6 +32,14 @@ public:
         return ok;
     }
     void showAbout(const AboutInfo& info) override { abouts.push_back(info); }
+    // Yes/No questions: each asked is kept, and answered confirmAnswer.
+    bool confirmAnswer = true;
+    std::vector<wxString> questions;
+    bool confirm(const wxString& question, const wxString&) override
+    {
+        questions.push_back(question);
+        return confirmAnswer;
+    }
     void showAlbumLookup(SelFnums& files) override
     {
         struct Collect : FnumFunctor {

@@ -7,8 +7,12 @@
 
 #include "PictureCommandFixture.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -368,18 +372,17 @@ TEST_F(CoverCommandTest, LinkWritesFreeNamesAndUndoEmbedsTheSameBytes)
     EXPECT_EQ(v2Pictures(0), (Pictures{"p1->art-1-1.png", "odd:116", "p3->art-3.png"}));
 
     // All pictures of a batch lie beside the MP3 file under its name. Bytes
-    // of no known format give no extension: "jpeg" is asked for, which they
-    // cannot be written as, and that is reported; the picture stays embedded.
+    // of no known format are written as they are, as ".bin", whatever MIME
+    // type the tag gave them.
     UndoHistory::Instance()->undo();
     table.showAll();
     table.selectedRows = {0};
     LogCapture log;
     ASSERT_TRUE(run(new CommandCoverLinkBatch));
-    const Pictures linked = {"p1->a-1.png", "odd:116", "p3->a-3.png"};
+    const Pictures linked = {"p1->a-1.png", "odd->a-2.bin", "p3->a-3.png"};
     EXPECT_EQ(v2Pictures(0), linked);
-    EXPECT_FALSE(exists("a-2.jpeg"));
-    EXPECT_EQ(log.messages, std::vector<std::string>{"'" + dir.path("a-2.jpeg") +
-                                                      "' : The picture can not be written in this format."});
+    EXPECT_EQ(bytesOf("a-2.bin"), odd);
+    EXPECT_TRUE(log.messages.empty());
     ASSERT_TRUE(changer->save(0));
 
     MP3File reread;
@@ -673,6 +676,133 @@ TEST_F(CoverCommandTest, BatchesOverAnEmptyTableDoNothing)
         EXPECT_FALSE(batch->execute());
     EXPECT_EQ(v2Pictures(0), Pictures{"p:1"});
     EXPECT_FALSE(file(0)->isModified());
+}
+
+// ---------------------------------------------------------------- link targets
+
+// Each row: what a link of the tag names. "Save pictures" copies the file only
+// when it is a regular picture file of at most 2 MB, under the extension its
+// bytes give; one outside the MP3 file's folder only after the user agreed in
+// a question that names it. Nothing waits on a FIFO or a device.
+TEST_F(CoverCommandTest, SavingALinkedPictureCopiesOnlyAPictureAndAsksAboutFilesOutside)
+{
+    fixture::TempDir outside;
+    const std::string secret = outside.path("secret");
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(secret)));
+    fixture::writeFile(secret + "/id_rsa", fixture::bytes("-----BEGIN OPENSSH PRIVATE KEY-----\n"));
+    fixture::writeFile(outside.path("cover.png"), png(6));
+    writePicture("front.png", png(1));
+    writePicture("cover.desktop", png(2));
+    put("notes.png", fixture::bytes("[Desktop Entry]\nExec=sh\n"));
+    ASSERT_EQ(mkfifo(dir.path("pipe.png").c_str(), 0644), 0);
+    ASSERT_EQ(symlink(outside.path("cover.png").c_str(), dir.path("linked-out.png").c_str()), 0);
+    ASSERT_TRUE(wxFileName::Mkdir(picturePath("out")));
+    const std::string up = "../" + wxFileName(outside.path()).GetFullName().ToStdString() + "/secret/id_rsa";
+
+    struct Row {
+        const char* what;
+        std::string url;
+        bool yes;
+        std::string asked;   // the file named in the question; "" for no question
+        std::string written; // the file in out/; "" for none
+        Bytes bytes;
+        std::string refusal; // the reason logged; "" for none
+    } rows[] = {
+        {"a picture beside the MP3 file", "front.png", false, "", "front.png", png(1), ""},
+        {"a picture named as something else", "cover.desktop", false, "", "cover.png", png(2), ""},
+        {"text named as a picture", "notes.png", false, "", "", {}, "the file is not a picture"},
+        {"a FIFO beside the MP3 file", "pipe.png", false, "", "", {}, "it is not a regular file"},
+        {"a key beside the folder, refused", up, false, secret + "/id_rsa", "", {}, ""},
+        {"a key beside the folder, agreed", up, true, secret + "/id_rsa", "", {}, "the file is not a picture"},
+        {"a picture outside, refused", outside.path("cover.png"), false, outside.path("cover.png"), "", {}, ""},
+        {"a picture outside, agreed", outside.path("cover.png"), true, outside.path("cover.png"), "cover.png",
+         png(6), ""},
+        {"a link beside to a picture outside", "linked-out.png", true, outside.path("cover.png"), "linked-out.png",
+         png(6), ""},
+        {"a device", "/dev/zero", true, "/dev/zero", "", {}, "it is not a regular file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        resetSingletons();
+        put("song.mp3", withPictures({fixture::apicFrame("-->", 3, "linked", fixture::bytes(row.url))}));
+        load(Id3v2Tag);
+        dialogs.questions.clear();
+        dialogs.confirmAnswer = row.yes;
+        LogCapture log;
+        CommandCoverSave save(file(0), wxFileName::DirName(picturePath("out")));
+        EXPECT_EQ(save.execute(), !row.written.empty());
+
+        if (row.asked.empty()) {
+            EXPECT_TRUE(dialogs.questions.empty());
+        } else {
+            ASSERT_EQ(dialogs.questions.size(), 1u);
+            EXPECT_NE(dialogs.questions[0].find(wxString::FromUTF8(row.asked)), wxString::npos) << dialogs.questions[0];
+        }
+        wxArrayString copies;
+        wxDir::GetAllFiles(picturePath("out"), &copies);
+        if (row.written.empty()) {
+            EXPECT_TRUE(copies.empty());
+        } else {
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(copies[0], picturePath("out/" + row.written));
+            EXPECT_EQ(bytesOf("out/" + row.written), row.bytes);
+            wxRemoveFile(copies[0]);
+        }
+        if (row.refusal.empty()) {
+            EXPECT_TRUE(log.messages.empty());
+        } else {
+            ASSERT_EQ(log.messages.size(), 1u);
+            EXPECT_NE(log.messages[0].find("The linked picture is not copied (" + row.refusal + ")."),
+                      std::string::npos)
+                << log.messages[0];
+        }
+    }
+    EXPECT_EQ(fixture::readFile(outside.path("cover.png")), png(6));
+}
+
+// The files outside are asked about in one question per file, each file once
+// per batch; embedding asks the same way, and a refused or unreadable link
+// stays a link.
+TEST_F(CoverCommandTest, LinksOutsideAreAskedAboutOnceAndEmbeddedOnlyWhenAgreed)
+{
+    fixture::TempDir outside;
+    fixture::writeFile(outside.path("a.png"), png(4));
+    fixture::writeFile(outside.path("b.png"), png(5));
+    writePicture("in.png", png(1));
+    const auto links = [&] {
+        return withPictures({fixture::apicFrame("-->", 3, "in", fixture::bytes("in.png")),
+                             fixture::apicFrame("-->", 3, "a", fixture::bytes(outside.path("a.png"))),
+                             fixture::apicFrame("-->", 3, "b", fixture::bytes(outside.path("b.png"))),
+                             fixture::apicFrame("-->", 3, "zero", fixture::bytes("/dev/zero"))});
+    };
+    put("one.mp3", links());
+    put("two.mp3", links());
+    load(Id3v2Tag);
+    table.showAll();
+    table.selectedRows = {0, 1};
+
+    dialogs.confirmAnswer = false;
+    EXPECT_TRUE(run(new CommandCoverEmbedBatch));
+    ASSERT_EQ(dialogs.questions.size(), 1u) << "the second file links to the same files";
+    EXPECT_EQ(dialogs.questions[0], "The tag of " + file(0)->getField(MP3FieldCode::Filename) +
+                                        " links to files outside its folder:\n\n" + outside.path("a.png") + "\n" +
+                                        outside.path("b.png") + "\n/dev/zero\n\nShould these files be embedded?");
+    const Pictures refused = {"in:1", "a->" + outside.path("a.png"), "b->" + outside.path("b.png"),
+                              "zero->/dev/zero"};
+    EXPECT_EQ(v2Pictures(0), refused);
+    EXPECT_EQ(v2Pictures(1), refused);
+    UndoHistory::Instance()->undo();
+
+    dialogs.questions.clear();
+    dialogs.confirmAnswer = true;
+    LogCapture log;
+    EXPECT_TRUE(run(new CommandCoverEmbedBatch));
+    EXPECT_EQ(dialogs.questions.size(), 1u);
+    const Pictures agreed = {"in:1", "a:4", "b:5", "zero->/dev/zero"};
+    EXPECT_EQ(v2Pictures(0), agreed);
+    EXPECT_EQ(v2Pictures(1), agreed);
+    EXPECT_EQ(log.messages,
+              std::vector<std::string>(2, "'/dev/zero' : Can not read the file (it is not a regular file)."));
 }
 
 TEST(TargetFiles, NamesStayInTheirFolder)

@@ -96,8 +96,11 @@ public:
             fnums.push_back(rows.at(std::size_t(row)));
         return new FnumVectorSel(fnums);
     }
-    SelFnums* createSelFnumsWithoutWait() override { return nullptr; }
-    SelFnums* createSelCurFnum() override { return nullptr; }
+    SelFnums* createSelFnumsWithoutWait() override { return createSelFnums(-1, -1, 0, nullptr); }
+    SelFnums* createSelCurFnum() override
+    {
+        return new FnumVectorSel(curRow >= 0 ? std::vector<int>{rows.at(std::size_t(curRow))} : std::vector<int>{});
+    }
 
     // FileGrid
     int colCount() const override { return int(cols.size()); }
@@ -146,6 +149,9 @@ public:
     {
         return new RowListSel(curRow >= 0 ? std::vector<int>{curRow} : std::vector<int>{});
     }
+    // The drags asked for, each as its list of paths.
+    std::vector<wxArrayString> drags;
+    void dragFiles(const wxArrayString& paths) override { drags.push_back(paths); }
     void removeRow(int row) override { rows.erase(rows.begin() + row); }
     int insertFnum(int row, std::int32_t fnum) override
     {

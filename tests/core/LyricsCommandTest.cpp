@@ -3,6 +3,7 @@
 #include "tags/MP3File.h"
 
 #include "PictureCommandFixture.h"
+#include "NameTargets.h"
 #include "ScopedGlobalConfig.h"
 
 #include <wx/fileconf.h>
@@ -272,6 +273,36 @@ TEST_F(LyricsCommandTest, SaveWritesTheFirstLyricUnderAFreeName)
     CommandLyricsSave failing(file(0));
     EXPECT_FALSE(failing.execute());
     EXPECT_EQ(log.messages.size(), 1u);
+}
+
+// Each row: what stands at the path chosen in the save dialog (which asked
+// before it gave an existing file). A regular file is replaced; a link is
+// never written through, and a folder or a FIFO is refused with the reason.
+TEST_F(LyricsCommandTest, SavingToTheChosenPathReplacesOnlyARegularFile)
+{
+    put("a.mp3", bothSides("a"));
+    load(Id3v2Tag);
+    fixture::TempDir outside;
+    const std::string path = dir.path("chosen.txt");
+    fixture::NameTargetFiles files(path, outside.path());
+    dialogs.lyricsPath = wxString::FromUTF8(path);
+    for (const fixture::NameTarget& target : fixture::NameTargets()) {
+        SCOPED_TRACE(target.what);
+        files.make(target);
+        LogCapture log;
+        CommandLyricsSave save(file(0));
+        const bool written = save.execute();
+        EXPECT_EQ(written, target.refusal() == 0);
+        files.expectUntouched(target, written);
+        if (written) {
+            EXPECT_EQ(bytesOf("chosen.txt"), fixture::bytes("v2 old a\r\n"));
+            EXPECT_TRUE(log.messages.empty());
+        } else {
+            EXPECT_EQ(log.messages, std::vector<std::string>{"'" + path + "' : Can not write the file (" +
+                                                             UserFile::Explain(target.refusal()).utf8_string() +
+                                                             ")."});
+        }
+    }
 }
 
 // Removing over files without lyrics does nothing; the add batch changes the

@@ -74,6 +74,15 @@ public:
 
     // What the dialogs were opened with.
     std::vector<std::string> asked;
+    // Yes/No questions: each asked is kept, and answered confirmAnswer.
+    bool confirmAnswer = false;
+    std::vector<wxString> questions;
+
+    bool confirm(const wxString& question, const wxString&) override
+    {
+        questions.push_back(question);
+        return confirmAnswer;
+    }
 
     bool chooseArtFiles(const wxString& folder, TagMode mode, ArtFiles& answer) override
     {

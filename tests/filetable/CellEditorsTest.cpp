@@ -130,7 +130,10 @@ TEST_F(CellEditorsTest, KeysThatOpenAnEditorOnACell)
         {"space", ' ', ' ', false, false, true, true, true},
         {"Tab", WXK_TAB, WXK_TAB, false, false, false, false, false},
         {"Escape", WXK_ESCAPE, WXK_ESCAPE, false, false, false, false, false},
-        {"F2 (no character)", WXK_NONE, WXK_F2, false, false, false, true, false},
+        {"F2 (no character)", WXK_NONE, WXK_F2, false, false, false, false, false},
+        {"F10 (no character)", WXK_NONE, WXK_F10, false, false, false, false, false},
+        {"keypad Home (no character)", WXK_NONE, WXK_NUMPAD_HOME, false, false, false, false, false},
+        {"Pause (no character)", WXK_NONE, WXK_PAUSE, false, false, false, false, false},
     };
     FTGridCellTextEditor text;
     FTGridCellFilenameEditor filename;

@@ -3,8 +3,10 @@
 #include "app/Menu.h"
 #include "core/TagClipboard.h"
 
+#include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -228,4 +230,82 @@ TEST_F(FTGridKeysTest, AltClickDragsTheSelectedFiles)
     grid->ProcessWindowEvent(dclick);
     testutil::settleEvents();
     EXPECT_FALSE(grid->IsCellEditControlEnabled());
+}
+
+// Only characters open an editor: function keys, Pause and the keypad's
+// movement keys pass on to the window (F10 switches the tag mode there), and
+// neither they nor a click beside the last column open the file-name editor
+// under the cursor.
+TEST_F(FTGridKeysTest, OnlyCharactersOpenTheFileNameEditor)
+{
+    const int filename = col(MP3FieldCode::Filename);
+    ASSERT_EQ(filename, 0);
+    const int keys[] = {WXK_F1,  WXK_F3,  WXK_F4,  WXK_F5,          WXK_F6,          WXK_F7,
+                        WXK_F8,  WXK_F9,  WXK_F10, WXK_F11,         WXK_F12,         WXK_PAUSE,
+                        WXK_NUMPAD_HOME, WXK_NUMPAD_END, WXK_NUMPAD_BEGIN, WXK_NUMPAD_INSERT};
+    for (int keycode : keys) {
+        SCOPED_TRACE(keycode);
+        grid->SetGridCursor(1, filename);
+        focusGrid();
+        key(keycode);
+        EXPECT_FALSE(grid->IsCellEditControlEnabled());
+        if (grid->IsCellEditControlEnabled())
+            key(WXK_ESCAPE);
+    }
+
+    // Beside the last column, in the row of the cursor.
+    grid->SetGridCursor(1, filename);
+    const int last = grid->GetNumberCols() - 1;
+    const wxRect rect = grid->CellToRect(1, last);
+    const wxPoint beside = grid->CalcScrolledPosition(rect.GetBottomRight()) + wxPoint(20, -rect.height / 2);
+    ASSERT_LT(beside.x, grid->GetGridWindow()->GetClientSize().x) << "no room beside the last column";
+    for (int click = 0; click < 2; ++click) {
+        clickAt(grid->GetGridWindow()->ClientToScreen(beside));
+        wxMilliSleep(600);
+        testutil::settleEvents();
+    }
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+
+    // F2, the grid's edit key, and a character do open it.
+    focusGrid();
+    grid->SetGridCursor(1, filename);
+    key(WXK_F2);
+    EXPECT_TRUE(grid->IsCellEditControlEnabled());
+    key(WXK_ESCAPE);
+    focusGrid();
+    grid->SetGridCursor(1, filename);
+    key('x');
+    ASSERT_TRUE(grid->IsCellEditControlEnabled());
+    key(WXK_ESCAPE);
+}
+
+// Tab in the last column and Shift+Tab in the first leave the table for the
+// window's other controls.
+TEST_F(FTGridKeysTest, TabAtTheEdgesMovesTheFocusOutOfTheTable)
+{
+    auto* other = new wxButton(frame, wxID_ANY, "Other", wxPoint(0, 380), wxSize(80, 30));
+    testutil::settleEvents();
+    auto inGrid = [this] {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == grid)
+                return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        int column;
+        int modifiers;
+    };
+    const int last = grid->GetNumberCols() - 1;
+    for (const Case& c : {Case{"Tab in the last column", last, wxMOD_NONE},
+                          Case{"Shift+Tab in the first column", 0, wxMOD_SHIFT}}) {
+        SCOPED_TRACE(c.name);
+        focusGrid();
+        grid->SetGridCursor(2, c.column);
+        ASSERT_TRUE(inGrid());
+        key(WXK_TAB, c.modifiers);
+        EXPECT_EQ(wxWindow::FindFocus(), other);
+        EXPECT_EQ(grid->GetGridCursorCol(), c.column);
+    }
+    other->Destroy();
 }

@@ -8,7 +8,8 @@
 
 namespace testutil {
 
-// Collects the messages logged at error level while it lives.
+// Collects the messages logged at error level, and apart from them those at
+// warning level, while it lives.
 class LogCapture : public wxLog {
 public:
     LogCapture() : m_old(wxLog::SetActiveTarget(this)), m_oldLevel(wxLog::GetLogLevel())
@@ -22,6 +23,7 @@ public:
     }
 
     std::vector<wxString> errors;
+    std::vector<wxString> warnings;
 
     bool has(const wxString& text) const
     {
@@ -36,6 +38,8 @@ protected:
     {
         if (level <= wxLOG_Error)
             errors.push_back(msg);
+        else if (level == wxLOG_Warning)
+            warnings.push_back(msg);
     }
 
 private:

@@ -243,7 +243,8 @@ TEST_F(CoverTest, WebpFilesAreKeptAsTheirBytes)
         EXPECT_EQ(cover.pictureData(), file);
         EXPECT_EQ(cover.dimensions(), (PictureSize{int(row.w), int(row.h)}));
         EXPECT_EQ(cover.fileExtension(), "webp");
-        ASSERT_TRUE(cover.saveToFile(folder + "/out.webp"));
-        EXPECT_EQ(read(folder + "/out.webp"), file);
+        const wxString out = folder + "/out-" + std::to_string(row.w) + ".webp";
+        ASSERT_TRUE(cover.saveToFile(out));
+        EXPECT_EQ(read(out), file);
     }
 }

@@ -141,7 +141,7 @@ TEST_F(LyricTest, SaveWritesCrLfLinesAsUtf8)
         wxString path = write("out.txt", bytes("an older, longer file that must be replaced"));
         Lyric lyric;
         lyric.setText(row.text);
-        ASSERT_TRUE(lyric.Save(path));
+        ASSERT_TRUE(lyric.Save(path, UserFile::ReplaceRegular));
         EXPECT_EQ(readFile(path.utf8_string()), bytes(row.file));
 
         Lyric back;

@@ -1,0 +1,62 @@
+#pragma once
+
+// The program itself (build/mivolt) started as a user starts it, found on the
+// display and driven through the X server: its window by name, the close
+// button's message, keys and clicks through XTest.
+
+#include <wx/process.h>
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace program {
+
+// The first window of the display whose name starts with prefix; 0 for none.
+inline Window findWindow(Display* display, Window window, const char* prefix)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        const bool match = std::string(name).rfind(prefix, 0) == 0;
+        XFree(name);
+        if (match)
+            return window;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = findWindow(display, children[i], prefix);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// What the window manager sends when the user presses the close button.
+inline void sendClose(Display* display, Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// The program's end and its exit status.
+struct Ended : wxProcess {
+    void OnTerminate(int, int status) override
+    {
+        ended = true;
+        exitStatus = status;
+    }
+    bool ended = false;
+    int exitStatus = -1;
+};
+
+} // namespace program
