@@ -78,6 +78,15 @@ public:
     std::uint32_t dataSize() const;
     // The picture's size from its header (no decoding); -1 x -1 when unknown.
     PictureSize dimensions() const;
+    // Pixels to look at (a thumbnail) without keeping them: those already
+    // decoded, else the encoded bytes decoded once for the caller, read from
+    // the file when they are still there and not kept either. Null for a
+    // linked picture, for bytes no decoder decodes and when the header
+    // declares more than maxPixels (nothing is then allocated for them).
+    // header receives what the bytes' header says (not ok when unreadable).
+    Pixels previewImage(std::uint64_t maxPixels, PictureHeader& header) const;
+    // The same for the bytes of a picture file.
+    static Pixels DecodePreview(const Bytes& bytes, std::uint64_t maxPixels, PictureHeader& header);
     // The encoded picture to write: the kept bytes, else the image encoded in
     // the MIME type's format (kept from then on, so that later saves write the
     // same bytes). Empty for a linked picture or when nothing can be encoded.

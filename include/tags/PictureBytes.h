@@ -26,6 +26,10 @@ public:
     // The bytes, read from the file on first use; null when that read failed
     // (it was reported, and is not tried again).
     const Bytes* get() const;
+    // A copy of the bytes into out, without keeping them in memory when they
+    // still lie in the file: a look at a picture (a thumbnail) must not make
+    // every file looked at hold its pictures. False when the read failed.
+    bool read(Bytes& out) const;
     // The size the bytes have, known without reading them.
     std::uint32_t size() const { return m_size; }
     // In memory (held from the start, or read).

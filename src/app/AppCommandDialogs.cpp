@@ -3,12 +3,15 @@
 #include "app/EditArtParamsDialog.h"
 #include "app/PlaylistDialog.h"
 #include "app/ResourceImages.h"
+#include "panels/ArtFileDialog.h"
+#include "panels/ArtFileSaveDialog.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/icon.h>
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 
 void AppCommandDialogs::Install()
@@ -40,6 +43,36 @@ bool AppCommandDialogs::askPlaylist(PlaylistChoices& choices)
 void AppCommandDialogs::showAbout(const AboutInfo& info)
 {
     wxAboutBox(AboutDialogInfo(info), nullptr);
+}
+
+bool AppCommandDialogs::chooseArtFiles(const wxString& defaultFolder, TagMode mode, ArtFiles& answer)
+{
+    ArtFileDialog dialog(defaultFolder, mode);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    dialog.saveSettings();
+    answer.description = dialog.getDescription();
+    answer.pictureType = dialog.pictureType();
+    answer.asLink = dialog.asLink();
+    answer.paths = dialog.chosenPaths();
+    return !answer.paths.empty();
+}
+
+bool AppCommandDialogs::chooseArtSavePath(const wxString& defaultFolder, const wxString& defaultName,
+                                          wxString& path)
+{
+    ArtFileSaveDialog dialog(defaultFolder, defaultName);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.chosenPath();
+    return !path.empty();
+}
+
+bool AppCommandDialogs::getCovers(wxWindow*, std::int32_t, std::vector<Cover>&)
+{
+    // The picture look-up dialog comes with the web look-ups.
+    wxLogMessage("The picture look-up on the web is not available.");
+    return false;
 }
 
 bool AppCommandDialogs::editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode)

@@ -2,6 +2,8 @@
 
 #include <wx/mstream.h>
 
+#include <utility>
+
 namespace {
 
 // The model's format values are wxBitmapType's, so that formats the model
@@ -38,6 +40,10 @@ public:
     {
         m_image.SetType(image.GetType());
     }
+    // An image that nobody else holds (one just decoded) needs no copy: a
+    // copy of a large picture costs more than decoding it.
+    struct Adopt {};
+    WxPicture(wxImage&& image, Adopt) : m_image(std::move(image)), m_format(formatOf(m_image.GetType())) {}
 
     int width() const override { return m_image.GetWidth(); }
     int height() const override { return m_image.GetHeight(); }
@@ -87,7 +93,7 @@ std::shared_ptr<const DecodedPicture> WxImageDecoder::decode(const std::uint8_t*
     wxImage image;
     if (!image.LoadFile(stream, typeOf(format)) || !image.IsOk())
         return nullptr;
-    return std::make_shared<WxPicture>(image);
+    return std::make_shared<WxPicture>(std::move(image), WxPicture::Adopt{});
 }
 
 bool WxImageDecoder::encode(const DecodedPicture& picture, PictureFormat format, Bytes& out) const

@@ -202,6 +202,30 @@ PictureSize Cover::dimensions() const
     return PictureSize();
 }
 
+Cover::Pixels Cover::DecodePreview(const Bytes& bytes, std::uint64_t maxPixels, PictureHeader& header)
+{
+    header = PictureHeader::Read(bytes.data(), bytes.size());
+    return decode(bytes, header, 0xFFFF, maxPixels);
+}
+
+Cover::Pixels Cover::previewImage(std::uint64_t maxPixels, PictureHeader& header) const
+{
+    header = PictureHeader();
+    if (!m_data || isLinked())
+        return nullptr;
+    if (m_data->image) {
+        header.type = m_data->image->format();
+        header.width = m_data->image->width();
+        header.height = m_data->image->height();
+        header.pixels = std::uint64_t(header.width) * std::uint64_t(header.height);
+        return m_data->image;
+    }
+    Bytes bytes;
+    if (!m_data->bytes || !m_data->bytes->read(bytes))
+        return nullptr;
+    return DecodePreview(bytes, maxPixels, header);
+}
+
 bool Cover::hasPictureData() const
 {
     return m_data && m_data->bytes && m_data->bytes->size() > 0;

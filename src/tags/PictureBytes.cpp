@@ -31,3 +31,24 @@ const PictureBytes::Bytes* PictureBytes::get() const
     m_loaded.store(true, std::memory_order_release);
     return &m_bytes;
 }
+
+bool PictureBytes::read(Bytes& out) const
+{
+    if (isLoaded()) {
+        out = m_bytes;
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(m_file->m_mutex);
+    if (isLoaded()) {
+        out = m_bytes;
+        return true;
+    }
+    if (m_failed)
+        return false;
+    out.clear();
+    if (!m_file->read(m_framePos, m_size, m_rawBody, out)) {
+        m_failed = true;
+        return false;
+    }
+    return true;
+}

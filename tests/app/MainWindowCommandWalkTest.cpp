@@ -27,12 +27,9 @@ using namespace mainwindow;
 
 // Items that are known to do nothing yet, each with the reason. Nothing else
 // may be silent.
-const std::map<int, const char*> KnownPending = {
-    // The picture file dialog comes with the tag panels' picture dialogs,
-    // which connect "Add pictures..." (and the picture view's "Save picture
-    // as") to the program's dialogs; remove this entry then.
-    {ID_Menu_ArtAddAll, "the picture file dialog is not connected yet"},
-};
+// Items that are known to do nothing visible yet, each with the reason; empty
+// now that every enabled item acts.
+const std::map<int, const char*> KnownPending = {};
 
 // Every modal dialog is counted and answered Cancel (a question about unsaved
 // files keeps them).

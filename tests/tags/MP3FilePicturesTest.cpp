@@ -100,6 +100,45 @@ TEST_F(MP3FilePicturesTest, PicturesAreReadOnFirstUseWhateverTheirFrameForm)
     }
 }
 
+// A look at a picture (a thumbnail) reads its header from the file and
+// leaves the bytes there: browsing a folder must not make every file hold its
+// pictures. A header that declares more pixels than the caller allows is
+// reported as such, and nothing is decoded for it.
+TEST_F(MP3FilePicturesTest, APreviewReadsThePictureWithoutKeepingIt)
+{
+    auto png = [](std::uint32_t w, std::uint32_t h) {
+        return concat({bytes("\x89PNG\r\n\x1A\n"), be32(13), bytes("IHDR"), be32(w), be32(h), Bytes{8, 2, 0, 0, 0},
+                       be32(0), be32(10), bytes("IDAT"), Bytes(10, 7), be32(0)});
+    };
+    const std::string path = put(concat({id3v2Tag(tagWith(3, {apicFrame("image/png", 3, "", png(300, 200)),
+                                                             apicFrame("image/png", 0, "", png(20000, 20000))})),
+                                         audio(4)}));
+    auto file = load(path, Id3v2Tag);
+    struct Row {
+        std::size_t index;
+        int width, height;
+        bool withinBound;
+    };
+    for (const Row& row : {Row{0, 300, 200, true}, Row{1, 20000, 20000, false}}) {
+        SCOPED_TRACE(row.index);
+        const Cover cover = file->getCover(Id3v2Tag, row.index);
+        PictureHeader header;
+        // No decoder in the model's tests: the header is what is checked.
+        EXPECT_EQ(cover.previewImage(Cover::MaxDecodedPixels, header), nullptr);
+        ASSERT_TRUE(header.isOk());
+        EXPECT_EQ(header.width, row.width);
+        EXPECT_EQ(header.height, row.height);
+        EXPECT_EQ(header.pixels <= Cover::MaxDecodedPixels, row.withinBound);
+        EXPECT_FALSE(cover.isPictureDataLoaded());
+    }
+    // Read for real once, a preview takes the bytes from memory.
+    const Cover first = file->getCover(Id3v2Tag, 0);
+    EXPECT_EQ(first.pictureData(), png(300, 200));
+    PictureHeader header;
+    first.previewImage(Cover::MaxDecodedPixels, header);
+    EXPECT_EQ(header.width, 300);
+}
+
 TEST_F(MP3FilePicturesTest, AFileChangedSinceTheLoadGivesNoPictureAndSaysSo)
 {
     const Bytes a = picture(2000, 3);

@@ -1,0 +1,11 @@
+#include "panels/ArtFileSaveDialog.h"
+
+#include "panels/ArtFileDialog.h"
+
+ArtFileSaveDialog::ArtFileSaveDialog(const wxString& defaultFolder, const wxString& defaultName)
+    : wxFileDialog(nullptr, "Save pictures to files", defaultFolder, defaultName, ArtFileFilter, wxFD_SAVE,
+                   wxDefaultPosition, wxDefaultSize, "filedlg")
+{
+    // GTK's file dialog does not pass the name on.
+    SetName("filedlg");
+}
