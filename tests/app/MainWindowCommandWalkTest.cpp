@@ -25,10 +25,8 @@ namespace {
 
 using namespace mainwindow;
 
-// Items that are known to do nothing yet, each with the reason. Nothing else
-// may be silent.
-// Items that are known to do nothing visible yet, each with the reason; empty
-// now that every enabled item acts.
+// Items that are known to do nothing visible yet, each with the reason.
+// Nothing else may be silent; the list is empty now that every enabled item acts.
 const std::map<int, const char*> KnownPending = {};
 
 // Every modal dialog is counted and answered Cancel (a question about unsaved
