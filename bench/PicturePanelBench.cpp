@@ -126,23 +126,17 @@ public:
             folder = plain[0];
         if (plain.size() > 1)
             count = std::atoi(plain[1].utf8_str());
-        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
-        wxRemoveFile(temp);
-        wxMkdir(temp);
+        const windowbench::TempFolder temp;
         if (folder.empty())
-            folder = temp + "/music";
+            folder = temp.path() + "/music";
         if (synthetic::mp3Files(folder).empty()) {
             wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
             std::printf("writing %d files with a %dx%d JPEG each...\n", count, side, side);
             const std::uint64_t bytes = generate(folder, count, side);
             std::printf("written: %.1f MB\n", bytes / 1e6);
         }
-        ConfigEx::Create();
-        wxConfigBase* previous = wxConfigBase::Set(new SettingsConfig(temp + "/Mivolt.conf"));
+        const windowbench::OwnSettings settings(temp.path());
         run(folder);
-        delete wxConfigBase::Set(previous);
-        ConfigEx::Destroy();
-        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
         return false;
     }
 
