@@ -33,16 +33,7 @@ using windowbench::Clock;
 using windowbench::msSince;
 using windowbench::settle;
 
-// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
-double statusMiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
-    return -1;
-}
+using windowbench::statusMiB;
 
 class BenchApp : public wxApp {
 public:

@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace windowbench {
 
@@ -31,6 +33,17 @@ using Clock = std::chrono::steady_clock;
 inline double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+inline double statusMiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
+    return -1;
 }
 
 inline void settle()
