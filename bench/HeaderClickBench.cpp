@@ -19,11 +19,9 @@
 #include "filetable/FTRowHeader.h"
 #include "filetable/FilesTableCtrl.h"
 
-#include "SyntheticMp3.h"
+#include "WindowBench.h"
 
 #include <wx/app.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -44,18 +42,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using windowbench::Clock;
+using windowbench::msSince;
 
 double cpuMsSince(std::clock_t start)
 {
     return 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
+// Longer than the shared settle: the simulated click arrives through the
+// display server, so the events it causes come in over some milliseconds.
 void settle()
 {
     for (int i = 0; i < 5; ++i) {
@@ -68,24 +64,9 @@ class BenchApp : public wxApp {
 public:
     bool OnInit() override
     {
-        wxString folder;
-        int count = 3020;
-        if (argc > 1)
-            folder = argv[1];
-        if (argc > 2)
-            count = std::atoi(argv[2].utf8_str());
-        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
-        wxRemoveFile(temp);
-        wxMkdir(temp);
-        wxSetEnv("HOME", temp);
-        wxUnsetEnv("XDG_CONFIG_HOME");
-        if (folder.empty()) {
-            folder = temp + "/music";
-            std::printf("writing %d synthetic files...\n", count);
-            synthetic::generate(folder, count, 10, 16 * 1024);
-        }
-        run(folder);
-        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
+        const windowbench::TempFolder temp;
+        windowbench::homeIn(temp.path());
+        run(windowbench::commandLineFolder(*this, temp.path(), 3020));
         return false;
     }
 

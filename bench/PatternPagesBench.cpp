@@ -19,7 +19,7 @@
 #include "panels/FillTagCtrl.h"
 #include "panels/RenameCtrl.h"
 
-#include "SyntheticMp3.h"
+#include "WindowBench.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -41,18 +41,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return synthetic::secondsSince(start) * 1000;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        wxTheApp->Yield(true);
-}
+using windowbench::Clock;
+using windowbench::msSince;
+using windowbench::settle;
 
 // Types the pattern one character at a time, each keystroke's preview drawn;
 // the mean time of a keystroke.
@@ -94,19 +85,11 @@ public:
         int count = 10000;
         if (argc > 1)
             count = std::atoi(argv[1].utf8_str());
-        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
-        wxRemoveFile(temp);
-        wxMkdir(temp);
-        const wxString folder = temp + "/music";
-        wxMkdir(folder);
-        std::printf("writing %d synthetic files...\n", count);
-        synthetic::generate(folder, count, 0, 16 * 1024);
-        ConfigEx::Create();
-        wxConfigBase* previous = wxConfigBase::Set(new SettingsConfig(temp + "/Mivolt.conf"));
+        // Only N: the pages rename the files, never a folder of the user's.
+        const windowbench::TempFolder temp;
+        const wxString folder = windowbench::writeSynthetic(temp.path(), count, 0);
+        const windowbench::OwnSettings settings(temp.path());
         run(folder);
-        delete wxConfigBase::Set(previous);
-        ConfigEx::Destroy();
-        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
         return false;
     }
 

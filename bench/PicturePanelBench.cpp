@@ -54,16 +54,7 @@ using windowbench::Clock;
 using windowbench::msSince;
 using windowbench::settle;
 
-// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
-double statusMiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
-    return -1;
-}
+using windowbench::statusMiB;
 
 // A photo-like JPEG: gradients with some noise, so that it does not shrink
 // to nothing.
@@ -126,23 +117,17 @@ public:
             folder = plain[0];
         if (plain.size() > 1)
             count = std::atoi(plain[1].utf8_str());
-        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
-        wxRemoveFile(temp);
-        wxMkdir(temp);
+        const windowbench::TempFolder temp;
         if (folder.empty())
-            folder = temp + "/music";
+            folder = temp.path() + "/music";
         if (synthetic::mp3Files(folder).empty()) {
             wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
             std::printf("writing %d files with a %dx%d JPEG each...\n", count, side, side);
             const std::uint64_t bytes = generate(folder, count, side);
             std::printf("written: %.1f MB\n", bytes / 1e6);
         }
-        ConfigEx::Create();
-        wxConfigBase* previous = wxConfigBase::Set(new SettingsConfig(temp + "/Mivolt.conf"));
+        const windowbench::OwnSettings settings(temp.path());
         run(folder);
-        delete wxConfigBase::Set(previous);
-        ConfigEx::Destroy();
-        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
         return false;
     }
 

@@ -15,11 +15,9 @@
 #include "filetable/FTGrid.h"
 #include "filetable/FilesTableCtrl.h"
 
-#include "SyntheticMp3.h"
+#include "WindowBench.h"
 
 #include <wx/app.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -31,53 +29,21 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using windowbench::Clock;
+using windowbench::msSince;
+using windowbench::settle;
 
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        wxTheApp->Yield(true);
-}
-
-// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
-double statusMiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atof(line.c_str() + line.find(':') + 1) / 1024.0;
-    return -1;
-}
+using windowbench::statusMiB;
 
 class BenchApp : public wxApp {
 public:
     bool OnInit() override
     {
-        wxString folder;
-        int count = 10000;
-        if (argc > 1)
-            folder = argv[1];
-        if (argc > 2)
-            count = std::atoi(argv[2].utf8_str());
-        const wxString temp = wxFileName::CreateTempFileName("mivolt-bench");
-        wxRemoveFile(temp);
-        wxMkdir(temp);
-        wxSetEnv("HOME", temp);
-        wxUnsetEnv("XDG_CONFIG_HOME");
-        if (folder.empty()) {
-            folder = temp + "/music";
-            std::printf("writing %d synthetic files...\n", count);
-            synthetic::generate(folder, count, 10, 16 * 1024);
-        }
+        const windowbench::TempFolder temp;
+        windowbench::homeIn(temp.path());
+        const wxString folder = windowbench::commandLineFolder(*this, temp.path(), 10000);
         std::printf("memory before the start: %.1f MiB resident\n", statusMiB("VmRSS"));
         run(folder);
-        wxFileName::Rmdir(temp, wxPATH_RMDIR_RECURSIVE);
         return false;
     }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 class wxPGEditor;
+class wxPGProperty;
 
 // A property grid built from a field list: a category row for each row of
 // code PropertyRow::CategoryCode, a choice row for the genre and a text row
@@ -41,6 +42,12 @@ public:
     // when no editor of that name is; a duplicate is deleted. The framework
     // keeps the registered editors for the life of the program.
     static wxPGEditor* registeredEditor(wxPGEditor* editor);
+
+protected:
+    // The genre row of a list, as every grid of fields shows it: an editable
+    // choice of the known genres with the row's field code and read-only
+    // state. The caller gives it the editor of its grid.
+    wxPGProperty* appendGenreProperty(const PropertyRow& row);
 
 private:
     // The caption column's width that shows every value row's caption.

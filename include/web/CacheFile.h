@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ public:
     // Writes bytes to path through a new file renamed over the old one, never
     // through a link.
     static bool Write(const wxString& path, const std::string& bytes);
+
+    // An index file of keys alone (the picture and the lyrics caches keep
+    // their records as files of their own): its keys in order, at most limit
+    // of them, up to the first empty one and without those isKey refuses;
+    // none when the file cannot be read.
+    static std::deque<wxString> ReadKeys(const wxString& path, std::size_t limit,
+                                         bool (*isKey)(const wxString& key));
+    // Writes keys as such a file.
+    static bool WriteKeys(const wxString& path, const std::deque<wxString>& keys);
 
     // No index file of ours comes near this size.
     static constexpr std::size_t MaxFileSize = 16 * 1024 * 1024;

@@ -5,7 +5,6 @@
 #include "panels/RatingButtonEditor.h"
 #include "panels/SideButton.h"
 #include "panels/TextButtonEditor.h"
-#include "tags/Id3Genres.h"
 #include "tags/MP3File.h"
 
 #include <wx/config.h>
@@ -64,13 +63,7 @@ void EditorPropertyGrid::addTextProperty(const PropertyRow& row)
 
 void EditorPropertyGrid::addChoiceProperty(const PropertyRow& row)
 {
-    wxPGChoices genres;
-    for (const wxString& name : Id3Genres::GenresSorted())
-        genres.Add(name);
-    wxPGProperty* p = Append(new wxEditEnumProperty(row.caption, row.caption, genres, wxString()));
-    setMP3Code(p, row.code);
-    setReadOnly(p, row.readOnly);
-    SetPropertyEditor(p, m_comboEditor);
+    SetPropertyEditor(appendGenreProperty(row), m_comboEditor);
 }
 
 // ---------------------------------------------------------------- row states

@@ -1,10 +1,12 @@
 #include "panels/PropertyGridVar.h"
 
+#include "tags/Id3Genres.h"
 #include "tags/MP3FieldCode.h"
 
 #include <wx/config.h>
 #include <wx/dcclient.h>
 #include <wx/propgrid/editors.h>
+#include <wx/propgrid/props.h>
 
 #include <algorithm>
 #include <vector>
@@ -37,6 +39,17 @@ const int MinStoredSplitter = 30;
 const int CaptionMargin = 30;
 
 } // namespace
+
+wxPGProperty* PropertyGridVar::appendGenreProperty(const PropertyRow& row)
+{
+    wxPGChoices genres;
+    for (const wxString& name : Id3Genres::GenresSorted())
+        genres.Add(name);
+    wxPGProperty* p = Append(new wxEditEnumProperty(row.caption, row.caption, genres, wxString()));
+    setMP3Code(p, row.code);
+    setReadOnly(p, row.readOnly);
+    return p;
+}
 
 void PropertyGridVar::populate(const PropertyRow* rows, std::size_t count)
 {

@@ -5,7 +5,6 @@
 #include "core/ViewCharsetHolder.h"
 #include "panels/PGComboBoxEditorEx.h"
 #include "panels/RatingEditor.h"
-#include "tags/Id3Genres.h"
 #include "tags/MP3File.h"
 #include "tags/MP3Tag.h"
 
@@ -98,13 +97,7 @@ void TagPropertyGrid::addTextProperty(const PropertyRow& row)
 
 void TagPropertyGrid::addChoiceProperty(const PropertyRow& row)
 {
-    wxPGChoices genres;
-    for (const wxString& name : Id3Genres::GenresSorted())
-        genres.Add(name);
-    wxPGProperty* p = Append(new wxEditEnumProperty(row.caption, row.caption, genres, wxString()));
-    setMP3Code(p, row.code);
-    setReadOnly(p, row.readOnly);
-    SetPropertyEditor(p, m_comboEditor);
+    SetPropertyEditor(appendGenreProperty(row), m_comboEditor);
 }
 
 // The whole grid is redrawn once at the end: drawing row by row paints the

@@ -80,3 +80,26 @@ bool CacheFile::Write(const wxString& path, const std::string& bytes)
     int error = 0;
     return UserFile::Write(path, bytes.data(), bytes.size(), UserFile::ReplaceRegular, error);
 }
+
+std::deque<wxString> CacheFile::ReadKeys(const wxString& path, std::size_t limit,
+                                         bool (*isKey)(const wxString& key))
+{
+    std::deque<wxString> keys;
+    CacheFile file;
+    if (!file.open(path))
+        return keys;
+    wxString key;
+    while (keys.size() < limit && file.next(key) && !key.empty()) {
+        if (isKey(key))
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+bool CacheFile::WriteKeys(const wxString& path, const std::deque<wxString>& keys)
+{
+    std::string bytes;
+    for (const wxString& key : keys)
+        Put(bytes, key);
+    return Write(path, bytes);
+}

@@ -111,17 +111,9 @@ wxString ImageCache::filePath() const
 
 void ImageCache::load()
 {
-    m_order.clear();
     m_covers.clear();
     m_loaded = true;
-    CacheFile file;
-    if (!file.open(filePath()))
-        return;
-    wxString key;
-    while (m_order.size() < Limit && file.next(key) && !key.empty()) {
-        if (IsKey(key))
-            m_order.push_back(key);
-    }
+    m_order = CacheFile::ReadKeys(filePath(), Limit, IsKey);
 }
 
 void ImageCache::ensureLoaded()
@@ -132,12 +124,8 @@ void ImageCache::ensureLoaded()
 
 void ImageCache::save()
 {
-    if (m_loaded) {
-        std::string bytes;
-        for (const wxString& key : m_order)
-            CacheFile::Put(bytes, key);
-        CacheFile::Write(filePath(), bytes);
-    }
+    if (m_loaded)
+        CacheFile::WriteKeys(filePath(), m_order);
     m_order.clear();
     m_covers.clear();
     m_loaded = false;

@@ -41,16 +41,8 @@ wxString LyricsCache::filePath() const
 
 void LyricsCache::load()
 {
-    m_order.clear();
     m_loaded = true;
-    CacheFile file;
-    if (!file.open(filePath()))
-        return;
-    wxString key;
-    while (m_order.size() < Limit && file.next(key) && !key.empty()) {
-        if (IsKey(key))
-            m_order.push_back(key);
-    }
+    m_order = CacheFile::ReadKeys(filePath(), Limit, IsKey);
 }
 
 void LyricsCache::ensureLoaded()
@@ -61,12 +53,8 @@ void LyricsCache::ensureLoaded()
 
 void LyricsCache::save()
 {
-    if (m_loaded) {
-        std::string bytes;
-        for (const wxString& key : m_order)
-            CacheFile::Put(bytes, key);
-        CacheFile::Write(filePath(), bytes);
-    }
+    if (m_loaded)
+        CacheFile::WriteKeys(filePath(), m_order);
     m_order.clear();
     m_loaded = false;
 }

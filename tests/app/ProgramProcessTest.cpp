@@ -21,6 +21,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+// After the other headers: the X11 headers define names that they use.
+#include "ProgramProcess.h"
+
 #include <dlfcn.h>
 
 #include <chrono>
@@ -32,51 +35,9 @@
 
 namespace {
 
-// The first window of the display whose name starts with prefix.
-Window findWindow(Display* display, Window window, const char* prefix)
-{
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name) {
-        const bool match = std::string(name).rfind(prefix, 0) == 0;
-        XFree(name);
-        if (match)
-            return window;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = findWindow(display, children[i], prefix);
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
-
-// What the window manager sends when the user presses the close button.
-void sendClose(Display* display, Window window)
-{
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
-struct Ended : wxProcess {
-    void OnTerminate(int, int status) override
-    {
-        ended = true;
-        exitStatus = status;
-    }
-    bool ended = false;
-    int exitStatus = -1;
-};
+using program::Ended;
+using program::findWindow;
+using program::sendClose;
 
 wxString programPath()
 {

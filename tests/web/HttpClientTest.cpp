@@ -5,6 +5,7 @@
 #include "tags/PictureHeader.h"
 #include "web/WebConfig.h"
 
+#include "HeaderDecoder.h"
 #include "WebTestServer.h"
 
 #include <gtest/gtest.h>
@@ -26,45 +27,7 @@
 
 namespace {
 
-// Pictures are checked by their header: the program's decoder lives in a layer
-// above this one (the image layer's tests decode real pictures).
-class HeaderDecoder : public PictureDecoder {
-public:
-    struct Picture : DecodedPicture {
-        int w, h;
-        PictureFormat f;
-        Picture(int w_, int h_, PictureFormat f_) : w(w_), h(h_), f(f_) {}
-        int width() const override { return w; }
-        int height() const override { return h; }
-        PictureFormat format() const override { return f; }
-    };
-    bool handles(PictureFormat format) const override
-    {
-        return format == PictureFormat::Png || format == PictureFormat::Jpeg;
-    }
-    std::shared_ptr<const DecodedPicture> decode(const std::uint8_t* data, std::size_t size,
-                                                 PictureFormat format) const override
-    {
-        const PictureHeader header = PictureHeader::Read(data, size);
-        if (!header.isOk() || header.type != format)
-            return nullptr;
-        return std::make_shared<Picture>(header.width, header.height, format);
-    }
-    bool encode(const DecodedPicture&, PictureFormat, Bytes&) const override { return false; }
-    wxString mimeType(PictureFormat format) const override
-    {
-        return format == PictureFormat::Png ? "image/png" : format == PictureFormat::Jpeg ? "image/jpeg" : "";
-    }
-    wxString extension(PictureFormat format) const override
-    {
-        return format == PictureFormat::Png ? "png" : format == PictureFormat::Jpeg ? "jpg" : "";
-    }
-    PictureFormat formatOfMime(const wxString& mime) const override
-    {
-        return mime == "image/png" ? PictureFormat::Png : mime == "image/jpeg" ? PictureFormat::Jpeg : PictureFormat::Invalid;
-    }
-    PictureFormat formatOfExtension(const wxString&) const override { return PictureFormat::Invalid; }
-};
+using webtest::HeaderDecoder;
 
 std::string be32(std::uint32_t v)
 {
