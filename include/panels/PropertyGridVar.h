@@ -38,10 +38,16 @@ public:
     // the pages the grid has; 0 when there is none.
     static int splitterPosOf(const wxString& state, std::size_t pageCount = 1);
 
-    // The editor registered under the name of editor, which is registered
-    // when no editor of that name is; a duplicate is deleted. The framework
-    // keeps the registered editors for the life of the program.
-    static wxPGEditor* registeredEditor(wxPGEditor* editor);
+    // The one editor of type Editor, made and registered on first use; the
+    // framework keeps the registered editors for the life of the program. An
+    // editor is never made twice: the framework's own editors clear its
+    // pointer to their kind when any of them is destroyed, so deleting a
+    // duplicate would leave the plain rows of every later grid without one.
+    template <class Editor> static Editor* registeredEditor()
+    {
+        static Editor* const editor = static_cast<Editor*>(RegisterEditorClass(new Editor));
+        return editor;
+    }
 
 protected:
     // The genre row of a list, as every grid of fields shows it: an editable

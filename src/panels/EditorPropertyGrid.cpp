@@ -41,9 +41,9 @@ EditorPropertyGrid::EditorPropertyGrid(wxWindow* parent)
     AddActionTrigger(wxPG_ACTION_PRESS_BUTTON, WXK_NUMPAD_INSERT);
     // The editors are shared by every grid of the page: the framework keeps
     // one editor per name.
-    m_textEditor = static_cast<TextButtonEditor*>(registeredEditor(new TextButtonEditor));
-    m_comboEditor = static_cast<ComboBoxButtonEditor*>(registeredEditor(new ComboBoxButtonEditor));
-    m_ratingEditor = static_cast<RatingButtonEditor*>(registeredEditor(new RatingButtonEditor));
+    m_textEditor = registeredEditor<TextButtonEditor>();
+    m_comboEditor = registeredEditor<ComboBoxButtonEditor>();
+    m_ratingEditor = registeredEditor<RatingButtonEditor>();
     Bind(wxEVT_PG_CHANGED, &EditorPropertyGrid::OnPropertyGridChanged, this);
     Bind(wxEVT_PG_DOUBLE_CLICK, &EditorPropertyGrid::OnDoubleClick, this);
 }

@@ -150,13 +150,3 @@ int PropertyGridVar::splitterPosOf(const wxString& state, std::size_t pageCount)
     }
     return 0;
 }
-
-wxPGEditor* PropertyGridVar::registeredEditor(wxPGEditor* editor)
-{
-    if (wxPGEditor* known = GetEditorByName(editor->GetName())) {
-        if (known != editor)
-            delete editor;
-        return known;
-    }
-    return RegisterEditorClass(editor);
-}

@@ -76,8 +76,8 @@ const wxColour ReadOnlyText(120, 120, 120);
 TagPropertyGrid::TagPropertyGrid(wxWindow* parent, TagMode mode)
     : PropertyGridVar(parent, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE)
     , m_mode(mode)
-    , m_comboEditor(registeredEditor(new PGComboBoxEditorEx))
-    , m_ratingEditor(registeredEditor(new RatingEditor))
+    , m_comboEditor(registeredEditor<PGComboBoxEditorEx>())
+    , m_ratingEditor(registeredEditor<RatingEditor>())
 {
     SetExtraStyle(GetExtraStyle() | wxPG_EX_HELP_AS_TOOLTIPS);
 }

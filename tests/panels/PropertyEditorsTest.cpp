@@ -12,6 +12,8 @@
 #include <wx/bmpbuttn.h>
 #include <wx/dcmemory.h>
 #include <wx/odcombo.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/props.h>
 #include <wx/textctrl.h>
 
 #include <vector>
@@ -203,3 +205,22 @@ TEST_F(PropertyEditorsTest, GenreTakesAListedNameAndFreeTextTypedIntoItsComboBox
 }
 
 } // namespace
+
+// Grids made after others share their editors, and a plain grid's text rows
+// keep the framework's own editor: making a second editor grid once deleted a
+// duplicate editor, whose base class cleared the framework's text editor.
+TEST_F(PropertyEditorsTest, MoreGridsLeaveEveryGridItsEditors)
+{
+    auto* second = new EditorPropertyGrid(panel);
+    auto* third = new EditorPropertyGrid(panel);
+    EXPECT_EQ(second->GetEditorByName("TextButtonEditor"), grid->GetEditorByName("TextButtonEditor"));
+    third->Destroy();
+    second->Destroy();
+
+    auto* plain = new wxPropertyGrid(panel);
+    wxPGProperty* text = plain->Append(new wxStringProperty("Plain", wxPG_LABEL, "x"));
+    wxPGProperty* combo = plain->Append(new wxEditEnumProperty("Combo", wxPG_LABEL, wxArrayString(1, "a")));
+    EXPECT_NE(text->GetEditorClass(), nullptr);
+    EXPECT_NE(combo->GetEditorClass(), nullptr);
+    plain->Destroy();
+}
