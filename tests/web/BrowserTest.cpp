@@ -50,25 +50,25 @@ WebConfig withCommand(const wxString& command)
 
 TEST(BrowserTest, CommandLines)
 {
-    const wxString url = "http://example.org/a?b=1&c=2";
+    const wxString url = "http://127.0.0.1/a?b=1&c=2";
     struct Case {
         const char* name;
         const char* command;
         const char* url;
         wxArrayString expected;
     } cases[] = {
-        {"no command", "", "http://example.org/", wxArrayString()},
-        {"without %1: the address is the last argument", "browser --new-tab", "https://example.org/",
-         args({"browser", "--new-tab", "https://example.org/"})},
-        {"first %1 only", "browser %1 --also %1", "http://example.org/",
-         args({"browser", "http://example.org/", "--also", "%1"})},
-        {"%1 inside an argument", "browser --url=%1", "http://example.org/",
-         args({"browser", "--url=http://example.org/"})},
-        {"quoted program", "'/opt/my browser/run' \"%1\"", "http://example.org/",
-         args({"/opt/my browser/run", "http://example.org/"})},
+        {"no command", "", "http://127.0.0.1/", wxArrayString()},
+        {"without %1: the address is the last argument", "browser --new-tab", "https://127.0.0.1/",
+         args({"browser", "--new-tab", "https://127.0.0.1/"})},
+        {"first %1 only", "browser %1 --also %1", "http://127.0.0.1/",
+         args({"browser", "http://127.0.0.1/", "--also", "%1"})},
+        {"%1 inside an argument", "browser --url=%1", "http://127.0.0.1/",
+         args({"browser", "--url=http://127.0.0.1/"})},
+        {"quoted program", "'/opt/my browser/run' \"%1\"", "http://127.0.0.1/",
+         args({"/opt/my browser/run", "http://127.0.0.1/"})},
         {"quotes and spaces in the address stay in one argument", "browser %1",
-         "http://example.org/a\" b' ; rm -rf ~ \"c", args({"browser", "http://example.org/a\" b' ; rm -rf ~ \"c"})},
-        {"spaces around the address", "browser", "  https://example.org/x  ", args({"browser", "https://example.org/x"})},
+         "http://127.0.0.1/a\" b' ; rm -rf ~ \"c", args({"browser", "http://127.0.0.1/a\" b' ; rm -rf ~ \"c"})},
+        {"spaces around the address", "browser", "  https://127.0.0.1/x  ", args({"browser", "https://127.0.0.1/x"})},
         {"not a web address", "browser %1", "file:///etc/passwd", wxArrayString()},
         {"javascript", "browser %1", "javascript:alert(1)", wxArrayString()},
         {"an option, not an address", "browser %1", "--help", wxArrayString()},
@@ -85,11 +85,11 @@ TEST(BrowserTest, WithoutACommandTheDesktopLauncherOpensWebAddressesOnly)
 {
     ScopedWebConfig config(withCommand(""));
     RecordingLauncher launcher;
-    EXPECT_TRUE(OpenUrlInBrowser("https://example.org/x"));
-    EXPECT_FALSE(OpenUrlInBrowser("ftp://example.org/x"));
+    EXPECT_TRUE(OpenUrlInBrowser("https://127.0.0.1/x"));
+    EXPECT_FALSE(OpenUrlInBrowser("ftp://127.0.0.1/x"));
     EXPECT_FALSE(OpenUrlInBrowser("/etc/passwd"));
     ASSERT_EQ(launcher.browsed.size(), 1u);
-    EXPECT_EQ(launcher.browsed[0], "https://example.org/x");
+    EXPECT_EQ(launcher.browsed[0], "https://127.0.0.1/x");
 }
 
 // The injected command is a real program, which records its arguments.
@@ -97,7 +97,7 @@ TEST(BrowserTest, TheCommandRunsWithTheAddressAsOneArgument)
 {
     fixture::TempDir dir;
     RecordingProgram browser(dir);
-    const std::string url = "http://example.org/q?a=\"x y\"&b='z';$(touch " + dir.path("pwned") + ")";
+    const std::string url = "http://127.0.0.1/q?a=\"x y\"&b='z';$(touch " + dir.path("pwned") + ")";
     ScopedWebConfig config(withCommand("'" + wxString::FromUTF8(browser.path()) + "' --first %1 last"));
     RecordingLauncher launcher;
     ASSERT_TRUE(OpenUrlInBrowser(wxString::FromUTF8(url)));
@@ -112,9 +112,9 @@ TEST(BrowserTest, ACommandWhoseProgramIsMissingLeavesItToTheDesktop)
         SCOPED_TRACE(command);
         ScopedWebConfig config(withCommand(command));
         RecordingLauncher launcher;
-        EXPECT_FALSE(StartBrowserCommand("http://example.org/"));
-        EXPECT_TRUE(OpenUrlInBrowser("http://example.org/"));
-        EXPECT_EQ(launcher.browsed, std::vector<wxString>{"http://example.org/"});
+        EXPECT_FALSE(StartBrowserCommand("http://127.0.0.1/"));
+        EXPECT_TRUE(OpenUrlInBrowser("http://127.0.0.1/"));
+        EXPECT_EQ(launcher.browsed, std::vector<wxString>{"http://127.0.0.1/"});
     }
 }
 

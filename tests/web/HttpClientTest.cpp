@@ -98,7 +98,7 @@ TEST_F(HttpClientTest, TextIsDecodedAndTheRequestIsPlain)
     server.route("/text", WebTestServer::Answer().body("Grüße, \xE2\x80\x9Cworld\xE2\x80\x9D"));
     HttpClient client(host());
     client.SetHeader("User-Agent", "Mivolt test");
-    client.SetHeader("Referer", "http://example.org/");
+    client.SetHeader("Referer", "http://127.0.0.1/");
     wxString text;
     ASSERT_TRUE(client.getText(text, "/text?q=a%20b&x=1", wxConvUTF8));
     EXPECT_EQ(text, wxString::FromUTF8("Grüße, \xE2\x80\x9Cworld\xE2\x80\x9D"));
@@ -111,7 +111,7 @@ TEST_F(HttpClientTest, TextIsDecodedAndTheRequestIsPlain)
     EXPECT_EQ(requests[0].line, "GET /text?q=a%20b&x=1 HTTP/1.0");
     EXPECT_EQ(requests[0].header("Host"), server.host());
     EXPECT_EQ(requests[0].header("User-Agent"), "Mivolt test");
-    EXPECT_EQ(requests[0].header("Referer"), "http://example.org/");
+    EXPECT_EQ(requests[0].header("Referer"), "http://127.0.0.1/");
     EXPECT_EQ(requests[0].headers.size(), 3u);
 }
 
@@ -337,7 +337,7 @@ TEST_F(HttpClientTest, AFailureLeavesNothingForTheNextRequest)
     // A client given another host goes there, and back; the headers of the
     // failed request are not sent with the next one.
     client.setHost(wxString::Format("127.0.0.1:%d", closedPort()));
-    client.SetHeader("Referer", "http://example.org/");
+    client.SetHeader("Referer", "http://127.0.0.1/");
     EXPECT_FALSE(client.getText(text, "/ok", wxConvUTF8));
     EXPECT_EQ(client.errorText(), HttpClient::ConnectText);
     EXPECT_EQ(client.GetHeader("Referer"), "");
