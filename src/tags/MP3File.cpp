@@ -75,15 +75,7 @@ wxString lastName(const wxString& dir)
 // (which regular files ignore).
 bool openForLoad(FileEx& file, const std::string& path, struct stat& st)
 {
-    if (!file.OpenRegular(path, false, st))
-        return false;
-    // The tags are read at the head and the tail in reads of their exact
-    // size. The kernel's read-ahead would fetch hundreds of kilobytes of audio
-    // behind each of them from the disk (as much as the device's read-ahead
-    // setting allows), which nothing here looks at. The search for the first
-    // audio frame turns read-ahead back on when it has to walk the file.
-    file.Advise(0, 0, POSIX_FADV_RANDOM);
-    return true;
+    return file.OpenRegular(path, false, st);
 }
 
 std::string folderBytes(const std::string& path)
@@ -222,9 +214,11 @@ bool MP3File::readFile(const wxString& cwd)
     m_fileFields[MP3FieldCode::FileSize] = number(m_length);
 
     {
-        // The ID3v1 side and the blocks in front of it are probed with a dozen
-        // small reads at the end of the file: one read serves them all.
-        FileEx::TailCache tail(file);
+        // The tags are probed with many small reads at the head and the end of
+        // the file: one read of each serves them all, the rest of a large
+        // ID3v2 tag with the audio behind it in one more. The file's position
+        // is the cache's meanwhile: no seeks.
+        FileEx::ReadCache cache(file, HeadReadSize, TailReadSize, false, length, 0);
         // The ID3v2 tag claims the bytes its header declares; nothing inside
         // them is taken as a block of the end of the file.
         const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
@@ -255,11 +249,13 @@ bool MP3File::readFile(const wxString& cwd)
         // tag's load took its values already; only this one changed since.
         if (readAudioInfo(file))
             m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
+        // Closed with the cache still there: nothing to put the file's
+        // position back to.
+        file.Close();
     }
     m_isMp3 = m_header.firstFrameOffset() >= 0 || m_id3v1InsideId3v2;
     for (int kind = 0; kind < FileBlocks::KindCount; ++kind)
         m_isMp3 = m_isMp3 || !m_blocks[FileBlocks::Kind(kind)].empty();
-    file.Close();
     // Every field is in place: the room left over from filling them one by one
     // goes, for each of the folder's files.
     m_id3v2.view().compact();
