@@ -145,6 +145,10 @@ public:
     // "Directory" as the table shows it for a file in folder dir, seen from the
     // working directory cwd (both absolute).
     static wxString DirectoryText(const wxString& cwd, const wxString& dir);
+    // The absolute path of a relative path of plain names (no "." or "..", no
+    // empty part) in the folder cwd, an absolute path of plain names: what
+    // wxFileName makes of them, without its work. "" for any other path.
+    static wxString Joined(const wxString& cwd, const wxString& path);
 
 private:
     void copyTags(int mode, const MP3File& source, bool whole);

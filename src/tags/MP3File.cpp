@@ -78,6 +78,24 @@ bool openForLoad(FileEx& file, const std::string& path, struct stat& st)
     return file.OpenRegular(path, false, st);
 }
 
+// Whether the path's parts are plain names: no empty part, no "." or "..",
+// and no "~" at its start, which wxFileName would make something else of.
+bool plainParts(const wxString& path, std::size_t from)
+{
+    if (from < path.length() && path[from] == '~')
+        return false;
+    std::size_t start = from;
+    for (std::size_t i = from; i <= path.length(); ++i) {
+        if (i < path.length() && path[i] != '/')
+            continue;
+        const std::size_t n = i - start;
+        if (n == 0 || (n == 1 && path[start] == '.') || (n == 2 && path[start] == '.' && path[start + 1] == '.'))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 std::string folderBytes(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -149,6 +167,24 @@ wxString MP3File::DirectoryText(const wxString& cwd, const wxString& dir)
     return lastName(folder);
 }
 
+wxString MP3File::Joined(const wxString& cwd, const wxString& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path.length() > 1 && plainParts(path, 1) ? path : wxString();
+    if (path.empty() || !plainParts(path, 0))
+        return wxString();
+    if (cwd == wxS("/"))
+        return cwd + path;
+    if (cwd.length() < 2 || cwd[0] != '/' || !plainParts(cwd, 1))
+        return wxString();
+    wxString full;
+    full.reserve(cwd.length() + 1 + path.length());
+    full += cwd;
+    full += '/';
+    full += path;
+    return full;
+}
+
 bool MP3File::load(const wxString& path)
 {
     return load(path, wxGetCwd());
@@ -159,13 +195,17 @@ bool MP3File::load(const wxString& path, const wxString& cwd)
     wxCHECK_MSG(m_fullPath.empty(), false, "MP3File object can be loaded only once.");
     m_length = 0;
     m_duration = 0;
-    wxFileName absolute(path);
-    absolute.MakeAbsolute(cwd);
+    wxString full = Joined(cwd, path);
+    if (full.empty()) {
+        wxFileName absolute(path);
+        absolute.MakeAbsolute(cwd);
+        full = absolute.GetFullPath();
+    }
     std::string bytes;
     // A text that no file name gives names no file.
-    if (!FileNameConv::Encode(absolute.GetFullPath(), bytes))
+    if (!FileNameConv::Encode(full, bytes))
         return false;
-    setPath(absolute.GetFullPath(), bytes);
+    setPath(full, bytes);
     return readFile(cwd);
 }
 
@@ -191,9 +231,17 @@ bool MP3File::readFile()
 bool MP3File::readFile(const wxString& cwd)
 {
     {
-        const wxFileName path(m_fullPath);
-        m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(path.GetFullName());
-        m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, path.GetPath()));
+        // The path is absolute: the name is what follows its last separator.
+        const std::size_t slash = m_fullPath.rfind('/');
+        if (slash != wxString::npos && m_fullPath.length() > 1) {
+            m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(m_fullPath.substr(slash + 1));
+            const wxString dir = slash == 0 ? wxString(wxS("/")) : m_fullPath.substr(0, slash);
+            m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, dir));
+        } else {
+            const wxFileName path(m_fullPath);
+            m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(path.GetFullName());
+            m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, path.GetPath()));
+        }
     }
 
     FileEx file;
