@@ -58,6 +58,7 @@ struct Result {
     double seconds = 0;
     double cpuSeconds = 0;
     double heapPerFile = 0; // bytes the loaded files keep
+    double storagePerFile = 0; // bytes the storage delivered (cold)
     callcount::Snapshot counts;
     bool ok = false;
 };
@@ -106,7 +107,8 @@ int programLoad(const wxString& folder, int threads)
     return collection->count();
 }
 
-// The bytes a load reads, read plainly: the head and the tail in one read each.
+// The bytes a load reads, read plainly: the head and the tail in one read each,
+// without the kernel's read-ahead, as the load reads them.
 int plainRead(const std::vector<std::string>& files, int threads)
 {
     std::atomic<int> read{0};
@@ -116,6 +118,7 @@ int plainRead(const std::vector<std::string>& files, int threads)
             return;
         struct stat st;
         if (::fstat(fd, &st) == 0) {
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
             char head[MP3File::HeadReadSize];
             char tail[MP3File::TailReadSize];
             const off_t size = st.st_size;
@@ -169,11 +172,14 @@ Result measure(const std::function<int()>& load, const std::vector<std::string>&
         const std::size_t heapBefore = synthetic::heapInUse();
         const callcount::Snapshot before = callcount::Snapshot::now();
         const double cpuBefore = cpuTime();
+        const std::uint64_t storageBefore = synthetic::bytesFromStorage();
         const auto start = std::chrono::steady_clock::now();
         result.files = load();
         result.seconds = synthetic::secondsSince(start);
         result.cpuSeconds = cpuTime() - cpuBefore;
         result.counts = callcount::since(before);
+        result.storagePerFile =
+            double(synthetic::bytesFromStorage() - storageBefore) / std::max(1, result.files);
         if (keepsFiles)
             result.heapPerFile = double(synthetic::heapInUse() - heapBefore) / std::max(1, result.files);
         result.ok = true;
@@ -222,6 +228,8 @@ void print(const std::string& name, const Result& r)
                 double(r.counts.allocations) / files);
     if (r.heapPerFile > 0)
         std::printf(", heap %.2f KiB/file", r.heapPerFile / 1024);
+    if (r.storagePerFile > 0)
+        std::printf(", %.1f KiB/file from the disk", r.storagePerFile / 1024);
     std::printf("\n    %-26s calls/file %.2f: %s\n", "", double(r.counts.total()) / files,
                 callcount::perFile(r.counts, files).c_str());
 }

@@ -305,6 +305,8 @@ private:
     {
         return headSize + HeadMargin + tailSize + (aligned ? PageSize : 0);
     }
+    // Reads the head: true when all of it was read.
+    bool readHead();
     // The cached bytes for [pos, pos + count), or nullptr.
     const char* find(wxFileOffset pos, std::size_t count) const;
     // Reads up to count bytes at pos from the file into buffer, and the
@@ -571,7 +573,7 @@ FileReadCache<F>::FileReadCache(FileBase<F>& file, std::size_t headSize, std::si
     m_tail.start = std::max(tailStart, wxFileOffset(m_head.size));
     m_tail.size = std::size_t(length - m_tail.start);
     // A file that changed its length since the stat reads short: no cache.
-    if (m_head.size > 0 && file.PreadUpTo(0, m_head.bytes, m_head.size) != std::int64_t(m_head.size))
+    if (m_head.size > 0 && !readHead())
         return;
     if (m_tail.size > 0 && file.PreadUpTo(m_tail.start, m_tail.bytes, m_tail.size) != std::int64_t(m_tail.size))
         return;
@@ -579,6 +581,18 @@ FileReadCache<F>::FileReadCache(FileBase<F>& file, std::size_t headSize, std::si
     m_position = position;
     m_active = true;
     file.m_tailCache = this;
+}
+
+template <class F>
+bool FileReadCache<F>::readHead()
+{
+    // A file not in the page cache comes from the disk, and the kernel would
+    // read hundreds of kilobytes of audio ahead of each read, which nothing
+    // here looks at: exactly the bytes asked for instead. A walk through the
+    // audio asks for read-ahead again. (A read that only looks whether the
+    // bytes are cached starts that read-ahead already: the advice comes first.)
+    FilePaths::Advise(m_file.fd(), 0, 0, POSIX_FADV_RANDOM);
+    return m_file.PreadUpTo(0, m_head.bytes, m_head.size) == std::int64_t(m_head.size);
 }
 
 template <class F>
