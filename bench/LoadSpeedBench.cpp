@@ -1,10 +1,11 @@
 // The folder load against two references, in one run: TagLib reading the same
 // tags and audio properties (when it is installed; the program never links
-// it), and the plain read of the bytes a load reads (open, stat, one read of
-// the head, one of the tail, close). Each on one thread and on many, warm
-// (files in the page cache) and cold (dropped from it first), in interleaved
-// rounds: on a shared machine only the ratios of one round mean much, and the
-// summary gives the median of each figure and of each round's ratios.
+// it), and the plain read of the bytes a load reads (open, stat, read advice,
+// one read of the head, one of the tail, close). Each on one thread and on
+// many, warm (files in the page cache) and cold (dropped from it first), in
+// interleaved rounds: on a shared machine only the ratios of one round mean
+// much, and the summary gives the median of each figure and of each round's
+// ratios.
 //
 // Every measurement runs in a process of its own and prints the wall time per
 // file, the CPU time per file, the system calls per file (by kind) and the
