@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tags/Cover.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+class HttpClient;
+
+// The pictures of the cover look-ups: fetched one by one, the front cover
+// first, and kept in the picture cache under their source and id.
+class WebPictures {
+public:
+    static constexpr int FrontCover = 3;
+
+    // Fetches the picture at path from the client's host. A received picture
+    // keeps the byte count it came with; a front cover goes before the
+    // pictures in covers, another after them. False when nothing came.
+    static bool Fetch(HttpClient& http, const wxString& path, bool front, std::vector<Cover>& covers);
+    // The pictures the cache holds for source and id (loading the cache at
+    // its first use in the run); true when there are any.
+    static bool FromCache(const wxString& source, const wxString& id, std::vector<Cover>& covers);
+    // Keeps covers in the cache, when there are any.
+    static void Store(const wxString& source, const wxString& id, const std::vector<Cover>& covers);
+};
