@@ -268,10 +268,12 @@ bool AmazonClient::fromImageCache(const wxString& itemId)
 void AmazonClient::downloadCovers(const wxString& itemId)
 {
     const wxString userAgent = WebConfig::Get().value(WebConfig::AmazonUserAgent);
-    for (std::size_t i = 0; i < m_urls.size(); ++i) {
+    std::size_t tried = 0;
+    for (std::size_t i = 0; i < m_urls.size() && tried < WebPictures::MaxPictures; ++i) {
         AnswerUrl url;
         if (!url.parse(m_urls[i]))
             continue;
+        ++tried;
         m_http->setHost(url.host());
         m_http->SetHeader("User-Agent", userAgent);
         WebPictures::Fetch(*m_http, url.path(), m_categories[i] == FrontCategory, m_covers);
@@ -297,16 +299,15 @@ bool AmazonClient::search(const wxString& artist, const wxString& albumOrTitle)
 {
     clear();
     SearchCache& cache = SearchCache::Amazon();
-    cache.ensureLoaded();
-    if (cache.exist(artist, albumOrTitle)) {
-        const SearchCacheEntry entry = cache.get(artist, albumOrTitle);
-        if (entry.isMiss())
-            return false;
-        if (fromImageCache(entry.result))
-            return true;
-        cache.remove(artist, albumOrTitle);
-    }
     wxString itemId;
+    switch (WebPictures::FromSearchCache(cache, "amazon", artist, albumOrTitle, m_covers, itemId)) {
+    case WebPictures::Known::Miss:
+        return false;
+    case WebPictures::Known::Pictures:
+        return true;
+    case WebPictures::Known::Nothing:
+        break;
+    }
     if (!request(searchPath(artist, albumOrTitle, now()), true, artist, albumOrTitle, itemId))
         return false;
     if (!itemId.empty() || m_urls.empty()) {

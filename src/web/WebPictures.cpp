@@ -2,6 +2,7 @@
 
 #include "web/HttpClient.h"
 #include "web/ImageCache.h"
+#include "web/SearchCache.h"
 
 bool WebPictures::Fetch(HttpClient& http, const wxString& path, bool front, std::vector<Cover>& covers)
 {
@@ -30,6 +31,23 @@ bool WebPictures::FromCache(const wxString& source, const wxString& id, std::vec
     if (cache.exist(id, source))
         covers = cache.get(source, id);
     return !covers.empty();
+}
+
+WebPictures::Known WebPictures::FromSearchCache(SearchCache& cache, const wxString& source, const wxString& artist,
+                                                const wxString& albumOrTitle, std::vector<Cover>& covers, wxString& id)
+{
+    cache.ensureLoaded();
+    if (!cache.exist(artist, albumOrTitle))
+        return Known::Nothing;
+    const SearchCacheEntry entry = cache.get(artist, albumOrTitle);
+    if (entry.isMiss())
+        return Known::Miss;
+    if (FromCache(source, entry.result, covers)) {
+        id = entry.result;
+        return Known::Pictures;
+    }
+    cache.remove(artist, albumOrTitle);
+    return Known::Nothing;
 }
 
 void WebPictures::Store(const wxString& source, const wxString& id, const std::vector<Cover>& covers)
