@@ -5,8 +5,10 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
+class AnswerUrl;
 class HttpClient;
 class SearchCache;
 
@@ -22,6 +24,12 @@ public:
     // keeps the byte count it came with; a front cover goes before the
     // pictures in covers, another after them. False when nothing came.
     static bool Fetch(HttpClient& http, const wxString& path, bool front, std::vector<Cover>& covers);
+    // Fetches the pictures of an answer: the address of each and its kind
+    // ("primary" for a front cover). Addresses that are not usable are
+    // skipped, at most MaxPictures are asked for; prepare runs before each
+    // request.
+    static void FetchAll(HttpClient& http, const std::vector<wxString>& urls, const std::vector<wxString>& kinds,
+                         const std::function<void(const AnswerUrl&)>& prepare, std::vector<Cover>& covers);
     // The pictures the cache holds for source and id (loading the cache at
     // its first use in the run); true when there are any.
     static bool FromCache(const wxString& source, const wxString& id, std::vector<Cover>& covers);

@@ -268,16 +268,13 @@ bool AmazonClient::fromImageCache(const wxString& itemId)
 void AmazonClient::downloadCovers(const wxString& itemId)
 {
     const wxString userAgent = WebConfig::Get().value(WebConfig::AmazonUserAgent);
-    std::size_t tried = 0;
-    for (std::size_t i = 0; i < m_urls.size() && tried < WebPictures::MaxPictures; ++i) {
-        AnswerUrl url;
-        if (!url.parse(m_urls[i]))
-            continue;
-        ++tried;
-        m_http->setHost(url.host());
-        m_http->SetHeader("User-Agent", userAgent);
-        WebPictures::Fetch(*m_http, url.path(), m_categories[i] == FrontCategory, m_covers);
-    }
+    WebPictures::FetchAll(
+        *m_http, m_urls, m_categories,
+        [&](const AnswerUrl& url) {
+            m_http->setHost(url.host());
+            m_http->SetHeader("User-Agent", userAgent);
+        },
+        m_covers);
     WebPictures::Store("amazon", itemId, m_covers);
 }
 
@@ -300,14 +297,9 @@ bool AmazonClient::search(const wxString& artist, const wxString& albumOrTitle)
     clear();
     SearchCache& cache = SearchCache::Amazon();
     wxString itemId;
-    switch (WebPictures::FromSearchCache(cache, "amazon", artist, albumOrTitle, m_covers, itemId)) {
-    case WebPictures::Known::Miss:
-        return false;
-    case WebPictures::Known::Pictures:
-        return true;
-    case WebPictures::Known::Nothing:
-        break;
-    }
+    const WebPictures::Known known = WebPictures::FromSearchCache(cache, "amazon", artist, albumOrTitle, m_covers, itemId);
+    if (known != WebPictures::Known::Nothing)
+        return known == WebPictures::Known::Pictures;
     if (!request(searchPath(artist, albumOrTitle, now()), true, artist, albumOrTitle, itemId))
         return false;
     if (!itemId.empty() || m_urls.empty()) {

@@ -18,7 +18,6 @@ const wxString DiscogsClient::ParseErrorText = "Could not parse server response!
 namespace {
 
 const char* const Source = "discogs";
-const char* const FrontType = "primary";
 
 bool sideFits(const wxString& text)
 {
@@ -69,14 +68,10 @@ bool DiscogsClient::search(const wxString& artist, const wxString& albumOrTitle)
     clear();
     m_releaseUrl.clear();
     SearchCache& cache = SearchCache::Discogs();
-    switch (WebPictures::FromSearchCache(cache, Source, artist, albumOrTitle, m_covers, m_releaseUrl)) {
-    case WebPictures::Known::Miss:
-        return false;
-    case WebPictures::Known::Pictures:
-        return true;
-    case WebPictures::Known::Nothing:
-        break;
-    }
+    const WebPictures::Known known =
+        WebPictures::FromSearchCache(cache, Source, artist, albumOrTitle, m_covers, m_releaseUrl);
+    if (known != WebPictures::Known::Nothing)
+        return known == WebPictures::Known::Pictures;
 
     const wxString query = wxString::Format("%s - %s", artist, albumOrTitle);
     wxString text;
@@ -209,14 +204,8 @@ bool DiscogsClient::readJsonRelease(const JsonValue& root)
 
 void DiscogsClient::downloadCovers()
 {
-    std::size_t tried = 0;
-    for (std::size_t i = 0; i < m_urls.size() && tried < WebPictures::MaxPictures; ++i) {
-        AnswerUrl url;
-        if (!url.parse(m_urls[i]))
-            continue;
-        ++tried;
-        Spacing().waitForSlot();
-        WebPictures::Fetch(*m_http, url.path(), m_types[i] == FrontType, m_covers);
-    }
+    // From the service's own host, whatever host the addresses name.
+    WebPictures::FetchAll(
+        *m_http, m_urls, m_types, [](const AnswerUrl&) { Spacing().waitForSlot(); }, m_covers);
     WebPictures::Store(Source, m_releaseUrl, m_covers);
 }

@@ -1,5 +1,6 @@
 #include "web/WebPictures.h"
 
+#include "web/AnswerUrl.h"
 #include "web/HttpClient.h"
 #include "web/ImageCache.h"
 #include "web/SearchCache.h"
@@ -21,6 +22,20 @@ bool WebPictures::Fetch(HttpClient& http, const wxString& path, bool front, std:
         covers.push_back(cover);
     }
     return true;
+}
+
+void WebPictures::FetchAll(HttpClient& http, const std::vector<wxString>& urls, const std::vector<wxString>& kinds,
+                           const std::function<void(const AnswerUrl&)>& prepare, std::vector<Cover>& covers)
+{
+    std::size_t tried = 0;
+    for (std::size_t i = 0; i < urls.size() && i < kinds.size() && tried < MaxPictures; ++i) {
+        AnswerUrl url;
+        if (!url.parse(urls[i]))
+            continue;
+        ++tried;
+        prepare(url);
+        Fetch(http, url.path(), kinds[i] == "primary", covers);
+    }
 }
 
 bool WebPictures::FromCache(const wxString& source, const wxString& id, std::vector<Cover>& covers)
