@@ -6,6 +6,7 @@
 #include "core/LyricsCommand.h"
 #include "core/TagModeHolder.h"
 #include "core/UndoHistory.h"
+#include "panels/PanelToolbar.h"
 #include "tags/MP3File.h"
 #include "tags/MP3Tag.h"
 #include "web/Browser.h"
@@ -156,10 +157,15 @@ LyricsCtrl::LyricsCtrl(wxWindow* parent, const wxString& name)
     SetSizer(m_sizer);
     m_sizer->SetSizeHints(this);
 
-    // The tooltips promise these keys; the text control has none of its own.
+    // The tooltips promise Ctrl+Shift+Z and Ctrl+Shift+Y; GTK's text control
+    // has no undo keys of its own. Ctrl+Z and Ctrl+Y undo typing as in text
+    // controls elsewhere, rather than passing to the main window's undo of
+    // whole commands while the user types.
     wxAcceleratorEntry keys[] = {
         wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ID_Menu_LyricsUndo),
         wxAcceleratorEntry(wxACCEL_CTRL | wxACCEL_SHIFT, 'Y', ID_Menu_LyricsRedo),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'Z', ID_Menu_LyricsUndo),
+        wxAcceleratorEntry(wxACCEL_CTRL, 'Y', ID_Menu_LyricsRedo),
     };
     SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
 
@@ -465,12 +471,5 @@ bool LyricsCtrl::toolShouldBeEnabled(int id) const
 
 void LyricsCtrl::OnUpdateTool(wxUpdateUIEvent& event)
 {
-    const int id = event.GetId();
-    if (!m_toolbar->FindTool(id))
-        return;
-    const bool enabled = toolShouldBeEnabled(id);
-    if (m_toolbar->GetToolEnabled(id) == enabled)
-        return;
-    m_toolbar->EnableTool(id, enabled);
-    m_toolbar->Refresh();
+    UpdateToolEnabled(m_toolbar, event.GetId(), toolShouldBeEnabled(event.GetId()));
 }

@@ -7,6 +7,7 @@
 #include "panels/LyricsFileDialog.h"
 #include "tags/MP3Tag.h"
 
+#include "../app/ModalAnswer.h"
 #include "../app/ScreenGrab.h"
 #include "../core/EditingFixture.h"
 #include "LogCapture.h"
@@ -39,18 +40,7 @@ const std::vector<int> AllTools = {ID_Menu_LyricsAdd,  ID_Menu_LyricsSave, ID_Me
                                    ID_Menu_LyricsWeb,  ID_Menu_LyricsEdit, ID_Menu_LyricsUndo,
                                    ID_Menu_LyricsRedo, ID_Menu_LyricsAlignLeft, ID_Menu_LyricsAlignCenter};
 
-// Answers a modal dialog as the user would: acts on it, then closes it.
-template <class Dialog>
-class Answer : public wxExpectModalBase<Dialog, Answer<Dialog>> {
-public:
-    explicit Answer(std::function<int(Dialog&)> act) : m_act(std::move(act)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_act(*dialog); }
-
-private:
-    std::function<int(Dialog&)> m_act;
-};
+using testutil::Answer;
 
 // The lyrics file dialog answered with a path, as its OK hands it on.
 Answer<LyricsFileDialog> Choose(const wxString& path, int answer = wxID_OK)
@@ -409,6 +399,13 @@ TEST_F(LyricsCtrlTest, TypedOnTheKeyboardAndUndoneWithItsKeys)
     testutil::settleEvents();
     EXPECT_EQ(text()->GetValue(), "la ");
     sim.Char('y', wxMOD_CONTROL | wxMOD_SHIFT);
+    testutil::settleEvents();
+    EXPECT_EQ(text()->GetValue(), "la la");
+    // The plain keys undo typing too, as in text controls elsewhere.
+    sim.Char('z', wxMOD_CONTROL);
+    testutil::settleEvents();
+    EXPECT_EQ(text()->GetValue(), "la ");
+    sim.Char('y', wxMOD_CONTROL);
     testutil::settleEvents();
     EXPECT_EQ(text()->GetValue(), "la la");
     tool(ID_Menu_LyricsEdit);
