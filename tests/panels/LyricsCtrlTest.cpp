@@ -605,6 +605,31 @@ TEST_F(LyricsCtrlTest, WebAddressesOpenOnlyAsHttpOrHttps)
     }
 }
 
+// A real click on an address the control found in the lyrics.
+TEST_F(LyricsCtrlTest, ClickingAnAddressInTheTextOpensIt)
+{
+    put("u.mp3", mp3({fixture::textFrame("TIT2", "u"),
+                      fixture::usltFrame("eng", "", "Words at http://127.0.0.1/song?a=1&b=2 here\r\n")}));
+    load(Id3v2Tag);
+    showPanel();
+    changer->setCurrentFile(0);
+    RecordingLauncher launcher;
+    const long start = text()->GetValue().Find("http://");
+    ASSERT_NE(start, wxNOT_FOUND);
+    const wxPoint at = text()->PositionToCoords(start + 4);
+    ASSERT_NE(at, wxDefaultPosition);
+    wxUIActionSimulator sim;
+    sim.MouseMove(text()->ClientToScreen(at + wxPoint(2, 6)));
+    testutil::settleEvents();
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    testutil::settleEvents();
+    EXPECT_TRUE(launcher.started.empty()) << "a right click opens nothing";
+    sim.MouseClick();
+    testutil::settleEvents();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].Last(), "http://127.0.0.1/song?a=1&b=2");
+}
+
 // The tag page's edit commands while the caret is in the text: paste puts the
 // clipboard's text in at the caret, delete does nothing.
 TEST_F(LyricsCtrlTest, EditCommandsOfTheTagPage)
