@@ -38,6 +38,11 @@ public:
     // limit, whatever its exit status.
     bool run(const wxString& program, const wxArrayString& arguments, std::size_t outputLimit = DefaultOutputLimit);
 
+    // Runs the tool a setting names (see Find) with one argument, a file's
+    // path. False when there is no such tool, or when the run was stopped or
+    // printed past the limit; otherwise the caller judges the output.
+    bool runOn(const wxString& setting, const wxString& path, std::size_t outputLimit);
+
     // Sends the terminate signal to the running tool; nothing when none runs.
     void stop();
 

@@ -68,30 +68,33 @@ bool tryMedium(const wxXmlNode* medium, Match& match)
     return tryItems(medium, "tracks", "track", [&](const wxXmlNode* track) { return tryTrack(track, match); }, true);
 }
 
+// An element whose list holds the match: its own "id" child, wherever it
+// stands, names it.
+template <typename TryItem>
+bool tryHolder(const wxXmlNode* node, const char* list, const char* item, wxString& id, TryItem tryItem)
+{
+    if (!tryItems(node, list, item, tryItem))
+        return false;
+    id = childText(node, "id");
+    return true;
+}
+
 bool tryRelease(const wxXmlNode* release, Match& match)
 {
-    if (!tryItems(release, "mediums", "medium", [&](const wxXmlNode* medium) { return tryMedium(medium, match); }))
-        return false;
-    match.releaseId = childText(release, "id");
-    return true;
+    return tryHolder(release, "mediums", "medium", match.releaseId,
+                     [&](const wxXmlNode* medium) { return tryMedium(medium, match); });
 }
 
 bool tryRecording(const wxXmlNode* recording, Match& match)
 {
-    if (!tryItems(recording, "releases", "release",
-                  [&](const wxXmlNode* release) { return tryRelease(release, match); }))
-        return false;
-    match.recordingId = childText(recording, "id");
-    return true;
+    return tryHolder(recording, "releases", "release", match.recordingId,
+                     [&](const wxXmlNode* release) { return tryRelease(release, match); });
 }
 
 bool tryResult(const wxXmlNode* result, Match& match)
 {
-    if (!tryItems(result, "recordings", "recording",
-                  [&](const wxXmlNode* recording) { return tryRecording(recording, match); }))
-        return false;
-    match.acoustId = childText(result, "id");
-    return true;
+    return tryHolder(result, "recordings", "recording", match.acoustId,
+                     [&](const wxXmlNode* recording) { return tryRecording(recording, match); });
 }
 
 bool findMatch(const wxXmlDocument& answer, Match& match)
@@ -209,15 +212,10 @@ bool AcousticIdClient::getFingerprint(std::int32_t fnum, wxString& duration, wxS
     FilesChanger* changer = FilesChanger::Instance();
     if (!changer->file(fnum))
         return false;
-    const wxString tool = ToolRunner::Find(WebConfig::Get().value(WebConfig::FingerprintTool));
-    if (tool.empty())
-        return false;
     // The exit status is not judged: the tool may report a bad last frame
     // and still print a valid fingerprint.
-    wxArrayString arguments;
-    arguments.push_back(changer->filePath(fnum));
-    m_tool.run(tool, arguments, ToolOutputLimit);
-    if (m_tool.wasStopped() || m_tool.wasCut() || !ParseToolOutput(m_tool.lines(), duration, fingerprint))
+    if (!m_tool.runOn(WebConfig::Get().value(WebConfig::FingerprintTool), changer->filePath(fnum), ToolOutputLimit) ||
+        !ParseToolOutput(m_tool.lines(), duration, fingerprint))
         return false;
     fpcache::set<AidFingerprintCache>(fnum, {duration, fingerprint});
     return true;

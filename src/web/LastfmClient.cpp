@@ -60,15 +60,9 @@ bool LastfmClient::identify(std::int32_t fnum)
         return true;
     }
     FilesChanger* changer = FilesChanger::Instance();
-    if (!changer->file(fnum))
-        return false;
-    const wxString tool = ToolRunner::Find(WebConfig::Get().value(WebConfig::LastfmTool));
-    if (tool.empty())
-        return false;
-    wxArrayString arguments;
-    arguments.push_back(changer->filePath(fnum));
-    m_process.run(tool, arguments, ToolOutputLimit);
-    if (m_process.wasStopped() || m_process.wasCut() || m_process.output().empty())
+    if (!changer->file(fnum) ||
+        !m_process.runOn(WebConfig::Get().value(WebConfig::LastfmTool), changer->filePath(fnum), ToolOutputLimit) ||
+        m_process.output().empty())
         return false;
     wxXmlDocument answer;
     {

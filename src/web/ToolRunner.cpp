@@ -148,6 +148,18 @@ bool ToolRunner::run(const wxString& program, const wxArrayString& arguments, st
     return !m_stopped && !m_cut && m_exitStatus >= 0;
 }
 
+bool ToolRunner::runOn(const wxString& setting, const wxString& path, std::size_t outputLimit)
+{
+    m_output.clear();
+    const wxString tool = Find(setting);
+    if (tool.empty())
+        return false;
+    wxArrayString arguments;
+    arguments.push_back(path);
+    run(tool, arguments, outputLimit);
+    return !m_stopped && !m_cut;
+}
+
 bool ToolRunner::readAvailable(int fd, std::size_t limit)
 {
     char buffer[4096];

@@ -19,7 +19,6 @@
 #include <wx/utils.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -55,22 +54,6 @@ void shot(const wxRect& rect, const char* name)
         testutil::grabScreen(rect).SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
-// What fpcalc prints for a file: (duration, fingerprint). The test's paths
-// hold no quote.
-std::pair<wxString, wxString> fingerprintOf(const std::string& path)
-{
-    wxArrayString lines;
-    if (FILE* pipe = ::popen((std::string(Fpcalc) + " '" + path + "' 2>/dev/null").c_str(), "r")) {
-        char line[8192];
-        while (std::fgets(line, sizeof line, pipe))
-            lines.push_back(wxString::FromUTF8(line).Trim());
-        ::pclose(pipe);
-    }
-    wxString duration, fingerprint;
-    AcousticIdClient::ParseToolOutput(lines, duration, fingerprint);
-    return {duration, fingerprint};
-}
-
 std::string answerOf(const std::string& title, const std::string& artist, const std::string& release)
 {
     return "<?xml version='1.0' encoding='UTF-8'?><response><status>ok</status><results><result>"
@@ -78,16 +61,6 @@ std::string answerOf(const std::string& title, const std::string& artist, const 
            "</id><mediums><medium><tracks><track><title>" + title + "</title><artists><artist><name>" + artist +
            "</name></artist></artists></track></tracks></medium></mediums></release></releases></recording>"
            "</recordings></result></results></response>";
-}
-
-wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attributes.width, attributes.height);
 }
 
 TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
@@ -119,9 +92,9 @@ TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
         const std::string path = music + "/" + t.file;
         fixture::writeFile(path, fixture::concat({fixture::id3v2Tag(tag), fixture::toneFrames(seed++, 460)}));
         // Each file's own fingerprint gets its own answer.
-        const auto [duration, fingerprint] = fingerprintOf(path);
-        ASSERT_FALSE(fingerprint.empty()) << "fpcalc cannot read " << path;
-        server.route(AcousticIdClient::LookupPath("TestKey9", duration, fingerprint).ToStdString(),
+        const fixture::Fingerprint print = fixture::fpcalc(path);
+        ASSERT_FALSE(print.fingerprint.empty()) << "fpcalc cannot read " << path;
+        server.route(AcousticIdClient::LookupPath("TestKey9", print.duration, print.fingerprint).ToStdString(),
                      WebTestServer::Answer().body(answerOf(t.title, t.artist, t.release)));
     }
 
@@ -154,7 +127,7 @@ TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
             10000);
     ASSERT_NE(window, 0u) << "no window appeared";
     pause(1000);
-    const wxRect frame = screenRect(display, window);
+    const wxRect frame = program::screenRect(display, window);
     wxUIActionSimulator sim;
     auto key = [&](int keycode, int modifiers = wxMOD_NONE) {
         sim.Char(keycode, modifiers);

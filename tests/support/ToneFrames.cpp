@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <vector>
 
 namespace fixture {
@@ -119,6 +120,26 @@ Bytes toneFrames(std::uint32_t seed, int count)
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;
+}
+
+Fingerprint fpcalc(const std::string& path)
+{
+    Fingerprint result;
+    FILE* pipe = ::popen(("/usr/bin/fpcalc '" + path + "' 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[8192];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.rfind("DURATION=", 0) == 0)
+            result.duration = line.substr(9);
+        else if (line.rfind("FINGERPRINT=", 0) == 0)
+            result.fingerprint = line.substr(12);
+    }
+    ::pclose(pipe);
+    return result;
 }
 
 } // namespace fixture

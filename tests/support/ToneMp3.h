@@ -13,10 +13,18 @@
 #include "Mp3Builder.h"
 
 #include <cstdint>
+#include <string>
 
 namespace fixture {
 
 // count frames (26 ms each) of the tune of seed.
 Bytes toneFrames(std::uint32_t seed, int count);
+
+// What /usr/bin/fpcalc prints for a file (its DURATION= and FINGERPRINT=
+// values; empty when it prints none). The path must hold no quote.
+struct Fingerprint {
+    std::string duration, fingerprint;
+};
+Fingerprint fpcalc(const std::string& path);
 
 } // namespace fixture

@@ -23,7 +23,6 @@
 #include <wx/utils.h>
 #include <wx/xml/xml.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,20 +121,19 @@ protected:
         return result;
     }
 
-    // The fingerprint fpcalc gives for a file, run here directly.
-    static std::pair<wxString, wxString> fpcalc(const std::string& path)
+    // identify(fnum) of client with Stop pressed 300 ms into it, from a timer
+    // of a running event loop as the wait display's button would; false when
+    // identify did not return within 5 s.
+    static bool identifyStoppedAfter300Ms(FpClient& client, int fnum, bool& identified)
     {
-        // The test's folder names hold no quote.
-        wxArrayString output;
-        if (FILE* pipe = ::popen((std::string(Fpcalc) + " '" + path + "' 2>/dev/null").c_str(), "r")) {
-            char line[8192];
-            while (std::fgets(line, sizeof line, pipe))
-                output.push_back(wxString::FromUTF8(line).Trim());
-            ::pclose(pipe);
-        }
-        wxString duration, fingerprint;
-        AcousticIdClient::ParseToolOutput(output, duration, fingerprint);
-        return {duration, fingerprint};
+        wxConsoleEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { client.stop(); });
+        timer.StartOnce(300);
+        wxStopWatch watch;
+        identified = client.identify(fnum);
+        return watch.Time() < 5000;
     }
 
     FakeClock clock;
@@ -164,7 +162,8 @@ TEST_F(FingerprintClientTest, TheRealToolFingerprintsGeneratedAudioAndTheService
     EXPECT_EQ(client.errorText(), "");
 
     // The request carries what fpcalc gives for the file, percent-encoded.
-    const auto [duration, fingerprint] = fpcalc(dir.path("a.mp3"));
+    const fixture::Fingerprint real = fixture::fpcalc(dir.path("a.mp3"));
+    const wxString duration = real.duration, fingerprint = real.fingerprint;
     ASSERT_FALSE(fingerprint.empty());
     EXPECT_EQ(duration, "11");
     ASSERT_EQ(lookups().size(), 1u);
@@ -379,15 +378,10 @@ TEST_F(FingerprintClientTest, StopEndsAWaitingLookUp)
     configure(countingTool("DURATION=11\\nFINGERPRINT=AQAA\\n"), tools.path("none"));
     putTunes({"a.mp3"});
     server.route(Lookup, WebTestServer::Answer().delay(10).body(answerOf("T", "A", "r")));
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator active(&loop);
     AcousticIdClient client;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { client.stop(); });
-    timer.StartOnce(300);
-    wxStopWatch watch;
-    EXPECT_FALSE(client.identify(0));
-    EXPECT_LT(watch.Time(), 5000);
+    bool identified = true;
+    EXPECT_TRUE(identifyStoppedAfter300Ms(client, 0, identified));
+    EXPECT_FALSE(identified);
     EXPECT_EQ(client.errorText(), HttpClient::StoppedText);
 }
 
@@ -395,15 +389,10 @@ TEST_F(FingerprintClientTest, StopEndsARunningFingerprintToolAndNothingIsAsked)
 {
     configure(writeTool(tools, "slow", "exec sleep 30"), tools.path("none"));
     putTunes({"a.mp3"});
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator active(&loop);
     AcousticIdClient client;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { client.stop(); });
-    timer.StartOnce(300);
-    wxStopWatch watch;
-    EXPECT_FALSE(client.identify(0));
-    EXPECT_LT(watch.Time(), 5000);
+    bool identified = true;
+    EXPECT_TRUE(identifyStoppedAfter300Ms(client, 0, identified));
+    EXPECT_FALSE(identified);
     EXPECT_TRUE(server.requests().empty());
 }
 
@@ -543,15 +532,10 @@ TEST_F(FingerprintClientTest, StopDuringLastfmEndsTheWholeLookUp)
     configure(countingTool("DURATION=11\\nFINGERPRINT=AQAA\\n"), slow);
     putTunes({"a.mp3"});
     ASSERT_TRUE(isLastfmClientAvailable());
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator active(&loop);
     CommonFpClient common;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { common.stop(); });
-    timer.StartOnce(300);
-    wxStopWatch watch;
-    EXPECT_FALSE(common.identify(0));
-    EXPECT_LT(watch.Time(), 5000);
+    bool identified = true;
+    EXPECT_TRUE(identifyStoppedAfter300Ms(common, 0, identified));
+    EXPECT_FALSE(identified);
     EXPECT_EQ(runs(), 0); // AcoustID was not asked after the Stop
     EXPECT_TRUE(server.requests().empty());
 }
