@@ -126,16 +126,7 @@ void findWindows(Display* display, Window window, const char* prefix, std::vecto
     }
 }
 
-// A window's rectangle on the screen.
-wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attributes.width, attributes.height);
-}
+using program::screenRect;
 
 // The program's process for the test: started with a settings folder of its
 // own, its standard error kept in a file, stopped by its process id if the

@@ -47,6 +47,12 @@ std::string answerOf(const std::string& title, const std::string& artist, const 
            "<id>acoustid-1</id><score>0.97</score></result></results></response>";
 }
 
+bool load(wxXmlDocument& document, const std::string& xml)
+{
+    wxMemoryInputStream input(xml.data(), xml.size());
+    return document.Load(input, "UTF-8");
+}
+
 // Time that moves only when the slot sleeps.
 class FakeClock : public LookupSlot::Clock {
 public:
@@ -346,8 +352,7 @@ TEST(AcoustIdAnswer, TheFirstTitledTrackAndTheIdentifiersAroundIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wxXmlDocument document;
-        wxMemoryInputStream input(c.xml.data(), c.xml.size());
-        ASSERT_TRUE(document.Load(input, "UTF-8"));
+        ASSERT_TRUE(load(document, c.xml));
         AcousticIdClient client;
         EXPECT_EQ(client.parseAnswer(document), c.match);
         EXPECT_EQ(client.title(), wxString::FromUTF8(c.title));
@@ -469,8 +474,7 @@ TEST(LastfmAnswer, OnlyAnOkAnswerWithANamedTrackMatches)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wxXmlDocument document;
-        wxMemoryInputStream input(c.xml.data(), c.xml.size());
-        ASSERT_TRUE(document.Load(input, "UTF-8"));
+        ASSERT_TRUE(load(document, c.xml));
         LastfmClient client;
         EXPECT_EQ(client.parseAnswer(document), c.match);
         EXPECT_EQ(client.title().empty(), !c.match);
