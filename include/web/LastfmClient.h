@@ -11,8 +11,9 @@ class wxXmlDocument;
 
 // Identifies a file through the last.fm fingerprint tool of the web settings,
 // which talks to its service itself and prints the service's XML answer. The
-// match is the first track with a name; its artist and picture address come
-// with it. There is no release identifier on this route.
+// match is the first track with a name; its artist and picture address (the
+// last http or https one) come with it. There is no release identifier on
+// this route.
 //
 // A file's match is kept in the per-file cache until the next folder load.
 class LastfmClient : public FpClient {

@@ -29,6 +29,12 @@ wxString childText(const wxXmlNode* parent, const char* name)
     return child ? child->GetNodeContent() : wxString();
 }
 
+bool isWebAddress(const wxString& text)
+{
+    const wxString lower = text.Lower();
+    return lower.StartsWith("http://") || lower.StartsWith("https://");
+}
+
 // The tool the answer below belongs to, and the answer.
 wxString s_probedTool;
 bool s_probed = false;
@@ -95,8 +101,9 @@ bool LastfmClient::parseAnswer(const wxXmlDocument& answer)
         m_title = title;
         if (const wxXmlNode* artist = firstChild(track, "artist"))
             m_artist = childText(artist, "name");
+        // The picture is fetched later: only a web address is kept.
         for (const wxXmlNode* child = track->GetChildren(); child; child = child->GetNext())
-            if (isElement(child, "image"))
+            if (isElement(child, "image") && isWebAddress(child->GetNodeContent()))
                 m_imageUrl = child->GetNodeContent();
         return true;
     }

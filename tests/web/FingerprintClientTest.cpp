@@ -438,7 +438,7 @@ TEST_F(FingerprintClientTest, TheLastfmToolsAnswerNamesTrackArtistAndPicture)
         "<track><name></name><artist><name>Nobody</name></artist></track>"
         "<track><name>Björk Song</name><artist><name>Björk</name><url>u</url></artist>"
         "<image size=\"small\">http://img.example/s.jpg</image><image size=\"large\">http://img.example/l.jpg</image>"
-        "</track><track><name>Later</name></track></tracks></lfm>");
+        "<image size=\"huge\">file:///etc/passwd</image><image size=\"mega\"></image></track><track><name>Later</name></track></tracks></lfm>");
     configure(tools.path("none"), tool);
     putTunes({"a.mp3"});
     LastfmClient client;
