@@ -14,7 +14,7 @@
 // The tool is started directly, never through a shell: each argument reaches
 // it as one item, exactly as given, whatever quotes, spaces or leading dashes
 // it holds. Its standard input and error are the null device. What it prints
-// is bounded: past the limit the tool is ended and the run counts as failed,
+// is bounded: past the limit the tool is killed and the run counts as failed,
 // so a runaway tool costs no more than the limit. The exit status is kept but
 // not judged: several tools print a valid answer and still exit with an error
 // (a decoder complaining about the last frame), so the callers judge the

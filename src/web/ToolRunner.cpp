@@ -79,7 +79,7 @@ struct SpawnSetup {
 ToolRunner::~ToolRunner()
 {
     if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
+        ::kill(m_pid, SIGKILL);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
     }
@@ -169,8 +169,9 @@ bool ToolRunner::readAvailable(int fd, std::size_t limit)
             const std::size_t room = limit > m_output.size() ? limit - m_output.size() : 0;
             if (std::size_t(got) > room) {
                 m_output.append(buffer, room);
+                // A runaway tool: nothing it says from here on is wanted.
                 if (!m_cut && m_pid > 0)
-                    ::kill(m_pid, SIGTERM);
+                    ::kill(m_pid, SIGKILL);
                 m_cut = true;
             } else {
                 m_output.append(buffer, std::size_t(got));

@@ -59,7 +59,8 @@ TEST(ToolRunner, ANonZeroExitKeepsTheOutputForTheCallerToJudge)
 TEST(ToolRunner, OutputPastTheLimitEndsTheToolAndFailsTheRun)
 {
     fixture::TempDir dir;
-    const std::string tool = writeTool(dir, "endless", "exec yes 0123456789");
+    // It even ignores the terminate signal.
+    const std::string tool = writeTool(dir, "endless", "trap '' TERM; while :; do echo 0123456789; done");
     ToolRunner runner;
     wxStopWatch watch;
     EXPECT_FALSE(runner.run(tool, wxArrayString(), 1000));
