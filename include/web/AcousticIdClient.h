@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/FpClient.h"
+#include "web/OwnedHttpClient.h"
 #include "web/ToolRunner.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
-#include <memory>
 
-class HttpClient;
+class RequestSpacing;
 class wxXmlDocument;
 
 // Identifies a file of the open folder by its sound: the fingerprint tool of
@@ -19,13 +19,15 @@ class wxXmlDocument;
 //
 // A file's fingerprint and its match are kept in the per-file caches until
 // the next folder load, so a file runs the tool and the request at most once.
-// Requests of the whole process are spaced by LookupSlot.
+// Requests of the whole process start at least 340 ms apart, as the service
+// asks of its clients.
 //
 // After a failed identify every result is empty: no identifier of a release
 // that did not match is ever handed on.
 class AcousticIdClient : public FpClient {
 public:
     static constexpr std::size_t ToolOutputLimit = 0x10000;
+    static constexpr std::uint32_t SpacingMs = 340;
 
     AcousticIdClient();
     ~AcousticIdClient() override;
@@ -47,6 +49,9 @@ public:
     // The duration and fingerprint from the tool's output lines (a later
     // line replaces an earlier one); false without both.
     static bool ParseToolOutput(const wxArrayString& lines, wxString& duration, wxString& fingerprint);
+    // The spacing of the requests of every client of the process.
+    static RequestSpacing& Spacing();
+
     // Takes the match from an answer of the service; false (and every result
     // empty) without one.
     bool parseAnswer(const wxXmlDocument& answer);
@@ -55,7 +60,7 @@ private:
     void clear();
     bool getFingerprint(std::int32_t fnum, wxString& duration, wxString& fingerprint);
 
-    std::unique_ptr<HttpClient> m_http;
+    OwnedHttpClient m_http;
     wxString m_errorText;
     wxString m_recordingId;
     wxString m_releaseId;

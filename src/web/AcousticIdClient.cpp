@@ -3,7 +3,7 @@
 #include "core/FilesChanger.h"
 #include "web/FingerprintCaches.h"
 #include "web/HttpClient.h"
-#include "web/LookupSlot.h"
+#include "web/RequestSpacing.h"
 #include "web/UrlEncoding.h"
 #include "web/WebConfig.h"
 
@@ -117,8 +117,12 @@ bool findMatch(const wxXmlDocument& answer, Match& match)
 
 } // namespace
 
-AcousticIdClient::AcousticIdClient() : m_http(std::make_unique<HttpClient>(WebConfig::Get().value(WebConfig::AcoustIdHost)))
+AcousticIdClient::AcousticIdClient() : m_http(new HttpClient(WebConfig::Get().value(WebConfig::AcoustIdHost))) {}
+
+RequestSpacing& AcousticIdClient::Spacing()
 {
+    static RequestSpacing spacing(SpacingMs);
+    return spacing;
 }
 
 AcousticIdClient::~AcousticIdClient() = default;
@@ -148,7 +152,7 @@ bool AcousticIdClient::identify(std::int32_t fnum)
     if (!getFingerprint(fnum, duration, fingerprint) || m_stopped)
         return false;
     const wxString path = LookupPath(WebConfig::Get().value(WebConfig::AcoustIdKey), duration, fingerprint);
-    LookupSlot::Wait();
+    Spacing().waitForSlot();
     wxXmlDocument answer;
     if (!m_http->getXml(answer, path)) {
         m_errorText = m_http->errorText();

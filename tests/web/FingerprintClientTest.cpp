@@ -3,7 +3,7 @@
 #include "web/CommonFpClient.h"
 #include "web/HttpClient.h"
 #include "web/LastfmClient.h"
-#include "web/LookupSlot.h"
+#include "web/RequestSpacing.h"
 #include "web/UrlEncoding.h"
 #include "web/WebConfig.h"
 
@@ -54,15 +54,15 @@ bool load(wxXmlDocument& document, const std::string& xml)
 }
 
 // Time that moves only when the slot sleeps.
-class FakeClock : public LookupSlot::Clock {
+class FakeClock : public TickClock {
 public:
     std::uint32_t now = 100000;
     int sleeps = 0;
     std::uint32_t ticks() override { return now; }
-    void sleep(std::uint32_t ms) override
+    void sleep(int ms) override
     {
         ++sleeps;
-        now += ms;
+        now += std::uint32_t(ms);
     }
 };
 
@@ -70,14 +70,14 @@ class FingerprintClientTest : public EditingTest {
 protected:
     FingerprintClientTest()
     {
-        m_previousClock = LookupSlot::SetClock(&clock);
-        LookupSlot::Reset();
+        AcousticIdClient::Spacing().setClock(&clock);
+        AcousticIdClient::Spacing().reset();
         configure(Fpcalc, tools.path("no-lastfm-tool"));
     }
     ~FingerprintClientTest() override
     {
-        LookupSlot::SetClock(m_previousClock);
-        LookupSlot::Reset();
+        AcousticIdClient::Spacing().setClock(nullptr);
+        AcousticIdClient::Spacing().reset();
     }
 
     void configure(const std::string& fingerprintTool, const std::string& lastfmTool)
@@ -146,9 +146,6 @@ protected:
     fixture::TempDir tools;
     WebTestServer server;
     std::unique_ptr<ScopedWebConfig> m_config;
-
-private:
-    LookupSlot::Clock* m_previousClock;
 };
 
 TEST_F(FingerprintClientTest, TheRealToolFingerprintsGeneratedAudioAndTheServiceNamesTheTrack)
@@ -200,6 +197,7 @@ TEST_F(FingerprintClientTest, RequestsOfTwoFilesAreSpacedBy340MsAndTheFirstDoesN
     configure(countingTool("DURATION=11\\nFINGERPRINT=AQAAx-y_z\\n"), tools.path("none"));
     putTunes({"a.mp3", "b.mp3", "c.mp3"});
     server.route(Lookup, WebTestServer::Answer().body(answerOf("T", "A", "r")));
+    EXPECT_EQ(AcousticIdClient::Spacing().interval(), 340u);
     AcousticIdClient client;
     ASSERT_TRUE(client.identify(0));
     EXPECT_EQ(clock.sleeps, 0);

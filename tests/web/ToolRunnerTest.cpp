@@ -1,4 +1,3 @@
-#include "web/LookupSlot.h"
 #include "web/ToolRunner.h"
 
 #include "FakeTool.h"
@@ -121,58 +120,6 @@ TEST(ToolRunner, ASettingIsAPathOrANameSearchedInThePath)
     EXPECT_EQ(ToolRunner::Find(""), "");
     EXPECT_TRUE(ToolRunner::Find("sh").EndsWith("/sh"));
     wxSetEnv("PATH", path);
-}
-
-// Fake time: sleeping moves it on.
-class FakeClock : public LookupSlot::Clock {
-public:
-    std::uint32_t now = 5000;
-    std::vector<std::uint32_t> sleeps;
-    std::uint32_t ticks() override { return now; }
-    void sleep(std::uint32_t ms) override
-    {
-        sleeps.push_back(ms);
-        now += ms;
-    }
-};
-
-TEST(LookupSlot, RequestsStartAtLeast340MsApart)
-{
-    FakeClock clock;
-    LookupSlot::Clock* previous = LookupSlot::SetClock(&clock);
-    LookupSlot::Reset();
-
-    LookupSlot::Wait(); // the first request of the process does not wait
-    EXPECT_TRUE(clock.sleeps.empty());
-    clock.now += 100;
-    LookupSlot::Wait(); // 100 ms later: three sleeps of 100 ms
-    EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{100, 100, 100}));
-    EXPECT_EQ(clock.now, 5400u);
-    clock.sleeps.clear();
-    clock.now += 340;
-    LookupSlot::Wait(); // exactly the spacing: no wait
-    EXPECT_TRUE(clock.sleeps.empty());
-
-    // The counter wraps between two requests: still 340 ms apart.
-    LookupSlot::Reset();
-    clock.now = 0xFFFFFF00u;
-    LookupSlot::Wait();
-    clock.now += 0x140; // 320 ms later, past the wrap
-    LookupSlot::Wait();
-    EXPECT_EQ(clock.sleeps, std::vector<std::uint32_t>{100});
-
-    LookupSlot::SetClock(previous);
-    LookupSlot::Reset();
-}
-
-TEST(LookupSlot, TheSystemClockWaitsForReal)
-{
-    LookupSlot::Reset();
-    wxStopWatch watch;
-    LookupSlot::Wait();
-    LookupSlot::Wait();
-    EXPECT_GE(watch.Time(), 340);
-    LookupSlot::Reset();
 }
 
 } // namespace
