@@ -14,6 +14,7 @@
 #include <wx/filefn.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -136,6 +137,24 @@ void FilesCollection::SetReadThreads(int threads)
 }
 
 namespace {
+
+// The C library's heap, made for many threads loading files at once. Each
+// reader thread allocates from a heap of its own, which grows by the few
+// pages each allocation lacks: every step changes the process's memory map
+// (mprotect), and the other threads' page faults wait for each change. With a
+// pad the heaps grow 4 MiB at a time. Setting the pad also fixes the size from
+// which blocks are mapped apart, which otherwise rises with the large blocks
+// given back: it is fixed where it would rise to for tags and pictures.
+void PrepareHeapForReaders()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TOP_PAD, 4 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    });
+#endif
+}
 
 // The files of a folder read on several threads, handed out in file order.
 // Workers take the next index and read that file; the GUI thread takes the
@@ -394,6 +413,7 @@ bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root
     threads = std::max(1, std::min(threads, found));
     // Made here, before the readers share it: its first use creates it.
     ViewCharsetHolder::Instance();
+    PrepareHeapForReaders();
     ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, threads);
     std::vector<std::unique_ptr<MP3File>> ready;
     bool stopped = false;
