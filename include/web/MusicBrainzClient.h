@@ -41,7 +41,9 @@ public:
     // only the release's relations, labels and pictures.
     ReadResponse* read(const wxString& id, const wxString& category) override;
     wxString errorText() const override { return m_errorText; }
-    void stop() override { m_request.stop(); }
+    // Also ends a read that is fetching the release's pictures, once the
+    // picture request under way is over.
+    void stop() override;
 
     // The text of the table of contents sent with a query.
     const wxString& toc() const { return m_toc; }
@@ -52,7 +54,10 @@ private:
                                         const MusicBrainzRequest::Params& params);
     // The error text of a request that gave no answer.
     void failed(MusicBrainzRequest::Outcome outcome);
-    void collectCovers(MusicBrainzReadResponse& response, const wxString& releaseId);
+    // The pictures of the release's Discogs release, else of its cover
+    // product, and the ids the release names, kept in the release cache;
+    // false when stop() came meanwhile.
+    bool collectCovers(MusicBrainzReadResponse& response, const wxString& releaseId);
 
     wxString m_discId;
     wxString m_toc;
@@ -61,6 +66,8 @@ private:
     wxString m_tocProblem;
     std::string m_requestDiscId;
     int m_trackCount = 0;
+    bool m_collecting = false;
+    bool m_coversStopped = false;
     std::unique_ptr<MusicBrainzReadCDStubResponse> m_stubResponse;
     MusicBrainzRequest m_request;
 };

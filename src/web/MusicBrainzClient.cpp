@@ -1,9 +1,11 @@
 #include "web/MusicBrainzClient.h"
 
+#include "web/AmazonClient.h"
 #include "web/CDToc.h"
 #include "web/CDTocCreator.h"
 #include "web/CacheFolder.h"
 #include "web/CoverIdCache.h"
+#include "web/DiscogsClient.h"
 #include "web/MusicBrainzQueryResponse.h"
 #include "web/MusicBrainzReadCDStubResponse.h"
 #include "web/MusicBrainzReadResponse.h"
@@ -125,13 +127,29 @@ ReadResponse* MusicBrainzClient::read(const wxString& id, const wxString& catego
         m_errorText = DataText;
         return nullptr;
     }
-    collectCovers(*response, id);
+    if (!collectCovers(*response, id))
+        return nullptr;
     return response.release();
 }
 
-void MusicBrainzClient::collectCovers(MusicBrainzReadResponse& response, const wxString& releaseId)
+void MusicBrainzClient::stop()
 {
+    m_request.stop();
+    if (m_collecting)
+        m_coversStopped = true;
+}
+
+bool MusicBrainzClient::collectCovers(MusicBrainzReadResponse& response, const wxString& releaseId)
+{
+    m_collecting = true;
+    m_coversStopped = false;
     const wxString discogsUrl = response.audioFileUrl();
+    if (!discogsUrl.empty()) {
+        DiscogsClient discogs;
+        if (discogs.release(discogsUrl))
+            response.setCovers(discogs.covers());
+    }
+
     wxString productId = response.releaseAsin();
     if (productId.empty())
         productId = response.commercialUrl().AfterLast('/');
@@ -139,15 +157,21 @@ void MusicBrainzClient::collectCovers(MusicBrainzReadResponse& response, const w
     // is no safe name is not used at all.
     if (!CacheFolder::IsSafeComponent(productId))
         productId.clear();
+    if (response.coverCount() == 0 && !productId.empty() && !m_coversStopped) {
+        AmazonClient product;
+        if (product.lookup(productId))
+            response.setCovers(product.covers());
+    }
+    m_collecting = false;
+    if (m_coversStopped) {
+        m_errorText = StoppedText;
+        return false;
+    }
 
-    // TODO(covers): the pictures of the Discogs release, else of the
-    // cover-product item, arrive with the Discogs and cover-product clients.
-
-    if (productId.empty() && discogsUrl.empty())
-        return;
-    if (!CacheFolder::IsSafeComponent(releaseId))
-        return;
-    CoverIdCache& cache = CoverIdCache::Get();
-    cache.ensureLoaded();
-    cache.set(releaseId, productId, discogsUrl);
+    if ((!productId.empty() || !discogsUrl.empty()) && CacheFolder::IsSafeComponent(releaseId)) {
+        CoverIdCache& cache = CoverIdCache::Get();
+        cache.ensureLoaded();
+        cache.set(releaseId, productId, discogsUrl);
+    }
+    return true;
 }

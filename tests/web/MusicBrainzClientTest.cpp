@@ -4,16 +4,21 @@
 #include "web/CDTocCreator.h"
 #include "web/CacheFolder.h"
 #include "web/CoverIdCache.h"
+#include "web/DiscogsClient.h"
 #include "web/MusicBrainzQueryResponse.h"
 #include "web/MusicBrainzReadCDStubResponse.h"
 #include "web/MusicBrainzReadResponse.h"
+#include "web/RequestSpacing.h"
 #include "web/WebCaches.h"
 #include "web/WebConfig.h"
 
+#include "HeaderDecoder.h"
 #include "Mp3Builder.h"
 #include "WebTestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
@@ -434,6 +439,134 @@ TEST(MusicBrainzRequestTest, TheHostSettingGivesHostAndPort)
         EXPECT_EQ(host, c.host);
         EXPECT_EQ(port, c.port);
     }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- pictures
+
+namespace {
+
+using webtest::jpeg;
+
+class MusicBrainzCoversTest : public MusicBrainzClientTest {
+protected:
+    MusicBrainzCoversTest()
+    {
+        PictureDecoder::Install(&decoder);
+        WebConfig config = WebConfig::Get();
+        config.setValue(WebConfig::DiscogsHost, server.host());
+        config.setValue(WebConfig::AmazonHost, server.host());
+        m_services = std::make_unique<ScopedWebConfig>(config);
+        // No second between the requests of the test.
+        DiscogsClient::Spacing().reset();
+        CacheFolder::SetForTests(wxString::FromUTF8(caches.path()));
+    }
+    ~MusicBrainzCoversTest() override
+    {
+        DiscogsClient::Spacing().reset();
+        PictureDecoder::Install(nullptr);
+    }
+
+    void discogsRelease(const std::string& path, const std::string& picture)
+    {
+        const nlohmann::json image = {{"type", "primary"}, {"uri", "http://x/img/discogs.jpg"}, {"width", 300},
+                                      {"height", 300}};
+        server.route(path, WebTestServer::Answer().header("Content-Type", "application/json").body(
+                               nlohmann::json{{"id", 4242}, {"images", nlohmann::json::array({image})}}.dump()));
+        server.route("/img/discogs.jpg", WebTestServer::Answer().header("Content-Type", "image/jpeg").bodyBytes(picture));
+    }
+    void productAnswer(const std::string& picture)
+    {
+        const std::string url = "http://" + server.host() + "/img/product.jpg";
+        server.route("/onca/xml",
+                     WebTestServer::Answer().header("Content-Type", "text/xml").body(
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ItemLookupResponse><Items><Request><IsValid>True"
+                         "</IsValid></Request><Item><ASIN>B000002UAL</ASIN><ImageSets><ImageSet Category=\"primary\">"
+                         "<MediumImage><URL>" + url + "</URL><Height Units=\"pixels\">400</Height><Width Units=\"pixels\">"
+                         "400</Width></MediumImage></ImageSet></ImageSets></Item></Items></ItemLookupResponse>"));
+        server.route("/img/product.jpg", WebTestServer::Answer().header("Content-Type", "image/jpeg").bodyBytes(picture));
+    }
+    std::vector<std::string> servicePaths() const
+    {
+        std::vector<std::string> paths;
+        for (const std::string& line : lines())
+            paths.push_back(line.substr(4, line.find_first_of("? ", 4) - 4));
+        return paths;
+    }
+
+    const std::string Release = "0f1e2d3c-0000-4000-8000-000000000020";
+    const std::string discogsPicture = jpeg(300, 300, 'd');
+    const std::string productPicture = jpeg(400, 400, 'a');
+    webtest::HeaderDecoder decoder;
+
+private:
+    std::unique_ptr<ScopedWebConfig> m_services;
+};
+
+TEST_F(MusicBrainzCoversTest, TheDiscogsReleaseGivesThePictures)
+{
+    answer(ReleasePath + Release, "release-relations.xml");
+    discogsRelease("/release/4242", discogsPicture);
+    productAnswer(productPicture);
+    std::unique_ptr<ReadResponse> album = read(Release);
+    ASSERT_TRUE(album) << client.errorText();
+    ASSERT_EQ(album->coverCount(), 1);
+    EXPECT_EQ(album->cover(0).dataSize(), discogsPicture.size());
+    EXPECT_EQ(servicePaths(), (std::vector<std::string>{ReleasePath + Release, "/release/4242", "/img/discogs.jpg"}));
+    const CoverIdEntry named = CoverIdCache::Get().get(Release);
+    EXPECT_EQ(named.productItemId, "B000002UAL");
+    EXPECT_EQ(named.discogsRelease, "http://www.discogs.com/release/4242");
+}
+
+TEST_F(MusicBrainzCoversTest, WithoutDiscogsPicturesTheProductOfTheAmazonRelationGivesThem)
+{
+    answer(ReleasePath + Release, "release-relations.xml");
+    productAnswer(productPicture);
+    // The Discogs release is not found.
+    std::unique_ptr<ReadResponse> covers = read(Release, "covers");
+    ASSERT_TRUE(covers) << client.errorText();
+    EXPECT_EQ(covers->trackCount(), 0);
+    ASSERT_EQ(covers->coverCount(), 1);
+    EXPECT_EQ(covers->cover(0).dataSize(), productPicture.size());
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[1].line, "GET /release/4242 HTTP/1.0");
+    EXPECT_NE(requests[2].line.find("ItemId=B000002UAL&"), std::string::npos) << requests[2].line;
+    EXPECT_EQ(requests[3].line, "GET /img/product.jpg HTTP/1.0");
+}
+
+TEST_F(MusicBrainzCoversTest, StopWhileThePicturesAreFetchedEndsTheRead)
+{
+    answer(ReleasePath + Release, "release-relations.xml");
+    server.route("/release/4242", WebTestServer::Answer().delay(1).status(404));
+    productAnswer(productPicture);
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { client.stop(); });
+    timer.StartOnce(300);
+    EXPECT_EQ(read(Release), nullptr);
+    EXPECT_EQ(client.errorText(), MusicBrainzClient::StoppedText);
+    // The cover product was not asked.
+    EXPECT_EQ(servicePaths(), (std::vector<std::string>{ReleasePath + Release, "/release/4242"}));
+}
+
+TEST_F(MusicBrainzCoversTest, IdsThatAreNoSafeNamesAreNotUsed)
+{
+    // The Amazon relation ends in a query: no product to look up, and the id
+    // read is no name for the cache.
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<metadata xmlns="http://musicbrainz.org/ns/mmd-2.0#"><release id="r"><title>T</title>
+<relation-list target-type="url"><relation type="amazon asin"><target>http://www.amazon.com/dp/B00 X?tag=y&amp;a=b</target></relation>
+</relation-list></release></metadata>)";
+    server.route(ReleasePath + "*", WebTestServer::Answer().body(xml));
+    productAnswer(productPicture);
+    std::unique_ptr<ReadResponse> covers = read("../cvr", "covers");
+    ASSERT_TRUE(covers) << client.errorText();
+    EXPECT_EQ(covers->coverCount(), 0);
+    EXPECT_EQ(lines().size(), 1u);
+    EXPECT_EQ(CoverIdCache::Get().records().entries(), 0u);
 }
 
 } // namespace
