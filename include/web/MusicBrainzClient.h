@@ -50,6 +50,9 @@ public:
     int trackCount() const { return m_trackCount; }
 
 private:
+    // A look-up of this client waits (a handler runs inside its wait): a
+    // second one fails at once and leaves it running.
+    bool busy() const { return m_request.isRunning() || m_collecting; }
     MusicBrainzRequest::Outcome request(const std::string& entity, const wxString& id,
                                         const MusicBrainzRequest::Params& params);
     // The error text of a request that gave no answer.

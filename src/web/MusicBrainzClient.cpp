@@ -75,7 +75,7 @@ void MusicBrainzClient::failed(MusicBrainzRequest::Outcome outcome)
 
 QueryResponse* MusicBrainzClient::query()
 {
-    if (m_request.isRunning())
+    if (busy())
         return nullptr;
     m_stubResponse.reset();
     // A disc no service can know is not asked about.
@@ -104,7 +104,7 @@ QueryResponse* MusicBrainzClient::query()
 
 ReadResponse* MusicBrainzClient::read(const wxString& id, const wxString& category)
 {
-    if (m_request.isRunning())
+    if (busy())
         return nullptr;
     const bool covers = category == "covers";
     if (m_stubResponse) {

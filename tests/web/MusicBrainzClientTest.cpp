@@ -544,9 +544,15 @@ TEST_F(MusicBrainzCoversTest, StopWhileThePicturesAreFetchedEndsTheRead)
     wxConsoleEventLoop loop;
     wxEventLoopActivator active(&loop);
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { client.stop(); });
+    // A second look-up from a handler during the wait is refused at once.
+    ReadResponse* second = reinterpret_cast<ReadResponse*>(1);
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        second = client.read(wxString::FromUTF8(Release), "");
+        client.stop();
+    });
     timer.StartOnce(300);
     EXPECT_EQ(read(Release), nullptr);
+    EXPECT_EQ(second, nullptr);
     EXPECT_EQ(client.errorText(), MusicBrainzClient::StoppedText);
     // The cover product was not asked.
     EXPECT_EQ(servicePaths(), (std::vector<std::string>{ReleasePath + Release, "/release/4242"}));
