@@ -7,7 +7,8 @@
 //                               load on (each picture is read right behind the
 //                               load of its file, which costs a little more
 //                               time than the old load did: another open)
-// then the time to read every picture after the load, as showing them all does.
+// then the time to read every picture after the load, as showing them all does,
+// beside the plain read of the files' tags into memory that is kept.
 //
 //   PictureLoadBench FOLDER                              measure the folder's *.mp3 files
 //   PictureLoadBench --generate FOLDER [N] [--picture-kb K]
@@ -21,6 +22,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,9 +57,35 @@ std::uint64_t generate(const wxString& folder, int count, std::size_t pictureByt
 struct Figures {
     double loadSeconds = 0;
     double readSeconds = 0;
+    double plainSeconds = 0; // the same files' tags read plainly
     double peakMB = 0;
     int pictures = 0;
 };
+
+// The reference for reading the pictures: each file's ID3v2 tag, which holds
+// its picture, read plainly into memory that is kept, as pictures are (open,
+// a read of the header, a read of the tag, close). Seconds.
+double plainRead(const std::vector<wxString>& files)
+{
+    std::vector<std::unique_ptr<unsigned char[]>> kept;
+    kept.reserve(files.size());
+    const auto start = std::chrono::steady_clock::now();
+    for (const wxString& path : files) {
+        const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        unsigned char header[10];
+        if (::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header)) {
+            const std::size_t size = std::size_t(header[6] & 0x7F) << 21 | std::size_t(header[7] & 0x7F) << 14 |
+                                     std::size_t(header[8] & 0x7F) << 7 | std::size_t(header[9] & 0x7F);
+            std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+            if (::pread(fd, bytes.get(), size, 10) == ssize_t(size))
+                kept.push_back(std::move(bytes));
+        }
+        ::close(fd);
+    }
+    return synthetic::secondsSince(start);
+}
 
 Figures run(const std::vector<wxString>& files, bool readAtLoad)
 {
@@ -83,6 +111,8 @@ Figures run(const std::vector<wxString>& files, bool readAtLoad)
         for (int i = 0; i < file->id3v2().coversCount(); ++i)
             figures.pictures += file->getCover(Id3v2Tag, std::size_t(i)).pictureData().empty() ? 0 : 1;
     figures.readSeconds = synthetic::secondsSince(start);
+    if (!readAtLoad)
+        figures.plainSeconds = plainRead(files);
     return figures;
 }
 
@@ -161,6 +191,10 @@ int main(int argc, char** argv)
                     "afterwards %.3f s\n",
                     readAtLoad ? "pictures read at the load:" : "pictures left in the files:", files.size(),
                     f.loadSeconds, files.size() / f.loadSeconds, f.peakMB, f.pictures, f.readSeconds);
+        if (!readAtLoad && f.plainSeconds > 0)
+            std::printf("%-28s the same files' tags read plainly into kept memory %.3f s: the pictures' read takes "
+                        "%.2f times that\n",
+                        "", f.plainSeconds, f.readSeconds / f.plainSeconds);
     }
     return 0;
 }

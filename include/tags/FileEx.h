@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <string>
 #include <vector>
 
+template <class F>
+class FileReadCache;
 template <class F>
 class FileTailCache;
 
@@ -119,6 +122,7 @@ class FileBase : public F, public FilePaths {
 public:
     using F::F;
 
+    using ReadCache = FileReadCache<F>;
     using TailCache = FileTailCache<F>;
 
     // Opens a regular file (see FilePaths::OpenRegular) and gives its status.
@@ -164,12 +168,22 @@ public:
     bool WriteExact(const void* buffer, std::size_t count);
 
     // Reads exactly count bytes at pos without moving the file position; false
-    // on an error or a short read. Served from memory while a TailCache holds
+    // on an error or a short read. Served from memory while a ReadCache holds
     // the bytes.
     bool ReadAt(wxFileOffset pos, void* buffer, std::size_t count);
-    // The file's length (one fstat, none while a TailCache is active);
+    // Reads up to count bytes at pos without moving the file position: fewer
+    // only at the end of the file. -1 on an error.
+    std::int64_t ReadUpTo(wxFileOffset pos, void* buffer, std::size_t count);
+    // The file's length (one fstat, none while a ReadCache is active);
     // wxInvalidOffset when it cannot be had.
     wxFileOffset FileLength();
+
+    // The file position, as wxFile keeps it. While a ReadCache is active the
+    // position is this object's own: seeks cost no system call, and reads
+    // outside the cached bytes go to the file at that position (pread).
+    wxFileOffset Seek(wxFileOffset ofs, wxSeekMode mode = wxFromStart);
+    wxFileOffset Tell() const;
+    ssize_t Read(void* buffer, std::size_t count);
 
     // Appends count bytes of source, from pos on, at this file's position: in
     // the kernel (copy_file_range) where the two files allow it, else through
@@ -206,39 +220,69 @@ private:
     // one byte; nullptr (ENOMEM) when there is no memory for it.
     static std::unique_ptr<char[]> MoveBuffer(wxFileOffset count, std::size_t& size);
     bool CopyThroughBuffer(FileBase& source, wxFileOffset pos, wxFileOffset count);
-    // A write or a change of length makes the cached bytes stale.
+    // A write or a change of length makes the cached bytes stale; the file
+    // takes the position the cache kept.
     void DropTailCache();
+    // pread of up to count bytes, past the cache.
+    std::int64_t PreadUpTo(wxFileOffset pos, void* buffer, std::size_t count);
     bool Fail(int error)
     {
         m_lastError = error ? error : EIO;
         return false;
     }
 
-    friend class FileTailCache<F>;
+    friend class FileReadCache<F>;
 
-    TailCache* m_tailCache = nullptr;
+    ReadCache* m_tailCache = nullptr;
     int m_lastError = 0;
     bool m_insertionUndone = true;
 };
 
-// The end of a file in memory for as long as this object lives: the probes for
-// the ID3v1 block, the Lyrics3 block and the APEv2 and MusicMatch footers are a
-// dozen small reads there, which ReadAt and FileLength then serve without a
-// system call. It holds at least MinSize bytes (the whole file when shorter),
-// from the start of the page they begin in, read in one go. A write, a change
-// of length or a free-space insertion through the FileBase ends it; reads
-// outside the cached bytes go to the file. One cache per file at a time.
-template <class F>
-class FileTailCache {
+// The buffer of a FileReadCache: one per thread, kept from one file's load to
+// the next (a fresh one would cost an allocation and new pages for every file
+// of a folder), or one of its own for a cache made while the thread's is used.
+class ReadCacheBuffer {
 public:
-    static const std::size_t MinSize = 1024;
+    explicit ReadCacheBuffer(std::size_t size);
+    ~ReadCacheBuffer();
+    ReadCacheBuffer(const ReadCacheBuffer&) = delete;
+    ReadCacheBuffer& operator=(const ReadCacheBuffer&) = delete;
+
+    char* data() const { return m_bytes; }
+
+private:
+    char* m_bytes = nullptr;
+    std::unique_ptr<char[]> m_own;
+    bool m_threads = false;
+};
+
+// The head and the end of a file in memory for as long as this object lives,
+// read in one read each: a load's many small reads (the ID3v2 header and
+// frames, the first audio frames, the ID3v1 block, the Lyrics3 block and the
+// APEv2 and MusicMatch footers in front of it) are then served from memory,
+// and so are the file's length and position (see FileBase::Seek). A read
+// outside the cached bytes goes to the file, and brings the HeadMargin bytes
+// behind it along in the same system call (a tag larger than the head is read
+// whole, then the audio frames behind it are looked at). A write, a change of
+// length or a free-space insertion through the FileBase ends the cache, as
+// does its destruction: the file then takes the position the cache kept. One
+// cache per file at a time.
+template <class F>
+class FileReadCache {
+public:
+    static const std::size_t HeadMargin = 4096;
     static const std::size_t PageSize = 4096;
 
-    explicit FileTailCache(FileBase<F>& file);
-    ~FileTailCache();
+    // Reads the first headSize bytes and the last tailSize bytes (from the
+    // start of the page they begin in when aligned). length: the file's length
+    // when the caller knows it (from the stat of its open), else negative.
+    // position: the file's position when known, else negative.
+    FileReadCache(FileBase<F>& file, std::size_t headSize, std::size_t tailSize, bool aligned = false,
+                  wxFileOffset length = -1, wxFileOffset position = -1);
+    ~FileReadCache();
 
-    FileTailCache(const FileTailCache&) = delete;
-    FileTailCache& operator=(const FileTailCache&) = delete;
+    FileReadCache(const FileReadCache&) = delete;
+    FileReadCache& operator=(const FileReadCache&) = delete;
 
     // Whether the bytes were read; when not, the file is used directly.
     bool isActive() const { return m_active; }
@@ -246,12 +290,48 @@ public:
 private:
     friend class FileBase<F>;
 
+    struct Window {
+        wxFileOffset start = 0;
+        std::size_t size = 0;
+        char* bytes = nullptr;
+
+        bool covers(wxFileOffset pos, wxFileOffset end) const
+        {
+            return pos >= start && end <= start + wxFileOffset(size);
+        }
+    };
+
+    static std::size_t BufferSize(std::size_t headSize, std::size_t tailSize, bool aligned)
+    {
+        return headSize + HeadMargin + tailSize + (aligned ? PageSize : 0);
+    }
+    // Reads the head: true when all of it was read.
+    bool readHead();
+    // The cached bytes for [pos, pos + count), or nullptr.
+    const char* find(wxFileOffset pos, std::size_t count) const;
+    // Reads up to count bytes at pos from the file into buffer, and the
+    // HeadMargin bytes behind them into the margin window; how many of the
+    // count were read, -1 on an error.
+    std::int64_t readThrough(wxFileOffset pos, char* buffer, std::size_t count);
+
     FileBase<F>& m_file;
     bool m_active = false;
-    wxFileOffset m_length = 0; // of the file
-    wxFileOffset m_start = 0;  // of the cached bytes
-    std::size_t m_size = 0;
-    std::unique_ptr<char[]> m_bytes; // not zeroed first: the read fills it
+    wxFileOffset m_length = 0;   // of the file
+    wxFileOffset m_position = 0; // the file's, while active
+    ReadCacheBuffer m_buffer;
+    Window m_head, m_margin, m_tail;
+};
+
+// The end of a file in memory for as long as this object lives: at least
+// MinSize bytes (the whole file when shorter), from the start of the page
+// they begin in. See FileReadCache.
+template <class F>
+class FileTailCache : public FileReadCache<F> {
+public:
+    static const std::size_t MinSize = 1024;
+    using FileReadCache<F>::PageSize;
+
+    explicit FileTailCache(FileBase<F>& file) : FileReadCache<F>(file, 0, MinSize, true) {}
 };
 
 using FileEx = FileBase<wxFile>;
@@ -351,26 +431,95 @@ inline bool FileBase<F>::ReadAt(wxFileOffset pos, void* buffer, std::size_t coun
 {
     if (pos < 0 || wxFileOffset(count) > std::numeric_limits<wxFileOffset>::max() - pos)
         return Fail(EINVAL);
-    if (m_tailCache && pos >= m_tailCache->m_start &&
-        pos + wxFileOffset(count) <= m_tailCache->m_start + wxFileOffset(m_tailCache->m_size)) {
-        if (count > 0)
-            std::memcpy(buffer, m_tailCache->m_bytes.get() + (pos - m_tailCache->m_start), count);
-        return true;
+    const std::int64_t n = ReadUpTo(pos, buffer, count);
+    if (n < 0)
+        return false;
+    return std::size_t(n) == count || Fail(EIO);
+}
+
+template <class F>
+inline std::int64_t FileBase<F>::ReadUpTo(wxFileOffset pos, void* buffer, std::size_t count)
+{
+    if (pos < 0 || wxFileOffset(count) > std::numeric_limits<wxFileOffset>::max() - pos)
+        {
+        Fail(EINVAL);
+        return -1;
+    }
+    if (m_tailCache) {
+        ReadCache& cache = *m_tailCache;
+        if (pos >= cache.m_length)
+            return 0;
+        const std::size_t inFile = std::size_t(std::min<wxFileOffset>(wxFileOffset(count), cache.m_length - pos));
+        if (const char* bytes = cache.find(pos, inFile)) {
+            if (inFile > 0)
+                std::memcpy(buffer, bytes, inFile);
+            return std::int64_t(inFile);
+        }
+        if (this->IsOpened())
+            return cache.readThrough(pos, static_cast<char*>(buffer), count);
     }
     if (!this->IsOpened())
-        return Fail(EBADF);
+        {
+        Fail(EBADF);
+        return -1;
+    }
+    return PreadUpTo(pos, buffer, count);
+}
+
+template <class F>
+inline std::int64_t FileBase<F>::PreadUpTo(wxFileOffset pos, void* buffer, std::size_t count)
+{
     char* p = static_cast<char*>(buffer);
-    while (count > 0) {
-        const ssize_t n = ::pread(this->fd(), p, count, off_t(pos));
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(this->fd(), p + done, count - done, off_t(pos + wxFileOffset(done)));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return Fail(n == 0 ? EIO : errno);
-        p += n;
-        pos += n;
-        count -= std::size_t(n);
+        if (n < 0) {
+            Fail(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += std::size_t(n);
     }
-    return true;
+    return std::int64_t(done);
+}
+
+template <class F>
+inline wxFileOffset FileBase<F>::Seek(wxFileOffset ofs, wxSeekMode mode)
+{
+    if (!m_tailCache)
+        return F::Seek(ofs, mode);
+    wxFileOffset to = ofs;
+    if (mode == wxFromCurrent)
+        to = m_tailCache->m_position + ofs;
+    else if (mode == wxFromEnd)
+        to = m_tailCache->m_length + ofs;
+    if (to < 0) {
+        errno = EINVAL;
+        return wxInvalidOffset;
+    }
+    m_tailCache->m_position = to;
+    return to;
+}
+
+template <class F>
+inline wxFileOffset FileBase<F>::Tell() const
+{
+    return m_tailCache ? m_tailCache->m_position : F::Tell();
+}
+
+template <class F>
+inline ssize_t FileBase<F>::Read(void* buffer, std::size_t count)
+{
+    if (!m_tailCache)
+        return F::Read(buffer, count);
+    const std::int64_t n = ReadUpTo(m_tailCache->m_position, buffer, count);
+    if (n < 0)
+        return wxInvalidOffset;
+    m_tailCache->m_position += n;
+    return ssize_t(n);
 }
 
 template <class F>
@@ -391,37 +540,96 @@ template <class F>
 void FileBase<F>::DropTailCache()
 {
     if (m_tailCache) {
-        m_tailCache->m_active = false;
+        ReadCache* cache = m_tailCache;
+        cache->m_active = false;
         m_tailCache = nullptr;
+        if (this->IsOpened())
+            F::Seek(cache->m_position, wxFromStart);
     }
 }
 
 template <class F>
-FileTailCache<F>::FileTailCache(FileBase<F>& file) : m_file(file)
+FileReadCache<F>::FileReadCache(FileBase<F>& file, std::size_t headSize, std::size_t tailSize, bool aligned,
+                                wxFileOffset length, wxFileOffset position)
+    : m_file(file), m_buffer(BufferSize(headSize, tailSize, aligned))
 {
-    wxCHECK_RET(!file.m_tailCache, "one tail cache per file");
-    const wxFileOffset length = file.FileLength();
-    if (length == wxInvalidOffset || length < 0)
+    wxCHECK_RET(!file.m_tailCache, "one read cache per file");
+    if (length < 0)
+        length = file.FileLength();
+    if (length == wxInvalidOffset || length < 0 || !file.IsOpened())
         return;
-    const wxFileOffset page = wxFileOffset(PageSize);
-    const wxFileOffset start = std::max<wxFileOffset>(0, (length - wxFileOffset(MinSize)) / page * page);
-    const std::size_t size = std::size_t(length - start);
-    m_bytes.reset(new char[size]);
-    // A file that changed its length since the fstat reads short: no cache.
-    if (!file.ReadAt(start, m_bytes.get(), size))
+    if (position < 0)
+        position = file.F::Tell();
+    if (position < 0)
         return;
-    m_size = size;
+    char* bytes = m_buffer.data();
+    m_head.bytes = bytes;
+    m_head.size = std::size_t(std::min<wxFileOffset>(length, wxFileOffset(headSize)));
+    m_margin.bytes = bytes + headSize;
+    m_tail.bytes = bytes + headSize + HeadMargin;
+    wxFileOffset tailStart = std::max<wxFileOffset>(0, length - wxFileOffset(tailSize));
+    if (aligned)
+        tailStart = tailStart / wxFileOffset(PageSize) * wxFileOffset(PageSize);
+    m_tail.start = std::max(tailStart, wxFileOffset(m_head.size));
+    m_tail.size = std::size_t(length - m_tail.start);
+    // A file that changed its length since the stat reads short: no cache.
+    if (m_head.size > 0 && !readHead())
+        return;
+    if (m_tail.size > 0 && file.PreadUpTo(m_tail.start, m_tail.bytes, m_tail.size) != std::int64_t(m_tail.size))
+        return;
     m_length = length;
-    m_start = start;
+    m_position = position;
     m_active = true;
     file.m_tailCache = this;
 }
 
 template <class F>
-FileTailCache<F>::~FileTailCache()
+bool FileReadCache<F>::readHead()
+{
+    // A file not in the page cache comes from the disk, and the kernel would
+    // read hundreds of kilobytes of audio ahead of each read, which nothing
+    // here looks at: exactly the bytes asked for instead. A walk through the
+    // audio asks for read-ahead again. (A read that only looks whether the
+    // bytes are cached starts that read-ahead already: the advice comes first.)
+    FilePaths::Advise(m_file.fd(), 0, 0, POSIX_FADV_RANDOM);
+    return m_file.PreadUpTo(0, m_head.bytes, m_head.size) == std::int64_t(m_head.size);
+}
+
+template <class F>
+const char* FileReadCache<F>::find(wxFileOffset pos, std::size_t count) const
+{
+    const wxFileOffset end = pos + wxFileOffset(count);
+    for (const Window* window : {&m_head, &m_margin, &m_tail})
+        if (window->covers(pos, end))
+            return window->bytes + (pos - window->start);
+    return nullptr;
+}
+
+template <class F>
+std::int64_t FileReadCache<F>::readThrough(wxFileOffset pos, char* buffer, std::size_t count)
+{
+    m_margin.size = 0;
+    const std::size_t margin = std::size_t(
+        std::max<wxFileOffset>(0, std::min<wxFileOffset>(wxFileOffset(HeadMargin), m_length - pos - wxFileOffset(count))));
+    struct iovec into[2] = {{buffer, count}, {m_margin.bytes, margin}};
+    for (;;) {
+        const ssize_t n = ::preadv(m_file.fd(), into, margin ? 2 : 1, off_t(pos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || std::size_t(n) < count)
+            break; // the file changed: plainly from the file
+        m_margin.start = pos + wxFileOffset(count);
+        m_margin.size = std::size_t(n) - count;
+        return std::int64_t(count);
+    }
+    return m_file.PreadUpTo(pos, buffer, count);
+}
+
+template <class F>
+FileReadCache<F>::~FileReadCache()
 {
     if (m_file.m_tailCache == this)
-        m_file.m_tailCache = nullptr;
+        m_file.DropTailCache();
 }
 
 template <class F>
@@ -564,4 +772,4 @@ inline bool FileBase<F>::RemoveSpace(wxFileOffset ofs, wxFileOffset spaceSize)
 }
 
 extern template class FileBase<wxFile>;
-extern template class FileTailCache<wxFile>;
+extern template class FileReadCache<wxFile>;

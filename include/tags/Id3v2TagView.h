@@ -79,7 +79,11 @@ public:
 
     // Preconditions: code.isId3v2Code().
     wxString getField(MP3FieldCode code) const;
+    // The same without a copy: an empty text for a field without one.
+    const wxString& fieldText(MP3FieldCode code) const;
     void setField(MP3FieldCode code, const wxString& text);
+    // The same taking the text over.
+    void setField(MP3FieldCode code, wxString&& text);
     bool isFieldInUnicode(MP3FieldCode code) const;
     void setIsFieldInUnicode(MP3FieldCode code, bool unicode);
     bool isFieldToWriteInUnicode(MP3FieldCode code) const;
@@ -120,15 +124,34 @@ public:
 
     MemSize memSize() const override;
     // Gives back the room that filling the fields one by one left over.
-    void compact() { m_fields.shrink_to_fit(); }
+    void compact();
 
 private:
     MarkedItemList<Cover> coverList();
     MarkedItemList<Lyric> lyricList();
 
+    // A field's text that moves by swapping: wxString copies on every move, and
+    // the fields shift as the load fills them in.
+    struct FieldText : wxString {
+        FieldText() = default;
+        FieldText(const wxString& text) : wxString(text) {}
+        FieldText(const FieldText&) = default;
+        FieldText(FieldText&& other) noexcept { swap(other); }
+        FieldText& operator=(const FieldText&) = default;
+        FieldText& operator=(FieldText&& other) noexcept
+        {
+            swap(other);
+            return *this;
+        }
+        FieldText& operator=(const wxString& text)
+        {
+            wxString::operator=(text);
+            return *this;
+        }
+    };
     // The fields that hold a text, by index from Title on, in index order:
     // most of the 36 are empty in a file, and thousands of files are loaded.
-    using Field = std::pair<std::uint8_t, wxString>;
+    using Field = std::pair<std::uint8_t, FieldText>;
     std::vector<Field> m_fields;
     std::vector<bool> m_unicode;
     std::vector<Cover> m_covers;

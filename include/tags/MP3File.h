@@ -44,6 +44,13 @@ enum TagSyncWay {
 // a name as FileNameConv::Display reads it.
 class MP3File : public MemorySize {
 public:
+    // A load reads the head of the file (the ID3v2 tag's header, usually the
+    // whole tag and the first audio frame) and its tail (the ID3v1 block and
+    // the Lyrics3, APEv2 and MusicMatch footers in front of it) in one read
+    // each, of at most these sizes.
+    static constexpr std::size_t HeadReadSize = 16 * 1024;
+    static constexpr std::size_t TailReadSize = 4 * 1024;
+
     explicit MP3File(TagMode mode = GeneralTag);
     ~MP3File() override;
 
@@ -138,6 +145,10 @@ public:
     // "Directory" as the table shows it for a file in folder dir, seen from the
     // working directory cwd (both absolute).
     static wxString DirectoryText(const wxString& cwd, const wxString& dir);
+    // The absolute path of a relative path of plain names (no "." or "..", no
+    // empty part) in the folder cwd, an absolute path of plain names: what
+    // wxFileName makes of them, without its work. "" for any other path.
+    static wxString Joined(const wxString& cwd, const wxString& path);
 
 private:
     void copyTags(int mode, const MP3File& source, bool whole);

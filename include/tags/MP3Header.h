@@ -1,11 +1,13 @@
 #pragma once
 
+#include "tags/FileEx.h"
 #include "tags/MP3AudioFrameHeader.h"
 
 #include <wx/file.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 
 // Finds the first audio frame of an MP3 file, checks that real audio follows it,
 // and reads the frame count that encoders leave in a Xing, "Info" or VBRI block
@@ -20,6 +22,8 @@ public:
     // audioEnd is where the audio ends (the first block behind it), the end of
     // the file when negative: no frame is looked for behind it, nor further
     // than a few megabytes from where the search starts.
+    bool read(FileEx& file, wxFileOffset audioEnd = -1);
+    // The same on a plain file (its descriptor is borrowed until the next read).
     bool read(wxFile& file, wxFileOffset audioEnd = -1);
     // Walks every frame from the first one on the file given to read(): the
     // frame count becomes exact and the bitrate the average over all frames.
@@ -58,7 +62,8 @@ private:
     void takeFrameCount(std::uint32_t frames);
     void takeVbrBitrate(std::uint32_t bytes);
 
-    wxFile* m_file;
+    FileEx* m_file;
+    std::shared_ptr<FileEx> m_borrowed; // what read(wxFile&) wraps
     HeadWindow* m_window = nullptr; // only while read() runs
     wxFileOffset m_audioEnd = -1;   // of the last read()
     bool m_notFound;

@@ -14,6 +14,7 @@
 #include <wx/filefn.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -137,28 +138,48 @@ void FilesCollection::SetReadThreads(int threads)
 
 namespace {
 
+// The C library's heap, made for many threads loading files at once. Each
+// reader thread allocates from a heap of its own, which grows by the few
+// pages each allocation lacks: every step changes the process's memory map
+// (mprotect), and the other threads' page faults wait for each change. With a
+// pad the heaps grow 4 MiB at a time. Setting the pad also fixes the size from
+// which blocks are mapped apart, which otherwise rises with the large blocks
+// given back: it is fixed where it would rise to for tags and pictures.
+void PrepareHeapForReaders()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TOP_PAD, 4 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    });
+#endif
+}
+
 // The files of a folder read on several threads, handed out in file order.
 // Workers take the next index and read that file; the GUI thread takes the
-// results one after the other, waiting for the one it needs, so that
+// results one after the other, in runs of those that are ready, so that
 // everything it does with them (totals, progress, Stop) runs as in a loop over
-// the files on one thread. Files are started only up to a limit that the GUI
-// thread moves on: while it yields to the event loop no file is being read,
-// and whatever the events change (the tag mode, the view charset, the files
-// themselves) reaches the files read after the yield, as on one thread. Once
-// stopped, no new file is started; the destructor waits for the files being
-// read and drops them.
+// the files on one thread. The workers never wait for the GUI thread, also not
+// while it yields to the event loop: they read ahead as far as the memory the
+// files read and not yet taken hold allows (MaxBytesAhead). What a yield may
+// change reaches every file all the same: the tag mode is set as each file is
+// taken, the view charset applies when values are shown, and the table is
+// filled after the load. Once stopped, no new file is started; the destructor
+// waits for the files being read and drops them.
 //
-// A worker with no file it may read asks the disk ahead for the parts of the
-// next files that their loads will read (see prefetch): on a cold folder every
-// stretch would otherwise start with all its reads waiting on the disk at once,
-// and the yields and the last files of a stretch would leave the disk idle.
-// That only fills the page cache; each file is still read, whole, after the
-// yield in front of it.
+// A worker that may not read on asks the disk ahead for the parts of the next
+// files that their loads will read (see prefetch): on a cold folder the disk
+// then has work while the GUI thread catches up. That only fills the page
+// cache; each file is still read, whole, by its load.
 class ParallelReader {
 public:
-    ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode,
-                   std::size_t limit, int threads)
-        : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size()), m_limit(limit)
+    // Bytes that files read and not taken yet may hold, roughly: a few
+    // thousand files of plain tags, a few hundred with large ones.
+    static constexpr std::size_t MaxBytesAhead = 64 * 1024 * 1024;
+
+    ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode, int threads)
+        : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size())
     {
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
@@ -176,22 +197,25 @@ public:
     ParallelReader(const ParallelReader&) = delete;
     ParallelReader& operator=(const ParallelReader&) = delete;
 
-    // File i, loaded, or nullptr when it did not load. Waits until it is read.
-    std::unique_ptr<MP3File> take(std::size_t i)
+    // Moves the files from first on that are read into out, nullptr for a file
+    // that did not load. Waits until a run of them is read (Batch files, or
+    // all that are left): one wake-up of this thread per run, not per file.
+    void take(std::size_t first, std::vector<std::unique_ptr<MP3File>>& out)
     {
+        out.clear();
         std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [&] { return m_slots[i].done; });
-        return std::move(m_slots[i].file);
-    }
-
-    // Files below limit may be read from now on.
-    void allow(std::size_t limit)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_limit = std::max(m_limit, limit);
+        m_waitUntil = std::min(m_slots.size(), first + Batch);
+        m_ready.wait(lock, [&] { return m_contiguous >= m_waitUntil || m_stop; });
+        m_waitUntil = 0;
+        const bool wereBlocked = !mayRead();
+        for (std::size_t i = first; i < m_contiguous; ++i) {
+            m_bytesAhead -= m_slots[i].bytes;
+            out.push_back(std::move(m_slots[i].file));
         }
-        m_changed.notify_all();
+        if (wereBlocked && mayRead()) {
+            lock.unlock();
+            m_changed.notify_all();
+        }
     }
 
     // Asks the disk for the parts of the file at path that its load will read
@@ -252,11 +276,13 @@ public:
 private:
     struct Slot {
         std::unique_ptr<MP3File> file;
+        std::size_t bytes = 0; // counted in m_bytesAhead
         bool done = false;
     };
 
-    // How many files beyond those that may be read are asked for ahead: the
-    // next stretch between two yields, and the one after it.
+    // The files the GUI thread waits for at a time.
+    static constexpr std::size_t Batch = 32;
+    // How many files beyond those being read are asked for ahead.
     static constexpr std::size_t PrefetchAhead = 40;
     // The parts of a file that its load reads beyond the ID3v2 tag: the first
     // audio frames behind the tag, the ID3v1 side and the blocks in front of it
@@ -265,11 +291,23 @@ private:
     static constexpr std::int64_t TailBytes = 16 * 1024;
     // Files not asked for behind one found in the page cache.
     static constexpr std::size_t SkippedWhenCached = 3;
-
-    bool mayPrefetch() const
+    // What a loaded file holds, for the bound: the object and its values,
+    // which come from its tag blocks (the pictures stay in the file).
+    static std::size_t Footprint(const MP3File* file)
     {
-        return m_prefetchNext < std::min(m_slots.size(), m_limit + PrefetchAhead);
+        if (!file)
+            return 0;
+        const FileBlocks& blocks = file->blocks();
+        std::size_t bytes = sizeof(MP3File) + 4096;
+        for (const FileBlocks::Kind kind : {FileBlocks::Id3v2, FileBlocks::Lyrics3}) {
+            const FileExtent& extent = blocks[kind];
+            bytes += std::size_t(std::min<wxFileOffset>(64 * 1024, std::max<wxFileOffset>(0, extent.end - extent.start)));
+        }
+        return bytes;
     }
+
+    bool mayRead() const { return m_bytesAhead < MaxBytesAhead; }
+    bool mayPrefetch() const { return m_prefetchNext < std::min(m_slots.size(), m_next + PrefetchAhead); }
 
     void work()
     {
@@ -282,11 +320,11 @@ private:
             {
                 std::unique_lock<std::mutex> lock(m_lock);
                 m_changed.wait(lock, [&] {
-                    return m_stop || m_next >= m_slots.size() || m_next < m_limit || mayPrefetch();
+                    return m_stop || m_next >= m_slots.size() || mayRead() || mayPrefetch();
                 });
                 if (m_stop || m_next >= m_slots.size())
                     return;
-                if (m_next < m_limit) {
+                if (mayRead()) {
                     i = m_next++;
                     // A file being read needs no asking ahead.
                     m_prefetchNext = std::max(m_prefetchNext, m_next);
@@ -314,12 +352,21 @@ private:
             } catch (const std::exception&) {
                 file.reset(); // no memory for this file: left out like a file that cannot be read
             }
+            const std::size_t bytes = Footprint(file.get());
+            bool wake = false;
             {
                 const std::lock_guard<std::mutex> lock(m_lock);
                 m_slots[i].file = std::move(file);
+                m_slots[i].bytes = bytes;
                 m_slots[i].done = true;
+                m_bytesAhead += bytes;
+                while (m_contiguous < m_slots.size() && m_slots[m_contiguous].done)
+                    ++m_contiguous;
+                // Only the run the GUI thread waits for wakes it.
+                wake = m_waitUntil > 0 && m_contiguous >= m_waitUntil;
             }
-            m_changed.notify_all();
+            if (wake)
+                m_ready.notify_one();
         }
     }
 
@@ -331,10 +378,13 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_next = 0;
     std::size_t m_prefetchNext = 0;
-    std::size_t m_limit;
+    std::size_t m_bytesAhead = 0;
+    std::size_t m_contiguous = 0; // the files below it are read
+    std::size_t m_waitUntil = 0;  // what the GUI thread waits for; 0 when it does not
     bool m_stop = false;
     std::mutex m_lock;
-    std::condition_variable m_changed;
+    std::condition_variable m_changed; // for the workers
+    std::condition_variable m_ready;   // for the GUI thread
     std::vector<std::thread> m_workers;
 };
 
@@ -363,33 +413,36 @@ bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root
     threads = std::max(1, std::min(threads, found));
     // Made here, before the readers share it: its first use creates it.
     ViewCharsetHolder::Instance();
-    // With progress, the loop yields after files 0, 20, 40...: each stretch
-    // up to the next yield is read while the loop waits.
-    ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, withProgress ? 1 : paths.size(), threads);
+    PrepareHeapForReaders();
+    ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, threads);
+    std::vector<std::unique_ptr<MP3File>> ready;
     bool stopped = false;
-    for (int i = 0; i < found && !stopped; ++i) {
-        std::unique_ptr<MP3File> file = reader.take(std::size_t(i));
-        MP3File* added = nullptr;
-        if (file) {
-            // The tag mode may have changed during a yield since the reader
-            // was made.
-            file->setCurrentTag(m_tagMode);
-            m_allKb += std::int32_t(file->length() / 1024);
-            m_allSeconds += file->duration() / 1000;
-            added = file.get();
-            m_col.push_back(std::move(file));
-        }
-        if (!withProgress)
-            continue;
-        if (i % 20 == 0) {
-            if (added) {
-                dialog->setProgress(i);
-                dialog->setMessage(added->getField(MP3FieldCode::Directory));
+    for (int i = 0; i < found && !stopped;) {
+        reader.take(std::size_t(i), ready);
+        for (std::unique_ptr<MP3File>& file : ready) {
+            MP3File* added = nullptr;
+            if (file) {
+                // The tag mode may have changed during a yield since the
+                // reader was made.
+                file->setCurrentTag(m_tagMode);
+                m_allKb += std::int32_t(file->length() / 1024);
+                m_allSeconds += file->duration() / 1000;
+                added = file.get();
+                m_col.push_back(std::move(file));
             }
-            dialog->yield();
-            reader.allow(std::size_t(i) + 21);
+            // The progress moves, and Stop is looked at, every 20 files.
+            if (withProgress && i % 20 == 0) {
+                if (added) {
+                    dialog->setProgress(i);
+                    dialog->setMessage(added->getField(MP3FieldCode::Directory));
+                }
+                dialog->yield();
+                stopped = dialog->stopped();
+            }
+            ++i;
+            if (stopped)
+                break;
         }
-        stopped = dialog->stopped();
     }
 
     if (withProgress) {

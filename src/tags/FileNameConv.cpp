@@ -1,5 +1,7 @@
 #include "tags/FileNameConv.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 namespace {
@@ -156,6 +158,12 @@ wxString FileNameConv::Decode(const char* bytes, std::size_t length)
 
 wxString FileNameConv::Display(const wxString& name)
 {
+    // Most names hold no escaped byte: the text as it is.
+    const auto escaped = [](wxUniChar c) {
+        return c.GetValue() >= EscapeBase + 0x80 && c.GetValue() <= EscapeBase + 0xFF;
+    };
+    if (std::none_of(name.begin(), name.end(), escaped))
+        return name;
     wxString text;
     text.reserve(name.length());
     for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {

@@ -92,14 +92,39 @@ Id3v2TagView& Id3v2TagView::operator=(const Id3v2TagView& tag)
 wxString Id3v2TagView::getField(MP3FieldCode code) const
 {
     wxCHECK_MSG(code.isId3v2Code(), wxString(), "code.isId3v2Code()");
+    return fieldText(code);
+}
+
+const wxString& Id3v2TagView::fieldText(MP3FieldCode code) const
+{
+    static const wxString none;
+    wxCHECK_MSG(code.isId3v2Code(), none, "code.isId3v2Code()");
     const std::size_t index = indexOf(code);
     for (const Field& field : m_fields)
         if (field.first == index)
             return field.second;
-    return wxString();
+    return none;
+}
+
+void Id3v2TagView::compact()
+{
+    if (m_fields.capacity() == m_fields.size())
+        return;
+    // Moved, not copied: see FieldText.
+    std::vector<Field> exact;
+    exact.reserve(m_fields.size());
+    for (Field& field : m_fields)
+        exact.push_back(std::move(field));
+    m_fields.swap(exact);
 }
 
 void Id3v2TagView::setField(MP3FieldCode code, const wxString& text)
+{
+    wxString copy(text);
+    setField(code, std::move(copy));
+}
+
+void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
 {
     wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
     const std::size_t index = indexOf(code);
@@ -108,9 +133,10 @@ void Id3v2TagView::setField(MP3FieldCode code, const wxString& text)
         if (text.empty())
             m_fields.erase(it);
         else
-            it->second = text;
+            it->second.swap(text);
     } else if (!text.empty()) {
-        m_fields.emplace(it, std::uint8_t(index), text);
+        it = m_fields.emplace(it, std::uint8_t(index), FieldText());
+        it->second.swap(text);
     }
 }
 
@@ -753,8 +779,8 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             return joinValues(std::move(value));
         return value;
     };
-    auto setField = [&view](MP3FieldCode code, const wxString& value, bool unicode) {
-        view.setField(code, value);
+    auto setField = [&view](MP3FieldCode code, wxString value, bool unicode) {
+        view.setField(code, std::move(value));
         view.setIsFieldInUnicode(code, unicode);
     };
     // Fields that a text frame has filled: a further frame of the same

@@ -75,14 +75,24 @@ wxString lastName(const wxString& dir)
 // (which regular files ignore).
 bool openForLoad(FileEx& file, const std::string& path, struct stat& st)
 {
-    if (!file.OpenRegular(path, false, st))
+    return file.OpenRegular(path, false, st);
+}
+
+// Whether the path's parts are plain names: no empty part, no "." or "..",
+// and no "~" at its start, which wxFileName would make something else of.
+bool plainParts(const wxString& path, std::size_t from)
+{
+    if (from < path.length() && path[from] == '~')
         return false;
-    // The tags are read at the head and the tail in reads of their exact
-    // size. The kernel's read-ahead would fetch hundreds of kilobytes of audio
-    // behind each of them from the disk (as much as the device's read-ahead
-    // setting allows), which nothing here looks at. The search for the first
-    // audio frame turns read-ahead back on when it has to walk the file.
-    file.Advise(0, 0, POSIX_FADV_RANDOM);
+    std::size_t start = from;
+    for (std::size_t i = from; i <= path.length(); ++i) {
+        if (i < path.length() && path[i] != '/')
+            continue;
+        const std::size_t n = i - start;
+        if (n == 0 || (n == 1 && path[start] == '.') || (n == 2 && path[start] == '.' && path[start + 1] == '.'))
+            return false;
+        start = i + 1;
+    }
     return true;
 }
 
@@ -157,6 +167,24 @@ wxString MP3File::DirectoryText(const wxString& cwd, const wxString& dir)
     return lastName(folder);
 }
 
+wxString MP3File::Joined(const wxString& cwd, const wxString& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path.length() > 1 && plainParts(path, 1) ? path : wxString();
+    if (path.empty() || !plainParts(path, 0))
+        return wxString();
+    if (cwd == wxS("/"))
+        return cwd + path;
+    if (cwd.length() < 2 || cwd[0] != '/' || !plainParts(cwd, 1))
+        return wxString();
+    wxString full;
+    full.reserve(cwd.length() + 1 + path.length());
+    full += cwd;
+    full += '/';
+    full += path;
+    return full;
+}
+
 bool MP3File::load(const wxString& path)
 {
     return load(path, wxGetCwd());
@@ -167,13 +195,17 @@ bool MP3File::load(const wxString& path, const wxString& cwd)
     wxCHECK_MSG(m_fullPath.empty(), false, "MP3File object can be loaded only once.");
     m_length = 0;
     m_duration = 0;
-    wxFileName absolute(path);
-    absolute.MakeAbsolute(cwd);
+    wxString full = Joined(cwd, path);
+    if (full.empty()) {
+        wxFileName absolute(path);
+        absolute.MakeAbsolute(cwd);
+        full = absolute.GetFullPath();
+    }
     std::string bytes;
     // A text that no file name gives names no file.
-    if (!FileNameConv::Encode(absolute.GetFullPath(), bytes))
+    if (!FileNameConv::Encode(full, bytes))
         return false;
-    setPath(absolute.GetFullPath(), bytes);
+    setPath(full, bytes);
     return readFile(cwd);
 }
 
@@ -199,9 +231,17 @@ bool MP3File::readFile()
 bool MP3File::readFile(const wxString& cwd)
 {
     {
-        const wxFileName path(m_fullPath);
-        m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(path.GetFullName());
-        m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, path.GetPath()));
+        // The path is absolute: the name is what follows its last separator.
+        const std::size_t slash = m_fullPath.rfind('/');
+        if (slash != wxString::npos && m_fullPath.length() > 1) {
+            m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(m_fullPath.substr(slash + 1));
+            const wxString dir = slash == 0 ? wxString(wxS("/")) : m_fullPath.substr(0, slash);
+            m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, dir));
+        } else {
+            const wxFileName path(m_fullPath);
+            m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(path.GetFullName());
+            m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, path.GetPath()));
+        }
     }
 
     FileEx file;
@@ -222,9 +262,11 @@ bool MP3File::readFile(const wxString& cwd)
     m_fileFields[MP3FieldCode::FileSize] = number(m_length);
 
     {
-        // The ID3v1 side and the blocks in front of it are probed with a dozen
-        // small reads at the end of the file: one read serves them all.
-        FileEx::TailCache tail(file);
+        // The tags are probed with many small reads at the head and the end of
+        // the file: one read of each serves them all, the rest of a large
+        // ID3v2 tag with the audio behind it in one more. The file's position
+        // is the cache's meanwhile: no seeks.
+        FileEx::ReadCache cache(file, HeadReadSize, TailReadSize, false, length, 0);
         // The ID3v2 tag claims the bytes its header declares; nothing inside
         // them is taken as a block of the end of the file.
         const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
@@ -255,11 +297,13 @@ bool MP3File::readFile(const wxString& cwd)
         // tag's load took its values already; only this one changed since.
         if (readAudioInfo(file))
             m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
+        // Closed with the cache still there: nothing to put the file's
+        // position back to.
+        file.Close();
     }
     m_isMp3 = m_header.firstFrameOffset() >= 0 || m_id3v1InsideId3v2;
     for (int kind = 0; kind < FileBlocks::KindCount; ++kind)
         m_isMp3 = m_isMp3 || !m_blocks[FileBlocks::Kind(kind)].empty();
-    file.Close();
     // Every field is in place: the room left over from filling them one by one
     // goes, for each of the folder's files.
     m_id3v2.view().compact();

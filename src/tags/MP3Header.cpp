@@ -32,20 +32,12 @@ const wxFileOffset kFirstFrameReach = 8 * 1024 * 1024;
 // per frame (a frame is 100-1500 bytes).
 const std::size_t kWalkWindow = 64 * 1024;
 
-// Reads up to count bytes at ofs; returns how many were read (0 on any error).
-std::size_t readAt(wxFile& file, wxFileOffset ofs, void* buffer, std::size_t count)
+// Reads up to count bytes at ofs without moving the file position; returns
+// how many were read (0 on any error).
+std::size_t readAt(FileEx& file, wxFileOffset ofs, void* buffer, std::size_t count)
 {
-    if (ofs < 0 || file.Seek(ofs, wxFromStart) != ofs)
-        return 0;
-    auto* p = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        ssize_t n = file.Read(p + done, count - done);
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
-    }
-    return done;
+    const std::int64_t n = ofs < 0 ? -1 : file.ReadUpTo(ofs, buffer, count);
+    return n < 0 ? 0 : std::size_t(n);
 }
 
 std::uint32_t be32(const std::uint8_t* p)
@@ -64,7 +56,7 @@ bool hasNextFrame(const MP3AudioFrameHeader& header)
 // Sequential reads of four header bytes through one window of the file.
 class FrameWindow {
 public:
-    explicit FrameWindow(wxFile& file) : m_file(file), m_buffer(kWalkWindow) {}
+    explicit FrameWindow(FileEx& file) : m_file(file), m_buffer(kWalkWindow) {}
 
     bool read4(wxFileOffset ofs, std::uint8_t* out)
     {
@@ -79,7 +71,7 @@ public:
     }
 
 private:
-    wxFile& m_file;
+    FileEx& m_file;
     std::vector<std::uint8_t> m_buffer;
     wxFileOffset m_start = 0;
     std::size_t m_length = 0;
@@ -102,22 +94,16 @@ struct MP3Header::HeadWindow {
     bool moved = false; // pos is the position; the file's own is stale
     wxFileOffset pos = 0;
 
-    void fill(wxFile& file, wxFileOffset ofs)
+    void fill(FileEx& file, wxFileOffset ofs)
     {
         filled = true;
-        if (ofs < 0 || file.Seek(ofs, wxFromStart) != ofs)
+        const std::int64_t n = ofs < 0 ? -1 : file.ReadUpTo(ofs, bytes, Size);
+        if (n < 0)
             return;
         start = ofs;
-        while (length < Size) {
-            const ssize_t n = file.Read(bytes + length, Size - length);
-            if (n <= 0) {
-                atEnd = n == 0;
-                break;
-            }
-            length += std::size_t(n);
-        }
-        // The file's position is where this read left it.
-        moved = false;
+        length = std::size_t(n);
+        atEnd = length < Size;
+        // The read left the file's position where it was.
     }
 
     // Read from a file that can seek: the window stands for the file from here.
@@ -146,9 +132,19 @@ std::size_t MP3Header::readBytes(wxFileOffset ofs, void* buffer, std::size_t cou
             m_window->moved = true;
             return n;
         }
-        m_window->moved = false;
     }
-    return readAt(*m_file, ofs, buffer, count);
+    // Read without moving the file: the position is where this read ends, as
+    // for a seek and a read.
+    const std::size_t n = readAt(*m_file, ofs, buffer, count);
+    if (ofs >= 0) {
+        if (m_window) {
+            m_window->pos = ofs + wxFileOffset(n);
+            m_window->moved = true;
+        } else {
+            m_file->Seek(ofs + wxFileOffset(n), wxFromStart);
+        }
+    }
+    return n;
 }
 
 wxFileOffset MP3Header::tell()
@@ -173,6 +169,21 @@ MP3Header::MP3Header()
 
 bool MP3Header::read(wxFile& file, wxFileOffset audioEnd)
 {
+    // The same descriptor, through the primitives of the load; the caller's
+    // file keeps it.
+    std::shared_ptr<FileEx> borrowed(new FileEx, [](FileEx* ex) {
+        ex->Detach();
+        delete ex;
+    });
+    borrowed->Attach(file.fd());
+    const bool found = read(*borrowed, audioEnd);
+    m_borrowed = std::move(borrowed);
+    return found;
+}
+
+bool MP3Header::read(FileEx& file, wxFileOffset audioEnd)
+{
+    m_borrowed.reset();
     m_file = &file;
     if (audioEnd < 0) {
         struct stat st;
@@ -262,7 +273,7 @@ bool MP3Header::searchFrame(wxFileOffset from, wxFileOffset& found, MP3AudioFram
             // its tags reads without it (the first block, the window and the
             // probes of the first frames are a few pages, which read-ahead
             // would turn into hundreds of kilobytes from the disk).
-            FilePaths::Advise(m_file->fd(), 0, 0, POSIX_FADV_NORMAL);
+            m_file->Advise(0, 0, POSIX_FADV_NORMAL);
         }
         const std::size_t n = readBytes(blockStart, block.data(), block.size());
         if (n < 4)

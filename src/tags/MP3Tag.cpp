@@ -494,7 +494,7 @@ MP3TagId3v2::Written MP3TagId3v2::current() const
     values.known = true;
     values.version = m_rawView.version();
     for (int code = MP3FieldCode::Title; code <= MP3FieldCode::PaymentWebPage; ++code)
-        values.fields.append(m_view.getField(code));
+        values.fields.append(m_view.fieldText(code));
     values.covers.reserve(m_view.covers().size());
     for (const Cover& cover : m_view.covers())
         values.covers.push_back(cover.clone());

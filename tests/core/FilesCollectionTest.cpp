@@ -361,12 +361,19 @@ struct LoadOutcome {
 
 // Reading on many threads gives exactly what reading on one does: the same
 // files in the same order, the same totals, progress every 20 files, Stop
-// at the same file, and a tag mode changed during a yield on every file after.
+// at the same file, and a tag mode changed during a yield on every file. The
+// readers do not wait for the yields: a file rewritten during one is read as
+// it was or as it became, whole either way.
 TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
 {
+    // Each file replaced whole, as an editor saves: a reader sees the old file
+    // or the new one.
     const auto writeOwnFiles = [this](const std::string& title) {
-        for (int i = 0; i < 75; ++i)
-            put(wxString::Format("t%03d.mp3", i).ToStdString(), mp3(title + std::to_string(i), 2 + i % 7));
+        for (int i = 0; i < 75; ++i) {
+            const std::string name = wxString::Format("t%03d.mp3", i).ToStdString();
+            put(name + ".part", mp3(title + std::to_string(i), 2 + i % 7));
+            ASSERT_EQ(::rename(dir.path(name + ".part").c_str(), dir.path(name).c_str()), 0);
+        }
     };
     for (int i = 0; i < 40; ++i)
         put(wxString::Format("sub%d/s%03d.mp3", i % 3, i).ToStdString(), mp3("S" + std::to_string(i), 3));
@@ -391,7 +398,7 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
         {"stopped at 20", 20, -1, -1},
         {"stopped at 80", 80, -1, -1},
         {"mode changed at 40", -1, 40, -1},
-        {"files rewritten at 60: those read after it have the new title", -1, -1, 60},
+        {"files rewritten at 60: each read whole, before or after", -1, -1, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,6 +435,20 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
             o.yields = wait.yields;
             outcomes.push_back(o);
         }
+        if (c.rewriteAt >= 0) {
+            // When each file was read is up to the readers.
+            for (LoadOutcome& o : outcomes) {
+                for (std::size_t i = 0; i < o.paths.size(); ++i) {
+                    const wxString name = wxString::FromUTF8(o.paths[i]);
+                    if (!name.StartsWith("t") || name.Contains("x"))
+                        continue;
+                    const wxString number = wxString::Format("%d", wxAtoi(name.Mid(1, 3)));
+                    EXPECT_TRUE(o.titles[i] == "T" + number || o.titles[i] == "new" + number)
+                        << o.paths[i] << ": " << o.titles[i];
+                }
+                o.titles.clear();
+            }
+        }
         EXPECT_TRUE(outcomes[0] == outcomes[1]);
         EXPECT_EQ(outcomes[0].paths, outcomes[1].paths);
         EXPECT_EQ(outcomes[0].reported, outcomes[1].reported);
@@ -436,10 +457,6 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
             EXPECT_LT(outcomes[1].paths.size(), 114u);
         } else {
             EXPECT_EQ(outcomes[1].paths.size(), 118u); // 115 files, and the three that hold no MP3 data
-        }
-        if (c.rewriteAt >= 0) {
-            EXPECT_EQ(outcomes[1].titles.back(), "new74");
-            EXPECT_NE(outcomes[1].titles[std::size_t(c.rewriteAt)].substr(0, 3), "new");
         }
         // The files loaded before the change follow it, those after start in it.
         if (c.modeChangeAt >= 0) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,4 +211,55 @@ TEST(FileTailCache, ALoadAfterASaveThroughTheCachedFileReadsTheNewEnd)
     MP3TagId3v1 third;
     third.load(file);
     EXPECT_EQ(third.getField(MP3FieldCode::Title), newTitle);
+}
+
+// The head, the margin behind a read past the head and the tail: seeks and
+// positioned reads through the cache give what the file gives, at its end
+// too, and the file takes the cache's position when the cache ends.
+TEST(FileReadCache, SeeksAndReadsGiveWhatTheFileGives)
+{
+    const std::size_t head = 64, tail = 32;
+    for (std::size_t size : {std::size_t(0), std::size_t(10), std::size_t(90), std::size_t(300), std::size_t(9000)}) {
+        SCOPED_TRACE("file of " + std::to_string(size) + " bytes");
+        TempDir dir;
+        const Bytes data = junk(size, std::uint32_t(size) + 11);
+        writeFile(dir.path("a.mp3"), data);
+        FileEx file(dir.path("a.mp3"), wxFile::read);
+        ASSERT_TRUE(file.IsOpened());
+        {
+            FileEx::ReadCache cache(file, head, tail, false, wxFileOffset(size), 0);
+            ASSERT_TRUE(cache.isActive());
+            EXPECT_EQ(file.FileLength(), wxFileOffset(size));
+            // Steps through the head, across its end (the margin), far on, into
+            // the tail and past the end of the file.
+            struct Step {
+                wxFileOffset at;
+                std::size_t count;
+            };
+            const Step steps[] = {{0, 10},  {5, 70},    {60, 100}, {170, 50},  {2000, 3000},
+                                  {8990, 20}, {8995, 5}, {280, 40},  {9000, 1}, {40, 0}};
+            for (const Step& step : steps) {
+                SCOPED_TRACE("at " + std::to_string(step.at) + ", " + std::to_string(step.count) + " bytes");
+                ASSERT_EQ(file.Seek(step.at), step.at);
+                std::vector<std::uint8_t> got(step.count + 1, 0xAB);
+                const ssize_t n = file.Read(got.data(), step.count);
+                const std::size_t expected =
+                    step.at >= wxFileOffset(size) ? 0 : std::min(step.count, size - std::size_t(step.at));
+                ASSERT_EQ(n, ssize_t(expected));
+                EXPECT_TRUE(std::equal(got.begin(), got.begin() + std::ptrdiff_t(expected),
+                                       data.begin() + std::ptrdiff_t(std::min<wxFileOffset>(step.at, size))));
+                EXPECT_EQ(got[step.count], 0xAB) << "wrote past the buffer";
+                EXPECT_EQ(file.Tell(), step.at + wxFileOffset(expected));
+            }
+            expectEveryReadLikeTheFile(file, data);
+            ASSERT_EQ(file.Seek(std::min<wxFileOffset>(7, wxFileOffset(size))), std::min<wxFileOffset>(7, size));
+        }
+        // The file goes on from where the cache left it.
+        EXPECT_EQ(file.Tell(), std::min<wxFileOffset>(7, wxFileOffset(size)));
+        std::uint8_t byte = 0;
+        if (size > 7) {
+            ASSERT_EQ(file.Read(&byte, 1), 1);
+            EXPECT_EQ(byte, data[7]);
+        }
+    }
 }

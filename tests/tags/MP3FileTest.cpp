@@ -75,6 +75,41 @@ TEST(MP3FileDirectoryText, NamesTheFolderFromTheWorkingDirectory)
     }
 }
 
+// The quick join gives what wxFileName gives, or leaves the path to it.
+TEST(MP3FileJoined, GivesWhatWxFileNameGivesOrNothing)
+{
+    struct Case {
+        const char *cwd, *path;
+        bool joined;
+    };
+    const Case cases[] = {
+        {"/music/Album", "a.mp3", true},
+        {"/music/Album", "CD1/a b.mp3", true},
+        {"/", "a.mp3", true},
+        {"/music", "/other/a.mp3", true},
+        {"/music", ".hidden.mp3", true},
+        {"/music", "..a.mp3", true},
+        {"/music", "./a.mp3", false},
+        {"/music", "CD1/../a.mp3", false},
+        {"/music", "CD1//a.mp3", false},
+        {"/music", "~/a.mp3", false},
+        {"/music/", "a.mp3", false},
+        {"/music/./x", "a.mp3", false},
+        {"music", "a.mp3", false},
+        {"/music", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cwd) + " + " + c.path);
+        const wxString joined = MP3File::Joined(c.cwd, c.path);
+        EXPECT_EQ(!joined.empty(), c.joined);
+        if (c.joined) {
+            wxFileName absolute(c.path);
+            absolute.MakeAbsolute(c.cwd);
+            EXPECT_EQ(joined, absolute.GetFullPath());
+        }
+    }
+}
+
 TEST_F(MP3FileTest, AFileThatIsGoneLoadsNothingButItsNames)
 {
     MP3File file;
