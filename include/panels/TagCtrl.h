@@ -5,6 +5,7 @@
 #include <vector>
 
 class CoverListCtrl;
+class LyricsCtrl;
 class TagPropertiesCtrl;
 class wxAuiToolBar;
 class wxBoxSizer;
@@ -43,7 +44,7 @@ public:
     // The tag views 0-3 (current tag, General, ID3v1, ID3v2).
     TagPropertiesCtrl* tagView(int index) const { return m_tagViews.at(std::size_t(index)); }
     CoverListCtrl* coverList() const { return m_coverList; }
-    wxWindow* lyricsView() const { return m_lyricsView; }
+    LyricsCtrl* lyricsView() const { return m_lyricsView; }
 
     // Shows the view of a tool (6023-6028) as a click on the tool does.
     void switchView(wxCommandEvent& event);
@@ -59,7 +60,7 @@ public:
 private:
     void createToolbar();
     void createViews();
-    // The text the lyrics are typed into; null while the lyrics view has none.
+    // The text the lyrics are typed into.
     wxTextCtrl* lyricsText() const;
     // The tag view whose shown grid holds the focused window; null for none.
     TagPropertiesCtrl* focusedTagView() const;
@@ -68,7 +69,7 @@ private:
     wxBoxSizer* m_sizer = nullptr;
     wxAuiToolBar* m_toolbar = nullptr;
     CoverListCtrl* m_coverList = nullptr;
-    wxWindow* m_lyricsView = nullptr;
+    LyricsCtrl* m_lyricsView = nullptr;
     wxString m_name;
     int m_view = CurrentView;
     std::vector<TagPropertiesCtrl*> m_tagViews;

@@ -3,6 +3,7 @@
 #include "app/Menu.h"
 #include "app/MenuIds.h"
 #include "panels/CoverListCtrl.h"
+#include "panels/LyricsCtrl.h"
 #include "panels/TagPropertiesCtrl.h"
 #include "panels/TagPropertiesWindow.h"
 #include "panels/TagPropertyGrid.h"
@@ -97,10 +98,7 @@ void TagCtrl::createViews()
         m_views.push_back(view->window());
     m_coverList = new CoverListCtrl(m_panel, m_name + "/Cover");
     m_views.push_back(m_coverList);
-    // LYRICS VIEW: a plain panel until the lyrics panel joins the program;
-    // then it becomes the lyrics panel made here with the same name.
-    m_lyricsView = new wxPanel(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                               m_name + "/Lyrics");
+    m_lyricsView = new LyricsCtrl(m_panel, m_name + "/Lyrics");
     m_views.push_back(m_lyricsView);
 
     m_sizer->Add(m_toolbar, 0, wxEXPAND);
@@ -136,7 +134,7 @@ void TagCtrl::switchView(wxCommandEvent& event)
 
 wxTextCtrl* TagCtrl::lyricsText() const
 {
-    return nullptr;
+    return m_lyricsView->textCtrl();
 }
 
 TagPropertiesCtrl* TagCtrl::focusedTagView() const
@@ -156,6 +154,9 @@ bool TagCtrl::hasFocus() const
 
 void TagCtrl::processCommand(wxCommandEvent& event)
 {
-    if (TagPropertiesCtrl* view = focusedTagView())
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (focus && focus == lyricsText())
+        m_lyricsView->processCommand(event);
+    else if (TagPropertiesCtrl* view = focusedTagView())
         view->ProcessEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "app/SettingsConfig.h"
 #include "core/UndoHistory.h"
 #include "panels/CoverListCtrl.h"
+#include "panels/LyricsCtrl.h"
 #include "panels/TagCtrl.h"
 #include "panels/TagPropertiesCtrl.h"
 #include "panels/TagPropertiesWindow.h"
@@ -146,7 +147,7 @@ TEST_F(TagCtrlTest, ToolsShowTheirViewsOneAtATime)
     }
     EXPECT_EQ(p->viewWindow(TagCtrl::ArtView), p->coverList());
     EXPECT_EQ(p->coverList()->instanceName(), "Tag1/Cover");
-    EXPECT_EQ(p->lyricsView()->GetName(), "Tag1/Lyrics");
+    EXPECT_EQ(p->lyricsView()->instanceName(), "Tag1/Lyrics");
     EXPECT_EQ(p->viewWindow(TagCtrl::LyricsView), p->lyricsView());
     const char* const labels[] = {"Current tag", "General tag", "ID3v1 tag", "ID3v2 tag", "Art", "Lyrics"};
     for (int i = 0; i < TagCtrl::ViewCount; ++i) {
@@ -292,6 +293,25 @@ TEST_F(TagCtrlTest, EditCommandsGoToTheViewThatHoldsTheFocus)
             EXPECT_EQ(v2(0, MP3FieldCode::Title), "Title two");
         }
     }
+
+    // In the lyrics text, paste inserts the clipboard's text there and not
+    // into a tag; a case change is not the text's.
+    clickTool(p, FirstTool + TagCtrl::LyricsView);
+    wxTextCtrl* lyrics = p->lyricsView()->textCtrl();
+    lyrics->SetFocus();
+    testutil::settleEvents();
+    ASSERT_EQ(wxWindow::FindFocus(), lyrics);
+    EXPECT_TRUE(p->hasFocus());
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject("Sung words"));
+        wxTheClipboard->Close();
+    }
+    edit(p, wxID_PASTE);
+    EXPECT_EQ(lyrics->GetValue(), "Sung words");
+    edit(p, ID_Menu_CaseUpper);
+    EXPECT_EQ(lyrics->GetValue(), "Sung words");
+    EXPECT_EQ(v2(0, MP3FieldCode::Title), "Title two");
+    EXPECT_EQ(v2(0, MP3FieldCode::Lyrics), "");
 
     // Delete in the editor of the current-tag view's grid empties the field
     // of the mode of the moment: the ID3v1 title in the ID3v1 mode.
