@@ -4,6 +4,8 @@
 
 #include "TagPanelsWindowFixture.h"
 
+#include "../app/ClipboardText.h"
+
 #include "panels/EditorPropertyGrid.h"
 #include "panels/FileProcessorCtrl.h"
 #include "panels/TagEditorCtrl.h"
@@ -156,14 +158,7 @@ TEST_F(EditorPageInPaneTest, EditCommandsReachTheGridThatHasTheFocus)
     EXPECT_TRUE(processor()->hasEditFocus());
     command(wxID_CUT);
     EXPECT_EQ(EditorPropertyGrid::stateOf(row("Artist")), EditorPropertyGrid::Unchanged);
-    wxString clip;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            clip = data.GetText();
-        wxTheClipboard->Close();
-    }
-    EXPECT_EQ(clip, "Miles");
+    EXPECT_EQ(testutil::clipboardText(), "Miles");
     command(wxID_PASTE);
     EXPECT_EQ(row("Artist")->GetValueAsString(), "Miles");
     command(ID_Menu_CaseUpper);

@@ -1,6 +1,7 @@
 // The tag page: six views chosen by the tools of its toolbar, the view kept
 // per instance across runs, and the edit commands handed to the view that
 // holds the focus.
+#include "../app/ClipboardText.h"
 #include "app/MenuIds.h"
 #include "app/SettingsConfig.h"
 #include "core/UndoHistory.h"
@@ -102,17 +103,6 @@ protected:
     static wxPGProperty* row(TagPropertiesCtrl* view, const char* name)
     {
         return view->grid()->GetPropertyByName(name);
-    }
-    static wxString clipboardText()
-    {
-        wxString text;
-        if (wxTheClipboard->Open()) {
-            wxTextDataObject data;
-            if (wxTheClipboard->GetData(data))
-                text = data.GetText();
-            wxTheClipboard->Close();
-        }
-        return text;
     }
     static void edit(TagCtrl* p, int id)
     {
@@ -279,12 +269,9 @@ TEST_F(TagCtrlTest, EditCommandsGoToTheViewThatHoldsTheFocus)
         ASSERT_EQ(wxWindow::FindFocus(), target);
         EXPECT_EQ(p->hasFocus(), c.taken);
         // Copy puts the row's value on the clipboard only when taken.
-        if (wxTheClipboard->Open()) {
-            wxTheClipboard->SetData(new wxTextDataObject("before"));
-            wxTheClipboard->Close();
-        }
+        testutil::setClipboardText("before");
         edit(p, wxID_COPY);
-        EXPECT_EQ(clipboardText(), c.taken ? "Title two" : "before");
+        EXPECT_EQ(testutil::clipboardText(), c.taken ? "Title two" : "before");
         // A case change reaches the file only when taken.
         edit(p, ID_Menu_CaseUpper);
         EXPECT_EQ(v2(0, MP3FieldCode::Title), c.taken ? "TITLE TWO" : "Title two");
@@ -302,10 +289,7 @@ TEST_F(TagCtrlTest, EditCommandsGoToTheViewThatHoldsTheFocus)
     testutil::settleEvents();
     ASSERT_EQ(wxWindow::FindFocus(), lyrics);
     EXPECT_TRUE(p->hasFocus());
-    if (wxTheClipboard->Open()) {
-        wxTheClipboard->SetData(new wxTextDataObject("Sung words"));
-        wxTheClipboard->Close();
-    }
+    testutil::setClipboardText("Sung words");
     edit(p, wxID_PASTE);
     EXPECT_EQ(lyrics->GetValue(), "Sung words");
     edit(p, ID_Menu_CaseUpper);

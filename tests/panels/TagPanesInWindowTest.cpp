@@ -4,6 +4,7 @@
 // page's view that holds the focus, and the extra panes "Tag 2" to "Tag 4"
 // shown, hidden, laid out and restored.
 
+#include "../app/ClipboardText.h"
 #include "TagPanelsWindowFixture.h"
 
 #include "panels/CoverListCtrl.h"
@@ -64,17 +65,6 @@ protected:
         ASSERT_NE(view->grid()->GetEditorControl(), nullptr);
         view->grid()->GetEditorControl()->SetFocus();
         testutil::settleEvents();
-    }
-    static wxString clipboardText()
-    {
-        wxString text;
-        if (wxTheClipboard->Open()) {
-            wxTextDataObject data;
-            if (wxTheClipboard->GetData(data))
-                text = data.GetText();
-            wxTheClipboard->Close();
-        }
-        return text;
     }
 };
 
@@ -165,7 +155,7 @@ TEST_F(TagPanesInWindowTest, EditCommandsOfTheMenusReachTheTagPageView)
     focusEditor(view, "Title");
     EXPECT_TRUE(processor()->hasEditFocus());
     command(wxID_COPY);
-    EXPECT_EQ(clipboardText(), "alpha");
+    EXPECT_EQ(testutil::clipboardText(), "alpha");
     command(ID_Menu_CaseUpper);
     EXPECT_EQ(value(1, Code::Title), "ALPHA");
     EXPECT_EQ(cell(1, Code::Title), "ALPHA");
