@@ -2,6 +2,8 @@
 
 #include "core/CommandMain.h"
 
+#include "FreshProcess.h"
+
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -169,7 +171,7 @@ TEST_F(PatternPagesTest, ProcessorKeepsItsPageAndApplies)
     makeProcessor();
     EXPECT_EQ(processor->activePage(), FileProcessorCtrl::RenamePage);
     // What names no page leaves "Tag" selected.
-    for (const wxString& stored : {"4", "-1", "x", "0"}) {
+    for (const char* stored : {"4", "-1", "x", "0"}) {
         dropProcessor();
         config()->Write("/Main/fp/active", stored);
         makeProcessor();
@@ -202,20 +204,11 @@ TEST_F(PatternPagesTest, SettingsSurviveARestart)
     dropProcessor();
     config()->Flush();
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["MIVOLT_PAGES_CONF"] = wxString::FromUTF8(dir.path("Mivolt.conf"));
-    wxArrayString output, errors;
-    const wxString self = wxStandardPaths::Get().GetExecutablePath();
-    const long code = wxExecute(wxString::Format("%s --gtest_also_run_disabled_tests "
-                                                 "--gtest_filter=PatternPagesTest.DISABLED_ReadBackInAFreshProcess",
-                                                 self),
-                                output, errors, wxEXEC_SYNC, &env);
-    wxString all;
-    for (const wxString& line : output)
-        all << line << "\n";
-    EXPECT_EQ(code, 0) << all;
-    EXPECT_NE(all.Find("[  PASSED  ] 1 test"), wxNOT_FOUND) << all;
+    wxString output;
+    EXPECT_TRUE(testutil::passesInFreshProcess("PatternPagesTest.DISABLED_ReadBackInAFreshProcess",
+                                               "MIVOLT_PAGES_CONF", wxString::FromUTF8(dir.path("Mivolt.conf")),
+                                               &output))
+        << output;
 }
 
 // Run by SettingsSurviveARestart in a process of its own.

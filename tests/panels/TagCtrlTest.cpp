@@ -14,6 +14,7 @@
 
 #include "../app/ScreenGrab.h"
 #include "../core/EditingFixture.h"
+#include "FreshProcess.h"
 #include "ScopedGlobalConfig.h"
 
 #include <wx/aui/auibar.h>
@@ -22,7 +23,6 @@
 #include <wx/panel.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
-#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -189,23 +189,14 @@ TEST_F(TagCtrlTest, EachInstanceKeepsItsViewAcrossRuns)
     EXPECT_EQ(config.get()->ReadLong("/TC/Tag 3/st", -1), -1);
     config.get()->Flush();
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["MIVOLT_TAGCTRL_CONF"] = wxString::FromUTF8(configPath());
-    wxArrayString output, errors;
-    const wxString self = wxStandardPaths::Get().GetExecutablePath();
-    const long code = wxExecute(
-        self + " --gtest_also_run_disabled_tests --gtest_filter=TagCtrlTest.DISABLED_ViewsReadBackInAFreshProcess",
-        output, errors, wxEXEC_SYNC, &env);
-    wxString all;
-    for (const wxString& line : output)
-        all << line << "\n";
-    EXPECT_EQ(code, 0) << all;
-    EXPECT_NE(all.Find("[  PASSED  ] 1 test"), wxNOT_FOUND) << all;
+    wxString output;
+    EXPECT_TRUE(testutil::passesInFreshProcess("TagCtrlTest.DISABLED_ViewsReadBackInAFreshProcess",
+                                               "MIVOLT_TAGCTRL_CONF", wxString::FromUTF8(configPath()), &output))
+        << output;
 
     // Stored by hand or by another version: the current tag, and that is
     // what is kept.
-    for (const wxString& stored : {"6", "-1", "1000", "x", ""}) {
+    for (const char* stored : {"6", "-1", "1000", "x", ""}) {
         SCOPED_TRACE(stored);
         config.get()->Write("/TC/Tag 4/st", stored);
         TagCtrl* p = page("Tag 4");
