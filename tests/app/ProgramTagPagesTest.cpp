@@ -3,7 +3,7 @@
 // ID3v2 grid, a title is typed into that grid and lyrics into the lyrics
 // view; both are saved, and after a rescan the files and the page hold them.
 // "Tag 2" is opened from the View menu beside it, on the pictures; the
-// settings keep both pages' views and the pane.
+// settings keep both pages' views and the pane, and a second run finds them.
 #include "Mp3Builder.h"
 #include "PictureTestUtil.h"
 #include "ScreenGrab.h"
@@ -239,12 +239,24 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
         EXPECT_EQ(other.getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), wxString("Title ") + name);
     }
 
-    // The settings hold both pages' views and the shown "Tag 2" pane.
-    const std::string settings = readText(dir.path(".config/Mivolt/Mivolt.conf"));
-    EXPECT_NE(settings.find("[TC/Tag1]\nst=3"), std::string::npos) << settings;
-    // (The settings file escapes the space of a name.)
-    EXPECT_NE(settings.find("[TC/Tag\\ 2]\nst=4"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("Tag\\ 2=name=Tag 2;caption=Tag 2;state=2099196;dir=2;layer=2"), std::string::npos)
-        << "\"Tag 2\" is not kept shown on the right: " << settings;
+    // The settings hold both pages' views and the shown "Tag 2" pane, and
+    // still do after a second run that read them and kept them again at its
+    // end (a pane not restored would be kept hidden, a view not restored as
+    // the current tag).
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 2) {
+            wxExecuteEnv env = program::userEnv(dir.path(""));
+            program::Ended ended;
+            ASSERT_TRUE(program::startAndClose(program::executable(), env, ended));
+            EXPECT_EQ(ended.exitStatus, 0);
+        }
+        const std::string settings = readText(dir.path(".config/Mivolt/Mivolt.conf"));
+        EXPECT_NE(settings.find("[TC/Tag1]\nst=3"), std::string::npos) << settings;
+        // (The settings file escapes the space of a name.)
+        EXPECT_NE(settings.find("[TC/Tag\\ 2]\nst=4"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("Tag\\ 2=name=Tag 2;caption=Tag 2;state=2099196;dir=2;layer=2"), std::string::npos)
+            << "\"Tag 2\" is not kept shown on the right: " << settings;
+    }
 }
 
