@@ -6,6 +6,7 @@
 
 class FillTagCtrl;
 class RenameCtrl;
+class TagCtrl;
 class TagEditorCtrl;
 class wxAuiNotebook;
 class wxCommandEvent;
@@ -19,8 +20,8 @@ class wxWindow;
 //
 // The pages, in table order: "Tag" (6016), "Editor" (6017), "Rename files"
 // (6018), "Tags by filenames" (6019). A page is in the notebook when
-// createPage makes it and it is registered (ProcessorPages::addPage); the
-// others are absent, and their items and Apply stay disabled.
+// createPage makes it and it is registered (ProcessorPages::addPage); a page
+// that could not be made is absent, and its items and Apply stay disabled.
 class FileProcessorCtrl : public ProcessorPages {
 public:
     struct PageInfo {
@@ -29,11 +30,14 @@ public:
     };
     static const PageInfo Pages[4];
     static const char* const ActiveKey; // "/Main/fp/active"
+    // The name of the Tag page, which keys its settings.
+    static constexpr const char* TagPageName = "Tag1";
 
     explicit FileProcessorCtrl(wxWindow* parent);
     ~FileProcessorCtrl() override;
 
     wxAuiNotebook* notebook() const { return m_notebook; }
+    TagCtrl* tagCtrl() const { return m_tagCtrl; }
     TagEditorCtrl* editorCtrl() const { return m_editorCtrl; }
     RenameCtrl* renameCtrl() const { return m_renameCtrl; }
     FillTagCtrl* fillTagCtrl() const { return m_fillTagCtrl; }
@@ -44,8 +48,9 @@ public:
     void showPage(int id) override;
     void applyPage(int page) override;
 
-    // Whether the focus lies in the Tag page or in the Editor page's grid (or
-    // an editor of its rows), which take the edit commands.
+    // Whether the focus lies in the Tag page (in a row's editor of its tag
+    // view, or in its lyrics) or in the Editor page's grid (or an editor of
+    // its rows), which take the edit commands.
     bool hasEditFocus() const;
     void processCommand(wxCommandEvent& event);
 
@@ -54,8 +59,10 @@ private:
     // null for a page that does not exist yet.
     wxWindow* createPage(int id);
     void restoreSelection();
+    bool editorHasFocus() const;
 
     wxAuiNotebook* m_notebook;
+    TagCtrl* m_tagCtrl = nullptr;
     TagEditorCtrl* m_editorCtrl = nullptr;
     RenameCtrl* m_renameCtrl = nullptr;
     FillTagCtrl* m_fillTagCtrl = nullptr;

@@ -2,15 +2,17 @@
 
 #include "app/ProcessorPanes.h"
 
+#include <map>
 #include <memory>
 
 class FileProcessorCtrl;
 class PatternsPromptPane;
+class TagCtrl;
 
 // The tag panels as the main window docks them: the "Processor" pane
-// (FileProcessorCtrl, which the commands reach as ProcessorPages) and the
-// "Patterns prompt" pane. The extra tag panes "Tag 2" to "Tag 4" come with the
-// tag page; until then there are none.
+// (FileProcessorCtrl, which the commands reach as ProcessorPages), the extra
+// tag panes "Tag 2" to "Tag 4" (a TagCtrl each, named after its pane) and the
+// "Patterns prompt" pane.
 class TagPanels : public ProcessorPanes {
 public:
     TagPanels();
@@ -34,8 +36,12 @@ public:
 
     FileProcessorCtrl* processor() const { return m_processor.get(); }
     PatternsPromptPane* promptPane() const { return m_promptPane.get(); }
+    // The extra tag pane of a name ("Tag 2"); null when it is not made.
+    TagCtrl* tagPane(const wxString& name) const;
 
 private:
     std::unique_ptr<FileProcessorCtrl> m_processor;
     std::unique_ptr<PatternsPromptPane> m_promptPane;
+    // The extra tag panes by their windows.
+    std::map<wxWindow*, std::unique_ptr<TagCtrl>> m_tagPanes;
 };

@@ -37,6 +37,9 @@ public:
     const wxString& name() const { return m_name; }
 
     static wxString StateKey(const wxString& name, bool v1);
+    // Both grids as the settings keep them under the view's name; a page
+    // that lays the view out after making it loads them again.
+    void loadState();
 
     void setMode(TagMode mode);
     void onCurrentFileChanged(MP3File* file);

@@ -3,6 +3,7 @@
 #include "panels/EditorPropertyGrid.h"
 #include "panels/FillTagCtrl.h"
 #include "panels/RenameCtrl.h"
+#include "panels/TagCtrl.h"
 #include "panels/TagEditorCtrl.h"
 #include "panels/TagEditorWindow.h"
 
@@ -44,16 +45,19 @@ FileProcessorCtrl::~FileProcessorCtrl()
     if (wxConfigBase* config = wxConfigBase::Get(false); config && active >= 0)
         config->Write(ActiveKey, long(active));
     // Their settings are saved as they go; their windows go with the notebook.
+    delete m_tagCtrl;
     delete m_editorCtrl;
     delete m_renameCtrl;
     delete m_fillTagCtrl;
 }
 
-// The one place where pages come to be. The Tag page joins here with its
-// controller.
+// The one place where pages come to be.
 wxWindow* FileProcessorCtrl::createPage(int id)
 {
     switch (id) {
+    case TagPageId:
+        m_tagCtrl = new TagCtrl(TagPageName, m_notebook);
+        return m_tagCtrl->panel();
     case EditorPageId:
         m_editorCtrl = new TagEditorCtrl(m_notebook);
         return m_editorCtrl->window();
@@ -115,10 +119,15 @@ void FileProcessorCtrl::applyPage(int page)
 
 bool FileProcessorCtrl::hasEditFocus() const
 {
-    // The Tag page is not there yet. The Editor page's grid takes the
-    // commands when the focus is in it or in an editor of its rows (a combo
-    // box's text field is a grandchild): its keys act once there, so a menu
-    // command chosen with the mouse is the only way they arrive.
+    return (m_tagCtrl && m_tagCtrl->hasFocus()) || editorHasFocus();
+}
+
+bool FileProcessorCtrl::editorHasFocus() const
+{
+    // The Editor page's grid takes the commands when the focus is in it or
+    // in an editor of its rows (a combo box's text field is a grandchild):
+    // its keys act once there, so a menu command chosen with the mouse is the
+    // only way they arrive.
     if (!m_editorCtrl)
         return false;
     const wxWindow* grid = m_editorCtrl->grid();
@@ -130,6 +139,8 @@ bool FileProcessorCtrl::hasEditFocus() const
 
 void FileProcessorCtrl::processCommand(wxCommandEvent& event)
 {
-    if (hasEditFocus())
+    if (m_tagCtrl && m_tagCtrl->hasFocus())
+        m_tagCtrl->processCommand(event);
+    else if (editorHasFocus())
         m_editorCtrl->ProcessEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "panels/FileProcessorCtrl.h"
 #include "panels/PatternsPromptPane.h"
+#include "panels/TagCtrl.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/panel.h>
@@ -52,15 +53,29 @@ void TagPanels::editCommand(wxCommandEvent& event)
         m_processor->processCommand(event);
 }
 
-wxWindow* TagPanels::createTagPane(const wxString&, wxWindow*)
+wxWindow* TagPanels::createTagPane(const wxString& name, wxWindow* parent)
 {
-    return nullptr;
+    auto page = std::make_unique<TagCtrl>(name, parent);
+    wxWindow* window = page->panel();
+    m_tagPanes[window] = std::move(page);
+    return window;
 }
 
 void TagPanels::destroyTagPane(wxWindow* pane)
 {
-    if (pane)
-        pane->Destroy();
+    if (!pane)
+        return;
+    // The page keeps its settings while its windows are still there.
+    m_tagPanes.erase(pane);
+    pane->Destroy();
+}
+
+TagCtrl* TagPanels::tagPane(const wxString& name) const
+{
+    for (const auto& [window, page] : m_tagPanes)
+        if (page->name() == name)
+            return page.get();
+    return nullptr;
 }
 
 wxWindow* TagPanels::createPromptPane(wxWindow* parent)

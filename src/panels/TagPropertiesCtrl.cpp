@@ -75,8 +75,7 @@ TagPropertiesCtrl::TagPropertiesCtrl(wxWindow* parent, TagMode mode, const wxStr
         grid->Bind(wxEVT_PG_DOUBLE_CLICK, &TagPropertiesCtrl::OnDoubleClick, this);
     }
     m_pg = effectiveMode() == Id3v1Tag ? m_v1pg : m_v2pg;
-    m_v1pg->loadState(StateKey(m_name, true));
-    m_v2pg->loadState(StateKey(m_name, false));
+    loadState();
     m_v1pg->disableProperties(true);
     m_v2pg->disableProperties(true);
     buildMenu();
@@ -102,6 +101,12 @@ TagPropertiesCtrl::~TagPropertiesCtrl()
     m_v1pg->saveState(StateKey(m_name, true));
     m_v2pg->saveState(StateKey(m_name, false));
     delete m_menu;
+}
+
+void TagPropertiesCtrl::loadState()
+{
+    m_v1pg->loadState(StateKey(m_name, true));
+    m_v2pg->loadState(StateKey(m_name, false));
 }
 
 TagMode TagPropertiesCtrl::effectiveMode() const

@@ -3,6 +3,7 @@
 // chosen with files loaded: a dialog, a message, a changed value, row, title,
 // status, pane, mode, clipboard or file, or a program started. An item that
 // cannot act is disabled, or says why.
+#include "ClipboardText.h"
 #include "MainWindowFixture.h"
 
 #include "app/AppCommandDialogs.h"
@@ -207,22 +208,11 @@ public:
             if (window->IsShown())
                 s << window->GetLabel() << ";";
         s << "|" << TagClipboard::Instance()->isModified() << TagClipboard::Instance()->getField(MP3FieldCode::Title)
-          << "|" << clipboardText() << "|" << folderListing() << "|" << launcher.started.size() << "|"
+          << "|" << testutil::clipboardText() << "|" << folderListing() << "|" << launcher.started.size() << "|"
           << walkDialogs.aboutBoxes << "|" << dialogs.count << "|" << messages.count << "|" << closed();
         return s;
     }
 
-    static wxString clipboardText()
-    {
-        wxString text;
-        if (wxTheClipboard->Open()) {
-            wxTextDataObject data;
-            if (wxTheClipboard->GetData(data))
-                text = data.GetText();
-            wxTheClipboard->Close();
-        }
-        return text;
-    }
 
     wxString folderListing() const
     {

@@ -1,8 +1,10 @@
 // The picture that tools/screenshot.sh asks for: the main window with a
-// folder loaded, saved as a PNG. Skipped unless the script sets the folder
-// and the file.
+// folder loaded, the Tag page on the first file and the "Tag 2" pane beside
+// it on the pictures, saved as a PNG. Skipped unless the script sets the
+// folder and the file.
 #include "app/DirTreeCtrl.h"
 #include "app/MainAuiManager.h"
+#include "app/MenuIds.h"
 #include "app/VarlowApp.h"
 #include "app/VarlowFrame.h"
 #include "filetable/FTGrid.h"
@@ -11,6 +13,7 @@
 #include "ScreenGrab.h"
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -23,7 +26,7 @@ TEST(MainWindowScreenshot, FolderGivenByTheScript)
     if (!wxGetEnv("MIVOLT_SCREENSHOT_FOLDER", &folder) || !wxGetEnv("MIVOLT_SCREENSHOT_OUT", &out))
         GTEST_SKIP() << "run by tools/screenshot.sh";
     VarlowFrame* frame = VarlowApp::Start(*wxTheApp);
-    frame->SetSize(0, 0, 1200, 720);
+    frame->SetSize(0, 0, 1280, 760);
     testutil::settleEvents();
 
     // Chosen in the folder tree, as a user does.
@@ -38,7 +41,20 @@ TEST(MainWindowScreenshot, FolderGivenByTheScript)
     testutil::settleEvents();
     FTGrid* grid = frame->auiManager().filesTable()->m_grid;
     EXPECT_GT(grid->GetNumberRows(), 0) << "no MP3 file in " << folder.utf8_string();
+    grid->SetGridCursor(0, 0);
     grid->SetFocus();
+    // "Tag 2" from the View menu, switched to the pictures by its tool.
+    wxCommandEvent show(wxEVT_MENU, ID_Menu_Tag2);
+    frame->GetEventHandler()->ProcessEvent(show);
+    testutil::settleEvents();
+    if (wxWindow* pane = frame->auiManager().manager().GetPane("Tag 2").window)
+        for (wxWindow* child : pane->GetChildren())
+            if (auto* tools = wxDynamicCast(child, wxAuiToolBar); tools && tools->FindTool(ID_Menu_ViewArt)) {
+                wxCommandEvent art(wxEVT_TOOL, ID_Menu_ViewArt);
+                art.SetEventObject(tools);
+                tools->GetEventHandler()->ProcessEvent(art);
+            }
+    testutil::settleEvents();
 
     const wxFileName file(out);
     EXPECT_TRUE(testutil::saveScreenshot(frame, file.GetPath(), file.GetName()));

@@ -30,14 +30,7 @@
 
 namespace {
 
-void waitMs(int ms) {
-  const auto end =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
+using program::waitEvents;
 
 fixture::Bytes track(const std::string &title, const std::string &album) {
   fixture::Id3v2Spec tag;
@@ -123,10 +116,7 @@ TEST(ProgramHeaderDrag,
         music + "/" + name + ".mp3",
         track(std::string("Title ") + name, std::string("Album ") + name));
 
-  wxExecuteEnv env;
-  wxGetEnvMap(&env.env);
-  env.env["HOME"] = wxString::FromUTF8(dir.path(""));
-  env.env.erase("XDG_CONFIG_HOME");
+  wxExecuteEnv env = program::userEnv(dir.path(""));
   program::Ended ended;
   const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
   ASSERT_GT(pid, 0);
@@ -139,7 +129,7 @@ TEST(ProgramHeaderDrag,
         return;
       wxKill(pid, wxSIGKILL);
       for (int i = 0; i < 100 && !ended.ended; ++i)
-        waitMs(50);
+        waitEvents(50);
     }
   } stop{pid, ended};
 
@@ -147,24 +137,12 @@ TEST(ProgramHeaderDrag,
   ASSERT_NE(display, nullptr);
   const std::unique_ptr<Display, int (*)(Display *)> closeDisplay(
       display, XCloseDisplay);
-  Window window = 0;
-  for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
-    waitMs(50);
-    window = program::findWindow(display, DefaultRootWindow(display), "Mivolt");
-  }
+  const Window window = program::waitForMainWindow(display, ended);
   ASSERT_NE(window, 0u) << "no window appeared";
-  waitMs(1500); // the start
   const wxRect rect = screenRect(display, window);
 
-  // The folder typed into the path box and opened with Enter.
   wxUIActionSimulator sim;
-  sim.MouseMove(wxPoint(rect.x + 90, rect.y + 103));
-  waitMs(200);
-  sim.MouseClick();
-  waitMs(300);
-  sim.Text(music.c_str());
-  sim.Char(WXK_RETURN);
-  waitMs(1500);
+  program::openFolderInPathBox(sim, rect, music);
   shoot(rect, "program-drag-loaded");
   // The text of the "Title" label as the user sees it, kept as a model to
   // find the label again wherever it goes.
@@ -182,24 +160,24 @@ TEST(ProgramHeaderDrag,
   const wxPoint start(rect.x + TitleLabelX, rect.y + LabelY);
   const wxPoint drop(rect.x + DropX, rect.y + LabelY);
   sim.MouseMove(start);
-  waitMs(300);
+  waitEvents(300);
   sim.KeyDown(WXK_ALT);
-  waitMs(100);
+  waitEvents(100);
   sim.MouseDown();
-  waitMs(200);
+  waitEvents(200);
   for (int step = 1; step <= 10; ++step) {
     sim.MouseMove(start + (drop - start) * step / 10);
-    waitMs(60);
+    waitEvents(60);
   }
-  waitMs(200);
+  waitEvents(200);
   sim.MouseUp();
-  waitMs(100);
+  waitEvents(100);
   sim.KeyUp(WXK_ALT);
-  waitMs(700);
+  waitEvents(700);
   shoot(rect, "program-drag-dropped");
   sim.MouseMove(wxPoint(rect.x + TableLeft + 100,
                         rect.y + 400)); // no label under the pointer
-  waitMs(500);
+  waitEvents(500);
   const wxImage dropped = testutil::grabScreen(rect);
   ASSERT_TRUE(dropped.IsOk());
   const std::vector<int> titleNow =
@@ -213,28 +191,28 @@ TEST(ProgramHeaderDrag,
   // The first row's cell under the label that now reads "Title": a
   // value typed, Enter, and all files saved.
   sim.MouseMove(wxPoint(rect.x + movedTitleX, rect.y + FirstRowY));
-  waitMs(300);
+  waitEvents(300);
   sim.MouseClick();
-  waitMs(700);
+  waitEvents(700);
   sim.Text("Typed");
-  waitMs(300);
+  waitEvents(300);
   sim.Char(WXK_RETURN);
-  waitMs(500);
+  waitEvents(500);
   shoot(rect, "program-drag-typed");
   sim.Char('S', wxMOD_CONTROL | wxMOD_SHIFT);
-  waitMs(1500);
+  waitEvents(1500);
 
   program::sendClose(display, window);
   // A question before the end is answered with its default button.
   for (int i = 0; i < 200 && !ended.ended; ++i) {
-    waitMs(50);
+    waitEvents(50);
     if (i % 40 == 39) {
       for (Window w : programWindows(display))
         if (w != window) {
           const wxRect box = screenRect(display, w);
           sim.MouseMove(box.GetLeft() + box.GetWidth() / 2,
                         box.GetTop() + box.GetHeight() / 2);
-          waitMs(300);
+          waitEvents(300);
           sim.Char(WXK_RETURN);
         }
     }

@@ -23,14 +23,7 @@
 
 namespace {
 
-void waitMs(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+using program::waitEvents;
 
 fixture::Bytes track(const std::string& title)
 {
@@ -65,54 +58,38 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
     const std::string conf = "[Main]\ntagMode=0\n";
     fixture::writeFile(settings, fixture::Bytes(conf.begin(), conf.end()));
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["HOME"] = wxString::FromUTF8(dir.path(""));
-    env.env.erase("XDG_CONFIG_HOME");
+    wxExecuteEnv env = program::userEnv(dir.path(""));
     program::Ended ended;
     const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
     ASSERT_GT(pid, 0);
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    Window window = 0;
-    for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
-        waitMs(50);
-        window = program::findWindow(display, DefaultRootWindow(display), "Mivolt");
-    }
+    const Window window = program::waitForMainWindow(display, ended);
     ASSERT_NE(window, 0u) << "no window appeared";
-    waitMs(1500); // the start
     const wxRect rect = screenRect(display, window);
 
-    // The folder typed into the path box of the "Folders" pane, at the top
-    // left of a first start's layout, and opened with Enter.
     wxUIActionSimulator sim;
-    sim.MouseMove(wxPoint(rect.x + 90, rect.y + 103));
-    waitMs(200);
-    sim.MouseClick();
-    waitMs(300);
-    sim.Text(music.c_str());
-    sim.Char(WXK_RETURN);
-    waitMs(1500);
+    program::openFolderInPathBox(sim, rect, music);
 
     // A click on the second row's file name gives the table the keyboard
     // with the cursor on a file-name cell; then clicks beside the last of
     // the few columns, in the first row.
     sim.MouseMove(wxPoint(rect.x + 340, rect.y + 130));
-    waitMs(300);
+    waitEvents(300);
     sim.MouseClick();
-    waitMs(700);
+    waitEvents(700);
     sim.MouseMove(wxPoint(rect.GetRight() - 60, rect.y + 104));
-    waitMs(300);
+    waitEvents(300);
     for (int click = 0; click < 2; ++click) {
         sim.MouseClick();
-        waitMs(700);
+        waitEvents(700);
     }
     // Keys that carry no character: none opens the file-name editor under
     // the cursor; F10 switches to the ID3v1 mode.
     for (int key : {WXK_F12, WXK_PAUSE, WXK_NUMPAD_HOME, WXK_F10}) {
         sim.Char(key);
-        waitMs(300);
+        waitEvents(300);
     }
     if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
         const wxImage image = testutil::grabScreen(rect);
@@ -122,14 +99,14 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
 
     program::sendClose(display, window);
     for (int i = 0; i < 200 && !ended.ended; ++i)
-        waitMs(50);
+        waitEvents(50);
     XCloseDisplay(display);
     const bool endedByItself = ended.ended;
     if (!ended.ended) {
         wxKill(pid, wxSIGKILL);
         // The end is reported to this object: it must not go before.
         for (int i = 0; i < 100 && !ended.ended; ++i)
-            waitMs(50);
+            waitEvents(50);
     }
     ASSERT_TRUE(endedByItself) << "the program did not end (a question left open?)";
     EXPECT_EQ(ended.exitStatus, 0);

@@ -5,8 +5,11 @@
 // button's message, keys and clicks through XTest.
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/gdicmn.h>
 #include <wx/process.h>
+#include <wx/stdpaths.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
@@ -83,6 +86,51 @@ inline void waitEvents(int ms)
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// The program beside the test programs (build/mivolt).
+inline wxString executable()
+{
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath() + "/../mivolt";
+}
+
+// The environment of a user whose home folder is home: the program's settings
+// and data go there.
+inline wxExecuteEnv userEnv(const std::string& home)
+{
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["HOME"] = wxString::FromUTF8(home);
+    env.env.erase("XDG_CONFIG_HOME");
+    env.env.erase("XDG_DATA_HOME");
+    return env;
+}
+
+// Waits for the program's main window and then for its start to settle; 0
+// when no window came before the program ended or ten seconds passed.
+inline Window waitForMainWindow(Display* display, const Ended& ended)
+{
+    Window window = 0;
+    for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
+        waitEvents(50);
+        window = findWindow(display, DefaultRootWindow(display), "Mivolt");
+    }
+    if (window)
+        waitEvents(1500);
+    return window;
+}
+
+// Types folder into the path box of the "Folders" pane, at the top left of a
+// first start's layout of the window at rect, and opens it with Enter.
+inline void openFolderInPathBox(wxUIActionSimulator& sim, const wxRect& rect, const std::string& folder)
+{
+    sim.MouseMove(wxPoint(rect.x + 90, rect.y + 103));
+    waitEvents(200);
+    sim.MouseClick();
+    waitEvents(300);
+    sim.Text(folder.c_str());
+    sim.Char(WXK_RETURN);
+    waitEvents(1500);
 }
 
 // Starts the program in env, waits for its main window and for its start to

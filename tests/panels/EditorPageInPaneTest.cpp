@@ -2,7 +2,9 @@
 // apply command reaches it, the edit commands reach its grid while the focus
 // is there, and a change of five files goes through undo, redo and save.
 
-#include "../app/MainWindowFixture.h"
+#include "TagPanelsWindowFixture.h"
+
+#include "../app/ClipboardText.h"
 
 #include "panels/EditorPropertyGrid.h"
 #include "panels/FileProcessorCtrl.h"
@@ -22,25 +24,11 @@ namespace {
 
 using Code = MP3FieldCode;
 
-class EditorPageInPaneTest : public MainWindowTest {
+class EditorPageInPaneTest : public TagPanelsWindowTest {
 protected:
-    EditorPageInPaneTest()
-    {
-        // The program's own tag panels instead of the stand-ins.
-        destroyFrame();
-        VarlowApp::Finish();
-        ProcessorPanes::SetInstance(nullptr);
-        ProcessorPages::SetInstance(nullptr);
-        resetSingletons();
-        start();
-    }
-
-    static TagPanels* panels() { return dynamic_cast<TagPanels*>(ProcessorPanes::Instance()); }
-    static FileProcessorCtrl* processor() { return panels() ? panels()->processor() : nullptr; }
     TagEditorCtrl* page() const { return processor()->editorCtrl(); }
     EditorPropertyGrid* pg() const { return page()->grid(); }
     wxPGProperty* row(const char* name) const { return pg()->GetPropertyByName(name); }
-    wxString cell(int row, int code) { return grid()->GetCellValue(row, col(code)); }
 
     // Files with a title, an album and a comment in both tags.
     std::string writeTagged(int count)
@@ -61,20 +49,6 @@ protected:
                                fixture::concat({fixture::id3v2Tag(tag), audio(), fixture::id3v1(v1)}));
         }
         return folder;
-    }
-    void selectRows(int first, int last)
-    {
-        grid()->ClearSelection();
-        grid()->SelectBlock(first, 0, last, grid()->GetNumberCols() - 1);
-        grid()->SetGridCursor(first, 0);
-        testutil::settleEvents();
-    }
-    void clickAt(const wxPoint& point)
-    {
-        sim.MouseMove(point);
-        testutil::settleEvents();
-        sim.MouseClick();
-        testutil::settleEvents();
     }
     // Types into a row's editor as a user does with the keyboard: Enter to
     // open the selected row's editor, the text, Enter to commit it.
@@ -184,14 +158,7 @@ TEST_F(EditorPageInPaneTest, EditCommandsReachTheGridThatHasTheFocus)
     EXPECT_TRUE(processor()->hasEditFocus());
     command(wxID_CUT);
     EXPECT_EQ(EditorPropertyGrid::stateOf(row("Artist")), EditorPropertyGrid::Unchanged);
-    wxString clip;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data))
-            clip = data.GetText();
-        wxTheClipboard->Close();
-    }
-    EXPECT_EQ(clip, "Miles");
+    EXPECT_EQ(testutil::clipboardText(), "Miles");
     command(wxID_PASTE);
     EXPECT_EQ(row("Artist")->GetValueAsString(), "Miles");
     command(ID_Menu_CaseUpper);
@@ -221,12 +188,7 @@ TEST_F(EditorPageInPaneTest, RowStatesComeBackWithTheMainWindow)
     ASSERT_NE(page(), nullptr);
     pg()->changeAsUser(row("Album"), "Kept");
     row("Comment")->SetModifiedStatus(true);
-    destroyFrame();
-    VarlowApp::Finish();
-    ProcessorPanes::SetInstance(nullptr);
-    ProcessorPages::SetInstance(nullptr);
-    resetSingletons();
-    start();
+    restart();
     ASSERT_NE(processor(), nullptr);
     EXPECT_EQ(processor()->activePage(), FileProcessorCtrl::EditorPage);
     EXPECT_EQ(row("Album")->GetValueAsString(), "Kept");

@@ -2,6 +2,8 @@
 
 #include "core/CommandMain.h"
 
+#include "FreshProcess.h"
+
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -38,17 +40,20 @@ TEST_F(PatternPagesTest, FirstStartShowsTheDefaults)
     EXPECT_FALSE(rename()->limitCheck()->GetValue());
     EXPECT_EQ(rename()->maxLengthSpin()->GetValue(), 64);
     EXPECT_FALSE(rename()->applyButton()->IsEnabled());
-    EXPECT_EQ(processor->notebook()->GetPageCount(), 3u);
-    EXPECT_EQ(processor->notebook()->GetPageText(0), "Editor");
-    EXPECT_EQ(processor->notebook()->GetPageText(1), "Rename files");
-    EXPECT_EQ(processor->notebook()->GetPageText(2), "Tags by filenames");
-    EXPECT_FALSE(processor->hasPage(FileProcessorCtrl::TagPageId));
-    EXPECT_TRUE(processor->hasPage(FileProcessorCtrl::EditorPageId));
-    // The menu items of the pages that exist act; Apply acts on them.
-    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::RenamePageId));
-    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::FillTagPageId));
-    EXPECT_FALSE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::TagPageId));
-    EXPECT_TRUE(ProcessorPages::IsCommandEnabled(FileProcessorCtrl::EditorPageId));
+    // The four pages in their order, "Tag" selected.
+    ASSERT_EQ(processor->notebook()->GetPageCount(), 4u);
+    const char* const captions[] = {"Tag", "Editor", "Rename files", "Tags by filenames"};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(processor->notebook()->GetPageText(i), captions[i]);
+    EXPECT_EQ(processor->notebook()->GetSelection(), 0);
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::TagPage);
+    // Every page's menu item acts; Apply has nothing to do on the Tag page.
+    for (int id = FileProcessorCtrl::TagPageId; id <= FileProcessorCtrl::FillTagPageId; ++id) {
+        EXPECT_TRUE(processor->hasPage(id)) << id;
+        EXPECT_TRUE(ProcessorPages::IsCommandEnabled(id)) << id;
+    }
+    EXPECT_FALSE(ProcessorPages::IsCommandEnabled(ProcessorPages::ApplyId));
+    processor->showPage(FileProcessorCtrl::RenamePageId);
     EXPECT_TRUE(ProcessorPages::IsCommandEnabled(ProcessorPages::ApplyId));
 }
 
@@ -132,8 +137,12 @@ TEST_F(PatternPagesTest, ProcessorKeepsItsPageAndApplies)
 {
     load({{"Band - Song.mp3", "", "", ""}});
     current(0);
-    // The first page there is, while the Tag page is not.
-    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::EditorPage);
+    // A first start shows the Tag page, where Apply does nothing.
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::TagPage);
+    CommandApply onTag;
+    onTag.execute();
+    EXPECT_EQ(value(0, MP3FieldCode::Title), "");
+    EXPECT_FALSE(UndoHistory::Instance()->canUndo());
     processor->showPage(FileProcessorCtrl::FillTagPageId);
     EXPECT_EQ(processor->activePage(), FileProcessorCtrl::FillTagPage);
     EXPECT_EQ(ProcessorPages::Instance(), processor);
@@ -147,11 +156,26 @@ TEST_F(PatternPagesTest, ProcessorKeepsItsPageAndApplies)
     EXPECT_EQ(config()->ReadLong("/Main/fp/active", -1), long(FileProcessorCtrl::FillTagPage));
     makeProcessor();
     EXPECT_EQ(processor->activePage(), FileProcessorCtrl::FillTagPage);
-    for (long stored : {4L, -1L, 0L}) {
+    // A page is found by its identifier wherever its tab was dragged to.
+    processor->notebook()->SetSelection(0);
+    wxWindow* fillPage = processor->notebook()->GetPage(3);
+    processor->notebook()->RemovePage(3);
+    processor->notebook()->InsertPage(0, fillPage, "Tags by filenames");
+    processor->showPage(FileProcessorCtrl::FillTagPageId);
+    EXPECT_EQ(processor->notebook()->GetSelection(), 0);
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::FillTagPage);
+    processor->showPage(FileProcessorCtrl::RenamePageId);
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::RenamePage);
+    dropProcessor();
+    EXPECT_EQ(config()->ReadLong("/Main/fp/active", -1), long(FileProcessorCtrl::RenamePage));
+    makeProcessor();
+    EXPECT_EQ(processor->activePage(), FileProcessorCtrl::RenamePage);
+    // What names no page leaves "Tag" selected.
+    for (const char* stored : {"4", "-1", "x", "0"}) {
         dropProcessor();
         config()->Write("/Main/fp/active", stored);
         makeProcessor();
-        EXPECT_EQ(processor->activePage(), FileProcessorCtrl::EditorPage) << stored;
+        EXPECT_EQ(processor->activePage(), FileProcessorCtrl::TagPage) << stored;
     }
 }
 
@@ -180,20 +204,11 @@ TEST_F(PatternPagesTest, SettingsSurviveARestart)
     dropProcessor();
     config()->Flush();
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["MIVOLT_PAGES_CONF"] = wxString::FromUTF8(dir.path("Mivolt.conf"));
-    wxArrayString output, errors;
-    const wxString self = wxStandardPaths::Get().GetExecutablePath();
-    const long code = wxExecute(wxString::Format("%s --gtest_also_run_disabled_tests "
-                                                 "--gtest_filter=PatternPagesTest.DISABLED_ReadBackInAFreshProcess",
-                                                 self),
-                                output, errors, wxEXEC_SYNC, &env);
-    wxString all;
-    for (const wxString& line : output)
-        all << line << "\n";
-    EXPECT_EQ(code, 0) << all;
-    EXPECT_NE(all.Find("[  PASSED  ] 1 test"), wxNOT_FOUND) << all;
+    wxString output;
+    EXPECT_TRUE(testutil::passesInFreshProcess("PatternPagesTest.DISABLED_ReadBackInAFreshProcess",
+                                               "MIVOLT_PAGES_CONF", wxString::FromUTF8(dir.path("Mivolt.conf")),
+                                               &output))
+        << output;
 }
 
 // Run by SettingsSurviveARestart in a process of its own.

@@ -2,7 +2,7 @@
 // the pattern pages rename files and fill tags through the table's selection,
 // and undo, redo and save act on what they did.
 
-#include "../app/MainWindowFixture.h"
+#include "TagPanelsWindowFixture.h"
 
 #include "panels/FileProcessorCtrl.h"
 #include "panels/FillTagCtrl.h"
@@ -26,25 +26,8 @@ namespace {
 
 using Code = MP3FieldCode;
 
-class ProcessorPaneTest : public MainWindowTest {
+class ProcessorPaneTest : public TagPanelsWindowTest {
 protected:
-    ProcessorPaneTest()
-    {
-        // The program's own tag panels instead of the stand-ins.
-        destroyFrame();
-        VarlowApp::Finish();
-        // A first start: nothing of the stand-ins' layout is kept.
-        std::filesystem::remove_all(home + "/.config");
-        ProcessorPanes::SetInstance(nullptr);
-        ProcessorPages::SetInstance(nullptr);
-        resetSingletons();
-        start();
-    }
-
-    static TagPanels* panels() { return dynamic_cast<TagPanels*>(ProcessorPanes::Instance()); }
-    static FileProcessorCtrl* processor() { return panels() ? panels()->processor() : nullptr; }
-
-    wxString cell(int row, int code) { return grid()->GetCellValue(row, col(code)); }
     std::vector<std::string> namesOnDisk(const std::string& folder)
     {
         std::vector<std::string> names;
@@ -52,13 +35,6 @@ protected:
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
-    }
-    void selectRows(int first, int last)
-    {
-        grid()->ClearSelection();
-        grid()->SelectBlock(first, 0, last, grid()->GetNumberCols() - 1);
-        grid()->SetGridCursor(first, 0);
-        testutil::settleEvents();
     }
     void typeInto(wxComboBox* box, const wxString& text)
     {
@@ -75,11 +51,6 @@ protected:
         testutil::settleEvents();
         sim.MouseClick();
         testutil::settleEvents();
-    }
-    static wxString shotDir()
-    {
-        wxString dir;
-        return wxGetEnv("MIVOLT_SCREENSHOT_DIR", &dir) ? dir : wxString();
     }
 };
 

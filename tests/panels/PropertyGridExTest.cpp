@@ -174,7 +174,7 @@ TEST_F(PropertyGridTest, ClipboardKeysActOnceOnTheSelectedRowAsTheMenuLabelsSay)
             EXPECT_EQ(state(c.row), c.state);
         else
             EXPECT_EQ(state(c.row), EditorPropertyGrid::Unchanged);
-        EXPECT_EQ(clipboardText(), c.clipboardAfter);
+        EXPECT_EQ(testutil::clipboardText(), c.clipboardAfter);
     }
     EXPECT_EQ(accelerated, 0);
 }

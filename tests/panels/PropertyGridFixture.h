@@ -3,6 +3,7 @@
 // An editor-page grid in a frame of the test's own, between two buttons so
 // that the focus has somewhere to go, with a settings file of its own.
 
+#include "../app/ClipboardText.h"
 #include "app/SettingsConfig.h"
 #include "panels/EditorPropertyGrid.h"
 #include "panels/PropertyRow.h"
@@ -85,17 +86,6 @@ protected:
         else
             wxTheClipboard->Clear();
         wxTheClipboard->Close();
-    }
-    wxString clipboardText()
-    {
-        wxString text;
-        if (wxTheClipboard->Open()) {
-            wxTextDataObject data;
-            if (wxTheClipboard->GetData(data))
-                text = data.GetText();
-            wxTheClipboard->Close();
-        }
-        return text;
     }
 
     // Puts a row into a state as the user would, by typing into it.
