@@ -1,0 +1,85 @@
+#include "web/LyricSiteClient.h"
+
+#include "core/FilesChanger.h"
+#include "tags/MP3File.h"
+#include "web/AnswerUrl.h"
+#include "web/HttpClient.h"
+
+LyricSiteClient::LyricSiteClient(const wxString& host) : m_http(std::make_unique<HttpClient>(host)) {}
+
+LyricSiteClient::~LyricSiteClient() = default;
+
+void LyricSiteClient::stop()
+{
+    m_stopped = true;
+    m_http->stop();
+}
+
+bool LyricSiteClient::Names(std::int32_t fnum, wxString& artist, wxString& title)
+{
+    const MP3File* file = FilesChanger::Instance()->file(fnum);
+    if (!file)
+        return false;
+    artist = file->getField(MP3FieldCode::Artist);
+    title = file->getField(MP3FieldCode::Title);
+    artist.Trim(true).Trim(false);
+    title.Trim(true).Trim(false);
+    return !artist.empty() && !title.empty();
+}
+
+void LyricSiteClient::begin()
+{
+    m_errorText.clear();
+    m_transportFailed = false;
+    m_stopped = false;
+}
+
+void LyricSiteClient::setHeaders()
+{
+    m_http->SetHeader("User-Agent", userAgent());
+}
+
+bool LyricSiteClient::mayRequest()
+{
+    if (!m_stopped) {
+        setHeaders();
+        return true;
+    }
+    // Stop ends the look-up, not only the request it interrupted.
+    m_errorText = HttpClient::StoppedText;
+    m_transportFailed = true;
+    return false;
+}
+
+bool LyricSiteClient::request(const wxString& path, const wxMBConv& conv, wxString& text)
+{
+    if (!mayRequest())
+        return false;
+    if (m_http->getText(text, path, conv))
+        return true;
+    failed();
+    return false;
+}
+
+bool LyricSiteClient::requestXml(const wxString& path, wxXmlDocument& document)
+{
+    if (!mayRequest())
+        return false;
+    if (m_http->getXml(document, path))
+        return true;
+    failed();
+    return false;
+}
+
+void LyricSiteClient::failed()
+{
+    m_errorText = m_http->errorText();
+    const int status = m_http->GetResponse();
+    if (m_http->isStopped() || status < 400 || status >= 500)
+        m_transportFailed = true;
+}
+
+wxString LyricSiteClient::answerPath(const wxString& url) const
+{
+    return AnswerUrlPath(url, m_http->host());
+}
