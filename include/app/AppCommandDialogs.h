@@ -6,10 +6,10 @@ class wxAboutDialogInfo;
 
 // The windows behind the editing core's dialog requests: the playlist dialog,
 // the about box, the picture file and parameters dialogs, the framework's
-// folder and lyrics file dialogs, and a message box for Yes/No questions. The
-// album look-up and the picture and lyrics look-ups come with the web
-// look-ups; until then the core's fallback answers them, and the picture
-// look-up says that it is not available.
+// folder and lyrics file dialogs, the lyrics look-up dialog, and a message box
+// for Yes/No questions. The album look-up and the picture look-up come with
+// the web look-ups; until then the core's fallback answers the album look-up,
+// and the picture look-up says that it is not available.
 class AppCommandDialogs : public CommandDialogs {
 public:
     // Installs one instance for the rest of the process.
@@ -27,5 +27,7 @@ public:
     bool chooseDirectory(const wxString& message, const wxString& start, wxString& path) override;
     bool chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name, bool save,
                           wxString& path) override;
+    // The lyrics look-up dialog; true and the text found when it ended with OK.
+    bool getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text) override;
     bool confirm(const wxString& question, const wxString& caption) override;
 };

@@ -5,6 +5,7 @@
 #include "app/ResourceImages.h"
 #include "panels/ArtFileDialog.h"
 #include "panels/ArtFileSaveDialog.h"
+#include "web/ui/GettingsLyricsDialog.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/dirdlg.h>
@@ -73,6 +74,15 @@ bool AppCommandDialogs::getCovers(wxWindow*, std::int32_t, std::vector<Cover>&)
     // The picture look-up dialog comes with the web look-ups.
     wxLogMessage("The picture look-up on the web is not available.");
     return false;
+}
+
+bool AppCommandDialogs::getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text)
+{
+    GettingsLyricsDialog dialog(parent, fnum);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    text = dialog.lyrics();
+    return true;
 }
 
 bool AppCommandDialogs::editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode)

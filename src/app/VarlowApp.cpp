@@ -5,6 +5,7 @@
 #include "app/VarlowFrame.h"
 #include "panels/TagPanels.h"
 #include "tags/FileNameConv.h"
+#include "web/CommonLyricClient.h"
 #include "web/WebConfig.h"
 
 #include <wx/filename.h>
@@ -66,6 +67,7 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     if (const wxConfigBase* config = wxConfigBase::Get(false))
         web.load(*config);
     WebConfig::Set(web);
+    LyricClient::SetFactory([]() -> std::unique_ptr<LyricClient> { return std::make_unique<CommonLyricClient>(); });
     wxInitAllImageHandlers();
     // After the framework's initialisation, which sets a converter of its own.
     FileNameConv::Install();
