@@ -7,31 +7,18 @@
 #include "WebTestServer.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
 #include <wx/uiaction.h>
-#include <wx/utils.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 // Last: the X11 headers define names that other headers use.
 #include "ProgramProcess.h"
 
 namespace {
-
-void waitMs(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 fixture::Bytes song(const std::string& artist, const std::string& title)
 {
@@ -40,16 +27,6 @@ fixture::Bytes song(const std::string& artist, const std::string& title)
     tag.frames.push_back(fixture::textFrame("TPE1", artist));
     tag.padding = 64;
     return fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)});
-}
-
-wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attrs;
-    XGetWindowAttributes(display, window, &attrs);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attrs.width, attrs.height);
 }
 
 void shoot(const wxRect& rect, const char* name)
@@ -85,71 +62,37 @@ TEST(ProgramLyricsWeb, AFileGetsItsLyricsFromTheWebAndKeepsThemWhenSaved)
         conf += std::string("[Web/") + site + "]\nhost=" + server.host() + "\n";
     fixture::writeFile(dir.path(".config/Mivolt/Mivolt.conf"), fixture::Bytes(conf.begin(), conf.end()));
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["HOME"] = wxString::FromUTF8(dir.path(""));
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "http_proxy", "HTTP_PROXY"})
-        env.env.erase(name);
-    program::Ended ended;
-    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
-    ASSERT_GT(pid, 0);
-
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    Window window = 0;
-    for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
-        waitMs(50);
-        window = program::findWindow(display, DefaultRootWindow(display), "Mivolt");
-    }
-    ASSERT_NE(window, 0u) << "no window appeared";
-    waitMs(1500);
-    const wxRect rect = screenRect(display, window);
-
-    // The folder typed into the path box of the "Folders" pane and opened.
-    wxUIActionSimulator sim;
-    sim.MouseMove(wxPoint(rect.x + 90, rect.y + 103));
-    waitMs(200);
-    sim.MouseClick();
-    waitMs(300);
-    sim.Text(music.c_str());
-    sim.Char(WXK_RETURN);
-    waitMs(1500);
+    program::Run run;
+    ASSERT_TRUE(run.start(program, dir.path(""))) << "no window appeared";
+    const wxRect rect = run.rect();
+    run.openFolder(music);
     shoot(rect, "program-lyrics-opened");
 
     // The first file selected by a click on its row label.
-    sim.MouseMove(wxPoint(rect.x + 283, rect.y + 105));
-    waitMs(300);
+    wxUIActionSimulator sim;
+    sim.MouseMove(run.at(283, 105));
+    program::waitMs(300);
     sim.MouseClick();
-    waitMs(700);
+    program::waitMs(700);
     shoot(rect, "program-lyrics-selected");
 
     // "Get lyrics from Web" of the toolbar.
-    sim.MouseMove(wxPoint(rect.x + 721, rect.y + 46));
-    waitMs(300);
+    sim.MouseMove(run.at(721, 46));
+    program::waitMs(300);
     sim.MouseClick();
     for (int i = 0; i < 40 && server.requests().size() < 2; ++i)
-        waitMs(100);
-    waitMs(1000);
+        program::waitMs(100);
+    program::waitMs(1000);
     shoot(rect, "program-lyrics-found");
 
     // Saved with Ctrl+S while the table has the keyboard.
-    sim.MouseMove(wxPoint(rect.x + 400, rect.y + 104));
-    waitMs(300);
+    sim.MouseMove(run.at(400, 104));
+    program::waitMs(300);
     sim.Char('s', wxMOD_CONTROL);
-    waitMs(1000);
+    program::waitMs(1000);
 
-    program::sendClose(display, window);
-    for (int i = 0; i < 200 && !ended.ended; ++i)
-        waitMs(50);
-    XCloseDisplay(display);
-    const bool endedByItself = ended.ended;
-    if (!ended.ended) {
-        wxKill(pid, wxSIGKILL);
-        for (int i = 0; i < 100 && !ended.ended; ++i)
-            waitMs(50);
-    }
-    ASSERT_TRUE(endedByItself) << "the program did not end (a question left open?)";
-    EXPECT_EQ(ended.exitStatus, 0);
+    ASSERT_TRUE(run.close()) << "the program did not end (a question left open?)";
+    EXPECT_EQ(run.exitStatus(), 0);
     ASSERT_EQ(server.requests().size(), 2u);
 
     const std::string uslt = fixture::runPython(R"(
