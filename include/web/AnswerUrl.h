@@ -2,16 +2,24 @@
 
 #include <wx/string.h>
 
-// Addresses that a server's answer gives (a link of a result page, the target
-// of a redirection) are hostile: they may name another scheme, another host,
-// or carry characters that would change the request. A web client requests
-// such an address only as a path on its own host.
+// A web address taken from a service's answer, reduced to what a request
+// needs. Only http and https addresses of a plain host name (ASCII letters,
+// digits, ".", "-", "_") with an optional decimal port are taken, at most
+// MaxLength characters; the request path keeps the address's path and query
+// and drops its fragment and any user part.
+class AnswerUrl {
+public:
+    static constexpr size_t MaxLength = 2048;
 
-// The request path (path and query, percent-encoded) of url when url is an
-// http or https address of host ("name" or "name:port"; an address without a
-// port matches the name alone, one with a port only that port, 80 when host
-// has none) or a path starting with "/". Empty for every other address: other
-// schemes, other hosts, user information, relative paths. A fragment is
-// dropped; "%" followed by two hexadecimal digits is kept as it is, and every
-// other byte outside the characters of a path or query is encoded as "%XX".
-wxString AnswerUrlPath(const wxString& url, const wxString& host);
+    // False (and both parts empty) when text is not such an address.
+    bool parse(const wxString& text);
+
+    // "name" or "name:port", as the HTTP client takes it.
+    const wxString& host() const { return m_host; }
+    // "/path?query"; "/" for an address without a path.
+    const wxString& path() const { return m_path; }
+
+private:
+    wxString m_host;
+    wxString m_path;
+};

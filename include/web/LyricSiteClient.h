@@ -32,6 +32,13 @@ public:
     // is empty.
     static bool Names(std::int32_t fnum, wxString& artist, wxString& title);
 
+    // Addresses from a site's answers (a result link, a redirection) are
+    // requested only on the site's own host: the request path of url when it
+    // is a path ("/...") or an http or https address of host ("name" or
+    // "name:port"; an address without a port matches the name alone, one with
+    // a port only that port, 80 when host has none). Empty for any other.
+    static wxString RequestPath(const wxString& url, const wxString& host);
+
 protected:
     // Starts a look-up: clears the failure state of the last one.
     void begin();
@@ -39,8 +46,7 @@ protected:
     // setHeaders adds); the decoded answer, or false with m_errorText set.
     bool request(const wxString& path, const wxMBConv& conv, wxString& text);
     bool requestXml(const wxString& path, wxXmlDocument& document);
-    // The request path of an address taken from an answer; empty when it is
-    // not one of this site.
+    // RequestPath on this site's host.
     wxString answerPath(const wxString& url) const;
     // Sets the headers of every request; the base sets the user agent only.
     virtual void setHeaders();

@@ -1,86 +1,59 @@
 #include "web/AnswerUrl.h"
 
-#include <cstring>
-#include <string>
+#include <wx/uri.h>
 
 namespace {
 
-bool isHexDigit(char c)
+bool isHostName(const wxString& name)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-// The characters of RFC 3986 that a path and a query may hold as they are.
-bool isPathChar(unsigned char c)
-{
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
-        return true;
-    return c != 0 && std::strchr("-._~!$&'()*+,;=:@/?", c) != nullptr;
-}
-
-wxString encodedPath(const wxString& path)
-{
-    const wxScopedCharBuffer utf8 = path.utf8_str();
-    const char* bytes = utf8.data();
-    const std::size_t length = utf8.length();
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c == '#')
-            break;
-        if (isPathChar(c) || (c == '%' && i + 2 < length && isHexDigit(bytes[i + 1]) && isHexDigit(bytes[i + 2]))) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return wxString::FromAscii(out.c_str());
-}
-
-void splitAuthority(const wxString& authority, wxString& name, wxString& port)
-{
-    const int colon = authority.Find(':', true);
-    name = colon == wxNOT_FOUND ? authority : authority.Left(colon);
-    port = colon == wxNOT_FOUND ? wxString() : authority.Mid(colon + 1);
-}
-
-bool sameHost(const wxString& authority, const wxString& host)
-{
-    wxString name, port, hostName, hostPort;
-    splitAuthority(authority, name, port);
-    splitAuthority(host, hostName, hostPort);
-    if (name.empty() || name.CmpNoCase(hostName) != 0)
+    if (name.empty() || name.length() > 253)
         return false;
-    if (port.empty())
-        return true;
-    return port == (hostPort.empty() ? wxString("80") : hostPort);
+    for (const wxUniChar c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool isPort(const wxString& port)
+{
+    unsigned long number = 0;
+    return port.length() <= 5 && port.IsNumber() && port.ToULong(&number) && number > 0 && number <= 65535;
 }
 
 } // namespace
 
-wxString AnswerUrlPath(const wxString& url, const wxString& host)
+bool AnswerUrl::parse(const wxString& text)
 {
-    wxString text = url;
-    text.Trim(true).Trim(false);
-    if (text.StartsWith("/") && !text.StartsWith("//"))
-        return encodedPath(text);
-    wxString rest;
-    const wxString lower = text.Lower();
-    if (lower.StartsWith("http://"))
-        rest = text.Mid(7);
-    else if (lower.StartsWith("https://"))
-        rest = text.Mid(8);
-    else
-        return wxString();
-    const size_t end = rest.find_first_of("/?#");
-    const wxString authority = rest.substr(0, end);
-    if (authority.Contains("@") || !sameHost(authority, host))
-        return wxString();
-    if (end == wxString::npos || rest[end] == '#')
-        return "/";
-    const wxString path = rest.substr(end);
-    return path.StartsWith("?") ? encodedPath("/" + path) : encodedPath(path);
+    m_host.clear();
+    m_path.clear();
+    if (text.empty() || text.length() > MaxLength)
+        return false;
+    wxURI uri;
+    if (!uri.Create(text) || !uri.HasScheme() || !uri.HasServer())
+        return false;
+    const wxString scheme = uri.GetScheme().Lower();
+    if (scheme != "http" && scheme != "https")
+        return false;
+    const wxString server = uri.GetServer();
+    if (uri.GetHostType() != wxURI_REGNAME && uri.GetHostType() != wxURI_IPV4ADDRESS)
+        return false;
+    if (!isHostName(server))
+        return false;
+    wxString host = server;
+    if (uri.HasPort()) {
+        if (!isPort(uri.GetPort()))
+            return false;
+        host += ":" + uri.GetPort();
+    }
+    wxString path = uri.HasPath() ? uri.GetPath() : wxString("/");
+    if (!path.StartsWith("/"))
+        path = "/" + path;
+    if (uri.HasQuery())
+        path += "?" + uri.GetQuery();
+    m_host = host;
+    m_path = path;
+    return true;
 }

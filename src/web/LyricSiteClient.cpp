@@ -79,7 +79,43 @@ void LyricSiteClient::failed()
         m_transportFailed = true;
 }
 
+namespace {
+
+void splitHost(const wxString& host, wxString& name, wxString& port)
+{
+    const int colon = host.Find(':', true);
+    name = colon == wxNOT_FOUND ? host : host.Left(colon);
+    port = colon == wxNOT_FOUND ? wxString() : host.Mid(colon + 1);
+}
+
+// An address without a port names the site's host whatever port it is set up
+// with; one with a port only that port.
+bool isSiteHost(const wxString& address, const wxString& site)
+{
+    wxString name, port, siteName, sitePort;
+    splitHost(address, name, port);
+    splitHost(site, siteName, sitePort);
+    if (name.CmpNoCase(siteName) != 0)
+        return false;
+    return port.empty() || port == (sitePort.empty() ? wxString("80") : sitePort);
+}
+
+} // namespace
+
+wxString LyricSiteClient::RequestPath(const wxString& url, const wxString& host)
+{
+    wxString text = url;
+    text.Trim(true).Trim(false);
+    // A path of the site itself.
+    if (text.StartsWith("/") && !text.StartsWith("//"))
+        text = "http://" + host + text;
+    AnswerUrl address;
+    if (!address.parse(text) || !isSiteHost(address.host(), host))
+        return wxString();
+    return address.path();
+}
+
 wxString LyricSiteClient::answerPath(const wxString& url) const
 {
-    return AnswerUrlPath(url, m_http->host());
+    return RequestPath(url, m_http->host());
 }

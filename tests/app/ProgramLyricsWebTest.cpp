@@ -71,25 +71,25 @@ TEST(ProgramLyricsWeb, AFileGetsItsLyricsFromTheWebAndKeepsThemWhenSaved)
     // The first file selected by a click on its row label.
     wxUIActionSimulator sim;
     sim.MouseMove(run.at(283, 105));
-    program::waitMs(300);
+    program::waitEvents(300);
     sim.MouseClick();
-    program::waitMs(700);
+    program::waitEvents(700);
     shoot(rect, "program-lyrics-selected");
 
     // "Get lyrics from Web" of the toolbar.
     sim.MouseMove(run.at(721, 46));
-    program::waitMs(300);
+    program::waitEvents(300);
     sim.MouseClick();
     for (int i = 0; i < 40 && server.requests().size() < 2; ++i)
-        program::waitMs(100);
-    program::waitMs(1000);
+        program::waitEvents(100);
+    program::waitEvents(1000);
     shoot(rect, "program-lyrics-found");
 
     // Saved with Ctrl+S while the table has the keyboard.
     sim.MouseMove(run.at(400, 104));
-    program::waitMs(300);
+    program::waitEvents(300);
     sim.Char('s', wxMOD_CONTROL);
-    program::waitMs(1000);
+    program::waitEvents(1000);
 
     ASSERT_TRUE(run.close()) << "the program did not end (a question left open?)";
     EXPECT_EQ(run.exitStatus(), 0);

@@ -64,14 +64,46 @@ struct Ended : wxProcess {
     int exitStatus = -1;
 };
 
-// Lets the test's own events run for ms milliseconds.
-inline void waitMs(int ms)
+// Waits while the test's own events go on.
+inline void waitEvents(int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// Starts the program in env, waits for its main window and for its start to
+// settle, then closes the window as its close button does. True when the
+// program ended by itself (ended holds its status); it is killed otherwise.
+inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& ended)
+{
+    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+    if (pid <= 0)
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    Window window = 0;
+    for (int i = 0; display && i < 200 && !window && !ended.ended; ++i) {
+        waitEvents(50);
+        window = findWindow(display, DefaultRootWindow(display), "Mivolt");
+    }
+    if (window) {
+        waitEvents(1500);
+        sendClose(display, window);
+    }
+    for (int i = 0; window && i < 200 && !ended.ended; ++i)
+        waitEvents(50);
+    if (display)
+        XCloseDisplay(display);
+    const bool endedByItself = ended.ended;
+    if (!ended.ended) {
+        wxKill(pid, wxSIGKILL);
+        // The end is reported to ended: it must not go before.
+        for (int i = 0; i < 100 && !ended.ended; ++i)
+            waitEvents(50);
+    }
+    return window && endedByItself;
 }
 
 // The screen rectangle of a top-level window of the display.
@@ -97,7 +129,7 @@ public:
             wxKill(m_pid, wxSIGKILL);
             // The end is reported to this object: it must not go before.
             for (int i = 0; i < 100 && !m_ended.ended; ++i)
-                waitMs(50);
+                waitEvents(50);
         }
     }
 
@@ -114,12 +146,12 @@ public:
         if (!m_display)
             return false;
         for (int i = 0; i < 200 && !m_window && !m_ended.ended; ++i) {
-            waitMs(50);
+            waitEvents(50);
             m_window = findWindow(m_display, DefaultRootWindow(m_display), "Mivolt");
         }
         if (!m_window)
             return false;
-        waitMs(1500); // the start
+        waitEvents(1500); // the start
         m_rect = screenRect(m_display, m_window);
         return true;
     }
@@ -130,12 +162,12 @@ public:
     {
         wxUIActionSimulator sim;
         sim.MouseMove(at(90, 103));
-        waitMs(200);
+        waitEvents(200);
         sim.MouseClick();
-        waitMs(300);
+        waitEvents(300);
         sim.Text(folder.c_str());
         sim.Char(WXK_RETURN);
-        waitMs(1500);
+        waitEvents(1500);
     }
 
     // Presses the window's close button and waits; true when the program
@@ -144,7 +176,7 @@ public:
     {
         sendClose(m_display, m_window);
         for (int i = 0; i < 200 && !m_ended.ended; ++i)
-            waitMs(50);
+            waitEvents(50);
         return m_ended.ended;
     }
 

@@ -1,4 +1,3 @@
-#include "web/AnswerUrl.h"
 #include "web/AzlyricClient.h"
 #include "web/CacheFolder.h"
 #include "web/CommonLyricClient.h"
@@ -44,7 +43,7 @@ wxString page(const std::string& name)
 
 // ---------------------------------------------------------------- addresses
 
-TEST(AnswerUrlTest, OnlyPathsAndHttpAddressesOfTheSiteAreRequested)
+TEST(LyricSiteAddressTest, OnlyPathsAndHttpAddressesOfTheSiteAreRequested)
 {
     const struct {
         const char* url;
@@ -60,7 +59,7 @@ TEST(AnswerUrlTest, OnlyPathsAndHttpAddressesOfTheSiteAreRequested)
         {"http://127.0.0.1:8080/a", "127.0.0.1:8080", "/a"},
         {"http://127.0.0.1/a", "127.0.0.1:8080", "/a"},
         {"http://www.site.test:80/a", "www.site.test", "/a"},
-        {"/a b/ü\r\nX: y#part", "h", "/a%20b/%C3%BC%0D%0AX:%20y"},
+        {"/a b/ü\r\nX: y#part", "h", "/a%20b/%c3%bc%0d%0aX:%20y"},
         {"/100%25/%zz%4", "h", "/100%25/%25zz%254"},
         // Refused: another host, port, scheme or a relative or hidden target.
         {"http://evil.test/song", "www.site.test", ""},
@@ -76,7 +75,7 @@ TEST(AnswerUrlTest, OnlyPathsAndHttpAddressesOfTheSiteAreRequested)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.url);
-        EXPECT_EQ(AnswerUrlPath(wxString::FromUTF8(row.url), row.host), row.path);
+        EXPECT_EQ(LyricSiteClient::RequestPath(wxString::FromUTF8(row.url), row.host), row.path);
     }
 }
 

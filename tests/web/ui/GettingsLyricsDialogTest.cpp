@@ -96,8 +96,9 @@ TEST_F(GettingsLyricsDialogTest, LayoutAndAFindEndingWithOk)
     auto d = dialog("Found words", wxString(), [&] {
         // Seen while the look-up runs.
         testutil::settleEvents();
-        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
             EXPECT_TRUE(testutil::saveScreenshot(shown, shots, "lyrics-dialog"));
+        }
     });
     shown = d.get();
     EXPECT_EQ(d->GetTitle(), "Get lyrics");
