@@ -48,16 +48,6 @@ fixture::Bytes track(const std::string &title, const std::string &album) {
       {fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)});
 }
 
-wxRect screenRect(Display *display, Window window) {
-  XWindowAttributes attrs;
-  XGetWindowAttributes(display, window, &attrs);
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x,
-                        &y, &child);
-  return wxRect(x, y, attrs.width, attrs.height);
-}
-
 void shoot(const wxRect &rect, const char *name) {
   if (const char *shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
     const wxImage image = testutil::grabScreen(rect);
@@ -162,7 +152,7 @@ TEST(ProgramHeaderDrag,
   }
   ASSERT_NE(window, 0u) << "no window appeared";
   waitMs(1500); // the start
-  const wxRect rect = screenRect(display, window);
+  const wxRect rect = program::screenRect(display, window);
 
   // The folder typed into the path box and opened with Enter.
   wxUIActionSimulator sim;
@@ -239,7 +229,7 @@ TEST(ProgramHeaderDrag,
     if (i % 40 == 39) {
       for (Window w : programWindows(display))
         if (w != window) {
-          const wxRect box = screenRect(display, w);
+          const wxRect box = program::screenRect(display, w);
           sim.MouseMove(box.GetLeft() + box.GetWidth() / 2,
                         box.GetTop() + box.GetHeight() / 2);
           waitMs(300);

@@ -46,17 +46,6 @@ std::string readText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The screen rectangle of a top-level window of the display.
-wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attrs;
-    XGetWindowAttributes(display, window, &attrs);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attrs.width, attrs.height);
-}
-
 TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesTheTagMode)
 {
     const wxFileName tests(wxStandardPaths::Get().GetExecutablePath());
@@ -91,7 +80,7 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
     }
     ASSERT_NE(window, 0u) << "no window appeared";
     waitMs(1500); // the start
-    const wxRect rect = screenRect(display, window);
+    const wxRect rect = program::screenRect(display, window);
 
     // The folder typed into the path box of the "Folders" pane, at the top
     // left of a first start's layout, and opened with Enter.

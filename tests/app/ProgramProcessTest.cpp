@@ -126,17 +126,6 @@ void findWindows(Display* display, Window window, const char* prefix, std::vecto
     }
 }
 
-// A window's rectangle on the screen.
-wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attributes.width, attributes.height);
-}
-
 // The program's process for the test: started with a settings folder of its
 // own, its standard error kept in a file, stopped by its process id if the
 // test leaves it running.
@@ -267,7 +256,7 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 0 || run.ended.ended; }, 10000)) << "no window";
     const Window main = windows[0];
     pause(1000);
-    const wxRect frame = screenRect(display, main);
+    const wxRect frame = program::screenRect(display, main);
     wxUIActionSimulator sim;
     auto key = [&](int keycode, int modifiers = wxMOD_NONE) {
         sim.Char(keycode, modifiers);
@@ -294,7 +283,7 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     shot("program-not-available");
     for (Window w : windows)
         if (w != main) {
-            const wxRect box = screenRect(display, w);
+            const wxRect box = program::screenRect(display, w);
             sim.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
         }
     pause(300);
@@ -332,7 +321,7 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
         if (w != main)
             question = w;
     shot("program-question");
-    const wxRect box = screenRect(display, question);
+    const wxRect box = program::screenRect(display, question);
     sim.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
     pause(300);
     key(WXK_RETURN); // "Save", the default answer
