@@ -50,6 +50,7 @@ public:
 
     // Submatch index of re in text; empty without a match.
     static wxString Submatch(const wxRegEx& re, const wxString& text, size_t index = 1);
-    // Where the first match of re in text ends; false without a match.
-    static bool MatchEnd(const wxRegEx& re, const wxString& text, size_t& end);
+    // The text from the end of the first match of opening to the next
+    // closing (exact case); false when either is missing.
+    static bool Between(const wxRegEx& opening, const wxString& closing, const wxString& text, wxString& inner);
 };

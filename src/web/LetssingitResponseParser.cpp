@@ -15,13 +15,10 @@ wxString infoCell(const wxRegEx& re, const wxString& page)
 wxString LetssingitResponseParser::lyrics() const
 {
     static const wxRegEx block("<DIV.*?id\\s*?=\\s*?lyrics.*?>", wxRE_ADVANCED | wxRE_ICASE);
-    size_t start = 0;
-    if (!LyricsHtml::MatchEnd(block, m_page, start))
+    wxString inner;
+    if (!LyricsHtml::Between(block, "</DIV>", m_page, inner))
         return wxString();
-    const size_t end = m_page.find("</DIV>", start);
-    if (end == wxString::npos)
-        return wxString();
-    const wxString text = LyricsHtml::ToText(m_page.substr(start, end - start));
+    const wxString text = LyricsHtml::ToText(inner);
     // A page with an empty lyrics block found no lyrics: its names alone are
     // no result.
     if (text.empty())
@@ -39,14 +36,10 @@ wxString LetssingitResponseParser::lyrics() const
 wxString LetssingitResponseParser::songUrl(const wxString& artist, const wxString& title)
 {
     static const wxRegEx table("<TABLE.*?class\\s*?=\\s*?data_list.*?>", wxRE_ADVANCED | wxRE_ICASE);
-    size_t start = 0;
-    if (!LyricsHtml::MatchEnd(table, m_page, start))
+    wxString rows;
+    if (!LyricsHtml::Between(table, "</TABLE>", m_page, rows))
         return wxString();
-    const size_t end = m_page.find("</TABLE>", start);
-    if (end == wxString::npos)
-        return wxString();
-    m_entries = LyricsHtml::ParseEntries(m_page.substr(start, end - start), "<TR", "<TD",
-                                         LyricsHtml::Columns::ArtistThenSong);
+    m_entries = LyricsHtml::ParseEntries(rows, "<TR", "<TD", LyricsHtml::Columns::ArtistThenSong);
     const SearchEntry* entry = LyricsHtml::FindEntry(m_entries, artist, title);
     return entry ? entry->songUrl : wxString();
 }

@@ -252,12 +252,15 @@ wxString LyricsHtml::Submatch(const wxRegEx& re, const wxString& text, size_t in
     return text.substr(start, length);
 }
 
-bool LyricsHtml::MatchEnd(const wxRegEx& re, const wxString& text, size_t& end)
+bool LyricsHtml::Between(const wxRegEx& opening, const wxString& closing, const wxString& text, wxString& inner)
 {
     size_t start = 0;
     size_t length = 0;
-    if (!re.IsValid() || !re.Matches(text) || !re.GetMatch(&start, &length, 0))
+    if (!opening.IsValid() || !opening.Matches(text) || !opening.GetMatch(&start, &length, 0))
         return false;
-    end = start + length;
+    const size_t end = text.find(closing, start + length);
+    if (end == wxString::npos)
+        return false;
+    inner = text.substr(start + length, end - start - length);
     return true;
 }
