@@ -48,9 +48,23 @@ public:
     // null when none does.
     static const SearchEntry* FindEntry(const Entries& entries, const wxString& artist, const wxString& title);
 
+    // The markers below are found without regard to ASCII case, as the
+    // patterns in their comments would find them; \s is white space. Each
+    // search takes time in proportion to the page, however the page is made.
+
     // Submatch index of re in text; empty without a match.
     static wxString Submatch(const wxRegEx& re, const wxString& text, size_t index = 1);
-    // The text from the end of the first match of opening to the next
-    // closing (exact case); false when either is missing.
-    static bool Between(const wxRegEx& opening, const wxString& closing, const wxString& text, wxString& inner);
+    // The text between the first match of "<TAG.*?NAME\s*?=\s*?VALUE.*?>"
+    // (tag, name and value in lower case) and the next closing (exact case);
+    // false when either is missing.
+    static bool Between(const wxString& text, const char* tag, const char* name, const char* value,
+                        const wxString& closing, wxString& inner);
+    // Submatch 1 of "<TD[^<>]*?>LABEL</TD><TD[^<>]*?>(.+?)</TD>"; empty
+    // without a match.
+    static wxString LabelledCell(const wxString& text, const wxString& label);
+    // Submatch 1 of "<table[^<>]+?title\s*?=\s*?\"TITLE\"[^<>]*?>(.+?)</table>";
+    // empty without a match.
+    static wxString TitledTable(const wxString& text, const wxString& title);
+    // Submatch 1 of "<a[^>]+>(.+?)</a>"; empty without a match.
+    static wxString LinkText(const wxString& text);
 };

@@ -4,7 +4,6 @@
 #include "web/UrlEncoding.h"
 #include "web/WebConfig.h"
 
-#include <wx/regex.h>
 
 AzlyricClient::AzlyricClient() : LyricSiteClient(WebConfig::Get().value(WebConfig::AzlyricsHost)) {}
 
@@ -52,9 +51,7 @@ wxString AzlyricClient::search()
     wxString page;
     if (!request(wxString::Format("/search.php?q=%s&t=1", UrlEncode(m_title)), LegacyConv::Get(), page))
         return wxString();
-    static const wxRegEx results("<table[^<>]+?title\\s*?=\\s*?\"Search Results\"[^<>]*?>(.+?)</table>",
-                                 wxRE_ADVANCED | wxRE_ICASE);
-    const wxString table = LyricsHtml::Submatch(results, page);
+    const wxString table = LyricsHtml::TitledTable(page, "Search Results");
     if (table.empty())
         return wxString();
     m_entries = LyricsHtml::ParseEntries(table, "<tr", "<td", LyricsHtml::Columns::SongThenArtist);

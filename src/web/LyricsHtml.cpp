@@ -4,6 +4,8 @@
 
 #include <wx/regex.h>
 
+#include <string>
+
 namespace {
 
 bool isSpace(wxUniChar c)
@@ -210,8 +212,7 @@ wxString LyricsHtml::CellUrl(const wxString& cell)
 
 wxString LyricsHtml::CellText(const wxString& cell)
 {
-    static const wxRegEx link("<a[^>]+>(.+?)</a>", wxRE_ADVANCED | wxRE_ICASE);
-    return RemoveTags(Submatch(link, cell));
+    return RemoveTags(LinkText(cell));
 }
 
 LyricsHtml::Entries LyricsHtml::ParseEntries(const wxString& table, const wxString& rowOpen,
@@ -252,15 +253,126 @@ wxString LyricsHtml::Submatch(const wxRegEx& re, const wxString& text, size_t in
     return text.substr(start, length);
 }
 
-bool LyricsHtml::Between(const wxRegEx& opening, const wxString& closing, const wxString& text, wxString& inner)
+namespace {
+
+// A copy with the ASCII letters in lower case and every other character
+// kept, so that positions stay the same.
+std::string asciiLower(const wxString& text)
 {
-    size_t start = 0;
-    size_t length = 0;
-    if (!opening.IsValid() || !opening.Matches(text) || !opening.GetMatch(&start, &length, 0))
-        return false;
-    const size_t end = text.find(closing, start + length);
+    std::string lower(text.length(), ' ');
+    for (size_t i = 0; i < text.length(); ++i) {
+        const wxUniChar::value_type c = text[i].GetValue();
+        lower[i] = c >= 0x80 ? '\x80' : (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c);
+    }
+    return lower;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The end of "NAME\s*=\s*VALUE" at pos; npos when it does not stand there.
+size_t attributeEnd(const std::string& lower, size_t pos, const std::string& name, const std::string& value)
+{
+    if (lower.compare(pos, name.size(), name) != 0)
+        return std::string::npos;
+    size_t i = pos + name.size();
+    while (i < lower.size() && isBlank(lower[i]))
+        ++i;
+    if (i >= lower.size() || lower[i] != '=')
+        return std::string::npos;
+    ++i;
+    while (i < lower.size() && isBlank(lower[i]))
+        ++i;
+    return lower.compare(i, value.size(), value) == 0 ? i + value.size() : std::string::npos;
+}
+
+// The first "NAME\s*=\s*VALUE" starting at from or later and ending at or
+// before to; its end, or npos.
+size_t findAttribute(const std::string& lower, size_t from, size_t to, const std::string& name,
+                     const std::string& value)
+{
+    for (size_t pos = lower.find(name, from); pos != std::string::npos && pos < to; pos = lower.find(name, pos + 1)) {
+        const size_t end = attributeEnd(lower, pos, name, value);
+        if (end != std::string::npos && end <= to)
+            return end;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
+bool LyricsHtml::Between(const wxString& text, const char* tag, const char* name, const char* value,
+                         const wxString& closing, wxString& inner)
+{
+    // The first opening tag starts the match whatever follows it: a later one
+    // could only find the same attribute and ">".
+    const std::string lower = asciiLower(text);
+    const std::string open = std::string("<") + tag;
+    const size_t start = lower.find(open);
+    const size_t attribute =
+        start == std::string::npos ? start : findAttribute(lower, start + open.size(), std::string::npos, name, value);
+    const size_t gt = attribute == std::string::npos ? attribute : lower.find('>', attribute);
+    const size_t end = gt == std::string::npos ? gt : text.find(closing, gt + 1);
     if (end == wxString::npos)
         return false;
-    inner = text.substr(start + length, end - start - length);
+    inner = text.substr(gt + 1, end - gt - 1);
     return true;
+}
+
+wxString LyricsHtml::LabelledCell(const wxString& text, const wxString& label)
+{
+    const std::string lower = asciiLower(text);
+    const std::string middle = asciiLower(label) + "</td><td";
+    for (size_t td = lower.find("<td"); td != std::string::npos; td = lower.find("<td", td + 1)) {
+        const size_t first = lower.find_first_of("<>", td + 3);
+        if (first == std::string::npos || lower[first] != '>' || lower.compare(first + 1, middle.size(), middle) != 0)
+            continue;
+        const size_t second = lower.find_first_of("<>", first + 1 + middle.size());
+        if (second == std::string::npos || lower[second] != '>')
+            continue;
+        // A later cell would end at or after this one's end: without an end
+        // here there is none.
+        const size_t end = lower.find("</td>", second + 2);
+        if (end == std::string::npos)
+            return wxString();
+        return text.substr(second + 1, end - second - 1);
+    }
+    return wxString();
+}
+
+wxString LyricsHtml::TitledTable(const wxString& text, const wxString& title)
+{
+    const std::string lower = asciiLower(text);
+    const std::string value = "\"" + asciiLower(title) + "\"";
+    for (size_t table = lower.find("<table"); table != std::string::npos; table = lower.find("<table", table + 1)) {
+        const size_t gt = lower.find_first_of("<>", table + 6);
+        if (gt == std::string::npos)
+            return wxString();
+        if (lower[gt] != '>' || findAttribute(lower, table + 7, gt, "title", value) == std::string::npos)
+            continue;
+        const size_t end = lower.find("</table>", gt + 2);
+        if (end == std::string::npos)
+            return wxString();
+        return text.substr(gt + 1, end - gt - 1);
+    }
+    return wxString();
+}
+
+wxString LyricsHtml::LinkText(const wxString& text)
+{
+    const std::string lower = asciiLower(text);
+    for (size_t a = lower.find("<a"); a != std::string::npos; a = lower.find("<a", a + 1)) {
+        const size_t gt = lower.find('>', a + 2);
+        if (gt == std::string::npos)
+            return wxString();
+        if (gt == a + 2)
+            continue;
+        const size_t end = lower.find("</a>", gt + 2);
+        if (end == std::string::npos)
+            return wxString();
+        return text.substr(gt + 1, end - gt - 1);
+    }
+    return wxString();
 }

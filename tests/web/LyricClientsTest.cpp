@@ -16,6 +16,7 @@
 
 #include <wx/evtloop.h>
 #include <wx/mstream.h>
+#include <wx/regex.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/xml/xml.h>
@@ -104,6 +105,81 @@ TEST(LyricsHtmlTest, TextOfAFragment)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(LyricsHtml::ToText(wxString::FromUTF8(row.html)).utf8_string(), row.text);
     }
+}
+
+// The page markers are found by hand, in time proportional to the page; on
+// small pages they find what the patterns they stand for find.
+TEST(LyricsHtmlTest, MarkersAreFoundAsTheirPatternsFindThem)
+{
+    const auto regexSubmatch = [](const char* expr, const wxString& text, size_t index) {
+        const wxRegEx re(expr, wxRE_ADVANCED | wxRE_ICASE);
+        return LyricsHtml::Submatch(re, text, index);
+    };
+    const auto between = [](const wxString& text, const char* tag, const char* name, const char* value,
+                            const char* closing) {
+        wxString inner;
+        return LyricsHtml::Between(text, tag, name, value, closing, inner) ? "[" + inner + "]" : wxString("none");
+    };
+    const auto betweenByRegex = [](const wxString& text, const char* expr, const char* closing) {
+        const wxRegEx re(expr, wxRE_ADVANCED | wxRE_ICASE);
+        size_t start = 0, length = 0;
+        if (!re.Matches(text) || !re.GetMatch(&start, &length))
+            return wxString("none");
+        const size_t end = text.find(closing, start + length);
+        return end == wxString::npos ? wxString("none") : "[" + text.substr(start + length, end - start - length) + "]";
+    };
+    const char* const pages[] = {
+        "",
+        "<DIV id=lyrics>a</DIV>",
+        "<div class=x><p ID = Lyrics x>a</DIV>b</DIV>",
+        "<DIVid=lyrics>a</DIV>",
+        "<DIV>x</DIV><DIV id=lyric>y</DIV>",
+        "<DIV id=lyrics",
+        "<DIV id=lyrics>a</div>",
+        "x<div \n id\t=\nlyrics\n>words</DIV>",
+        "<TABLE class=data_list><TR></TR></TABLE>",
+        "<table Class = DATA_LIST border=0>rows</TABLE></TABLE>",
+        "<table class=other><td class=data_list>x</TABLE>",
+        "<TD>Title</TD><TD>Song</TD>",
+        "<td class=l>TITLE</td><TD width=2><b>Song</b></Td>",
+        "<TD>Title</TD><TD>Song",
+        "<TD>Title</TD><TD></TD>x</TD>",
+        "<TD <b>>Title</TD><TD>a</TD><TD>Title</TD><TD>b</TD>",
+        "<TD>Title</TD><TD x<y>a</TD>",
+        "<TD>Artist</TD><TD><a href=\"/x\">Name</a></TD>",
+        "<table title=\"Search Results\">rows</table>",
+        "<TABLE class=a TITLE = \"search results\" w=1>rows</Table>",
+        "<table title=\"Search Results\">",
+        "<table title=\"Other\">a</table><table x title=\"Search Results\">b</table>",
+        "<table x title=\"Search Results\"><table>a</table>",
+        "<table<x title=\"Search Results\">a</table>",
+        "<table title=\"Search Results\"></table>x</table>",
+        "<a href=x>Song</a>",
+        "<a>no</a><A HREF=y><b>Song</b></A>",
+        "<a href=x>",
+        "<abbr title=x>t</abbr> <a x></a>y</a>",
+        "<a x<y>z</a>",
+    };
+    for (const char* raw : pages) {
+        const wxString page = wxString::FromUTF8(raw);
+        SCOPED_TRACE(raw);
+        EXPECT_EQ(between(page, "div", "id", "lyrics", "</DIV>"),
+                  betweenByRegex(page, "<DIV.*?id\\s*?=\\s*?lyrics.*?>", "</DIV>"));
+        EXPECT_EQ(between(page, "table", "class", "data_list", "</TABLE>"),
+                  betweenByRegex(page, "<TABLE.*?class\\s*?=\\s*?data_list.*?>", "</TABLE>"));
+        for (const char* label : {"Title", "Artist"})
+            EXPECT_EQ(LyricsHtml::LabelledCell(page, label),
+                      regexSubmatch(wxString::Format("<TD[^<>]*?>%s</TD><TD[^<>]*?>(.+?)</TD>", label), page, 1));
+        EXPECT_EQ(LyricsHtml::TitledTable(page, "Search Results"),
+                  regexSubmatch("<table[^<>]+?title\\s*?=\\s*?\"Search Results\"[^<>]*?>(.+?)</table>", page, 1));
+        EXPECT_EQ(LyricsHtml::LinkText(page), regexSubmatch("<a[^>]+>(.+?)</a>", page, 1));
+    }
+    // The patterns do match: the comparison above is not one of failures.
+    EXPECT_EQ(between("x<div \n id\t=\nlyrics\n>words</DIV>", "div", "id", "lyrics", "</DIV>"), "[words]");
+    EXPECT_EQ(LyricsHtml::LabelledCell("<td class=l>TITLE</td><TD width=2><b>Song</b></Td>", "Title"), "<b>Song</b>");
+    EXPECT_EQ(LyricsHtml::TitledTable("<TABLE class=a TITLE = \"search results\" w=1>rows</Table>", "Search Results"),
+              "rows");
+    EXPECT_EQ(LyricsHtml::LinkText("<a>no</a><A HREF=y><b>Song</b></A>"), "<b>Song</b>");
 }
 
 // Recorded pages of the three sites and what the clients read out of them.
