@@ -5,11 +5,11 @@
 #include "app/ResourceImages.h"
 #include "panels/ArtFileDialog.h"
 #include "panels/ArtFileSaveDialog.h"
+#include "panels/LyricsFileDialog.h"
 #include "web/ui/GettingsLyricsDialog.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/dirdlg.h>
-#include <wx/filedlg.h>
 #include <wx/icon.h>
 #include <wx/app.h>
 #include <wx/log.h>
@@ -110,14 +110,11 @@ bool AppCommandDialogs::chooseDirectory(const wxString& message, const wxString&
 bool AppCommandDialogs::chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name,
                                         bool save, wxString& path)
 {
-    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(nullptr, message, wxString(), name, "Text files (*.txt)|*.txt", style, wxDefaultPosition,
-                        wxDefaultSize, "filedlg");
-    dialog.SetDirectory(folder);
+    LyricsFileDialog dialog(message, folder, name, save);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    path = dialog.GetPath();
-    return true;
+    path = dialog.chosenPath();
+    return !path.empty();
 }
 
 bool AppCommandDialogs::confirm(const wxString& question, const wxString& caption)

@@ -5,6 +5,7 @@
 #include "app/VarlowFrame.h"
 #include "panels/TagPanels.h"
 #include "tags/FileNameConv.h"
+#include "web/CommonFpClient.h"
 #include "web/CommonLyricClient.h"
 #include "web/WebConfig.h"
 
@@ -67,6 +68,8 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     if (const wxConfigBase* config = wxConfigBase::Get(false))
         web.load(*config);
     WebConfig::Set(web);
+    // "Get tag from Web" identifies files by their fingerprint.
+    FpClient::SetFactory(&CommonFpClient::Make);
     LyricClient::SetFactory([]() -> std::unique_ptr<LyricClient> { return std::make_unique<CommonLyricClient>(); });
     wxInitAllImageHandlers();
     // After the framework's initialisation, which sets a converter of its own.
@@ -83,6 +86,7 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
 void VarlowApp::Finish()
 {
     TagPanels::Uninstall();
+    FpClient::SetFactory(nullptr);
     ConfigEx::Destroy();
     SettingsConfig::uninstall();
 }

@@ -48,6 +48,8 @@ fixture::Bytes track(const std::string &title, const std::string &album) {
       {fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)});
 }
 
+using program::screenRect;
+
 void shoot(const wxRect &rect, const char *name) {
   if (const char *shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
     const wxImage image = testutil::grabScreen(rect);
@@ -152,7 +154,7 @@ TEST(ProgramHeaderDrag,
   }
   ASSERT_NE(window, 0u) << "no window appeared";
   waitMs(1500); // the start
-  const wxRect rect = program::screenRect(display, window);
+  const wxRect rect = screenRect(display, window);
 
   // The folder typed into the path box and opened with Enter.
   wxUIActionSimulator sim;
@@ -229,7 +231,7 @@ TEST(ProgramHeaderDrag,
     if (i % 40 == 39) {
       for (Window w : programWindows(display))
         if (w != window) {
-          const wxRect box = program::screenRect(display, w);
+          const wxRect box = screenRect(display, w);
           sim.MouseMove(box.GetLeft() + box.GetWidth() / 2,
                         box.GetTop() + box.GetHeight() / 2);
           waitMs(300);

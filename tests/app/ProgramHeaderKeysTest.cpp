@@ -46,6 +46,8 @@ std::string readText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+using program::screenRect;
+
 TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesTheTagMode)
 {
     const wxFileName tests(wxStandardPaths::Get().GetExecutablePath());
@@ -80,7 +82,7 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
     }
     ASSERT_NE(window, 0u) << "no window appeared";
     waitMs(1500); // the start
-    const wxRect rect = program::screenRect(display, window);
+    const wxRect rect = screenRect(display, window);
 
     // The folder typed into the path box of the "Folders" pane, at the top
     // left of a first start's layout, and opened with Enter.

@@ -5,6 +5,7 @@
 // button's message, keys and clicks through XTest.
 
 #include <wx/app.h>
+#include <wx/gdicmn.h>
 #include <wx/process.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -51,6 +52,17 @@ inline void sendClose(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+// A window's rectangle on the screen.
+inline wxRect screenRect(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return wxRect(x, y, attributes.width, attributes.height);
 }
 
 // The program's end and its exit status.
@@ -104,17 +116,6 @@ inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& end
             waitEvents(50);
     }
     return window && endedByItself;
-}
-
-// The screen rectangle of a top-level window of the display.
-inline wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attrs;
-    XGetWindowAttributes(display, window, &attrs);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attrs.width, attrs.height);
 }
 
 // One run of the program with its home folder (and so its settings and data

@@ -126,6 +126,8 @@ void findWindows(Display* display, Window window, const char* prefix, std::vecto
     }
 }
 
+using program::screenRect;
+
 // The program's process for the test: started with a settings folder of its
 // own, its standard error kept in a file, stopped by its process id if the
 // test leaves it running.
@@ -214,7 +216,7 @@ void shot(const char* name)
 
 // The program as a user meets it, through the X server only: a folder opened
 // from the path box, the tag modes changed by their keys, a web command that
-// is not available yet saying so, the folder dialog
+// finds nothing for these files saying so, the folder dialog
 // opened and closed, a cell edited and the edit cancelled, the table scrolled
 // with the wheel, a value typed and, with its editor still open, the window
 // closed: the program asks to save, saves what was typed and ends with status
@@ -256,7 +258,7 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 0 || run.ended.ended; }, 10000)) << "no window";
     const Window main = windows[0];
     pause(1000);
-    const wxRect frame = program::screenRect(display, main);
+    const wxRect frame = screenRect(display, main);
     wxUIActionSimulator sim;
     auto key = [&](int keycode, int modifiers = wxMOD_NONE) {
         sim.Char(keycode, modifiers);
@@ -276,14 +278,15 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     shot("program-loaded");
     for (int mode : {WXK_F10, WXK_F11, WXK_F9})
         key(mode);
-    // "Get tag from Web" has no fingerprint look-up yet: it says so.
+    // "Get tag from Web": these few frames give the fingerprint tool nothing
+    // to identify, and the program says so.
     key('G', wxMOD_CONTROL | wxMOD_SHIFT);
     ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 1 || run.ended.ended; }, 5000))
         << "Get tag from Web did nothing visible";
     shot("program-not-available");
     for (Window w : windows)
         if (w != main) {
-            const wxRect box = program::screenRect(display, w);
+            const wxRect box = screenRect(display, w);
             sim.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
         }
     pause(300);
@@ -321,7 +324,7 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
         if (w != main)
             question = w;
     shot("program-question");
-    const wxRect box = program::screenRect(display, question);
+    const wxRect box = screenRect(display, question);
     sim.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
     pause(300);
     key(WXK_RETURN); // "Save", the default answer
