@@ -6,10 +6,10 @@ class wxAboutDialogInfo;
 
 // The windows behind the editing core's dialog requests: the playlist dialog,
 // the about box, the picture file and parameters dialogs, the framework's
-// folder and lyrics file dialogs, and a message box for Yes/No questions. The
-// album look-up and the picture and lyrics look-ups come with the web
-// look-ups; until then the core's fallback answers the album look-up, and
-// the picture and lyrics look-ups say that they are not available.
+// folder and lyrics file dialogs, the lyrics look-up dialog, and a message box
+// for Yes/No questions. The album look-up and the picture look-up come with
+// the web look-ups; until then the core's fallback answers the album look-up,
+// and the picture look-up says that it is not available.
 class AppCommandDialogs : public CommandDialogs {
 public:
     // Installs one instance for the rest of the process.
@@ -23,10 +23,11 @@ public:
     bool chooseArtFiles(const wxString& defaultFolder, TagMode mode, ArtFiles& answer) override;
     bool chooseArtSavePath(const wxString& defaultFolder, const wxString& defaultName, wxString& path) override;
     bool getCovers(wxWindow* parent, std::int32_t fnum, std::vector<Cover>& found) override;
-    bool getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text) override;
     bool editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode) override;
     bool chooseDirectory(const wxString& message, const wxString& start, wxString& path) override;
     bool chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name, bool save,
                           wxString& path) override;
+    // The lyrics look-up dialog; true and the text found when it ended with OK.
+    bool getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text) override;
     bool confirm(const wxString& question, const wxString& caption) override;
 };

@@ -13,8 +13,12 @@ class LyricClient : public StoppableWebClient {
 public:
     ~LyricClient() override;
 
-    // The lyrics found for the file; empty when none.
-    virtual wxString lyrics(std::int32_t fnum) = 0;
+    // The lyrics found for the file; empty when none was found (or the
+    // look-up failed or was stopped).
+    virtual wxString getLyrics(std::int32_t fnum) = 0;
+    // Why the last network request failed; empty when it did not.
+    virtual wxString errorText() const = 0;
+    // stop (StoppableWebClient): interrupts the running request.
 
     using Factory = std::unique_ptr<LyricClient> (*)();
     // Installs the factory (null removes it); returns the previous one.

@@ -6,6 +6,7 @@
 #include "panels/ArtFileDialog.h"
 #include "panels/ArtFileSaveDialog.h"
 #include "panels/LyricsFileDialog.h"
+#include "web/ui/GettingsLyricsDialog.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/dirdlg.h>
@@ -75,11 +76,13 @@ bool AppCommandDialogs::getCovers(wxWindow*, std::int32_t, std::vector<Cover>&)
     return false;
 }
 
-bool AppCommandDialogs::getLyrics(wxWindow*, std::int32_t, wxString&)
+bool AppCommandDialogs::getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text)
 {
-    // The lyrics look-up dialog comes with the web look-ups.
-    wxLogMessage("The lyrics look-up on the web is not available.");
-    return false;
+    GettingsLyricsDialog dialog(parent, fnum);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    text = dialog.lyrics();
+    return true;
 }
 
 bool AppCommandDialogs::editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode)

@@ -6,6 +6,7 @@
 #include "panels/TagPanels.h"
 #include "tags/FileNameConv.h"
 #include "web/CommonFpClient.h"
+#include "web/CommonLyricClient.h"
 #include "web/WebConfig.h"
 
 #include <wx/filename.h>
@@ -69,6 +70,7 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     WebConfig::Set(web);
     // "Get tag from Web" identifies files by their fingerprint.
     FpClient::SetFactory(&CommonFpClient::Make);
+    LyricClient::SetFactory([]() -> std::unique_ptr<LyricClient> { return std::make_unique<CommonLyricClient>(); });
     wxInitAllImageHandlers();
     // After the framework's initialisation, which sets a converter of its own.
     FileNameConv::Install();

@@ -328,7 +328,7 @@ void CommandLyricsWebBatch::operator()(std::int32_t fnum)
 {
     if (!m_changer->file(fnum))
         return;
-    const wxString text = m_client->lyrics(fnum);
+    const wxString text = m_client->getLyrics(fnum);
     if (text.empty())
         return;
     m_text = text;

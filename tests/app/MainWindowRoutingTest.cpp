@@ -281,11 +281,12 @@ namespace {
 
 // Web look-ups that find lyrics for every file and no picture, counting.
 struct CountingLyrics : LyricClient {
-    wxString lyrics(std::int32_t) override
+    wxString getLyrics(std::int32_t) override
     {
         ++calls;
         return "la la la";
     }
+    wxString errorText() const override { return wxString(); }
     void stop() override {}
     static int calls;
 };

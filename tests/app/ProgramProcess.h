@@ -165,4 +165,80 @@ inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& end
     return window && endedByItself;
 }
 
+// One run of the program with its home folder (and so its settings and data
+// folders) in home. The destructor ends a program still running.
+class Run {
+public:
+    ~Run()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        if (m_pid > 0 && !m_ended.ended) {
+            wxKill(m_pid, wxSIGKILL);
+            // The end is reported to this object: it must not go before.
+            for (int i = 0; i < 100 && !m_ended.ended; ++i)
+                waitEvents(50);
+        }
+    }
+
+    // Starts the program and waits for its main window; false when none came.
+    bool start(const wxString& program, const std::string& home)
+    {
+        wxExecuteEnv env;
+        wxGetEnvMap(&env.env);
+        env.env["HOME"] = wxString::FromUTF8(home);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "http_proxy", "HTTP_PROXY"})
+            env.env.erase(name);
+        m_pid = wxExecute(program, wxEXEC_ASYNC, &m_ended, &env);
+        m_display = m_pid > 0 ? XOpenDisplay(nullptr) : nullptr;
+        if (!m_display)
+            return false;
+        for (int i = 0; i < 200 && !m_window && !m_ended.ended; ++i) {
+            waitEvents(50);
+            m_window = findWindow(m_display, DefaultRootWindow(m_display), "Mivolt");
+        }
+        if (!m_window)
+            return false;
+        waitEvents(1500); // the start
+        m_rect = screenRect(m_display, m_window);
+        return true;
+    }
+
+    // Types folder into the path box of the "Folders" pane, at the top left of
+    // a first start's layout, and opens it with Enter.
+    void openFolder(const std::string& folder)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(at(90, 103));
+        waitEvents(200);
+        sim.MouseClick();
+        waitEvents(300);
+        sim.Text(folder.c_str());
+        sim.Char(WXK_RETURN);
+        waitEvents(1500);
+    }
+
+    // Presses the window's close button and waits; true when the program
+    // ended by itself.
+    bool close()
+    {
+        sendClose(m_display, m_window);
+        for (int i = 0; i < 200 && !m_ended.ended; ++i)
+            waitEvents(50);
+        return m_ended.ended;
+    }
+
+    // A point of the window, in screen coordinates.
+    wxPoint at(int x, int y) const { return m_rect.GetPosition() + wxPoint(x, y); }
+    const wxRect& rect() const { return m_rect; }
+    int exitStatus() const { return m_ended.exitStatus; }
+
+private:
+    Ended m_ended;
+    long m_pid = 0;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    wxRect m_rect;
+};
+
 } // namespace program

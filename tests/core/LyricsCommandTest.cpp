@@ -340,7 +340,7 @@ public:
     std::map<int, wxString> texts;
     int stopInside = -1;
     std::vector<int> asked;
-    wxString lyrics(std::int32_t fnum) override
+    wxString getLyrics(std::int32_t fnum) override
     {
         asked.push_back(fnum);
         m_stopped = false;
@@ -348,6 +348,7 @@ public:
             WaitProgress::Instance()->stop();
         return m_stopped ? wxString() : texts[fnum];
     }
+    wxString errorText() const override { return wxString(); }
     void stop() override { m_stopped = true; }
 
 private:

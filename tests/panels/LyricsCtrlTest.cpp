@@ -6,6 +6,7 @@
 #include "panels/LyricsCtrl.h"
 #include "panels/LyricsFileDialog.h"
 #include "tags/MP3Tag.h"
+#include "web/ui/GettingsLyricsDialog.h"
 
 #include "../app/ModalAnswer.h"
 #include "../app/ScreenGrab.h"
@@ -512,11 +513,9 @@ TEST_F(LyricsCtrlTest, LoadSaveAndDeleteThroughTheDialogs)
     EXPECT_FALSE(wxFileName::FileExists(path("c.txt")));
     EXPECT_EQ(UndoHistory::Instance()->count(), 2u);
 
-    {
-        testutil::LogCapture log;
-        tool(ID_Menu_LyricsWeb);
-        EXPECT_EQ(texts(log.messages), Texts{"The lyrics look-up on the web is not available."});
-    }
+    // The web tool opens the look-up dialog; stopped, it changes nothing.
+    wxTEST_DIALOG(tool(ID_Menu_LyricsWeb),
+                  Answer<GettingsLyricsDialog>([](GettingsLyricsDialog&) { return int(wxID_CANCEL); }));
     EXPECT_EQ(UndoHistory::Instance()->count(), 2u);
 
     ASSERT_TRUE(changer->save(1));

@@ -1,0 +1,60 @@
+#include "web/CommonLyricClient.h"
+
+#include "core/FilesChanger.h"
+#include "web/AzlyricClient.h"
+#include "web/LetssingitClient.h"
+#include "web/LyricsCache.h"
+#include "web/LyricwikiClient.h"
+
+CommonLyricClient::CommonLyricClient() = default;
+
+CommonLyricClient::~CommonLyricClient() = default;
+
+template <typename T>
+wxString CommonLyricClient::ask(std::int32_t fnum)
+{
+    m_client = std::make_unique<T>();
+    const wxString text = m_client->getLyrics(fnum);
+    m_failed = m_failed || m_client->transportFailed();
+    return text;
+}
+
+wxString CommonLyricClient::getLyrics(std::int32_t fnum)
+{
+    m_stopped = false;
+    m_failed = false;
+    FilesChanger* changer = FilesChanger::Instance();
+    const wxString title = changer->get(fnum, MP3FieldCode::Title);
+    const wxString artist = changer->get(fnum, MP3FieldCode::Artist);
+    const bool named = !title.empty() && !artist.empty();
+    LyricsCache& cache = LyricsCache::Get();
+    if (named) {
+        cache.ensureLoaded();
+        if (cache.exist(artist, title))
+            return cache.get(artist, title);
+    }
+
+    wxString text = ask<LetssingitClient>(fnum);
+    if (text.empty() && !m_stopped)
+        text = ask<AzlyricClient>(fnum);
+    if (text.empty() && !m_stopped)
+        text = ask<LyricwikiClient>(fnum);
+    // "No lyrics" is remembered only when every site gave its answer: after a
+    // failure or Stop a later look-up may still find them.
+    if (named && (!text.empty() || (!m_failed && !m_stopped)))
+        cache.set(artist, title, text);
+    return text;
+}
+
+wxString CommonLyricClient::errorText() const
+{
+    return m_client ? m_client->errorText() : wxString();
+}
+
+void CommonLyricClient::stop()
+{
+    if (m_stopped || !m_client)
+        return;
+    m_client->stop();
+    m_stopped = true;
+}

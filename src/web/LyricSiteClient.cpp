@@ -1,0 +1,121 @@
+#include "web/LyricSiteClient.h"
+
+#include "core/FilesChanger.h"
+#include "tags/MP3File.h"
+#include "web/AnswerUrl.h"
+#include "web/HttpClient.h"
+
+LyricSiteClient::LyricSiteClient(const wxString& host) : m_http(std::make_unique<HttpClient>(host)) {}
+
+LyricSiteClient::~LyricSiteClient() = default;
+
+void LyricSiteClient::stop()
+{
+    m_stopped = true;
+    m_http->stop();
+}
+
+bool LyricSiteClient::Names(std::int32_t fnum, wxString& artist, wxString& title)
+{
+    const MP3File* file = FilesChanger::Instance()->file(fnum);
+    if (!file)
+        return false;
+    artist = file->getField(MP3FieldCode::Artist);
+    title = file->getField(MP3FieldCode::Title);
+    artist.Trim(true).Trim(false);
+    title.Trim(true).Trim(false);
+    return !artist.empty() && !title.empty();
+}
+
+void LyricSiteClient::begin()
+{
+    m_errorText.clear();
+    m_transportFailed = false;
+    m_stopped = false;
+}
+
+void LyricSiteClient::setHeaders()
+{
+    m_http->SetHeader("User-Agent", userAgent());
+}
+
+bool LyricSiteClient::mayRequest()
+{
+    if (!m_stopped) {
+        setHeaders();
+        return true;
+    }
+    // Stop ends the look-up, not only the request it interrupted.
+    m_errorText = HttpClient::StoppedText;
+    m_transportFailed = true;
+    return false;
+}
+
+bool LyricSiteClient::request(const wxString& path, const wxMBConv& conv, wxString& text)
+{
+    if (!mayRequest())
+        return false;
+    if (m_http->getText(text, path, conv))
+        return true;
+    failed();
+    return false;
+}
+
+bool LyricSiteClient::requestXml(const wxString& path, wxXmlDocument& document)
+{
+    if (!mayRequest())
+        return false;
+    if (m_http->getXml(document, path))
+        return true;
+    failed();
+    return false;
+}
+
+void LyricSiteClient::failed()
+{
+    m_errorText = m_http->errorText();
+    const int status = m_http->GetResponse();
+    if (m_http->isStopped() || status < 400 || status >= 500)
+        m_transportFailed = true;
+}
+
+namespace {
+
+void splitHost(const wxString& host, wxString& name, wxString& port)
+{
+    const int colon = host.Find(':', true);
+    name = colon == wxNOT_FOUND ? host : host.Left(colon);
+    port = colon == wxNOT_FOUND ? wxString() : host.Mid(colon + 1);
+}
+
+// An address without a port names the site's host whatever port it is set up
+// with; one with a port only that port.
+bool isSiteHost(const wxString& address, const wxString& site)
+{
+    wxString name, port, siteName, sitePort;
+    splitHost(address, name, port);
+    splitHost(site, siteName, sitePort);
+    if (name.CmpNoCase(siteName) != 0)
+        return false;
+    return port.empty() || port == (sitePort.empty() ? wxString("80") : sitePort);
+}
+
+} // namespace
+
+wxString LyricSiteClient::RequestPath(const wxString& url, const wxString& host)
+{
+    wxString text = url;
+    text.Trim(true).Trim(false);
+    // A path of the site itself.
+    if (text.StartsWith("/") && !text.StartsWith("//"))
+        text = "http://" + host + text;
+    AnswerUrl address;
+    if (!address.parse(text) || !isSiteHost(address.host(), host))
+        return wxString();
+    return address.path();
+}
+
+wxString LyricSiteClient::answerPath(const wxString& url) const
+{
+    return RequestPath(url, m_http->host());
+}
