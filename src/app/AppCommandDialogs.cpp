@@ -5,6 +5,7 @@
 #include "app/ResourceImages.h"
 #include "panels/ArtFileDialog.h"
 #include "panels/ArtFileSaveDialog.h"
+#include "web/ui/FreedbDialog.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/dirdlg.h>
@@ -43,6 +44,11 @@ bool AppCommandDialogs::askPlaylist(PlaylistChoices& choices)
 void AppCommandDialogs::showAbout(const AboutInfo& info)
 {
     wxAboutBox(AboutDialogInfo(info), nullptr);
+}
+
+void AppCommandDialogs::showAlbumLookup(SelFnums& files)
+{
+    FreedbDialog::Instance()->showFor(files);
 }
 
 bool AppCommandDialogs::chooseArtFiles(const wxString& defaultFolder, TagMode mode, ArtFiles& answer)
