@@ -4,11 +4,15 @@
 // display and driven through the X server: its window by name, the close
 // button's message, keys and clicks through XTest.
 
+#include <wx/app.h>
+#include <wx/gdicmn.h>
 #include <wx/process.h>
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace program {
 
@@ -46,6 +50,27 @@ inline void sendClose(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+// Waits while this process's events go on.
+inline void waitMs(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// The screen rectangle of a window of the display.
+inline wxRect screenRect(Display* display, Window window)
+{
+    XWindowAttributes attrs;
+    XGetWindowAttributes(display, window, &attrs);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return wxRect(x, y, attrs.width, attrs.height);
 }
 
 // The program's end and its exit status.

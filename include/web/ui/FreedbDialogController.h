@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/CDDBClient.h"
 #include "web/ui/ReadResponseCache.h"
 
 #include <wx/string.h>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class CDDBClient;
 class FreedbDialog;
 class ReadResponse;
 
