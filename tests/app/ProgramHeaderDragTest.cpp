@@ -17,12 +17,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Last: the X11 headers define names that other headers use.
@@ -30,14 +28,8 @@
 
 namespace {
 
-void waitMs(int ms) {
-  const auto end =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
+using program::screenRect;
+using program::waitMs;
 
 fixture::Bytes track(const std::string &title, const std::string &album) {
   fixture::Id3v2Spec tag;
@@ -46,16 +38,6 @@ fixture::Bytes track(const std::string &title, const std::string &album) {
   tag.padding = 64;
   return fixture::concat(
       {fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)});
-}
-
-wxRect screenRect(Display *display, Window window) {
-  XWindowAttributes attrs;
-  XGetWindowAttributes(display, window, &attrs);
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x,
-                        &y, &child);
-  return wxRect(x, y, attrs.width, attrs.height);
 }
 
 void shoot(const wxRect &rect, const char *name) {
@@ -138,41 +120,19 @@ TEST(ProgramHeaderDrag,
   program::Ended ended;
   const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
   ASSERT_GT(pid, 0);
-  // Whatever fails below, the program does not outlive the test.
-  struct Stop {
-    long pid;
-    program::Ended &ended;
-    ~Stop() {
-      if (ended.ended)
-        return;
-      wxKill(pid, wxSIGKILL);
-      for (int i = 0; i < 100 && !ended.ended; ++i)
-        waitMs(50);
-    }
-  } stop{pid, ended};
+  program::KillAtEnd stop{pid, ended};
 
   Display *display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   const std::unique_ptr<Display, int (*)(Display *)> closeDisplay(
       display, XCloseDisplay);
-  Window window = 0;
-  for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
-    waitMs(50);
-    window = program::findWindow(display, DefaultRootWindow(display), "Mivolt");
-  }
+  const Window window = program::waitForWindow(display, "Mivolt", ended);
   ASSERT_NE(window, 0u) << "no window appeared";
   waitMs(1500); // the start
   const wxRect rect = screenRect(display, window);
 
-  // The folder typed into the path box and opened with Enter.
   wxUIActionSimulator sim;
-  sim.MouseMove(wxPoint(rect.x + 90, rect.y + 103));
-  waitMs(200);
-  sim.MouseClick();
-  waitMs(300);
-  sim.Text(music.c_str());
-  sim.Char(WXK_RETURN);
-  waitMs(1500);
+  program::openFolder(sim, rect, music);
   shoot(rect, "program-drag-loaded");
   // The text of the "Title" label as the user sees it, kept as a model to
   // find the label again wherever it goes.

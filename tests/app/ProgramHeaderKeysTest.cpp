@@ -13,24 +13,15 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 // Last: the X11 headers define names that other headers use.
 #include "ProgramProcess.h"
 
 namespace {
 
-void waitMs(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+using program::waitMs;
 
 fixture::Bytes track(const std::string& title)
 {
@@ -44,17 +35,6 @@ std::string readText(const std::string& path)
 {
     const fixture::Bytes bytes = fixture::readFile(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-// The screen rectangle of a top-level window of the display.
-wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attrs;
-    XGetWindowAttributes(display, window, &attrs);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attrs.width, attrs.height);
 }
 
 TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesTheTagMode)
@@ -84,25 +64,13 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    Window window = 0;
-    for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
-        waitMs(50);
-        window = program::findWindow(display, DefaultRootWindow(display), "Mivolt");
-    }
+    const Window window = program::waitForWindow(display, "Mivolt", ended);
     ASSERT_NE(window, 0u) << "no window appeared";
     waitMs(1500); // the start
-    const wxRect rect = screenRect(display, window);
+    const wxRect rect = program::screenRect(display, window);
 
-    // The folder typed into the path box of the "Folders" pane, at the top
-    // left of a first start's layout, and opened with Enter.
     wxUIActionSimulator sim;
-    sim.MouseMove(wxPoint(rect.x + 90, rect.y + 103));
-    waitMs(200);
-    sim.MouseClick();
-    waitMs(300);
-    sim.Text(music.c_str());
-    sim.Char(WXK_RETURN);
-    waitMs(1500);
+    program::openFolder(sim, rect, music);
 
     // A click on the second row's file name gives the table the keyboard
     // with the cursor on a file-name cell; then clicks beside the last of

@@ -7,6 +7,8 @@
 #include <wx/app.h>
 #include <wx/gdicmn.h>
 #include <wx/process.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <X11/Xlib.h>
 
@@ -82,6 +84,47 @@ struct Ended : wxProcess {
     }
     bool ended = false;
     int exitStatus = -1;
+};
+
+// The first window named name that appears within ten seconds; 0 for none or
+// when the program ended.
+inline Window waitForWindow(Display* display, const char* name, const Ended& ended)
+{
+    Window window = 0;
+    for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
+        waitMs(50);
+        window = findWindow(display, DefaultRootWindow(display), name);
+    }
+    return window;
+}
+
+// Types folder into the path box of the "Folders" pane, at the top left of a
+// first start's layout of the main window at frame, and opens it with Enter.
+inline void openFolder(wxUIActionSimulator& sim, const wxRect& frame, const std::string& folder)
+{
+    sim.MouseMove(wxPoint(frame.x + 90, frame.y + 103));
+    waitMs(200);
+    sim.MouseClick();
+    waitMs(300);
+    sim.Text(folder.c_str());
+    sim.Char(WXK_RETURN);
+    waitMs(1500);
+}
+
+// Whatever fails, the program does not outlive the test: killed at the end of
+// the scope unless it ended.
+struct KillAtEnd {
+    long pid;
+    Ended& ended;
+    ~KillAtEnd()
+    {
+        if (ended.ended)
+            return;
+        wxKill(pid, wxSIGKILL);
+        // The end is reported to this object: it must not go before.
+        for (int i = 0; i < 100 && !ended.ended; ++i)
+            waitMs(50);
+    }
 };
 
 } // namespace program

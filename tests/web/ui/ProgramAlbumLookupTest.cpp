@@ -69,16 +69,6 @@ ButtonSpots buttonSpots()
     return spots;
 }
 
-Window waitForWindow(Display* display, const char* name, const program::Ended& ended)
-{
-    Window window = 0;
-    for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
-        waitMs(50);
-        window = program::findWindow(display, DefaultRootWindow(display), name);
-    }
-    return window;
-}
-
 TEST(ProgramAlbumLookup, TheAlbumFoundOnFreedbIsAppliedAndSaved)
 {
     const wxFileName tests(wxStandardPaths::Get().GetExecutablePath());
@@ -121,29 +111,23 @@ TEST(ProgramAlbumLookup, TheAlbumFoundOnFreedbIsAppliedAndSaved)
     program::Ended ended;
     const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
     ASSERT_GT(pid, 0);
+    program::KillAtEnd kill{pid, ended};
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window = waitForWindow(display, "Mivolt", ended);
+    const Window window = program::waitForWindow(display, "Mivolt", ended);
     ASSERT_NE(window, 0u) << "no window appeared";
     waitMs(1500); // the start
     const wxRect rect = program::screenRect(display, window);
 
-    // The folder typed into the path box of the "Folders" pane and opened.
     wxUIActionSimulator sim;
-    sim.MouseMove(wxPoint(rect.x + 90, rect.y + 103));
-    waitMs(200);
-    sim.MouseClick();
-    waitMs(300);
-    sim.Text(music.c_str());
-    sim.Char(WXK_RETURN);
-    waitMs(1500);
+    program::openFolder(sim, rect, music);
 
     // No row selected: the look-up takes the table's first rows, the album.
     sim.MouseMove(wxPoint(rect.x + 400, rect.y + 400));
     waitMs(300);
     sim.Char('D', wxMOD_CONTROL | wxMOD_SHIFT);
-    const Window dialog = waitForWindow(display, DialogTitle, ended);
+    const Window dialog = program::waitForWindow(display, DialogTitle, ended);
     ASSERT_NE(dialog, 0u) << "the album dialog did not appear";
     waitMs(500);
     const wxRect box = program::screenRect(display, dialog);
@@ -179,13 +163,7 @@ TEST(ProgramAlbumLookup, TheAlbumFoundOnFreedbIsAppliedAndSaved)
     for (int i = 0; i < 200 && !ended.ended; ++i)
         waitMs(50);
     XCloseDisplay(display);
-    const bool endedByItself = ended.ended;
-    if (!ended.ended) {
-        wxKill(pid, wxSIGKILL);
-        for (int i = 0; i < 100 && !ended.ended; ++i)
-            waitMs(50);
-    }
-    ASSERT_TRUE(endedByItself) << "the program did not end (a question left open?)";
+    ASSERT_TRUE(ended.ended) << "the program did not end (a question left open?)";
     EXPECT_EQ(ended.exitStatus, 0);
 
     const char* const titles[] = {"One", "Two", "Three"};
