@@ -113,12 +113,8 @@ TEST(ProgramHeaderDrag,
         music + "/" + name + ".mp3",
         track(std::string("Title ") + name, std::string("Album ") + name));
 
-  wxExecuteEnv env;
-  wxGetEnvMap(&env.env);
-  env.env["HOME"] = wxString::FromUTF8(dir.path(""));
-  env.env.erase("XDG_CONFIG_HOME");
   program::Ended ended;
-  const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+  const long pid = program::start(program, dir.path(""), ended);
   ASSERT_GT(pid, 0);
   program::KillAtEnd stop{pid, ended};
 

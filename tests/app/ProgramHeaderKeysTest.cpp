@@ -54,12 +54,8 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
     const std::string conf = "[Main]\ntagMode=0\n";
     fixture::writeFile(settings, fixture::Bytes(conf.begin(), conf.end()));
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["HOME"] = wxString::FromUTF8(dir.path(""));
-    env.env.erase("XDG_CONFIG_HOME");
     program::Ended ended;
-    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+    const long pid = program::start(program, dir.path(""), ended);
     ASSERT_GT(pid, 0);
 
     Display* display = XOpenDisplay(nullptr);

@@ -86,6 +86,17 @@ struct Ended : wxProcess {
     int exitStatus = -1;
 };
 
+// Starts the program at path asynchronously with home as its HOME, so that
+// its settings lie below home; 0 when it could not be started.
+inline long start(const wxString& path, const std::string& home, Ended& ended)
+{
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["HOME"] = wxString::FromUTF8(home);
+    env.env.erase("XDG_CONFIG_HOME");
+    return wxExecute(path, wxEXEC_ASYNC, &ended, &env);
+}
+
 // The first window named name that appears within ten seconds; 0 for none or
 // when the program ended.
 inline Window waitForWindow(Display* display, const char* name, const Ended& ended)

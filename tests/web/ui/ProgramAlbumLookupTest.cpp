@@ -104,12 +104,8 @@ TEST(ProgramAlbumLookup, TheAlbumFoundOnFreedbIsAppliedAndSaved)
         spots = buttonSpots();
     }
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["HOME"] = wxString::FromUTF8(dir.path(""));
-    env.env.erase("XDG_CONFIG_HOME");
     program::Ended ended;
-    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+    const long pid = program::start(program, dir.path(""), ended);
     ASSERT_GT(pid, 0);
     program::KillAtEnd kill{pid, ended};
 
