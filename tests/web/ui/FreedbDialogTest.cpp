@@ -582,6 +582,15 @@ TEST_F(FreedbDialogTest, Screenshot)
     chooseServer(2);
     press(dialog->getButton());
     EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "album-dialog-musicbrainz"));
+
+    // Waiting for a slow server: "Stop" and the throbber.
+    server.route(Cgi, WebTestServer::Answer().delay(3).bodyFile("web/answers/freedb/query-211.txt"));
+    chooseServer(0);
+    after(1200, [&] {
+        EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "album-dialog-waiting"));
+        press(dialog->getButton());
+    });
+    press(dialog->getButton());
 }
 
 } // namespace
