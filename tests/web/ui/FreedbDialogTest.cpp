@@ -395,6 +395,37 @@ TEST_F(FreedbDialogTest, TheServerEntryChoosesTheServiceAtEachGet)
     EXPECT_TRUE(hook.messages.empty());
 }
 
+TEST_F(FreedbDialogTest, ASecondLookUpWhileOneRunsStartsNothing)
+{
+    putFiles(2);
+    server.route(Cgi, WebTestServer::Answer().delay(30).bodyFile("web/answers/freedb/query-211.txt"));
+    open({0, 1});
+    std::size_t requestsDuringSecond = 0;
+    after(300, [&] {
+        dialog->controller().getAlbums();
+        requestsDuringSecond = server.requests().size();
+        EXPECT_EQ(dialog->getButton()->GetLabel(), "Stop");
+        press(dialog->getButton());
+    });
+    press(dialog->getButton());
+    EXPECT_EQ(requestsDuringSecond, 1u);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_TRUE(hook.messages.empty());
+    EXPECT_FALSE(dialog->controller().isWorking());
+}
+
+TEST(FreedbDialogClients, TheServerTextChoosesTheService)
+{
+    WebConfig config;
+    config.setValue(WebConfig::MusicBrainzHost, MusicBrainzHost);
+    ScopedWebConfig scoped(config);
+    using Controller = FreedbDialogController;
+    EXPECT_EQ(Controller::ServiceOf(MusicBrainzHost), Controller::MusicBrainz);
+    EXPECT_EQ(Controller::ServiceOf(config.value(WebConfig::FreedbHost)), Controller::Freedb);
+    EXPECT_EQ(Controller::ServiceOf("elsewhere.example"), Controller::Freedb);
+    EXPECT_NE(dynamic_cast<FreedbClient*>(Controller::CreateClient(Controller::Freedb).get()), nullptr);
+}
+
 TEST_F(FreedbDialogTest, AServiceThisBuildLacksSaysSo)
 {
     putFiles(1);
