@@ -161,6 +161,11 @@ TEST(ProgramAlbumLookup, TheAlbumFoundOnFreedbIsAppliedAndSaved)
     XCloseDisplay(display);
     ASSERT_TRUE(ended.ended) << "the program did not end (a question left open?)";
     EXPECT_EQ(ended.exitStatus, 0);
+    // The dialog's settings were kept at the end.
+    const fixture::Bytes stored = fixture::readFile(dir.path(".config/Mivolt/Mivolt.conf"));
+    const std::string settings(stored.begin(), stored.end());
+    EXPECT_NE(settings.find("[Main/fdbDlg]\nsel=0\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("[Main/fdbDlg/size]\nx=750\ny=550\n"), std::string::npos) << settings;
 
     const char* const titles[] = {"One", "Two", "Three"};
     for (int i = 0; i < 3; ++i) {
