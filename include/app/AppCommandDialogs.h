@@ -8,8 +8,7 @@ class wxAboutDialogInfo;
 // the about box, the album look-up, the picture file and parameters dialogs,
 // the framework's folder and lyrics file dialogs, and a message box for Yes/No
 // questions. The picture and lyrics look-ups come with the web look-ups; until
-// then the core's fallback answers them, and the picture look-up says that it
-// is not available.
+// then they say that they are not available.
 class AppCommandDialogs : public CommandDialogs {
 public:
     // Installs one instance for the rest of the process.
@@ -24,6 +23,7 @@ public:
     bool chooseArtFiles(const wxString& defaultFolder, TagMode mode, ArtFiles& answer) override;
     bool chooseArtSavePath(const wxString& defaultFolder, const wxString& defaultName, wxString& path) override;
     bool getCovers(wxWindow* parent, std::int32_t fnum, std::vector<Cover>& found) override;
+    bool getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text) override;
     bool editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode) override;
     bool chooseDirectory(const wxString& message, const wxString& start, wxString& path) override;
     bool chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name, bool save,

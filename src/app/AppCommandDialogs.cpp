@@ -5,11 +5,11 @@
 #include "app/ResourceImages.h"
 #include "panels/ArtFileDialog.h"
 #include "panels/ArtFileSaveDialog.h"
+#include "panels/LyricsFileDialog.h"
 #include "web/ui/FreedbDialog.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/dirdlg.h>
-#include <wx/filedlg.h>
 #include <wx/icon.h>
 #include <wx/app.h>
 #include <wx/log.h>
@@ -81,6 +81,13 @@ bool AppCommandDialogs::getCovers(wxWindow*, std::int32_t, std::vector<Cover>&)
     return false;
 }
 
+bool AppCommandDialogs::getLyrics(wxWindow*, std::int32_t, wxString&)
+{
+    // The lyrics look-up dialog comes with the web look-ups.
+    wxLogMessage("The lyrics look-up on the web is not available.");
+    return false;
+}
+
 bool AppCommandDialogs::editArtParams(wxString& description, std::int32_t& pictureType, TagMode mode)
 {
     // The dialog holds a byte: a stored type beyond it shows as "Other".
@@ -106,14 +113,11 @@ bool AppCommandDialogs::chooseDirectory(const wxString& message, const wxString&
 bool AppCommandDialogs::chooseLyricsFile(const wxString& message, const wxString& folder, const wxString& name,
                                         bool save, wxString& path)
 {
-    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(nullptr, message, wxString(), name, "Text files (*.txt)|*.txt", style, wxDefaultPosition,
-                        wxDefaultSize, "filedlg");
-    dialog.SetDirectory(folder);
+    LyricsFileDialog dialog(message, folder, name, save);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    path = dialog.GetPath();
-    return true;
+    path = dialog.chosenPath();
+    return !path.empty();
 }
 
 bool AppCommandDialogs::confirm(const wxString& question, const wxString& caption)

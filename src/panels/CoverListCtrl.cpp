@@ -8,6 +8,7 @@
 #include "core/TagModeHolder.h"
 #include "core/UndoHistory.h"
 #include "panels/ArtThumbnailItem.h"
+#include "panels/PanelToolbar.h"
 #include "panels/wxThumbnailCtrl.h"
 #include "tags/MP3File.h"
 #include "tags/MP3Tag.h"
@@ -213,12 +214,5 @@ bool CoverListCtrl::toolShouldBeEnabled(int id) const
 
 void CoverListCtrl::OnUpdateTool(wxUpdateUIEvent& event)
 {
-    const int id = event.GetId();
-    if (!m_toolbar->FindTool(id))
-        return;
-    const bool enabled = toolShouldBeEnabled(id);
-    if (m_toolbar->GetToolEnabled(id) == enabled)
-        return;
-    m_toolbar->EnableTool(id, enabled);
-    m_toolbar->Refresh();
+    UpdateToolEnabled(m_toolbar, event.GetId(), toolShouldBeEnabled(event.GetId()));
 }

@@ -2,6 +2,7 @@
 
 #include "tags/FileEx.h"
 #include "tags/LegacyConv.h"
+#include "tags/Lyrics3.h"
 #include "tags/UserFile.h"
 
 #include <wx/convauto.h>
@@ -77,6 +78,20 @@ std::vector<wxString> splitLines(const wxString& text)
     return lines;
 }
 
+// Whether decoded text reads as text: control characters other than tab, the
+// line ends and form feed mean that the file was not text in the charset it
+// was read in (NUL bytes of binary data, UTF-16 cut short, bytes that
+// Windows-1252 leaves undefined).
+bool isText(const wxString& text)
+{
+    for (wxUniChar ch : text) {
+        const wxUint32 c = ch.GetValue();
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || (c >= 0x7F && c <= 0x9F))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Lyric::Lyric() : m_data(std::make_shared<Data>()) {}
@@ -147,10 +162,23 @@ bool Lyric::Load(const wxString& path)
         return false;
     }
 
+    const wxString decoded = decodeText(bytes);
+    if (!isText(decoded)) {
+        wxLogError("'%s' : The file does not hold text in UTF-8 or Windows-1252. It can not be loaded.", path);
+        m_data.reset();
+        return false;
+    }
     wxString text;
-    for (const wxString& line : splitLines(decodeText(bytes))) {
+    for (const wxString& line : splitLines(decoded)) {
         text += line;
         text += "\r\n";
+    }
+    // The Lyrics3 block holds one character per byte; its field cannot count
+    // more, and lyrics cut at the end would be stored as if they were whole.
+    if (text.length() > std::size_t(Lyrics3::MaxFieldSize)) {
+        wxLogError("'%s' : The lyrics are longer than a tag can hold. They can not be loaded.", path);
+        m_data.reset();
+        return false;
     }
     if (!m_data)
         m_data = std::make_shared<Data>();

@@ -1,6 +1,7 @@
 #include "app/AppCommandDialogs.h"
 #include "app/PlaylistDialog.h"
 
+#include "ModalAnswer.h"
 #include "Mp3Builder.h"
 #include "ScopedGlobalConfig.h"
 #include "ScreenGrab.h"
@@ -22,18 +23,7 @@
 
 namespace {
 
-// Answers a modal dialog as the user would: acts on it, then closes it.
-template <class Dialog>
-class Answer : public wxExpectModalBase<Dialog, Answer<Dialog>> {
-public:
-    Answer(std::function<int(Dialog&)> act) : m_act(std::move(act)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_act(*dialog); }
-
-private:
-    std::function<int(Dialog&)> m_act;
-};
+using testutil::Answer;
 
 class PlaylistDialogTest : public ::testing::Test {
 protected:

@@ -29,7 +29,7 @@
 namespace {
 
 using program::screenRect;
-using program::waitMs;
+using program::waitEvents;
 
 fixture::Bytes track(const std::string &title, const std::string &album) {
   fixture::Id3v2Spec tag;
@@ -124,7 +124,7 @@ TEST(ProgramHeaderDrag,
       display, XCloseDisplay);
   const Window window = program::waitForWindow(display, "Mivolt", ended);
   ASSERT_NE(window, 0u) << "no window appeared";
-  waitMs(1500); // the start
+  waitEvents(1500); // the start
   const wxRect rect = screenRect(display, window);
 
   wxUIActionSimulator sim;
@@ -146,24 +146,24 @@ TEST(ProgramHeaderDrag,
   const wxPoint start(rect.x + TitleLabelX, rect.y + LabelY);
   const wxPoint drop(rect.x + DropX, rect.y + LabelY);
   sim.MouseMove(start);
-  waitMs(300);
+  waitEvents(300);
   sim.KeyDown(WXK_ALT);
-  waitMs(100);
+  waitEvents(100);
   sim.MouseDown();
-  waitMs(200);
+  waitEvents(200);
   for (int step = 1; step <= 10; ++step) {
     sim.MouseMove(start + (drop - start) * step / 10);
-    waitMs(60);
+    waitEvents(60);
   }
-  waitMs(200);
+  waitEvents(200);
   sim.MouseUp();
-  waitMs(100);
+  waitEvents(100);
   sim.KeyUp(WXK_ALT);
-  waitMs(700);
+  waitEvents(700);
   shoot(rect, "program-drag-dropped");
   sim.MouseMove(wxPoint(rect.x + TableLeft + 100,
                         rect.y + 400)); // no label under the pointer
-  waitMs(500);
+  waitEvents(500);
   const wxImage dropped = testutil::grabScreen(rect);
   ASSERT_TRUE(dropped.IsOk());
   const std::vector<int> titleNow =
@@ -177,28 +177,28 @@ TEST(ProgramHeaderDrag,
   // The first row's cell under the label that now reads "Title": a
   // value typed, Enter, and all files saved.
   sim.MouseMove(wxPoint(rect.x + movedTitleX, rect.y + FirstRowY));
-  waitMs(300);
+  waitEvents(300);
   sim.MouseClick();
-  waitMs(700);
+  waitEvents(700);
   sim.Text("Typed");
-  waitMs(300);
+  waitEvents(300);
   sim.Char(WXK_RETURN);
-  waitMs(500);
+  waitEvents(500);
   shoot(rect, "program-drag-typed");
   sim.Char('S', wxMOD_CONTROL | wxMOD_SHIFT);
-  waitMs(1500);
+  waitEvents(1500);
 
   program::sendClose(display, window);
   // A question before the end is answered with its default button.
   for (int i = 0; i < 200 && !ended.ended; ++i) {
-    waitMs(50);
+    waitEvents(50);
     if (i % 40 == 39) {
       for (Window w : programWindows(display))
         if (w != window) {
           const wxRect box = screenRect(display, w);
           sim.MouseMove(box.GetLeft() + box.GetWidth() / 2,
                         box.GetTop() + box.GetHeight() / 2);
-          waitMs(300);
+          waitEvents(300);
           sim.Char(WXK_RETURN);
         }
     }

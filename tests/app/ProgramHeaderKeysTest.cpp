@@ -21,7 +21,7 @@
 
 namespace {
 
-using program::waitMs;
+using program::waitEvents;
 
 fixture::Bytes track(const std::string& title)
 {
@@ -62,7 +62,7 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
     ASSERT_NE(display, nullptr);
     const Window window = program::waitForWindow(display, "Mivolt", ended);
     ASSERT_NE(window, 0u) << "no window appeared";
-    waitMs(1500); // the start
+    waitEvents(1500); // the start
     const wxRect rect = program::screenRect(display, window);
 
     wxUIActionSimulator sim;
@@ -72,20 +72,20 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
     // with the cursor on a file-name cell; then clicks beside the last of
     // the few columns, in the first row.
     sim.MouseMove(wxPoint(rect.x + 340, rect.y + 130));
-    waitMs(300);
+    waitEvents(300);
     sim.MouseClick();
-    waitMs(700);
+    waitEvents(700);
     sim.MouseMove(wxPoint(rect.GetRight() - 60, rect.y + 104));
-    waitMs(300);
+    waitEvents(300);
     for (int click = 0; click < 2; ++click) {
         sim.MouseClick();
-        waitMs(700);
+        waitEvents(700);
     }
     // Keys that carry no character: none opens the file-name editor under
     // the cursor; F10 switches to the ID3v1 mode.
     for (int key : {WXK_F12, WXK_PAUSE, WXK_NUMPAD_HOME, WXK_F10}) {
         sim.Char(key);
-        waitMs(300);
+        waitEvents(300);
     }
     if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
         const wxImage image = testutil::grabScreen(rect);
@@ -95,14 +95,14 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
 
     program::sendClose(display, window);
     for (int i = 0; i < 200 && !ended.ended; ++i)
-        waitMs(50);
+        waitEvents(50);
     XCloseDisplay(display);
     const bool endedByItself = ended.ended;
     if (!ended.ended) {
         wxKill(pid, wxSIGKILL);
         // The end is reported to this object: it must not go before.
         for (int i = 0; i < 100 && !ended.ended; ++i)
-            waitMs(50);
+            waitEvents(50);
     }
     ASSERT_TRUE(endedByItself) << "the program did not end (a question left open?)";
     EXPECT_EQ(ended.exitStatus, 0);

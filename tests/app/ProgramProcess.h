@@ -54,8 +54,8 @@ inline void sendClose(Display* display, Window window)
     XFlush(display);
 }
 
-// Waits while this process's events go on.
-inline void waitMs(int ms)
+// Waits while the test's own events go on.
+inline void waitEvents(int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
@@ -103,7 +103,7 @@ inline Window waitForWindow(Display* display, const char* name, const Ended& end
 {
     Window window = 0;
     for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
-        waitMs(50);
+        waitEvents(50);
         window = findWindow(display, DefaultRootWindow(display), name);
     }
     return window;
@@ -114,12 +114,12 @@ inline Window waitForWindow(Display* display, const char* name, const Ended& end
 inline void openFolder(wxUIActionSimulator& sim, const wxRect& frame, const std::string& folder)
 {
     sim.MouseMove(wxPoint(frame.x + 90, frame.y + 103));
-    waitMs(200);
+    waitEvents(200);
     sim.MouseClick();
-    waitMs(300);
+    waitEvents(300);
     sim.Text(folder.c_str());
     sim.Char(WXK_RETURN);
-    waitMs(1500);
+    waitEvents(1500);
 }
 
 // Whatever fails, the program does not outlive the test: killed at the end of
@@ -134,8 +134,30 @@ struct KillAtEnd {
         wxKill(pid, wxSIGKILL);
         // The end is reported to this object: it must not go before.
         for (int i = 0; i < 100 && !ended.ended; ++i)
-            waitMs(50);
+            waitEvents(50);
     }
 };
+
+// Starts the program in env, waits for its main window and for its start to
+// settle, then closes the window as its close button does. True when the
+// program ended by itself (ended holds its status); it is killed otherwise.
+inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& ended)
+{
+    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+    if (pid <= 0)
+        return false;
+    KillAtEnd kill{pid, ended};
+    Display* display = XOpenDisplay(nullptr);
+    const Window window = display ? waitForWindow(display, "Mivolt", ended) : 0;
+    if (window) {
+        waitEvents(1500);
+        sendClose(display, window);
+    }
+    for (int i = 0; window && i < 200 && !ended.ended; ++i)
+        waitEvents(50);
+    if (display)
+        XCloseDisplay(display);
+    return window && ended.ended;
+}
 
 } // namespace program

@@ -15,6 +15,7 @@
 #include "panels/wxThumbnailCtrl.h"
 #include "tags/MP3Tag.h"
 
+#include "../app/ModalAnswer.h"
 #include "../app/PictureTestUtil.h"
 #include "../app/ScreenGrab.h"
 #include "../core/EditingFixture.h"
@@ -34,18 +35,7 @@
 
 namespace coverpanel {
 
-// Answers a modal dialog as the user would: acts on it, then closes it.
-template <class Dialog>
-class Answer : public wxExpectModalBase<Dialog, Answer<Dialog>> {
-public:
-    explicit Answer(std::function<int(Dialog&)> act) : m_act(std::move(act)) {}
-
-protected:
-    int OnInvoked(Dialog* dialog) const override { return m_act(*dialog); }
-
-private:
-    std::function<int(Dialog&)> m_act;
-};
+using testutil::Answer;
 
 // The picture open dialog answered with files and the extra panel's settings.
 inline Answer<ArtFileDialog> ChooseArtFiles(const wxArrayString& paths, const wxString& description = wxString(),

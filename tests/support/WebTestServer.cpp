@@ -149,6 +149,12 @@ WebTestServer::Answer& WebTestServer::Answer::closeWithoutAnswer()
     return *this;
 }
 
+WebTestServer::Answer& WebTestServer::Answer::signedWith(const std::string& secret)
+{
+    m_json["signed"] = {{"secret", secret}};
+    return *this;
+}
+
 // ---------------------------------------------------------------- requests
 
 std::string WebTestServer::Request::header(const std::string& name) const

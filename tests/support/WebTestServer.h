@@ -50,6 +50,10 @@ public:
         Answer& stall(double seconds);
         // Closes the connection without answering.
         Answer& closeWithoutAnswer();
+        // Answers only a request whose query is signed with secret (HMAC-SHA256
+        // over the method, the Host header, the path and the query); a 403
+        // otherwise.
+        Answer& signedWith(const std::string& secret);
 
         const nlohmann::json& json() const { return m_json; }
 

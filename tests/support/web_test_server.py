@@ -36,11 +36,18 @@ An ANSWER is an object; every field is optional:
                 (at most 60; with a Content-Length beyond the body, a client
                 waits in the middle of the body)
   close         true: close the connection without any answer
+  signed        {"secret": KEY}: the request must carry a signed query, whose
+                last parameter is Signature, the percent-encoded base64
+                HMAC-SHA256 under KEY of "GET\n" + Host header + "\n" + path +
+                "\n" + the query before "&Signature="; any other request gets a
+                403 with the body "bad signature"
 
 The server never contacts any other address.
 """
 
 import base64
+import hashlib
+import hmac
 import json
 import os
 import socket
@@ -48,6 +55,7 @@ import socketserver
 import sys
 import threading
 import time
+import urllib.parse
 import zlib
 
 MAX_LIFETIME = 900
@@ -67,6 +75,8 @@ class Handler(socketserver.StreamRequestHandler):
             with open(os.path.join(folder, "requests.jsonl"), "a", encoding="utf-8") as log:
                 log.write(json.dumps({"line": line, "headers": headers}) + "\n")
         answer = self.find_answer(line)
+        if "signed" in answer and not self.signature_holds(line, headers, answer["signed"]):
+            answer = {"status": 403, "body": "bad signature"}
         try:
             self.send_answer(answer)
         except (BrokenPipeError, ConnectionResetError):
@@ -118,6 +128,20 @@ class Handler(socketserver.StreamRequestHandler):
         if best is not None:
             return routes[best]
         return {"status": 404, "body": "no route for " + target}
+
+    @staticmethod
+    def signature_holds(line, headers, signed):
+        parts = line.split(" ")
+        target = parts[1] if len(parts) > 1 else "/"
+        path, _, query = target.partition("?")
+        query, marker, signature = query.rpartition("&Signature=")
+        if not marker or "&" in signature:
+            return False
+        host = next((value for name, value in headers if name.lower() == "host"), "")
+        to_sign = "GET\n%s\n%s\n%s" % (host, path, query)
+        digest = hmac.new(signed["secret"].encode("utf-8"), to_sign.encode("utf-8"), hashlib.sha256).digest()
+        expected = base64.b64encode(digest).decode("ascii")
+        return hmac.compare_digest(expected, urllib.parse.unquote(signature))
 
     def send_answer(self, answer):
         delay = min(float(answer.get("delay", 0)), 60.0)

@@ -123,6 +123,45 @@ TEST_F(LyricTest, LoadSizeLimitAndFailures)
     }
 }
 
+// A file that is not text, or whose text is longer than a Lyrics3 field can
+// hold once its lines end in CR LF, is refused whole: never stored cut or as
+// control characters.
+TEST_F(LyricTest, LoadRefusesWhatIsNotTextOrDoesNotFitTheTag)
+{
+    const char* notText = "' : The file does not hold text in UTF-8 or Windows-1252. It can not be loaded.";
+    const char* tooLong = "' : The lyrics are longer than a tag can hold. They can not be loaded.";
+    struct Row {
+        const char* name;
+        Bytes data;
+        const char* message; // null: accepted
+    } rows[] = {
+        {"NUL bytes", bytes(std::string("ab\0cd\n", 6)), notText},
+        {"binary", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}, notText},
+        {"escape character", bytes("a\x1B[1mb\n"), notText},
+        {"byte that Windows-1252 leaves undefined", bytes("a\x81b\n"), notText},
+        {"UTF-16 cut after the mark (odd length)", Bytes{0xFF, 0xFE, 'h', 0, 'i'}, notText},
+        {"tabs and form feeds are text", bytes("a\tb\fc\n"), nullptr},
+        // 65,536 bytes, each line end becoming CR LF: 131,072 characters.
+        {"64 KB of line ends", repeat('\n', 65536), tooLong},
+        {"49,999 empty lines: 99,998 characters", repeat('\n', 49999), nullptr},
+        {"50,000 empty lines: 100,000 characters", repeat('\n', 50000), tooLong},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        wxString path = write("l.txt", row.data);
+        LogCapture log;
+        Lyric lyric;
+        EXPECT_EQ(lyric.Load(path), row.message == nullptr);
+        EXPECT_EQ(lyric.isOk(), row.message == nullptr);
+        if (row.message) {
+            ASSERT_EQ(log.errors.size(), 1u);
+            EXPECT_EQ(log.errors[0], "'" + path + row.message);
+        } else {
+            EXPECT_TRUE(log.errors.empty());
+        }
+    }
+}
+
 TEST_F(LyricTest, SaveWritesCrLfLinesAsUtf8)
 {
     struct Row {

@@ -26,6 +26,7 @@
 namespace {
 
 using webtest::HeaderDecoder;
+using webtest::jpeg;
 
 std::string le32(std::uint32_t v)
 {
@@ -35,16 +36,6 @@ std::string le32(std::uint32_t v)
 std::string str(const std::string& utf8)
 {
     return le32(std::uint32_t(utf8.size())) + utf8;
-}
-
-// A baseline JPEG that holds only its start, a frame header of w x h and its end.
-std::string jpeg(int w, int h, char token)
-{
-    std::string j = "\xFF\xD8\xFF\xC0";
-    j += std::string{0, 17, 8, char(h >> 8), char(h), char(w >> 8), char(w), 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
-    j += std::string{char(0xFF), char(0xFE), 0, 3, token};
-    j += "\xFF\xD9";
-    return j;
 }
 
 Cover coverOf(const std::string& bytes, int type)

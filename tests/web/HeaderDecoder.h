@@ -10,8 +10,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace webtest {
+
+// A baseline JPEG that holds only its start, a frame header of w x h and its
+// end; token tells pictures of the same size apart.
+inline std::string jpeg(int w, int h, char token)
+{
+    std::string j = "\xFF\xD8\xFF\xC0";
+    j += std::string{0, 17, 8, char(h >> 8), char(h), char(w >> 8), char(w), 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+    j += std::string{char(0xFF), char(0xFE), 0, 3, token};
+    j += "\xFF\xD9";
+    return j;
+}
 
 class HeaderDecoder : public PictureDecoder {
 public:

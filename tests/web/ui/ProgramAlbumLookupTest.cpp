@@ -27,7 +27,7 @@
 
 namespace {
 
-using program::waitMs;
+using program::waitEvents;
 
 const std::string Cgi = "/~cddb/cddb.cgi";
 const char* const DialogTitle = "Get album tags from Web";
@@ -113,7 +113,7 @@ TEST(ProgramAlbumLookup, TheAlbumFoundOnFreedbIsAppliedAndSaved)
     ASSERT_NE(display, nullptr);
     const Window window = program::waitForWindow(display, "Mivolt", ended);
     ASSERT_NE(window, 0u) << "no window appeared";
-    waitMs(1500); // the start
+    waitEvents(1500); // the start
     const wxRect rect = program::screenRect(display, window);
 
     wxUIActionSimulator sim;
@@ -121,19 +121,19 @@ TEST(ProgramAlbumLookup, TheAlbumFoundOnFreedbIsAppliedAndSaved)
 
     // No row selected: the look-up takes the table's first rows, the album.
     sim.MouseMove(wxPoint(rect.x + 400, rect.y + 400));
-    waitMs(300);
+    waitEvents(300);
     sim.Char('D', wxMOD_CONTROL | wxMOD_SHIFT);
     const Window dialog = program::waitForWindow(display, DialogTitle, ended);
     ASSERT_NE(dialog, 0u) << "the album dialog did not appear";
-    waitMs(500);
+    waitEvents(500);
     const wxRect box = program::screenRect(display, dialog);
 
     sim.MouseMove(box.GetPosition() + spots.get);
-    waitMs(300);
+    waitEvents(300);
     sim.MouseClick();
     for (int i = 0; i < 100 && server.requests().size() < 2; ++i)
-        waitMs(50);
-    waitMs(700);
+        waitEvents(50);
+    waitEvents(700);
     shoot(box, "program-album-dialog");
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -141,23 +141,23 @@ TEST(ProgramAlbumLookup, TheAlbumFoundOnFreedbIsAppliedAndSaved)
     EXPECT_NE(requests[1].line.find("cmd=cddb+read+rock+1a2b3c4d"), std::string::npos) << requests[1].line;
 
     sim.MouseMove(box.GetPosition() + spots.apply);
-    waitMs(300);
+    waitEvents(300);
     sim.MouseClick();
-    waitMs(1000);
+    waitEvents(1000);
     XWindowAttributes attrs;
     XGetWindowAttributes(display, dialog, &attrs);
     EXPECT_NE(attrs.map_state, IsViewable) << "Apply left the dialog open";
 
     // "Save all" from the main window.
     sim.MouseMove(wxPoint(rect.x + 400, rect.y + 400));
-    waitMs(300);
+    waitEvents(300);
     sim.Char('S', wxMOD_CONTROL | wxMOD_SHIFT);
-    waitMs(1500);
+    waitEvents(1500);
     shoot(rect, "program-after-album-apply");
 
     program::sendClose(display, window);
     for (int i = 0; i < 200 && !ended.ended; ++i)
-        waitMs(50);
+        waitEvents(50);
     XCloseDisplay(display);
     ASSERT_TRUE(ended.ended) << "the program did not end (a question left open?)";
     EXPECT_EQ(ended.exitStatus, 0);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tags/Cover.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class AnswerUrl;
+class HttpClient;
+class SearchCache;
+
+// The pictures of the cover look-ups: fetched one by one, the front cover
+// first, and kept in the picture cache under their source and id.
+class WebPictures {
+public:
+    static constexpr int FrontCover = 3;
+    // The most pictures one answer may have fetched: each is a request.
+    static constexpr std::size_t MaxPictures = 100;
+
+    // Fetches the picture at path from the client's host. A received picture
+    // keeps the byte count it came with; a front cover goes before the
+    // pictures in covers, another after them. False when nothing came.
+    static bool Fetch(HttpClient& http, const wxString& path, bool front, std::vector<Cover>& covers);
+    // Fetches the pictures of an answer: the address of each and its kind
+    // ("primary" for a front cover). Addresses that are not usable are
+    // skipped, at most MaxPictures are asked for; prepare runs before each
+    // request.
+    static void FetchAll(HttpClient& http, const std::vector<wxString>& urls, const std::vector<wxString>& kinds,
+                         const std::function<void(const AnswerUrl&)>& prepare, std::vector<Cover>& covers);
+    // The pictures the cache holds for source and id (loading the cache at
+    // its first use in the run); true when there are any.
+    static bool FromCache(const wxString& source, const wxString& id, std::vector<Cover>& covers);
+    // What a search cache knows of a search: a remembered miss, the pictures
+    // of the id found (id is set), or nothing: the service must be asked. An
+    // id whose pictures are gone is forgotten.
+    enum class Known { Miss, Pictures, Nothing };
+    static Known FromSearchCache(SearchCache& cache, const wxString& source, const wxString& artist,
+                                 const wxString& albumOrTitle, std::vector<Cover>& covers, wxString& id);
+    // Keeps covers in the cache, when there are any.
+    static void Store(const wxString& source, const wxString& id, const std::vector<Cover>& covers);
+};

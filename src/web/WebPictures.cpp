@@ -1,0 +1,75 @@
+#include "web/WebPictures.h"
+
+#include "web/AnswerUrl.h"
+#include "web/HttpClient.h"
+#include "web/ImageCache.h"
+#include "web/SearchCache.h"
+
+bool WebPictures::Fetch(HttpClient& http, const wxString& path, bool front, std::vector<Cover>& covers)
+{
+    Cover cover;
+    wxString contentType;
+    int size = -1;
+    if (!http.getImage(cover, path, contentType, &size))
+        return false;
+    if (size >= 0)
+        cover.setDataSize(std::uint32_t(size));
+    if (front) {
+        cover.setPictureType(FrontCover);
+        covers.insert(covers.begin(), cover);
+    } else {
+        cover.setPictureType(0);
+        covers.push_back(cover);
+    }
+    return true;
+}
+
+void WebPictures::FetchAll(HttpClient& http, const std::vector<wxString>& urls, const std::vector<wxString>& kinds,
+                           const std::function<void(const AnswerUrl&)>& prepare, std::vector<Cover>& covers)
+{
+    std::size_t tried = 0;
+    for (std::size_t i = 0; i < urls.size() && i < kinds.size() && tried < MaxPictures; ++i) {
+        AnswerUrl url;
+        if (!url.parse(urls[i]))
+            continue;
+        ++tried;
+        prepare(url);
+        Fetch(http, url.path(), kinds[i] == "primary", covers);
+    }
+}
+
+bool WebPictures::FromCache(const wxString& source, const wxString& id, std::vector<Cover>& covers)
+{
+    ImageCache& cache = ImageCache::Get();
+    cache.ensureLoaded();
+    covers.clear();
+    if (cache.exist(id, source))
+        covers = cache.get(source, id);
+    return !covers.empty();
+}
+
+WebPictures::Known WebPictures::FromSearchCache(SearchCache& cache, const wxString& source, const wxString& artist,
+                                                const wxString& albumOrTitle, std::vector<Cover>& covers, wxString& id)
+{
+    cache.ensureLoaded();
+    if (!cache.exist(artist, albumOrTitle))
+        return Known::Nothing;
+    const SearchCacheEntry entry = cache.get(artist, albumOrTitle);
+    if (entry.isMiss())
+        return Known::Miss;
+    if (FromCache(source, entry.result, covers)) {
+        id = entry.result;
+        return Known::Pictures;
+    }
+    cache.remove(artist, albumOrTitle);
+    return Known::Nothing;
+}
+
+void WebPictures::Store(const wxString& source, const wxString& id, const std::vector<Cover>& covers)
+{
+    if (covers.empty())
+        return;
+    ImageCache& cache = ImageCache::Get();
+    cache.ensureLoaded();
+    cache.set(source, id, covers);
+}
