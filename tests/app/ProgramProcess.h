@@ -54,25 +54,15 @@ inline void sendClose(Display* display, Window window)
     XFlush(display);
 }
 
-// Waits while the test's own events go on.
-inline void waitEvents(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-// The screen rectangle of a window of the display.
+// A window's rectangle on the screen.
 inline wxRect screenRect(Display* display, Window window)
 {
-    XWindowAttributes attrs;
-    XGetWindowAttributes(display, window, &attrs);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attrs.width, attrs.height);
+    return wxRect(x, y, attributes.width, attributes.height);
 }
 
 // The program's end and its exit status.
@@ -85,6 +75,16 @@ struct Ended : wxProcess {
     bool ended = false;
     int exitStatus = -1;
 };
+
+// Waits while the test's own events go on.
+inline void waitEvents(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 // Starts the program at path asynchronously with home as its HOME, so that
 // its settings lie below home; 0 when it could not be started.
