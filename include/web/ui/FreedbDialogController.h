@@ -24,7 +24,7 @@ class ReadResponse;
 class FreedbDialogController {
 public:
     enum Service { Freedb, MusicBrainz };
-    // Makes the client of a service; null when this build has none.
+    // Makes the client of a service; null when there is none.
     using ClientFactory = std::function<std::unique_ptr<CDDBClient>(Service)>;
 
     // The clients of the program: every client of the look-up is made here.

@@ -8,6 +8,7 @@
 #include "web/CDDBClient.h"
 #include "web/CDTocCreator.h"
 #include "web/FreedbClient.h"
+#include "web/MusicBrainzClient.h"
 #include "web/QueryResponse.h"
 #include "web/ReadResponse.h"
 #include "web/WebConfig.h"
@@ -39,8 +40,7 @@ std::unique_ptr<CDDBClient> FreedbDialogController::CreateClient(Service service
     case Freedb:
         return std::make_unique<FreedbClient>();
     case MusicBrainz:
-        // The MusicBrainz client is not part of this build yet.
-        return nullptr;
+        return std::make_unique<MusicBrainzClient>();
     }
     return nullptr;
 }

@@ -5,7 +5,10 @@
 #include "core/CommandWeb.h"
 #include "core/UndoHistory.h"
 #include "web/CDDBClient.h"
+#include "web/CacheFolder.h"
 #include "web/FreedbClient.h"
+#include "web/MusicBrainzClient.h"
+#include "web/WebCaches.h"
 #include "web/WebConfig.h"
 #include "web/ui/DiskIdGrid.h"
 #include "web/ui/FoundAlbumGrid.h"
@@ -414,6 +417,78 @@ TEST_F(FreedbDialogTest, ASecondLookUpWhileOneRunsStartsNothing)
     EXPECT_FALSE(dialog->controller().isWorking());
 }
 
+TEST_F(FreedbDialogTest, MusicBrainzThroughItsClientLibraryIsLookedUpAndApplied)
+{
+    // The service's answers from a server of their own; the library would go
+    // through a proxy named in the environment.
+    unsetenv("http_proxy");
+    WebTestServer musicBrainzServer;
+    ASSERT_TRUE(musicBrainzServer.isRunning());
+    fixture::TempDir caches;
+    CacheFolder::SetForTests(wxString::FromUTF8(caches.path()));
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::MusicBrainzHost, musicBrainzServer.host());
+    ScopedWebConfig scoped(config);
+    for (const auto& [path, file] : {std::pair<std::string, std::string>{"/ws/2/discid/*", "discid-two-releases.xml"},
+                                     {"/ws/2/release/*", "release-plain.xml"}})
+        musicBrainzServer.route(path, WebTestServer::Answer()
+                                          .header("Content-Type", "application/xml; charset=UTF-8")
+                                          .bodyFile("web/answers/musicbrainz/" + file));
+    putFiles(2);
+    factory = FreedbDialogController::CreateClient;
+    open({0, 1});
+    chooseServer(2);
+    press(dialog->getButton());
+    EXPECT_TRUE(hook.messages.empty()) << hook.messages.front();
+    ASSERT_EQ(dialog->diskIdGrid()->GetNumberRows(), 2);
+    EXPECT_EQ(dialog->diskIdGrid()->GetCellValue(0, 2), "Homogenic");
+    ASSERT_EQ(dialog->foundGrid()->GetNumberRows(), 2);
+    EXPECT_EQ(foundCell(1, MP3FieldCode::Title), "B");
+    const auto requests = musicBrainzServer.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].line.rfind("GET /ws/2/release/0f1e2d3c-0000-4000-8000-000000000001?", 0), 0u)
+        << requests[1].line;
+    EXPECT_TRUE(server.requests().empty());
+
+    press(dialog->applyButton());
+    ASSERT_EQ(UndoHistory::Instance()->count(), 1u); // no pictures
+    EXPECT_EQ(v2(0, MP3FieldCode::Title), "A");
+    EXPECT_EQ(v2(1, MP3FieldCode::Title), "B");
+    EXPECT_EQ(v2(0, MP3FieldCode::Year), "1970"); // the release gives no date
+    EXPECT_EQ(file(0)->getMusicBrainzAlbumId(), "0f1e2d3c-0000-4000-8000-000000000030");
+    CacheFolder::SetForTests(wxString());
+    WebCaches::SaveAll();
+    CacheFolder::Reset();
+}
+
+TEST_F(FreedbDialogTest, StopEndsAMusicBrainzLookUpOnASilentServer)
+{
+    unsetenv("http_proxy");
+    WebTestServer silent;
+    ASSERT_TRUE(silent.isRunning());
+    silent.route("/ws/2/discid/*", WebTestServer::Answer().delay(60).body("<metadata/>"));
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::MusicBrainzHost, silent.host());
+    ScopedWebConfig scoped(config);
+    putFiles(2);
+    factory = FreedbDialogController::CreateClient;
+    open({0, 1});
+    chooseServer(2);
+    int ticks = 0;
+    wxTimer ticker;
+    ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+    ticker.Start(50);
+    after(1000, [&] { press(dialog->getButton()); });
+    const wxLongLong start = wxGetLocalTimeMillis();
+    press(dialog->getButton());
+    ticker.Stop();
+    EXPECT_LT(wxGetLocalTimeMillis() - start, 5000);
+    EXPECT_GT(ticks, 5); // the window's events went on during the wait
+    EXPECT_TRUE(hook.messages.empty());
+    EXPECT_EQ(dialog->getButton()->GetLabel(), "Get");
+    EXPECT_EQ(dialog->diskIdGrid()->GetNumberRows(), 0);
+}
+
 TEST(FreedbDialogClients, TheServerTextChoosesTheService)
 {
     WebConfig config;
@@ -424,6 +499,7 @@ TEST(FreedbDialogClients, TheServerTextChoosesTheService)
     EXPECT_EQ(Controller::ServiceOf(config.value(WebConfig::FreedbHost)), Controller::Freedb);
     EXPECT_EQ(Controller::ServiceOf("elsewhere.example"), Controller::Freedb);
     EXPECT_NE(dynamic_cast<FreedbClient*>(Controller::CreateClient(Controller::Freedb).get()), nullptr);
+    EXPECT_NE(dynamic_cast<MusicBrainzClient*>(Controller::CreateClient(Controller::MusicBrainz).get()), nullptr);
 }
 
 TEST_F(FreedbDialogTest, AServiceThisBuildLacksSaysSo)
