@@ -5,11 +5,10 @@
 class wxAboutDialogInfo;
 
 // The windows behind the editing core's dialog requests: the playlist dialog,
-// the about box, the picture file and parameters dialogs, the framework's
-// folder and lyrics file dialogs, the lyrics look-up dialog, and a message box
-// for Yes/No questions. The album look-up and the picture look-up come with
-// the web look-ups; until then the core's fallback answers the album look-up,
-// and the picture look-up says that it is not available.
+// the about box, the album look-up, the picture file and parameters dialogs,
+// the framework's folder and lyrics file dialogs, the lyrics look-up dialog,
+// and a message box for Yes/No questions. The picture look-up comes with the
+// cover finder; until then it says that it is not available.
 class AppCommandDialogs : public CommandDialogs {
 public:
     // Installs one instance for the rest of the process.
@@ -20,6 +19,7 @@ public:
 
     bool askPlaylist(PlaylistChoices& choices) override;
     void showAbout(const AboutInfo& info) override;
+    void showAlbumLookup(SelFnums& files) override;
     bool chooseArtFiles(const wxString& defaultFolder, TagMode mode, ArtFiles& answer) override;
     bool chooseArtSavePath(const wxString& defaultFolder, const wxString& defaultName, wxString& path) override;
     bool getCovers(wxWindow* parent, std::int32_t fnum, std::vector<Cover>& found) override;

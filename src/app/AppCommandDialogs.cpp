@@ -6,6 +6,7 @@
 #include "panels/ArtFileDialog.h"
 #include "panels/ArtFileSaveDialog.h"
 #include "panels/LyricsFileDialog.h"
+#include "web/ui/FreedbDialog.h"
 #include "web/ui/GettingsLyricsDialog.h"
 
 #include <wx/aboutdlg.h>
@@ -44,6 +45,11 @@ bool AppCommandDialogs::askPlaylist(PlaylistChoices& choices)
 void AppCommandDialogs::showAbout(const AboutInfo& info)
 {
     wxAboutBox(AboutDialogInfo(info), nullptr);
+}
+
+void AppCommandDialogs::showAlbumLookup(SelFnums& files)
+{
+    FreedbDialog::Instance()->showFor(files);
 }
 
 bool AppCommandDialogs::chooseArtFiles(const wxString& defaultFolder, TagMode mode, ArtFiles& answer)

@@ -36,6 +36,7 @@
 #include "core/ViewCharsetHolder.h"
 #include "filetable/FTColumnHeader.h"
 #include "web/WebCaches.h"
+#include "web/ui/FreedbDialog.h"
 #include "filetable/FTGrid.h"
 #include "filetable/FTGridSortController.h"
 #include "filetable/FilesTableCtrl.h"
@@ -228,6 +229,7 @@ void VarlowFrame::deleteSingletons()
 {
     WaitDialog::DeleteInstance();
     TagSyncDialog::DeleteInstance();
+    FreedbDialog::DeleteInstance();
     FindReplaceDialog::DeleteInstance();
     UndoHistory::Destroy();
     CurrentFileHub::Destroy();

@@ -106,7 +106,9 @@ void CommandFcState::apply(const FcState& newValues)
         MP3File* file = m_changer->file(fnum);
         if (!file)
             return;
-        file->setMusicBrainzAlbumId(changes.albumId());
+        // An answer without an album identifier (freedb) keeps the file's own.
+        if (!changes.albumId().empty())
+            file->setMusicBrainzAlbumId(changes.albumId());
         for (std::size_t i = 0; i < changes.fieldsCount(); ++i) {
             const FileState::SavedField& change = changes.field(i);
             if (!change.cellStart)

@@ -17,12 +17,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Last: the X11 headers define names that other headers use.
@@ -30,6 +28,7 @@
 
 namespace {
 
+using program::screenRect;
 using program::waitEvents;
 
 fixture::Bytes track(const std::string &title, const std::string &album) {
@@ -40,8 +39,6 @@ fixture::Bytes track(const std::string &title, const std::string &album) {
   return fixture::concat(
       {fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)});
 }
-
-using program::screenRect;
 
 void shoot(const wxRect &rect, const char *name) {
   if (const char *shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
@@ -116,33 +113,22 @@ TEST(ProgramHeaderDrag,
         music + "/" + name + ".mp3",
         track(std::string("Title ") + name, std::string("Album ") + name));
 
-  wxExecuteEnv env = program::userEnv(dir.path(""));
   program::Ended ended;
-  const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+  const long pid = program::start(program, dir.path(""), ended);
   ASSERT_GT(pid, 0);
-  // Whatever fails below, the program does not outlive the test.
-  struct Stop {
-    long pid;
-    program::Ended &ended;
-    ~Stop() {
-      if (ended.ended)
-        return;
-      wxKill(pid, wxSIGKILL);
-      for (int i = 0; i < 100 && !ended.ended; ++i)
-        waitEvents(50);
-    }
-  } stop{pid, ended};
+  program::KillAtEnd stop{pid, ended};
 
   Display *display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   const std::unique_ptr<Display, int (*)(Display *)> closeDisplay(
       display, XCloseDisplay);
-  const Window window = program::waitForMainWindow(display, ended);
+  const Window window = program::waitForWindow(display, "Mivolt", ended);
   ASSERT_NE(window, 0u) << "no window appeared";
+  waitEvents(1500); // the start
   const wxRect rect = screenRect(display, window);
 
   wxUIActionSimulator sim;
-  program::openFolderInPathBox(sim, rect, music);
+  program::openFolder(sim, rect, music);
   shoot(rect, "program-drag-loaded");
   // The text of the "Title" label as the user sees it, kept as a model to
   // find the label again wherever it goes.

@@ -13,10 +13,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 // Last: the X11 headers define names that other headers use.
 #include "ProgramProcess.h"
@@ -39,8 +37,6 @@ std::string readText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-using program::screenRect;
-
 TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesTheTagMode)
 {
     const wxFileName tests(wxStandardPaths::Get().GetExecutablePath());
@@ -58,19 +54,19 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
     const std::string conf = "[Main]\ntagMode=0\n";
     fixture::writeFile(settings, fixture::Bytes(conf.begin(), conf.end()));
 
-    wxExecuteEnv env = program::userEnv(dir.path(""));
     program::Ended ended;
-    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+    const long pid = program::start(program, dir.path(""), ended);
     ASSERT_GT(pid, 0);
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window = program::waitForMainWindow(display, ended);
+    const Window window = program::waitForWindow(display, "Mivolt", ended);
     ASSERT_NE(window, 0u) << "no window appeared";
-    const wxRect rect = screenRect(display, window);
+    waitEvents(1500); // the start
+    const wxRect rect = program::screenRect(display, window);
 
     wxUIActionSimulator sim;
-    program::openFolderInPathBox(sim, rect, music);
+    program::openFolder(sim, rect, music);
 
     // A click on the second row's file name gives the table the keyboard
     // with the cursor on a file-name cell; then clicks beside the last of

@@ -106,25 +106,41 @@ inline wxExecuteEnv userEnv(const std::string& home)
     return env;
 }
 
-// Waits for the program's main window and then for its start to settle; 0
-// when no window came before the program ended or ten seconds passed.
-inline Window waitForMainWindow(Display* display, const Ended& ended)
+// Starts the program at path asynchronously with home as its HOME, so that
+// its settings lie below home; 0 when it could not be started.
+inline long start(const wxString& path, const std::string& home, Ended& ended)
+{
+    wxExecuteEnv env = userEnv(home);
+    return wxExecute(path, wxEXEC_ASYNC, &ended, &env);
+}
+
+// The first window named name that appears within ten seconds; 0 for none or
+// when the program ended.
+inline Window waitForWindow(Display* display, const char* name, const Ended& ended)
 {
     Window window = 0;
     for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
         waitEvents(50);
-        window = findWindow(display, DefaultRootWindow(display), "Mivolt");
+        window = findWindow(display, DefaultRootWindow(display), name);
     }
+    return window;
+}
+
+// Waits for the program's main window and then for its start to settle; 0
+// when no window came before the program ended or ten seconds passed.
+inline Window waitForMainWindow(Display* display, const Ended& ended)
+{
+    const Window window = waitForWindow(display, "Mivolt", ended);
     if (window)
         waitEvents(1500);
     return window;
 }
 
 // Types folder into the path box of the "Folders" pane, at the top left of a
-// first start's layout of the window at rect, and opens it with Enter.
-inline void openFolderInPathBox(wxUIActionSimulator& sim, const wxRect& rect, const std::string& folder)
+// first start's layout of the main window at frame, and opens it with Enter.
+inline void openFolder(wxUIActionSimulator& sim, const wxRect& frame, const std::string& folder)
 {
-    sim.MouseMove(wxPoint(rect.x + 90, rect.y + 103));
+    sim.MouseMove(wxPoint(frame.x + 90, frame.y + 103));
     waitEvents(200);
     sim.MouseClick();
     waitEvents(300);
@@ -132,6 +148,22 @@ inline void openFolderInPathBox(wxUIActionSimulator& sim, const wxRect& rect, co
     sim.Char(WXK_RETURN);
     waitEvents(1500);
 }
+
+// Whatever fails, the program does not outlive the test: killed at the end of
+// the scope unless it ended.
+struct KillAtEnd {
+    long pid;
+    Ended& ended;
+    ~KillAtEnd()
+    {
+        if (ended.ended)
+            return;
+        wxKill(pid, wxSIGKILL);
+        // The end is reported to this object: it must not go before.
+        for (int i = 0; i < 100 && !ended.ended; ++i)
+            waitEvents(50);
+    }
+};
 
 // Starts the program in env, waits for its main window and for its start to
 // settle, then closes the window as its close button does. True when the
@@ -141,12 +173,9 @@ inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& end
     const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
     if (pid <= 0)
         return false;
+    KillAtEnd kill{pid, ended};
     Display* display = XOpenDisplay(nullptr);
-    Window window = 0;
-    for (int i = 0; display && i < 200 && !window && !ended.ended; ++i) {
-        waitEvents(50);
-        window = findWindow(display, DefaultRootWindow(display), "Mivolt");
-    }
+    const Window window = display ? waitForWindow(display, "Mivolt", ended) : 0;
     if (window) {
         waitEvents(1500);
         sendClose(display, window);
@@ -155,14 +184,7 @@ inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& end
         waitEvents(50);
     if (display)
         XCloseDisplay(display);
-    const bool endedByItself = ended.ended;
-    if (!ended.ended) {
-        wxKill(pid, wxSIGKILL);
-        // The end is reported to ended: it must not go before.
-        for (int i = 0; i < 100 && !ended.ended; ++i)
-            waitEvents(50);
-    }
-    return window && endedByItself;
+    return window && ended.ended;
 }
 
 // One run of the program with its home folder (and so its settings and data
@@ -184,19 +206,14 @@ public:
     // Starts the program and waits for its main window; false when none came.
     bool start(const wxString& program, const std::string& home)
     {
-        wxExecuteEnv env;
-        wxGetEnvMap(&env.env);
-        env.env["HOME"] = wxString::FromUTF8(home);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "http_proxy", "HTTP_PROXY"})
+        wxExecuteEnv env = userEnv(home);
+        for (const char* name : {"http_proxy", "HTTP_PROXY"})
             env.env.erase(name);
         m_pid = wxExecute(program, wxEXEC_ASYNC, &m_ended, &env);
         m_display = m_pid > 0 ? XOpenDisplay(nullptr) : nullptr;
         if (!m_display)
             return false;
-        for (int i = 0; i < 200 && !m_window && !m_ended.ended; ++i) {
-            waitEvents(50);
-            m_window = findWindow(m_display, DefaultRootWindow(m_display), "Mivolt");
-        }
+        m_window = waitForWindow(m_display, "Mivolt", m_ended);
         if (!m_window)
             return false;
         waitEvents(1500); // the start
@@ -209,13 +226,7 @@ public:
     void openFolder(const std::string& folder)
     {
         wxUIActionSimulator sim;
-        sim.MouseMove(at(90, 103));
-        waitEvents(200);
-        sim.MouseClick();
-        waitEvents(300);
-        sim.Text(folder.c_str());
-        sim.Char(WXK_RETURN);
-        waitEvents(1500);
+        program::openFolder(sim, m_rect, folder);
     }
 
     // Presses the window's close button and waits; true when the program

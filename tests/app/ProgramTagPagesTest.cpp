@@ -163,7 +163,7 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
             sim.MouseClick();
             waitEvents(600);
         };
-        program::openFolderInPathBox(sim, rect, music);
+        program::openFolder(sim, rect, music);
 
         // The Tag page on the ID3v2 grid; the rows walked with the arrow key:
         // the grid shows each row's title in turn.

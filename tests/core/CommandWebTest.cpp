@@ -159,6 +159,28 @@ TEST_F(CommandWebTest, UndoInTheGeneralModeGivesEachTagItsOwnValue)
     EXPECT_FALSE(hasAlbumIdText(0));
 }
 
+TEST_F(CommandWebTest, AnAnswerWithoutAlbumIdLeavesTheFilesOwnAlone)
+{
+    // freedb answers carry no album identifier: applying one must neither wipe
+    // the identifier a file has nor give the others an empty one.
+    putFiles(2);
+    file(0)->setMusicBrainzAlbumId("own-album");
+    FcState values;
+    values.add(albumState(0, {{Code::Title, "A"}}, ""));
+    values.add(albumState(1, {{Code::Title, "B"}}, ""));
+    CommandFcState command(values);
+    ASSERT_TRUE(command.execute());
+    EXPECT_EQ(v2(1, Code::Title), "B");
+    EXPECT_EQ(albumId(0), "own-album");
+    EXPECT_FALSE(hasAlbumIdText(1));
+    command.undo();
+    EXPECT_EQ(albumId(0), "own-album");
+    EXPECT_FALSE(hasAlbumIdText(1));
+    command.redo();
+    EXPECT_EQ(albumId(0), "own-album");
+    EXPECT_FALSE(hasAlbumIdText(1));
+}
+
 TEST_F(CommandWebTest, WebTextIsNeverExpandedAsAPattern)
 {
     putFiles(1);
