@@ -70,7 +70,8 @@ private:
 // writes the artist and title found and the album identifier of the release.
 // The wait display shows at once; its Stop stops the running look-up. Redo
 // writes what was found without asking the web again. True when at least one
-// file was identified.
+// file was identified; when none was (and Stop was not pressed) the user is
+// told, with the look-up's reason when it gave one.
 class CommandTagWeb : public CommandFcState, public FnumFunctor {
 public:
     // With the client of the installed factory.
@@ -83,6 +84,8 @@ public:
 
 private:
     bool m_anyDone = false;
+    // Why the last look-up that failed with a reason failed.
+    wxString m_lastError;
     std::unique_ptr<FpClient> m_client;
     std::unique_ptr<TagWebFunctor> m_functor;
 };

@@ -5,6 +5,7 @@
 #include "app/VarlowFrame.h"
 #include "panels/TagPanels.h"
 #include "tags/FileNameConv.h"
+#include "web/CommonFpClient.h"
 #include "web/WebConfig.h"
 
 #include <wx/filename.h>
@@ -66,6 +67,8 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     if (const wxConfigBase* config = wxConfigBase::Get(false))
         web.load(*config);
     WebConfig::Set(web);
+    // "Get tag from Web" identifies files by their fingerprint.
+    FpClient::SetFactory(&CommonFpClient::Make);
     wxInitAllImageHandlers();
     // After the framework's initialisation, which sets a converter of its own.
     FileNameConv::Install();
@@ -81,6 +84,7 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
 void VarlowApp::Finish()
 {
     TagPanels::Uninstall();
+    FpClient::SetFactory(nullptr);
     ConfigEx::Destroy();
     SettingsConfig::uninstall();
 }

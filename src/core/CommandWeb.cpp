@@ -190,15 +190,29 @@ bool CommandTagWeb::execute()
         table->selectCursorRow();
         sel.reset(table->createSelFnums(1, 1, WaitGettingTags, m_functor.get()));
     }
+    m_lastError.clear();
     if (sel)
         sel->foreachFnum(*this);
+    // Nothing found and nobody pressed Stop: say so, with the reason the
+    // look-up gave, rather than ending silently.
+    if (sel && !m_anyDone && !WaitProgress::Instance()->stopped()) {
+        wxString text = "No file was identified by its fingerprint.";
+        if (!m_lastError.empty())
+            text += "\n" + m_lastError;
+        wxLogMessage("%s", text);
+    }
     return m_anyDone;
 }
 
 void CommandTagWeb::operator()(std::int32_t fnum)
 {
-    if (!m_changer->file(fnum) || !m_client->identify(fnum))
+    if (!m_changer->file(fnum))
         return;
+    if (!m_client->identify(fnum)) {
+        if (!m_client->errorText().empty())
+            m_lastError = m_client->errorText();
+        return;
+    }
     m_anyDone = true;
     const wxString title = m_client->title();
     const wxString artist = m_client->artist();

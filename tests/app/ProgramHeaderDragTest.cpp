@@ -48,15 +48,7 @@ fixture::Bytes track(const std::string &title, const std::string &album) {
       {fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 4)});
 }
 
-wxRect screenRect(Display *display, Window window) {
-  XWindowAttributes attrs;
-  XGetWindowAttributes(display, window, &attrs);
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x,
-                        &y, &child);
-  return wxRect(x, y, attrs.width, attrs.height);
-}
+using program::screenRect;
 
 void shoot(const wxRect &rect, const char *name) {
   if (const char *shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {

@@ -46,16 +46,7 @@ std::string readText(const std::string& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The screen rectangle of a top-level window of the display.
-wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attrs;
-    XGetWindowAttributes(display, window, &attrs);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attrs.width, attrs.height);
-}
+using program::screenRect;
 
 TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesTheTagMode)
 {

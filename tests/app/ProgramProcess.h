@@ -5,6 +5,7 @@
 // button's message, keys and clicks through XTest.
 
 #include <wx/app.h>
+#include <wx/gdicmn.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
@@ -50,6 +51,17 @@ inline void sendClose(Display* display, Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+// A window's rectangle on the screen.
+inline wxRect screenRect(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return wxRect(x, y, attributes.width, attributes.height);
 }
 
 // The program's end and its exit status.

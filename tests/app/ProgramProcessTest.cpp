@@ -126,16 +126,7 @@ void findWindows(Display* display, Window window, const char* prefix, std::vecto
     }
 }
 
-// A window's rectangle on the screen.
-wxRect screenRect(Display* display, Window window)
-{
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attributes.width, attributes.height);
-}
+using program::screenRect;
 
 // The program's process for the test: started with a settings folder of its
 // own, its standard error kept in a file, stopped by its process id if the
@@ -225,7 +216,7 @@ void shot(const char* name)
 
 // The program as a user meets it, through the X server only: a folder opened
 // from the path box, the tag modes changed by their keys, a web command that
-// is not available yet saying so, the folder dialog
+// finds nothing for these files saying so, the folder dialog
 // opened and closed, a cell edited and the edit cancelled, the table scrolled
 // with the wheel, a value typed and, with its editor still open, the window
 // closed: the program asks to save, saves what was typed and ends with status
@@ -287,7 +278,8 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     shot("program-loaded");
     for (int mode : {WXK_F10, WXK_F11, WXK_F9})
         key(mode);
-    // "Get tag from Web" has no fingerprint look-up yet: it says so.
+    // "Get tag from Web": these few frames give the fingerprint tool nothing
+    // to identify, and the program says so.
     key('G', wxMOD_CONTROL | wxMOD_SHIFT);
     ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 1 || run.ended.ended; }, 5000))
         << "Get tag from Web did nothing visible";

@@ -30,6 +30,7 @@ public:
     std::vector<int> asked;
     int stopInside = -1; // the file during whose look-up Stop is pressed
     int stops = 0;
+    std::string error; // what errorText says
 
     bool identify(std::int32_t fnum) override
     {
@@ -43,7 +44,7 @@ public:
         m_last = it->second;
         return true;
     }
-    wxString errorText() const override { return wxString(); }
+    wxString errorText() const override { return wxString::FromUTF8(error); }
     void stop() override
     {
         ++stops;
@@ -219,16 +220,20 @@ TEST_F(CommandWebTest, WithoutSelectionTheCursorFileIsLookedUpAndNoMatchIsNothin
     putFiles(3);
     auto client = std::make_unique<TestFpClient>();
     TestFpClient* fp = client.get();
+    fp->error = "No answer.";
     table.cursorRow = 1;
     CommandTagWeb command(std::move(client));
+    testutil::LogCapture log;
     EXPECT_FALSE(command.execute());
     EXPECT_EQ(fp->asked, std::vector<int>{1});
     EXPECT_EQ(table.selectedRows, std::vector<int>{1});
     EXPECT_TRUE(command.state()->empty());
     EXPECT_FALSE(file(1)->isModified());
+    // Nothing found: the user is told, with the look-up's reason.
+    EXPECT_EQ(log.messages, std::vector<wxString>{"No file was identified by its fingerprint.\nNo answer."});
+    log.messages.clear();
 
     // No client installed: nothing to do, and the user is told why.
-    testutil::LogCapture log;
     CommandTagWeb none;
     EXPECT_FALSE(none.execute());
     EXPECT_EQ(log.messages, std::vector<wxString>{"The tag look-up by fingerprint is not available."});
@@ -253,6 +258,18 @@ TEST_F(CommandWebTest, StopDuringTheThirdOfFiveFilesKeepsTheFirstTwo)
     command.undo();
     EXPECT_EQ(v2(0, Code::Title), "t0");
     EXPECT_EQ(v2(1, Code::Title), "t1");
+}
+
+TEST_F(CommandWebTest, StopBeforeAnyMatchEndsWithoutAMessage)
+{
+    putFiles(2);
+    auto client = std::make_unique<TestFpClient>();
+    client->stopInside = 0;
+    table.selectedRows = {0, 1};
+    CommandTagWeb command(std::move(client));
+    testutil::LogCapture log;
+    EXPECT_FALSE(command.execute());
+    EXPECT_TRUE(log.messages.empty());
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+// The program itself (build/mivolt) identifying files by their sound: a
+// folder of generated tunes opened from the path box, every file selected,
+// "Get tag from Web" (Ctrl+Shift+G) run against the local test server that
+// the settings name as the AcoustID host, with the real fpcalc; then the files
+// saved and read back through mutagen.
+#include "Mp3Builder.h"
+#include "ScreenGrab.h"
+#include "ToneMp3.h"
+#include "WebTestServer.h"
+
+#include "web/AcousticIdClient.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: the X11 headers define names that other headers use.
+#include "ProgramProcess.h"
+
+namespace {
+
+const char* const Fpcalc = "/usr/bin/fpcalc";
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done())
+            return true;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+void pause(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+void shot(const wxRect& rect, const char* name)
+{
+    if (const char* folder = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+        testutil::grabScreen(rect).SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+std::string answerOf(const std::string& title, const std::string& artist, const std::string& release)
+{
+    return "<?xml version='1.0' encoding='UTF-8'?><response><status>ok</status><results><result>"
+           "<id>aid</id><recordings><recording><id>rec</id><releases><release><id>" + release +
+           "</id><mediums><medium><tracks><track><title>" + title + "</title><artists><artist><name>" + artist +
+           "</name></artist></artists></track></tracks></medium></mediums></release></releases></recording>"
+           "</recordings></result></results></response>";
+}
+
+TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
+{
+    const wxFileName tests(wxStandardPaths::Get().GetExecutablePath());
+    const wxString program = tests.GetPath() + "/../mivolt";
+    if (!wxFileExists(program))
+        GTEST_SKIP() << "the program is not built";
+    if (!wxFileExists(Fpcalc))
+        GTEST_SKIP() << "fpcalc is not installed";
+
+    fixture::TempDir dir;
+    const std::string home = dir.path("home");
+    const std::string music = dir.path("music");
+    wxMkdir(wxString::FromUTF8(home));
+    wxMkdir(wxString::FromUTF8(music));
+    struct Track {
+        std::string file, title, artist, release;
+    };
+    const std::vector<Track> tracks = {{"a.mp3", "First Tune", "Tone Band", "release-a"},
+                                       {"b.mp3", "Second Tune", "Noise Duo", "release-b"}};
+    WebTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    std::uint32_t seed = 1;
+    for (const Track& t : tracks) {
+        fixture::Id3v2Spec tag;
+        tag.frames.push_back(fixture::textFrame("TIT2", "old " + t.file));
+        tag.padding = 64;
+        const std::string path = music + "/" + t.file;
+        fixture::writeFile(path, fixture::concat({fixture::id3v2Tag(tag), fixture::toneFrames(seed++, 460)}));
+        // Each file's own fingerprint gets its own answer.
+        const fixture::Fingerprint print = fixture::fpcalc(path);
+        ASSERT_FALSE(print.fingerprint.empty()) << "fpcalc cannot read " << path;
+        server.route(AcousticIdClient::LookupPath("TestKey9", print.duration, print.fingerprint).ToStdString(),
+                     WebTestServer::Answer().body(answerOf(t.title, t.artist, t.release)));
+    }
+
+    // The settings of a fresh home: the folder in the path box, the test
+    // server as the AcoustID host, no last.fm tool.
+    wxFileName::Mkdir(wxString::FromUTF8(home + "/.config/Mivolt"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    {
+        wxFFile conf(wxString::FromUTF8(home + "/.config/Mivolt/Mivolt.conf"), "w");
+        conf.Write(wxString::Format("[Main]\ntagMode=0\n[Folders/history]\ndirs=%s\nlens=%zu\n"
+                                    "[Web/acoustid]\nhost=%s\nkey=TestKey9\ntool=%s\n"
+                                    "[Web/lastfm]\ntool=%s\n",
+                                    wxString::FromUTF8(music), wxString::FromUTF8(music).length(),
+                                    wxString::FromUTF8(server.host()), Fpcalc,
+                                    wxString::FromUTF8(dir.path("no-lastfm-tool"))));
+    }
+
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["HOME"] = wxString::FromUTF8(home);
+    env.env.erase("XDG_CONFIG_HOME");
+    env.env.erase("XDG_DATA_HOME");
+    env.env["GSETTINGS_BACKEND"] = "memory";
+    program::Ended ended;
+    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+    ASSERT_GT(pid, 0);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window window = 0;
+    waitFor([&] { return (window = program::findWindow(display, DefaultRootWindow(display), "Mivolt")) || ended.ended; },
+            10000);
+    ASSERT_NE(window, 0u) << "no window appeared";
+    pause(1000);
+    const wxRect frame = program::screenRect(display, window);
+    wxUIActionSimulator sim;
+    auto key = [&](int keycode, int modifiers = wxMOD_NONE) {
+        sim.Char(keycode, modifiers);
+        pause(300);
+    };
+
+    // The path box's folder opened with Enter; then into the table, every
+    // file selected and looked up.
+    sim.MouseMove(frame.GetLeft() + 60, frame.GetTop() + 103);
+    pause(200);
+    sim.MouseClick();
+    pause(300);
+    key(WXK_RETURN);
+    pause(1000);
+    sim.MouseMove(frame.GetLeft() + 400, frame.GetTop() + 130);
+    pause(200);
+    sim.MouseClick();
+    pause(300);
+    key('A', wxMOD_CONTROL);
+    key('G', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(waitFor([&] { return server.requests().size() >= tracks.size(); }, 20000))
+        << "the look-ups did not reach the server";
+    pause(1500);
+    shot(frame, "program-fingerprint-identified");
+    key('S', wxMOD_CONTROL);
+    pause(1500);
+
+    program::sendClose(display, window);
+    waitFor([&] { return ended.ended; }, 10000);
+    XCloseDisplay(display);
+    if (!ended.ended) {
+        wxKill(pid, wxSIGKILL);
+        waitFor([&] { return ended.ended; }, 5000);
+    }
+    EXPECT_EQ(ended.exitStatus, 0);
+
+    const std::vector<WebTestServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), tracks.size());
+    for (const auto& r : requests)
+        EXPECT_EQ(r.line.rfind("GET /v2/lookup?format=xml&client=TestKey9&duration=11&", 0), 0u) << r.line;
+    for (const Track& t : tracks) {
+        SCOPED_TRACE(t.file);
+        int code = -1;
+        const std::string out = fixture::runPython(
+            "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+            "print(t['TIT2'].text[0]); print(t['TPE1'].text[0]); print(t['TXXX:MusicBrainz Album Id'].text[0])\n",
+            {music + "/" + t.file}, &code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_EQ(out, t.title + "\n" + t.artist + "\n" + t.release + "\n");
+    }
+}
+
+} // namespace
