@@ -6,6 +6,7 @@
 #include "panels/ArtFileDialog.h"
 #include "panels/ArtFileSaveDialog.h"
 #include "panels/LyricsFileDialog.h"
+#include "web/ui/GettingCoverDialog.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/dirdlg.h>
@@ -68,11 +69,13 @@ bool AppCommandDialogs::chooseArtSavePath(const wxString& defaultFolder, const w
     return !path.empty();
 }
 
-bool AppCommandDialogs::getCovers(wxWindow*, std::int32_t, std::vector<Cover>&)
+bool AppCommandDialogs::getCovers(wxWindow* parent, std::int32_t fnum, std::vector<Cover>& found)
 {
-    // The picture look-up dialog comes with the web look-ups.
-    wxLogMessage("The picture look-up on the web is not available.");
-    return false;
+    GettingCoverDialog dialog(parent, fnum);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    found = dialog.covers();
+    return true;
 }
 
 bool AppCommandDialogs::getLyrics(wxWindow*, std::int32_t, wxString&)

@@ -6,6 +6,7 @@
 #include "panels/TagPanels.h"
 #include "tags/FileNameConv.h"
 #include "web/CommonFpClient.h"
+#include "web/CoverFinder.h"
 #include "web/WebConfig.h"
 
 #include <wx/filename.h>
@@ -74,6 +75,8 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     FileNameConv::Install();
     // The tag panels of the docking panes, unless a caller installed its own.
     TagPanels::Install();
+    // "Get pictures from Web" looks the files up through the cover finder.
+    CoverClient::SetFactory(&CoverFinder::Make);
 
     auto* frame = new VarlowFrame(GetAppProductName(), ProgramFolder());
     app.SetTopWindow(frame);
@@ -87,6 +90,7 @@ void VarlowApp::Finish()
     FpClient::SetFactory(nullptr);
     ConfigEx::Destroy();
     SettingsConfig::uninstall();
+    CoverClient::SetFactory(nullptr);
 }
 
 wxString VarlowApp::ProgramFolder()
