@@ -43,11 +43,6 @@ bool waitFor(const std::function<bool()>& done, int ms)
     return done();
 }
 
-void pause(int ms)
-{
-    waitFor([] { return false; }, ms);
-}
-
 void shot(const wxRect& rect, const char* name)
 {
     if (const char* folder = std::getenv("MIVOLT_SCREENSHOT_DIR"))
@@ -126,34 +121,34 @@ TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
     waitFor([&] { return (window = program::findWindow(display, DefaultRootWindow(display), "Mivolt")) || ended.ended; },
             10000);
     ASSERT_NE(window, 0u) << "no window appeared";
-    pause(1000);
+    program::waitEvents(1000);
     const wxRect frame = program::screenRect(display, window);
     wxUIActionSimulator sim;
     auto key = [&](int keycode, int modifiers = wxMOD_NONE) {
         sim.Char(keycode, modifiers);
-        pause(300);
+        program::waitEvents(300);
     };
 
     // The path box's folder opened with Enter; then into the table, every
     // file selected and looked up.
     sim.MouseMove(frame.GetLeft() + 60, frame.GetTop() + 103);
-    pause(200);
+    program::waitEvents(200);
     sim.MouseClick();
-    pause(300);
+    program::waitEvents(300);
     key(WXK_RETURN);
-    pause(1000);
+    program::waitEvents(1000);
     sim.MouseMove(frame.GetLeft() + 400, frame.GetTop() + 130);
-    pause(200);
+    program::waitEvents(200);
     sim.MouseClick();
-    pause(300);
+    program::waitEvents(300);
     key('A', wxMOD_CONTROL);
     key('G', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_TRUE(waitFor([&] { return server.requests().size() >= tracks.size(); }, 20000))
         << "the look-ups did not reach the server";
-    pause(1500);
+    program::waitEvents(1500);
     shot(frame, "program-fingerprint-identified");
     key('S', wxMOD_CONTROL);
-    pause(1500);
+    program::waitEvents(1500);
 
     program::sendClose(display, window);
     waitFor([&] { return ended.ended; }, 10000);

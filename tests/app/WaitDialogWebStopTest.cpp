@@ -1,12 +1,17 @@
-// A web request under the wait dialog: the window keeps running while the
-// request waits, and a real click on "Stop" ends the request at once.
+// A web request or a fingerprint tool under the wait dialog: the window keeps
+// running while the look-up waits, and a real click on "Stop" ends it at once.
 #include "app/WaitDialog.h"
 
+#include "core/CurrentFileHub.h"
+#include "core/FilesChanger.h"
+#include "core/FilesCollection.h"
 #include "core/StopFunctor.h"
 #include "core/WaitDialogUsing.h"
+#include "web/CommonFpClient.h"
 #include "web/HttpClient.h"
 #include "web/WebConfig.h"
 
+#include "Mp3Builder.h"
 #include "ScreenGrab.h"
 #include "WebTestServer.h"
 
@@ -18,6 +23,9 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,6 +41,59 @@ struct StoppableHttp : StoppableWebClient {
     int stops = 0;
 };
 
+// Runs lookUp under the wait dialog of a main window, with functor as the
+// dialog's stop functor, in the program's main loop (which the look-up keeps
+// dispatching while it waits); meanwhile the user's click on "Stop" comes from
+// the X server. Gives the milliseconds lookUp took, and whether the dialog
+// saw the Stop.
+long lookUpWhileStopIsClicked(WaitKind kind, StopFunctor& functor, const std::function<void()>& lookUp,
+                              bool& stopped)
+{
+    WaitDialog::DeleteInstance();
+    auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(0, 0), wxSize(300, 200));
+    main->Show();
+    wxTheApp->SetTopWindow(main);
+    const WaitProgress::Provider previous = WaitProgress::SetProvider(nullptr);
+    WaitDialog::Install();
+    long took = -1;
+    {
+        WaitDialogUsing wait(kind, true, 1, 1, false, &functor);
+        wait.start();
+        testutil::settleEvents();
+        auto* stop = wxDynamicCast(WaitDialog::Instance()->FindWindow(wxID_CANCEL), wxButton);
+        EXPECT_NE(stop, nullptr);
+        if (stop) {
+            wxGUIEventLoop loop;
+            wxEventLoopActivator active(&loop);
+            wxUIActionSimulator sim;
+            wxTimer timer;
+            int ticks = 0;
+            timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                ++ticks;
+                if (ticks == 1) {
+                    sim.MouseMove(stop->GetScreenRect().GetPosition() + stop->GetSize() / 2);
+                } else if (ticks == 2) {
+                    sim.MouseClick();
+                    timer.Stop();
+                }
+            });
+            timer.Start(300);
+            wxStopWatch watch;
+            lookUp();
+            took = watch.Time();
+            timer.Stop();
+        }
+        stopped = wait.stopped();
+        wait.finish();
+    }
+    WaitDialog::DeleteInstance();
+    WaitProgress::SetProvider(previous);
+    wxTheApp->SetTopWindow(nullptr);
+    main->Destroy();
+    testutil::settleEvents();
+    return took;
+}
+
 TEST(WaitDialogWebStopTest, AClickOnStopEndsAWaitingRequest)
 {
     WebTestServer server;
@@ -42,56 +103,58 @@ TEST(WaitDialogWebStopTest, AClickOnStopEndsAWaitingRequest)
     config.setValue(WebConfig::TimeoutSeconds, "60");
     ScopedWebConfig scope(config);
 
-    WaitDialog::DeleteInstance();
-    auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(0, 0), wxSize(300, 200));
-    main->Show();
-    wxTheApp->SetTopWindow(main);
-    const WaitProgress::Provider previous = WaitProgress::SetProvider(nullptr);
-    WaitDialog::Install();
-
     HttpClient client(wxString(server.host()));
     StoppableHttp stoppable(client);
     WebStopFunctor functor(stoppable);
-    {
-        WaitDialogUsing wait(WaitGettingLyrics, true, 1, 1, false, &functor);
-        wait.start();
-        testutil::settleEvents();
-        auto* stop = wxDynamicCast(WaitDialog::Instance()->FindWindow(wxID_CANCEL), wxButton);
-        ASSERT_NE(stop, nullptr);
+    wxString text = "unchanged";
+    bool got = true, stopped = false;
+    const long took = lookUpWhileStopIsClicked(
+        WaitGettingLyrics, functor, [&] { got = client.getText(text, "/slow", wxConvUTF8); }, stopped);
+    EXPECT_FALSE(got);
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 10000); // the answer would come after 30 s
+    EXPECT_EQ(client.errorText(), HttpClient::StoppedText);
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_EQ(stoppable.stops, 1);
+    EXPECT_TRUE(stopped);
+}
 
-        // The program's main loop, which the socket keeps dispatching while it
-        // waits; the click comes from the X server like a user's.
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        wxUIActionSimulator sim;
-        wxTimer timer;
-        int ticks = 0;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            ++ticks;
-            if (ticks == 1) {
-                sim.MouseMove(stop->GetScreenRect().GetPosition() + stop->GetSize() / 2);
-            } else if (ticks == 2) {
-                sim.MouseClick();
-                timer.Stop();
-            }
-        });
-        timer.Start(300);
-        wxStopWatch watch;
-        wxString text = "unchanged";
-        EXPECT_FALSE(client.getText(text, "/slow", wxConvUTF8));
-        EXPECT_LT(watch.Time(), 10000); // the answer would come after 30 s
-        EXPECT_EQ(client.errorText(), HttpClient::StoppedText);
-        EXPECT_EQ(text, "unchanged");
-        EXPECT_EQ(stoppable.stops, 1);
-        EXPECT_TRUE(wait.stopped());
-        timer.Stop();
-        wait.finish();
-    }
-    WaitDialog::DeleteInstance();
-    WaitProgress::SetProvider(previous);
-    wxTheApp->SetTopWindow(nullptr);
-    main->Destroy();
-    testutil::settleEvents();
+// Nothing is asked of the service after the Stop.
+TEST(WaitDialogWebStopTest, AClickOnStopEndsARunningFingerprintTool)
+{
+    fixture::TempDir dir;
+    const std::string music = dir.path("music");
+    ::mkdir(music.c_str(), 0755);
+    fixture::writeFile(music + "/a.mp3", fixture::mpegFrames(fixture::FrameSpec{}, 20));
+    const std::string tool = dir.path("slow-fpcalc");
+    const std::string script = "#!/bin/sh\nexec sleep 30\n";
+    fixture::writeFile(tool, fixture::Bytes(script.begin(), script.end()));
+    ::chmod(tool.c_str(), 0755);
+
+    WebTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    WebConfig config;
+    config.setValue(WebConfig::AcoustIdHost, server.host());
+    config.setValue(WebConfig::FingerprintTool, wxString::FromUTF8(tool));
+    config.setValue(WebConfig::LastfmTool, wxString::FromUTF8(dir.path("no-lastfm")));
+    ScopedWebConfig scope(config);
+    ASSERT_TRUE(FilesCollection::Instance()->loadFolder(wxString::FromUTF8(music), false));
+
+    CommonFpClient client;
+    TagWebFunctor functor(client);
+    bool identified = true, stopped = false;
+    const long took =
+        lookUpWhileStopIsClicked(WaitGettingTags, functor, [&] { identified = client.identify(0); }, stopped);
+    EXPECT_FALSE(identified);
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 10000); // the tool would run for 30 s
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(client.errorText(), "");
+    EXPECT_TRUE(server.requests().empty());
+
+    FilesChanger::Destroy();
+    CurrentFileHub::Destroy();
+    FilesCollection::Destroy();
 }
 
 } // namespace
