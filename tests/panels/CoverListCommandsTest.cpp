@@ -15,6 +15,8 @@
 
 #include <wx/filefn.h>
 
+#include <cstdlib>
+
 namespace {
 
 // The picture tools of the panel over a.mp3 (ID3v2 view): an embedded PNG
@@ -211,6 +213,8 @@ TEST_F(CoverListCommandsTest, TheWebToolAddsThePicturesFoundForTheCurrentFile)
 
     tool(ID_Menu_CoverAddOnline);
     ASSERT_EQ(thumbs()->GetCount(), 3);
+    if (const char* shots = std::getenv("MIVOLT_SCREENSHOTS"))
+        EXPECT_TRUE(testutil::saveScreenshot(frame, shots, "picture-panel-from-web"));
     expectUndoableOnDisk({frontRow(), linkRow(), "3||image/png|" + hex(added)});
 }
 
