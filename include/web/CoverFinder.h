@@ -54,6 +54,10 @@ private:
     bool findByMusicBrainz(const wxString& releaseId);
     bool findByDiscogsSearch(std::int32_t fnum);
     bool findByLastfmIdentify(std::int32_t fnum);
+    // The search of a cover client by the file's names; no request for a file
+    // without album and title.
+    template <class Client>
+    bool findBySearch(std::int32_t fnum);
     // Artist and album (the title when the album is empty); false when both
     // album and title are empty.
     static bool searchNames(std::int32_t fnum, wxString& artist, wxString& albumOrTitle);

@@ -94,13 +94,19 @@ bool CoverFinder::searchNames(std::int32_t fnum, wxString& artist, wxString& alb
     return !albumOrTitle.empty();
 }
 
-bool CoverFinder::findByProductSearch(std::int32_t fnum)
+template <class Client>
+bool CoverFinder::findBySearch(std::int32_t fnum)
 {
     wxString artist, albumOrTitle;
     if (!searchNames(fnum, artist, albumOrTitle))
         return false;
-    AmazonClient client;
+    Client client;
     return client.search(artist, albumOrTitle) && take(client.covers());
+}
+
+bool CoverFinder::findByProductSearch(std::int32_t fnum)
+{
+    return findBySearch<AmazonClient>(fnum);
 }
 
 wxString CoverFinder::findReleaseId(std::int32_t fnum)
@@ -161,11 +167,7 @@ bool CoverFinder::findByMusicBrainz(const wxString& releaseId)
 
 bool CoverFinder::findByDiscogsSearch(std::int32_t fnum)
 {
-    wxString artist, albumOrTitle;
-    if (!searchNames(fnum, artist, albumOrTitle))
-        return false;
-    DiscogsClient client;
-    return client.search(artist, albumOrTitle) && take(client.covers());
+    return findBySearch<DiscogsClient>(fnum);
 }
 
 bool CoverFinder::findByLastfmIdentify(std::int32_t fnum)

@@ -8,14 +8,8 @@
 #include "WebTestServer.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
-#include <wx/stdpaths.h>
-#include <wx/uiaction.h>
-#include <wx/utils.h>
 
 #include <cstdlib>
 #include <string>
@@ -50,18 +44,10 @@ std::string hexOf(const std::string& bytes)
     return hex;
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    for (int waited = 0; waited < ms && !done(); waited += 50)
-        program::waitEvents(50);
-    return done();
-}
-
 TEST(ProgramCoverWeb, SelectedFilesGetPicturesFromTheSourcesInTurnSavedAndReadBack)
 {
-    const wxFileName tests(wxStandardPaths::Get().GetExecutablePath());
-    const wxString program = tests.GetPath() + "/../mivolt";
-    if (!wxFileExists(program))
+    const wxString program = program::builtProgram();
+    if (program.empty())
         GTEST_SKIP() << "the program is not built";
 
     fixture::TempDir dir;
@@ -104,61 +90,23 @@ TEST(ProgramCoverWeb, SelectedFilesGetPicturesFromTheSourcesInTurnSavedAndReadBa
     server.route("/img/first.jpg", WebTestServer::Answer().header("Content-Type", "image/jpeg").bodyBytes(tracks[0].picture));
     server.route("/img/second.jpg", WebTestServer::Answer().header("Content-Type", "image/jpeg").bodyBytes(tracks[1].picture));
 
-    // The settings of a fresh home: the folder in the path box, the test
-    // server as the services' host, no fingerprint tools.
-    wxFileName::Mkdir(wxString::FromUTF8(home + "/.config/Mivolt"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    {
-        wxFFile conf(wxString::FromUTF8(home + "/.config/Mivolt/Mivolt.conf"), "w");
-        const wxString host = wxString::FromUTF8(server.host());
-        conf.Write(wxString::Format("[Main]\ntagMode=0\n[Folders/history]\ndirs=%s\nlens=%zu\n"
-                                    "[Web/amazon]\nhost=%s\nsecretKey=%s\n[Web/discogs]\nhost=%s\n"
-                                    "[Web/musicbrainz]\nhost=%s\n[Web/acoustid]\nhost=%s\ntool=%s\n"
-                                    "[Web/lastfm]\ntool=%s\n",
-                                    wxString::FromUTF8(music), wxString::FromUTF8(music).length(), host, Secret,
-                                    host, host, host, wxString::FromUTF8(dir.path("no-fpcalc")),
-                                    wxString::FromUTF8(dir.path("no-lastfm"))));
-    }
+    // The settings of a fresh home: the test server as the services' host,
+    // no fingerprint tools.
+    const std::string host = server.host();
+    const std::string settings = "[Main]\ntagMode=0\n[Web/amazon]\nhost=" + host + "\nsecretKey=" + Secret +
+                                 "\n[Web/discogs]\nhost=" + host + "\n[Web/musicbrainz]\nhost=" + host +
+                                 "\n[Web/acoustid]\nhost=" + host + "\ntool=" + dir.path("no-fpcalc") +
+                                 "\n[Web/lastfm]\ntool=" + dir.path("no-lastfm") + "\n";
+    program::Session session;
+    ASSERT_TRUE(session.start(program, home, music, settings)) << "no window appeared";
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["HOME"] = wxString::FromUTF8(home);
-    env.env.erase("XDG_CONFIG_HOME");
-    env.env.erase("XDG_DATA_HOME");
-    env.env["GSETTINGS_BACKEND"] = "memory";
-    program::Ended ended;
-    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
-    ASSERT_GT(pid, 0);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    Window window = 0;
-    waitUntil([&] { return (window = program::findWindow(display, DefaultRootWindow(display), "Mivolt")) || ended.ended; },
-              10000);
-    ASSERT_NE(window, 0u) << "no window appeared";
-    program::waitEvents(1000);
-    const wxRect frame = program::screenRect(display, window);
-    wxUIActionSimulator sim;
-    auto key = [&](int keycode, int modifiers = wxMOD_NONE) {
-        sim.Char(keycode, modifiers);
-        program::waitEvents(300);
-    };
-
-    // The path box's folder opened with Enter; then into the table, every
-    // file selected, and the batch from the menu by its mnemonics.
-    sim.MouseMove(frame.GetLeft() + 60, frame.GetTop() + 103);
-    program::waitEvents(200);
-    sim.MouseClick();
-    program::waitEvents(300);
-    key(WXK_RETURN);
-    program::waitEvents(1000);
-    sim.MouseMove(frame.GetLeft() + 400, frame.GetTop() + 130);
-    program::waitEvents(200);
-    sim.MouseClick();
-    program::waitEvents(300);
-    key('A', wxMOD_CONTROL);
-    key('T', wxMOD_ALT);
-    key('R');
-    key('G');
-    EXPECT_TRUE(waitUntil(
+    // Every file of the folder selected, and the batch from the menu by its
+    // mnemonics.
+    session.openFolderAndSelectAll();
+    session.key('T', wxMOD_ALT);
+    session.key('R');
+    session.key('G');
+    EXPECT_TRUE(program::waitUntil(
         [&] {
             const auto requests = server.requests();
             return !requests.empty() && requests.back().line.find("/img/second.jpg") != std::string::npos;
@@ -167,18 +115,11 @@ TEST(ProgramCoverWeb, SelectedFilesGetPicturesFromTheSourcesInTurnSavedAndReadBa
         << "the look-ups did not reach the server";
     program::waitEvents(1500);
     if (const char* folder = std::getenv("MIVOLT_SCREENSHOT_DIR"))
-        testutil::grabScreen(frame).SaveFile(wxString(folder) + "/program-pictures-from-web.png", wxBITMAP_TYPE_PNG);
-    key('S', wxMOD_CONTROL);
+        testutil::grabScreen(session.frame()).SaveFile(wxString(folder) + "/program-pictures-from-web.png",
+                                                       wxBITMAP_TYPE_PNG);
+    session.key('S', wxMOD_CONTROL);
     program::waitEvents(1500);
-
-    program::sendClose(display, window);
-    waitUntil([&] { return ended.ended; }, 10000);
-    XCloseDisplay(display);
-    if (!ended.ended) {
-        wxKill(pid, wxSIGKILL);
-        waitUntil([&] { return ended.ended; }, 5000);
-    }
-    EXPECT_EQ(ended.exitStatus, 0);
+    EXPECT_EQ(session.close(), 0);
 
     std::vector<std::string> paths;
     for (const auto& r : server.requests())
