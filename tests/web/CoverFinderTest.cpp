@@ -9,6 +9,7 @@
 #include "web/CacheFolder.h"
 #include "web/CoverIdCache.h"
 #include "web/DiscogsClient.h"
+#include "web/HttpClient.h"
 #include "web/ImageDownloader.h"
 #include "web/RequestSpacing.h"
 #include "web/WebCaches.h"
@@ -258,6 +259,40 @@ TEST_F(CoverFinderTest, TheReleaseOfTheTagIsLookedUpByItsRememberedReferencesWit
     EXPECT_EQ(paths(), (std::vector<std::string>{"/onca/xml", "/releases/77", "/img/77.jpg"}));
 }
 
+#if __has_include("web/MusicBrainzClient.h")
+TEST_F(CoverFinderTest, TheReleaseRelationsLeadToThePicturesAndAreRememberedForTheNextLookUp)
+{
+    // The library would go through a proxy named in the environment.
+    unsetenv("http_proxy");
+    const std::string release = "0f1e2d3c-0000-4000-8000-000000000020";
+    loadFile({fixture::txxxFrame("MusicBrainz Album Id", release)});
+    server.route("/ws/2/release/" + release + "*",
+                 WebTestServer::Answer().header("Content-Type", "application/xml; charset=UTF-8").body(
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\">"
+                     "<release id=\"" + release + "\"><title>Pictures Elsewhere</title>"
+                     "<relation-list target-type=\"url\"><relation type=\"discogs\">"
+                     "<target>http://www.discogs.com/release/4242</target></relation></relation-list>"
+                     "</release></metadata>"));
+    discogsRelease("/release/4242", {"/img/4242.jpg"});
+    picture("/img/4242.jpg", front);
+
+    CoverFinder finder;
+    ASSERT_TRUE(finder.find(0));
+    ASSERT_EQ(finder.covers().size(), 1u);
+    EXPECT_EQ(width(finder.covers()[0]), 600);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"/ws/2/release/" + release, "/release/4242", "/img/4242.jpg"}));
+    EXPECT_EQ(fingerprintRuns(), 0);
+
+    // The release's reference is remembered, its pictures kept: the next
+    // look-up asks nothing.
+    server.clearRequests();
+    CoverFinder again;
+    ASSERT_TRUE(again.find(0));
+    EXPECT_EQ(again.covers().size(), 1u);
+    EXPECT_TRUE(server.requests().empty());
+}
+#endif
+
 TEST_F(CoverFinderTest, AReleaseReadWithoutPicturesDoesNotEndTheSearch)
 {
     loadFile({fixture::txxxFrame("MusicBrainz Album Id", "rel-bare"), fixture::textFrame("TPE1", "The Band"),
@@ -369,6 +404,41 @@ TEST(ImageDownloaderTest, OnlyAnHttpAddressOfAPlainHostIsAsked)
         EXPECT_FALSE(downloader.cover().image()) << url;
     }
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ImageDownloaderTest, APictureIsBoundedAndCheckedLikeEveryPictureFetched)
+{
+    webtest::HeaderDecoder decoder;
+    PictureDecoder::Install(&decoder);
+    WebTestServer server;
+    const std::string picture = jpeg(40, 30, 'p');
+    server.route("/ok.jpg", WebTestServer::Answer().header("Content-Type", "image/jpeg").bodyBytes(picture));
+    server.route("/huge.jpg",
+                 WebTestServer::Answer().header("Content-Type", "image/jpeg").repeat("x", 524289).contentLength("524289"));
+    server.route("/text.jpg", WebTestServer::Answer().header("Content-Type", "text/html").bodyBytes(picture));
+    server.route("/broken.jpg", WebTestServer::Answer().header("Content-Type", "image/jpeg").body("not a picture"));
+    struct Case {
+        const char* path;
+        wxString error;
+    } cases[] = {
+        {"/ok.jpg", wxString()},
+        {"/huge.jpg", HttpClient::PictureTooBigText},
+        {"/text.jpg", HttpClient::PictureFormatText},
+        {"/broken.jpg", HttpClient::PictureIncorrectText},
+        {"/missing.jpg", HttpClient::DataText},
+    };
+    for (const Case& c : cases) {
+        ImageDownloader downloader;
+        EXPECT_EQ(downloader.download(wxString::FromUTF8("http://" + server.host() + c.path)), c.error.empty())
+            << c.path;
+        EXPECT_EQ(downloader.errorText(), c.error) << c.path;
+        EXPECT_EQ(bool(downloader.cover().image()), c.error.empty()) << c.path;
+    }
+    ImageDownloader downloader;
+    ASSERT_TRUE(downloader.download(wxString::FromUTF8("http://" + server.host() + "/ok.jpg")));
+    EXPECT_EQ(downloader.cover().dataSize(), picture.size());
+    EXPECT_EQ(downloader.cover().dimensions().width, 40);
+    PictureDecoder::Install(nullptr);
 }
 
 } // namespace
