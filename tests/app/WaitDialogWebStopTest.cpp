@@ -1,5 +1,6 @@
-// A web request or a fingerprint tool under the wait dialog: the window keeps
-// running while the look-up waits, and a real click on "Stop" ends it at once.
+// A web request, a MusicBrainz look-up or a fingerprint tool under the wait
+// dialog: the window keeps running while the look-up waits, and a real click
+// on "Stop" ends it at once.
 #include "app/WaitDialog.h"
 
 #include "core/CurrentFileHub.h"
@@ -7,8 +8,12 @@
 #include "core/FilesCollection.h"
 #include "core/StopFunctor.h"
 #include "core/WaitDialogUsing.h"
+#include "web/CDToc.h"
+#include "web/CDTocCreator.h"
 #include "web/CommonFpClient.h"
 #include "web/HttpClient.h"
+#include "web/MusicBrainzClient.h"
+#include "web/QueryResponse.h"
 #include "web/WebConfig.h"
 
 #include "Mp3Builder.h"
@@ -24,20 +29,23 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
 
-// The batch commands' clients own an HttpClient and stop it this way.
-struct StoppableHttp : StoppableWebClient {
-    explicit StoppableHttp(HttpClient& client) : http(client) {}
+// The batch commands' clients own a web client and stop it this way.
+template <typename Client>
+struct Stoppable : StoppableWebClient {
+    explicit Stoppable(Client& c) : client(c) {}
     void stop() override
     {
         ++stops;
-        http.stop();
+        client.stop();
     }
-    HttpClient& http;
+    Client& client;
     int stops = 0;
 };
 
@@ -104,7 +112,7 @@ TEST(WaitDialogWebStopTest, AClickOnStopEndsAWaitingRequest)
     ScopedWebConfig scope(config);
 
     HttpClient client(wxString(server.host()));
-    StoppableHttp stoppable(client);
+    Stoppable<HttpClient> stoppable(client);
     WebStopFunctor functor(stoppable);
     wxString text = "unchanged";
     bool got = true, stopped = false;
@@ -117,6 +125,35 @@ TEST(WaitDialogWebStopTest, AClickOnStopEndsAWaitingRequest)
     EXPECT_EQ(text, "unchanged");
     EXPECT_EQ(stoppable.stops, 1);
     EXPECT_TRUE(stopped);
+}
+
+// The MusicBrainz library cannot be interrupted: its request waits on a worker
+// thread, and Stop ends the wait of the window thread.
+TEST(WaitDialogWebStopTest, AClickOnStopEndsAWaitingMusicBrainzLookUp)
+{
+    WebTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.route("/ws/2/discid/*", WebTestServer::Answer().delay(30));
+    unsetenv("http_proxy");
+    WebConfig config;
+    config.setValue(WebConfig::MusicBrainzHost, server.host());
+    ScopedWebConfig scope(config);
+
+    MusicBrainzClient client;
+    client.setToc(std::make_shared<CDTocCreator>(std::make_shared<CDToc>(CDToc::FromOffsets({150, 13650, 31688}))));
+    Stoppable<MusicBrainzClient> stoppable(client);
+    WebStopFunctor functor(stoppable);
+    QueryResponse* found = reinterpret_cast<QueryResponse*>(1);
+    bool stopped = false;
+    const long took =
+        lookUpWhileStopIsClicked(WaitGettingTags, functor, [&] { found = client.query(); }, stopped);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 10000); // the answer would come after 30 s
+    EXPECT_EQ(client.errorText(), MusicBrainzClient::StoppedText);
+    EXPECT_EQ(stoppable.stops, 1);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 // Nothing is asked of the service after the Stop.
