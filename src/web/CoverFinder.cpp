@@ -10,10 +10,7 @@
 #include "web/ImageCache.h"
 #include "web/ImageDownloader.h"
 #include "web/LastfmClient.h"
-#if __has_include("web/MusicBrainzClient.h")
 #include "web/MusicBrainzClient.h"
-#define MIVOLT_HAS_MUSICBRAINZ_CLIENT 1
-#endif
 #include "web/ReadResponse.h"
 
 namespace {
@@ -148,12 +145,6 @@ bool CoverFinder::findByCoverIdCache(const wxString& releaseId)
 
 bool CoverFinder::findByMusicBrainz(const wxString& releaseId)
 {
-#ifndef MIVOLT_HAS_MUSICBRAINZ_CLIENT
-    // TODO(musicbrainz): the release relations step needs the MusicBrainz
-    // client, which is not in this build yet.
-    (void)releaseId;
-    return false;
-#else
     MusicBrainzClient client;
     const std::unique_ptr<ReadResponse> response(client.read(releaseId, "covers"));
     if (!response)
@@ -162,7 +153,6 @@ bool CoverFinder::findByMusicBrainz(const wxString& releaseId)
     for (int i = 0; i < response->coverCount(); ++i)
         found.push_back(response->cover(i));
     return take(found);
-#endif
 }
 
 bool CoverFinder::findByDiscogsSearch(std::int32_t fnum)

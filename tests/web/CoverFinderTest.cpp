@@ -40,18 +40,6 @@ using webtest::jpeg;
 const char* const Secret = "Hq2mR8vLx0Tk5Wn/Pe7Ys3Bd+Jc9Gf4Ua6Zo1Niw";
 const std::string Lookup = "/v2/lookup";
 
-#if __has_include("web/MusicBrainzClient.h")
-std::vector<std::string> MusicBrainzRelease(const std::string& id) { return {"/ws/2/release/" + id}; }
-#else
-// TODO(musicbrainz): the release relations step comes with the MusicBrainz client.
-std::vector<std::string> MusicBrainzRelease(const std::string&) { return {}; }
-#endif
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // Time that moves only when a request spacing sleeps.
 class FakeClock : public TickClock {
@@ -84,6 +72,9 @@ class CoverFinderTest : public EditingTest {
 protected:
     CoverFinderTest()
     {
+        // The MusicBrainz library would go through a proxy named in the
+        // environment.
+        unsetenv("http_proxy");
         PictureDecoder::Install(&decoder);
         for (RequestSpacing* spacing : {&DiscogsClient::Spacing(), &AcousticIdClient::Spacing()}) {
             spacing->reset();
@@ -225,10 +216,8 @@ TEST_F(CoverFinderTest, EachSourceIsAskedOnlyWhenTheOnesBeforeItFoundNoPicture)
     EXPECT_EQ(finder.covers()[0].pictureType(), 3);
     EXPECT_TRUE(finder.errorText().empty());
     EXPECT_EQ(fingerprintRuns(), 1);
-    const std::vector<std::string> expected = std::vector<std::string>{"/onca/xml", Lookup} +
-                                              MusicBrainzRelease("rel-1") +
-                                              std::vector<std::string>{"/database/search", "/releases/55", "/img/front.jpg"};
-    EXPECT_EQ(paths(), expected);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"/onca/xml", Lookup, "/ws/2/release/rel-1", "/database/search",
+                                                 "/releases/55", "/img/front.jpg"}));
 
     // The search answers first when it finds the product: nothing later is
     // asked.
@@ -259,11 +248,8 @@ TEST_F(CoverFinderTest, TheReleaseOfTheTagIsLookedUpByItsRememberedReferencesWit
     EXPECT_EQ(paths(), (std::vector<std::string>{"/onca/xml", "/releases/77", "/img/77.jpg"}));
 }
 
-#if __has_include("web/MusicBrainzClient.h")
 TEST_F(CoverFinderTest, TheReleaseRelationsLeadToThePicturesAndAreRememberedForTheNextLookUp)
 {
-    // The library would go through a proxy named in the environment.
-    unsetenv("http_proxy");
     const std::string release = "0f1e2d3c-0000-4000-8000-000000000020";
     loadFile({fixture::txxxFrame("MusicBrainz Album Id", release)});
     server.route("/ws/2/release/" + release + "*",
@@ -291,7 +277,6 @@ TEST_F(CoverFinderTest, TheReleaseRelationsLeadToThePicturesAndAreRememberedForT
     EXPECT_EQ(again.covers().size(), 1u);
     EXPECT_TRUE(server.requests().empty());
 }
-#endif
 
 TEST_F(CoverFinderTest, AReleaseReadWithoutPicturesDoesNotEndTheSearch)
 {
