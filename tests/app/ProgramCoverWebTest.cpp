@@ -51,10 +51,9 @@ TEST(ProgramCoverWeb, SelectedFilesGetPicturesFromTheSourcesInTurnSavedAndReadBa
         GTEST_SKIP() << "the program is not built";
 
     fixture::TempDir dir;
-    const std::string home = dir.path("home");
-    const std::string music = dir.path("music");
-    wxMkdir(wxString::FromUTF8(home));
-    wxMkdir(wxString::FromUTF8(music));
+    const program::UserFolders folders(dir.path());
+    const std::string& home = folders.home;
+    const std::string& music = folders.music;
     struct Track {
         std::string file, artist, album, picture;
     };

@@ -49,10 +49,9 @@ TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
         GTEST_SKIP() << "fpcalc is not installed";
 
     fixture::TempDir dir;
-    const std::string home = dir.path("home");
-    const std::string music = dir.path("music");
-    wxMkdir(wxString::FromUTF8(home));
-    wxMkdir(wxString::FromUTF8(music));
+    const program::UserFolders folders(dir.path());
+    const std::string& home = folders.home;
+    const std::string& music = folders.music;
     struct Track {
         std::string file, title, artist, release;
     };

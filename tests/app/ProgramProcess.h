@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/gdicmn.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/stdpaths.h>
@@ -136,6 +137,17 @@ inline wxString builtProgram()
     const wxString program = tests.GetPath() + "/../mivolt";
     return wxFileExists(program) ? program : wxString();
 }
+
+// An empty home and an empty music folder, "home" and "music" under base.
+struct UserFolders {
+    explicit UserFolders(const std::string& base) : home(base + "/home"), music(base + "/music")
+    {
+        wxMkdir(wxString::FromUTF8(home));
+        wxMkdir(wxString::FromUTF8(music));
+    }
+    std::string home;
+    std::string music;
+};
 
 // The program run by a user whose home holds the settings text given, with
 // folder as the last folder of the path box; driven through keys and clicks.
