@@ -6,11 +6,11 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class AcousticIdClient;
-class LastfmClient;
 
 // Finds the pictures of one file of the open folder, trying the sources in
 // turn until one gives at least one picture:
@@ -25,7 +25,8 @@ class LastfmClient;
 // through to the next; only the AcoustID failure is kept (errorText).
 //
 // Runs on the GUI thread; stop() (from a Stop during a network or tool wait)
-// ends what a fingerprint identification is doing, the other steps still run.
+// ends what a fingerprint identification or a MusicBrainz request is doing,
+// the other steps still run.
 class CoverFinder : public CoverClient {
 public:
     CoverFinder();
@@ -38,7 +39,8 @@ public:
     // Why the file's fingerprint identification failed, when it ran and did.
     const wxString& errorText() const { return m_errorText; }
     AcousticIdClient& acousticIdClient() { return *m_acousticIdClient; }
-    // Ends a running fingerprint identification (AcoustID or last.fm).
+    // Ends a running fingerprint identification (AcoustID or last.fm) or
+    // MusicBrainz request; the other steps still run.
     void stop() override;
 
     // The factory the program installs for CoverClient::Create.
@@ -67,6 +69,8 @@ private:
     wxString m_errorText;
     std::vector<Cover> m_covers;
     std::unique_ptr<AcousticIdClient> m_acousticIdClient;
-    // The last.fm identification while it runs, so that stop() reaches it.
-    LastfmClient* m_lastfmClient = nullptr;
+    class StoppableStep;
+    // Stops the client of the running step that can be stopped; empty
+    // between such steps.
+    std::function<void()> m_stopStep;
 };

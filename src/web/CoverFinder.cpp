@@ -32,9 +32,25 @@ std::unique_ptr<CoverClient> CoverFinder::Make()
 void CoverFinder::stop()
 {
     m_acousticIdClient->stop();
-    if (m_lastfmClient)
-        m_lastfmClient->stop();
+    if (m_stopStep)
+        m_stopStep();
 }
+
+// Lets stop() reach the client of a step while the step runs.
+class CoverFinder::StoppableStep {
+public:
+    template <class Client>
+    StoppableStep(CoverFinder& finder, Client& client) : m_finder(finder)
+    {
+        m_finder.m_stopStep = [&client] { client.stop(); };
+    }
+    ~StoppableStep() { m_finder.m_stopStep = nullptr; }
+    StoppableStep(const StoppableStep&) = delete;
+    StoppableStep& operator=(const StoppableStep&) = delete;
+
+private:
+    CoverFinder& m_finder;
+};
 
 bool CoverFinder::find(std::int32_t fnum)
 {
@@ -146,6 +162,8 @@ bool CoverFinder::findByCoverIdCache(const wxString& releaseId)
 bool CoverFinder::findByMusicBrainz(const wxString& releaseId)
 {
     MusicBrainzClient client;
+    // Its library's waits are long: a Stop ends them.
+    const StoppableStep running(*this, client);
     const std::unique_ptr<ReadResponse> response(client.read(releaseId, "covers"));
     if (!response)
         return false;
@@ -164,9 +182,11 @@ bool CoverFinder::findByLastfmIdentify(std::int32_t fnum)
 {
     if (!isLastfmClientAvailable())
         return false;
-    LastfmClient client;
-    m_lastfmClient = &client;
-    const bool identified = client.identify(fnum);
-    m_lastfmClient = nullptr;
+    bool identified = false;
+    {
+        LastfmClient client;
+        const StoppableStep running(*this, client);
+        identified = client.identify(fnum);
+    }
     return identified && findLastfmPicture(fnum);
 }

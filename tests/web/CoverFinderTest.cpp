@@ -377,6 +377,23 @@ TEST_F(CoverFinderTest, StopEndsAWaitingIdentificationAndTheLaterSourcesStillRun
     EXPECT_EQ(std::find(asked.begin(), asked.end(), "/ws/2/release/rel-late"), asked.end());
 }
 
+TEST_F(CoverFinderTest, StopEndsAWaitingMusicBrainzRequest)
+{
+    const std::string release = "0f1e2d3c-0000-4000-8000-000000000021";
+    loadFile({fixture::txxxFrame("MusicBrainz Album Id", release)});
+    server.route("/ws/2/release/" + release + "*", WebTestServer::Answer().delay(10));
+
+    CoverFinder finder;
+    wxConsoleEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { finder.stop(); });
+    timer.StartOnce(300);
+    wxStopWatch watch;
+    EXPECT_FALSE(finder.find(0));
+    EXPECT_LT(watch.Time(), 5000);
+}
+
 TEST(ImageDownloaderTest, OnlyAnHttpAddressOfAPlainHostIsAsked)
 {
     WebTestServer server;
