@@ -24,8 +24,6 @@ public:
     const Cover& cover() const { return m_cover; }
     // Why the last download failed; empty when the address was not usable.
     const wxString& errorText() const { return m_errorText; }
-    // Ends a running download (from a handler that runs during its wait).
-    void stop();
 
 private:
     OwnedHttpClient m_http;

@@ -32,8 +32,3 @@ bool ImageDownloader::download(const wxString& url)
     m_cover = picture;
     return true;
 }
-
-void ImageDownloader::stop()
-{
-    m_http->stop();
-}
