@@ -7,6 +7,7 @@
 #include "panels/ArtFileSaveDialog.h"
 #include "panels/LyricsFileDialog.h"
 #include "web/ui/FreedbDialog.h"
+#include "web/ui/GettingCoverDialog.h"
 #include "web/ui/GettingsLyricsDialog.h"
 
 #include <wx/aboutdlg.h>
@@ -75,11 +76,13 @@ bool AppCommandDialogs::chooseArtSavePath(const wxString& defaultFolder, const w
     return !path.empty();
 }
 
-bool AppCommandDialogs::getCovers(wxWindow*, std::int32_t, std::vector<Cover>&)
+bool AppCommandDialogs::getCovers(wxWindow* parent, std::int32_t fnum, std::vector<Cover>& found)
 {
-    // The picture look-up dialog comes with the web look-ups.
-    wxLogMessage("The picture look-up on the web is not available.");
-    return false;
+    GettingCoverDialog dialog(parent, fnum);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    found = dialog.covers();
+    return true;
 }
 
 bool AppCommandDialogs::getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text)

@@ -7,6 +7,7 @@
 #include "tags/FileNameConv.h"
 #include "web/CommonFpClient.h"
 #include "web/CommonLyricClient.h"
+#include "web/CoverFinder.h"
 #include "web/WebConfig.h"
 
 #include <wx/filename.h>
@@ -76,6 +77,8 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
     FileNameConv::Install();
     // The tag panels of the docking panes, unless a caller installed its own.
     TagPanels::Install();
+    // "Get pictures from Web" looks the files up through the cover finder.
+    CoverClient::SetFactory(&CoverFinder::Make);
 
     auto* frame = new VarlowFrame(GetAppProductName(), ProgramFolder());
     app.SetTopWindow(frame);
@@ -89,6 +92,7 @@ void VarlowApp::Finish()
     FpClient::SetFactory(nullptr);
     ConfigEx::Destroy();
     SettingsConfig::uninstall();
+    CoverClient::SetFactory(nullptr);
 }
 
 wxString VarlowApp::ProgramFolder()

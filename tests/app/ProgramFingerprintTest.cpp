@@ -11,18 +11,11 @@
 #include "web/AcousticIdClient.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/ffile.h>
-#include <wx/filename.h>
-#include <wx/stdpaths.h>
-#include <wx/uiaction.h>
-#include <wx/utils.h>
+#include <wx/filefn.h>
+#include <wx/image.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Last: the X11 headers define names that other headers use.
@@ -31,17 +24,6 @@
 namespace {
 
 const char* const Fpcalc = "/usr/bin/fpcalc";
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (done())
-            return true;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 void shot(const wxRect& rect, const char* name)
 {
@@ -60,18 +42,16 @@ std::string answerOf(const std::string& title, const std::string& artist, const 
 
 TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
 {
-    const wxFileName tests(wxStandardPaths::Get().GetExecutablePath());
-    const wxString program = tests.GetPath() + "/../mivolt";
-    if (!wxFileExists(program))
+    const wxString program = program::builtProgram();
+    if (program.empty())
         GTEST_SKIP() << "the program is not built";
     if (!wxFileExists(Fpcalc))
         GTEST_SKIP() << "fpcalc is not installed";
 
     fixture::TempDir dir;
-    const std::string home = dir.path("home");
-    const std::string music = dir.path("music");
-    wxMkdir(wxString::FromUTF8(home));
-    wxMkdir(wxString::FromUTF8(music));
+    const program::UserFolders folders(dir.path());
+    const std::string& home = folders.home;
+    const std::string& music = folders.music;
     struct Track {
         std::string file, title, artist, release;
     };
@@ -93,71 +73,24 @@ TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
                      WebTestServer::Answer().body(answerOf(t.title, t.artist, t.release)));
     }
 
-    // The settings of a fresh home: the folder in the path box, the test
-    // server as the AcoustID host, no last.fm tool.
-    wxFileName::Mkdir(wxString::FromUTF8(home + "/.config/Mivolt"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    {
-        wxFFile conf(wxString::FromUTF8(home + "/.config/Mivolt/Mivolt.conf"), "w");
-        conf.Write(wxString::Format("[Main]\ntagMode=0\n[Folders/history]\ndirs=%s\nlens=%zu\n"
-                                    "[Web/acoustid]\nhost=%s\nkey=TestKey9\ntool=%s\n"
-                                    "[Web/lastfm]\ntool=%s\n",
-                                    wxString::FromUTF8(music), wxString::FromUTF8(music).length(),
-                                    wxString::FromUTF8(server.host()), Fpcalc,
-                                    wxString::FromUTF8(dir.path("no-lastfm-tool"))));
-    }
+    // The settings of a fresh home: the test server as the AcoustID host, no
+    // last.fm tool.
+    const std::string settings = "[Main]\ntagMode=0\n[Web/acoustid]\nhost=" + server.host() +
+                                 "\nkey=TestKey9\ntool=" + Fpcalc + "\n[Web/lastfm]\ntool=" +
+                                 dir.path("no-lastfm-tool") + "\n";
+    program::Session session;
+    ASSERT_TRUE(session.start(program, home, music, settings)) << "no window appeared";
 
-    wxExecuteEnv env;
-    wxGetEnvMap(&env.env);
-    env.env["HOME"] = wxString::FromUTF8(home);
-    env.env.erase("XDG_CONFIG_HOME");
-    env.env.erase("XDG_DATA_HOME");
-    env.env["GSETTINGS_BACKEND"] = "memory";
-    program::Ended ended;
-    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
-    ASSERT_GT(pid, 0);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    Window window = 0;
-    waitFor([&] { return (window = program::findWindow(display, DefaultRootWindow(display), "Mivolt")) || ended.ended; },
-            10000);
-    ASSERT_NE(window, 0u) << "no window appeared";
-    program::waitEvents(1000);
-    const wxRect frame = program::screenRect(display, window);
-    wxUIActionSimulator sim;
-    auto key = [&](int keycode, int modifiers = wxMOD_NONE) {
-        sim.Char(keycode, modifiers);
-        program::waitEvents(300);
-    };
-
-    // The path box's folder opened with Enter; then into the table, every
-    // file selected and looked up.
-    sim.MouseMove(frame.GetLeft() + 60, frame.GetTop() + 103);
-    program::waitEvents(200);
-    sim.MouseClick();
-    program::waitEvents(300);
-    key(WXK_RETURN);
-    program::waitEvents(1000);
-    sim.MouseMove(frame.GetLeft() + 400, frame.GetTop() + 130);
-    program::waitEvents(200);
-    sim.MouseClick();
-    program::waitEvents(300);
-    key('A', wxMOD_CONTROL);
-    key('G', wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_TRUE(waitFor([&] { return server.requests().size() >= tracks.size(); }, 20000))
+    // Every file of the folder selected and looked up.
+    session.openFolderAndSelectAll();
+    session.key('G', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(program::waitUntil([&] { return server.requests().size() >= tracks.size(); }, 20000))
         << "the look-ups did not reach the server";
     program::waitEvents(1500);
-    shot(frame, "program-fingerprint-identified");
-    key('S', wxMOD_CONTROL);
+    shot(session.frame(), "program-fingerprint-identified");
+    session.key('S', wxMOD_CONTROL);
     program::waitEvents(1500);
-
-    program::sendClose(display, window);
-    waitFor([&] { return ended.ended; }, 10000);
-    XCloseDisplay(display);
-    if (!ended.ended) {
-        wxKill(pid, wxSIGKILL);
-        waitFor([&] { return ended.ended; }, 5000);
-    }
-    EXPECT_EQ(ended.exitStatus, 0);
+    EXPECT_EQ(session.close(), 0);
 
     const std::vector<WebTestServer::Request> requests = server.requests();
     ASSERT_EQ(requests.size(), tracks.size());

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/filefn.h>
 #include <wx/gdicmn.h>
 #include <wx/process.h>
 #include <wx/stdpaths.h>
@@ -15,6 +16,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -250,6 +252,164 @@ private:
     Display* m_display = nullptr;
     Window m_window = 0;
     wxRect m_rect;
+};
+
+// Waits while the test's own events go on.
+inline void waitEvents(int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Starts the program in env, waits for its main window and for its start to
+// settle, then closes the window as its close button does. True when the
+// program ended by itself (ended holds its status); it is killed otherwise.
+inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& ended)
+{
+    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+    if (pid <= 0)
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    Window window = 0;
+    for (int i = 0; display && i < 200 && !window && !ended.ended; ++i) {
+        waitEvents(50);
+        window = findWindow(display, DefaultRootWindow(display), "Mivolt");
+    }
+    if (window) {
+        waitEvents(1500);
+        sendClose(display, window);
+    }
+    for (int i = 0; window && i < 200 && !ended.ended; ++i)
+        waitEvents(50);
+    if (display)
+        XCloseDisplay(display);
+    const bool endedByItself = ended.ended;
+    if (!ended.ended) {
+        wxKill(pid, wxSIGKILL);
+        // The end is reported to ended: it must not go before.
+        for (int i = 0; i < 100 && !ended.ended; ++i)
+            waitEvents(50);
+    }
+    return window && endedByItself;
+}
+
+// Waits while the test's own events go on, until done or ms have passed.
+inline bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    for (int waited = 0; waited < ms && !done(); waited += 50)
+        waitEvents(50);
+    return done();
+}
+
+// build/mivolt beside the test program; empty when it is not built.
+inline wxString builtProgram()
+{
+    const wxString program = executable();
+    return wxFileExists(program) ? program : wxString();
+}
+
+// An empty home and an empty music folder, "home" and "music" under base.
+struct UserFolders {
+    explicit UserFolders(const std::string& base) : home(base + "/home"), music(base + "/music")
+    {
+        wxMkdir(wxString::FromUTF8(home));
+        wxMkdir(wxString::FromUTF8(music));
+    }
+    std::string home;
+    std::string music;
+};
+
+// The program run by a user whose home holds the settings text given, with
+// folder as the last folder of the path box; driven through keys and clicks.
+class Session {
+public:
+    ~Session()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        // The end is reported to m_ended: it must not go before.
+        if (m_pid > 0 && !m_ended.ended) {
+            wxKill(m_pid, wxSIGKILL);
+            waitUntil([&] { return m_ended.ended; }, 5000);
+        }
+    }
+
+    // Starts it and waits for its main window; false when none came.
+    bool start(const wxString& program, const std::string& home, const std::string& folder,
+               const std::string& settings)
+    {
+        const wxString dir = wxString::FromUTF8(folder);
+        wxFileName::Mkdir(wxString::FromUTF8(home + "/.config/Mivolt"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const std::string conf = wxString::Format("[Folders/history]\ndirs=%s\nlens=%zu\n", dir, dir.length())
+                                     .ToStdString(wxConvUTF8) + settings;
+        FILE* out = std::fopen((home + "/.config/Mivolt/Mivolt.conf").c_str(), "w");
+        if (!out)
+            return false;
+        std::fwrite(conf.data(), 1, conf.size(), out);
+        std::fclose(out);
+        wxExecuteEnv env = userEnv(home);
+        env.env["GSETTINGS_BACKEND"] = "memory";
+        m_pid = wxExecute(program, wxEXEC_ASYNC, &m_ended, &env);
+        m_display = m_pid > 0 ? XOpenDisplay(nullptr) : nullptr;
+        if (!m_display)
+            return false;
+        waitUntil([&] { return (m_window = findWindow(m_display, DefaultRootWindow(m_display), "Mivolt")) || m_ended.ended; },
+                  10000);
+        if (!m_window)
+            return false;
+        waitEvents(1000);
+        m_frame = screenRect(m_display, m_window);
+        return true;
+    }
+
+    // Opens the path box's folder with Enter, then selects every file of the
+    // table.
+    void openFolderAndSelectAll()
+    {
+        click(60, 103);
+        key(WXK_RETURN);
+        waitEvents(1000);
+        click(400, 130);
+        key('A', wxMOD_CONTROL);
+    }
+    // A click at x, y of the main window.
+    void click(int x, int y)
+    {
+        m_sim.MouseMove(m_frame.GetLeft() + x, m_frame.GetTop() + y);
+        waitEvents(200);
+        m_sim.MouseClick();
+        waitEvents(300);
+    }
+    void key(int keycode, int modifiers = wxMOD_NONE)
+    {
+        m_sim.Char(keycode, modifiers);
+        waitEvents(300);
+    }
+    const wxRect& frame() const { return m_frame; }
+
+    // Closes the main window as its close button does; the exit status, -1
+    // when the program did not end by itself and was killed.
+    int close()
+    {
+        sendClose(m_display, m_window);
+        waitUntil([&] { return m_ended.ended; }, 10000);
+        if (m_ended.ended)
+            return m_ended.exitStatus;
+        wxKill(m_pid, wxSIGKILL);
+        waitUntil([&] { return m_ended.ended; }, 5000);
+        return -1;
+    }
+
+private:
+    Ended m_ended;
+    long m_pid = 0;
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    wxRect m_frame;
+    wxUIActionSimulator m_sim;
 };
 
 } // namespace program

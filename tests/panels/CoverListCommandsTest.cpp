@@ -5,7 +5,17 @@
 
 #include "../app/ExpectArtParams.h"
 
+#include "web/CacheFolder.h"
+#include "web/DiscogsClient.h"
+#include "web/RequestSpacing.h"
+#include "web/WebCaches.h"
+#include "web/WebConfig.h"
+
+#include "WebTestServer.h"
+
 #include <wx/filefn.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -26,7 +36,8 @@ protected:
         added = picture(50, 50);
         fixture::writeFile(dir.path("beside.png"), linked);
         fixture::writeFile(dir.path("new.png"), added);
-        put("a.mp3", mp3({fixture::textFrame("TIT2", "a"), apic(front, "image/png", 3, "front"),
+        put("a.mp3", mp3({fixture::textFrame("TIT2", "a"), fixture::textFrame("TPE1", "The Band"),
+                          apic(front, "image/png", 3, "front"),
                           apic(fixture::bytes("beside.png"), "-->", 4, "back")}));
         load(mode);
         showPanel();
@@ -164,16 +175,47 @@ TEST_F(CoverListCommandsTest, SaveSelectedPicturesToFiles)
     EXPECT_FALSE(UndoHistory::Instance()->canUndo());
 }
 
-TEST_F(CoverListCommandsTest, TheWebToolSaysTheLookUpIsNotAvailable)
+// The web tool opens the look-up dialog for the current file; the picture the
+// Discogs search finds for its artist and title is added, undoably.
+TEST_F(CoverListCommandsTest, TheWebToolAddsThePicturesFoundForTheCurrentFile)
 {
+    WebTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    fixture::TempDir caches;
+    CacheFolder::SetForTests(wxString::FromUTF8(caches.path()));
+    struct Restore {
+        ~Restore()
+        {
+            CacheFolder::SetForTests(wxString());
+            WebCaches::SaveAll();
+            CacheFolder::Reset();
+            DiscogsClient::Spacing().reset();
+        }
+    } restore;
+    WebConfig config;
+    for (WebConfig::Item host : {WebConfig::AmazonHost, WebConfig::DiscogsHost, WebConfig::AcoustIdHost,
+                                 WebConfig::MusicBrainzHost})
+        config.setValue(host, server.host());
+    // No fingerprint tools: those steps fail at once.
+    config.setValue(WebConfig::FingerprintTool, path("no-fpcalc"));
+    config.setValue(WebConfig::LastfmTool, path("no-lastfm"));
+    ScopedWebConfig scoped(config);
     fresh();
-    LogCapture log;
-    const wxLogLevel level = wxLog::GetLogLevel();
-    wxLog::SetLogLevel(wxLOG_Max);
+    const std::string host = "http://" + server.host();
+    server.route("/database/search",
+                 WebTestServer::Answer().header("Content-Type", "application/json").body(
+                     R"({"results":[{"title":"The Band - a","thumb":"t","resource_url":")" + host + R"(/releases/5"}]})"));
+    server.route("/releases/5", WebTestServer::Answer().header("Content-Type", "application/json").body(
+                                    R"({"images":[{"type":"primary","uri":")" + host +
+                                    R"(/img/found.png","width":50,"height":50}]})"));
+    server.route("/img/found.png", WebTestServer::Answer().header("Content-Type", "image/png").bodyBytes(
+                                       std::string(added.begin(), added.end())));
+
     tool(ID_Menu_CoverAddOnline);
-    wxLog::SetLogLevel(level);
-    EXPECT_EQ(log.messages, std::vector<std::string>{"The picture look-up on the web is not available."});
-    EXPECT_EQ(thumbs()->GetCount(), 2);
+    ASSERT_EQ(thumbs()->GetCount(), 3);
+    if (const char* shots = std::getenv("MIVOLT_SCREENSHOTS"))
+        EXPECT_TRUE(testutil::saveScreenshot(frame, shots, "picture-panel-from-web"));
+    expectUndoableOnDisk({frontRow(), linkRow(), "3||image/png|" + hex(added)});
 }
 
 TEST_F(CoverListCommandsTest, ToolsWithoutACurrentFileDoNothing)

@@ -1,0 +1,192 @@
+#include "web/CoverFinder.h"
+
+#include "core/FilesChanger.h"
+#include "core/PerFileCache.h"
+#include "web/AcousticIdClient.h"
+#include "web/AmazonClient.h"
+#include "web/CoverIdCache.h"
+#include "web/DiscogsClient.h"
+#include "web/FingerprintCaches.h"
+#include "web/ImageCache.h"
+#include "web/ImageDownloader.h"
+#include "web/LastfmClient.h"
+#include "web/MusicBrainzClient.h"
+#include "web/ReadResponse.h"
+
+namespace {
+
+// The picture cache's source of the pictures last.fm named.
+const char* const LastfmSource = "lf";
+
+} // namespace
+
+CoverFinder::CoverFinder() : m_acousticIdClient(std::make_unique<AcousticIdClient>()) {}
+
+CoverFinder::~CoverFinder() = default;
+
+std::unique_ptr<CoverClient> CoverFinder::Make()
+{
+    return std::make_unique<CoverFinder>();
+}
+
+void CoverFinder::stop()
+{
+    m_acousticIdClient->stop();
+    if (m_stopStep)
+        m_stopStep();
+}
+
+// Lets stop() reach the client of a step while the step runs.
+class CoverFinder::StoppableStep {
+public:
+    template <class Client>
+    StoppableStep(CoverFinder& finder, Client& client) : m_finder(finder)
+    {
+        m_finder.m_stopStep = [&client] { client.stop(); };
+    }
+    ~StoppableStep() { m_finder.m_stopStep = nullptr; }
+    StoppableStep(const StoppableStep&) = delete;
+    StoppableStep& operator=(const StoppableStep&) = delete;
+
+private:
+    CoverFinder& m_finder;
+};
+
+bool CoverFinder::find(std::int32_t fnum)
+{
+    m_errorText.clear();
+    m_covers.clear();
+    if (findLastfmPicture(fnum) || findByProductSearch(fnum))
+        return true;
+    const wxString releaseId = findReleaseId(fnum);
+    if (!releaseId.empty() && (findByCoverIdCache(releaseId) || findByMusicBrainz(releaseId)))
+        return true;
+    return findByDiscogsSearch(fnum) || findByLastfmIdentify(fnum);
+}
+
+bool CoverFinder::take(const std::vector<Cover>& found)
+{
+    // A source that gave no picture counts as failed, so that the next one is
+    // tried.
+    if (found.empty())
+        return false;
+    m_covers.insert(m_covers.end(), found.begin(), found.end());
+    return true;
+}
+
+bool CoverFinder::findLastfmPicture(std::int32_t fnum)
+{
+    if (!isLastfmClientAvailable() || !fpcache::has<LastfmCache>(fnum, fpcache::LastfmTitle))
+        return false;
+    const wxString url = fpcache::get<LastfmCache>(fnum)[fpcache::LastfmImageUrl];
+    if (url.empty())
+        return false;
+    ImageCache& cache = ImageCache::Get();
+    cache.ensureLoaded();
+    if (cache.exist(url, LastfmSource) && take(cache.get(LastfmSource, url)))
+        return true;
+    ImageDownloader downloader;
+    if (!downloader.download(url))
+        return false;
+    Cover cover = downloader.cover();
+    cover.setPictureType(0);
+    m_covers.push_back(cover);
+    cache.set(LastfmSource, url, m_covers);
+    return true;
+}
+
+bool CoverFinder::searchNames(std::int32_t fnum, wxString& artist, wxString& albumOrTitle)
+{
+    const FilesChanger* changer = FilesChanger::Instance();
+    if (!changer->file(fnum))
+        return false;
+    albumOrTitle = changer->get(fnum, MP3FieldCode::Album);
+    if (albumOrTitle.empty())
+        albumOrTitle = changer->get(fnum, MP3FieldCode::Title);
+    artist = changer->get(fnum, MP3FieldCode::Artist);
+    return !albumOrTitle.empty();
+}
+
+template <class Client>
+bool CoverFinder::findBySearch(std::int32_t fnum)
+{
+    wxString artist, albumOrTitle;
+    if (!searchNames(fnum, artist, albumOrTitle))
+        return false;
+    Client client;
+    return client.search(artist, albumOrTitle) && take(client.covers());
+}
+
+bool CoverFinder::findByProductSearch(std::int32_t fnum)
+{
+    return findBySearch<AmazonClient>(fnum);
+}
+
+wxString CoverFinder::findReleaseId(std::int32_t fnum)
+{
+    const FilesChanger* changer = FilesChanger::Instance();
+    if (!changer->file(fnum))
+        return wxString();
+    const wxString tagged = changer->getMusicBrainzAlbumId(fnum);
+    if (!tagged.empty())
+        return tagged;
+    if (!m_acousticIdClient->identify(fnum)) {
+        // A failed identification names no release: pictures of a release
+        // that did not match the file are never fetched.
+        m_errorText = m_acousticIdClient->errorText();
+        return wxString();
+    }
+    return m_acousticIdClient->releaseId();
+}
+
+bool CoverFinder::findByCoverIdCache(const wxString& releaseId)
+{
+    CoverIdCache& cache = CoverIdCache::Get();
+    cache.ensureLoaded();
+    if (!cache.exist(releaseId))
+        return false;
+    const CoverIdEntry entry = cache.get(releaseId);
+    if (!entry.productItemId.empty()) {
+        AmazonClient client;
+        if (client.lookup(entry.productItemId) && take(client.covers()))
+            return true;
+    }
+    if (!entry.discogsRelease.empty()) {
+        DiscogsClient client;
+        if (client.release(entry.discogsRelease) && take(client.covers()))
+            return true;
+    }
+    return false;
+}
+
+bool CoverFinder::findByMusicBrainz(const wxString& releaseId)
+{
+    MusicBrainzClient client;
+    // Its library's waits are long: a Stop ends them.
+    const StoppableStep running(*this, client);
+    const std::unique_ptr<ReadResponse> response(client.read(releaseId, "covers"));
+    if (!response)
+        return false;
+    std::vector<Cover> found;
+    for (int i = 0; i < response->coverCount(); ++i)
+        found.push_back(response->cover(i));
+    return take(found);
+}
+
+bool CoverFinder::findByDiscogsSearch(std::int32_t fnum)
+{
+    return findBySearch<DiscogsClient>(fnum);
+}
+
+bool CoverFinder::findByLastfmIdentify(std::int32_t fnum)
+{
+    if (!isLastfmClientAvailable())
+        return false;
+    bool identified = false;
+    {
+        LastfmClient client;
+        const StoppableStep running(*this, client);
+        identified = client.identify(fnum);
+    }
+    return identified && findLastfmPicture(fnum);
+}
