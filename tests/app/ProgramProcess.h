@@ -254,48 +254,6 @@ private:
     wxRect m_rect;
 };
 
-// Waits while the test's own events go on.
-inline void waitEvents(int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-// Starts the program in env, waits for its main window and for its start to
-// settle, then closes the window as its close button does. True when the
-// program ended by itself (ended holds its status); it is killed otherwise.
-inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& ended)
-{
-    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
-    if (pid <= 0)
-        return false;
-    Display* display = XOpenDisplay(nullptr);
-    Window window = 0;
-    for (int i = 0; display && i < 200 && !window && !ended.ended; ++i) {
-        waitEvents(50);
-        window = findWindow(display, DefaultRootWindow(display), "Mivolt");
-    }
-    if (window) {
-        waitEvents(1500);
-        sendClose(display, window);
-    }
-    for (int i = 0; window && i < 200 && !ended.ended; ++i)
-        waitEvents(50);
-    if (display)
-        XCloseDisplay(display);
-    const bool endedByItself = ended.ended;
-    if (!ended.ended) {
-        wxKill(pid, wxSIGKILL);
-        // The end is reported to ended: it must not go before.
-        for (int i = 0; i < 100 && !ended.ended; ++i)
-            waitEvents(50);
-    }
-    return window && endedByItself;
-}
-
 // Waits while the test's own events go on, until done or ms have passed.
 inline bool waitUntil(const std::function<bool()>& done, int ms)
 {
