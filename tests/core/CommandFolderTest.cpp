@@ -361,4 +361,30 @@ TEST_F(CommandFolderTest, RescanReadsTheFilesAgainAndDropsTheirStates)
     EXPECT_EQ(statesOf(1), 1);
 }
 
+// A file without an ID3v1 block gets one when a field both tags hold is set
+// in the General or the ID3v1 mode. Its genre byte then says "no genre", which
+// must read back as no genre in every mode and never reach the ID3v2 tag.
+TEST_F(CommandFolderTest, AnAddedId3v1BlockReadsBackWithoutGenre)
+{
+    for (const TagMode mode : {GeneralTag, Id3v1Tag}) {
+        SCOPED_TRACE(int(mode));
+        resetSingletons();
+        put(name(0), mp3({fixture::textFrame("TIT2", "song")}));
+        load(mode);
+        table.showAll();
+        table.cursorRow = 0;
+        table.selectedRows = {0};
+        history = UndoHistory::Instance();
+        retitle({0}, "new");
+        CommandSaveFile save;
+        ASSERT_TRUE(save.execute());
+
+        MP3File disk(GeneralTag);
+        ASSERT_TRUE(disk.load(dir.path(name(0))));
+        EXPECT_EQ(disk.getFieldOfTag(Code::Title, Id3v1Tag), "new"); // the block was added
+        for (const TagMode shown : {GeneralTag, Id3v1Tag, Id3v2Tag})
+            EXPECT_EQ(disk.getFieldOfTag(Code::Genre, shown), "") << "tag mode " << int(shown);
+    }
+}
+
 } // namespace
