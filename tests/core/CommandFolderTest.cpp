@@ -384,6 +384,17 @@ TEST_F(CommandFolderTest, AnAddedId3v1BlockReadsBackWithoutGenre)
         EXPECT_EQ(disk.getFieldOfTag(Code::Title, Id3v1Tag), "new"); // the block was added
         for (const TagMode shown : {GeneralTag, Id3v1Tag, Id3v2Tag})
             EXPECT_EQ(disk.getFieldOfTag(Code::Genre, shown), "") << "tag mode " << int(shown);
+        // Another reader finds no TCON and the "no genre" byte.
+        const char* const script = R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], load_v1=False, translate=False)
+print(len(t.getall("TCON")), open(sys.argv[1], "rb").read()[-1])
+)";
+        int code = -1;
+        const std::string out = fixture::runPython(script, {dir.path(name(0))}, &code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_EQ(out, "0 255\n");
     }
 }
 
