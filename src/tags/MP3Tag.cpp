@@ -47,7 +47,13 @@ void MP3TagId3v1::removeTag()
 wxString MP3TagId3v1::getField(MP3FieldCode code) const
 {
     wxCHECK_MSG(code.isId3v1Code(), wxString(), "code.isId3v1Code()");
-    return m_view.getField(code);
+    wxString value = m_view.getField(code);
+    // Genre byte 255 is the block's "no genre": the block read keeps it as
+    // the number, but it is no value to show, to merge with the ID3v2 genre or
+    // to copy into TCON. An empty genre is stored as 255 again.
+    if (code == MP3FieldCode::Genre && value == "255")
+        value.clear();
+    return value;
 }
 
 bool MP3TagId3v1::setField(MP3FieldCode code, const wxString& value)

@@ -361,4 +361,41 @@ TEST_F(CommandFolderTest, RescanReadsTheFilesAgainAndDropsTheirStates)
     EXPECT_EQ(statesOf(1), 1);
 }
 
+// A file without an ID3v1 block gets one when a field both tags hold is set
+// in the General or the ID3v1 mode. Its genre byte then says "no genre", which
+// must read back as no genre in every mode and never reach the ID3v2 tag.
+TEST_F(CommandFolderTest, AnAddedId3v1BlockReadsBackWithoutGenre)
+{
+    for (const TagMode mode : {GeneralTag, Id3v1Tag}) {
+        SCOPED_TRACE(int(mode));
+        resetSingletons();
+        put(name(0), mp3({fixture::textFrame("TIT2", "song")}));
+        load(mode);
+        table.showAll();
+        table.cursorRow = 0;
+        table.selectedRows = {0};
+        history = UndoHistory::Instance();
+        retitle({0}, "new");
+        CommandSaveFile save;
+        ASSERT_TRUE(save.execute());
+
+        MP3File disk(GeneralTag);
+        ASSERT_TRUE(disk.load(dir.path(name(0))));
+        EXPECT_EQ(disk.getFieldOfTag(Code::Title, Id3v1Tag), "new"); // the block was added
+        for (const TagMode shown : {GeneralTag, Id3v1Tag, Id3v2Tag})
+            EXPECT_EQ(disk.getFieldOfTag(Code::Genre, shown), "") << "tag mode " << int(shown);
+        // Another reader finds no TCON and the "no genre" byte.
+        const char* const script = R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], load_v1=False, translate=False)
+print(len(t.getall("TCON")), open(sys.argv[1], "rb").read()[-1])
+)";
+        int code = -1;
+        const std::string out = fixture::runPython(script, {dir.path(name(0))}, &code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_EQ(out, "0 255\n");
+    }
+}
+
 } // namespace

@@ -190,4 +190,58 @@ TEST(MP3FileInteropTest, OneNewTitleAndEverythingElseAsItWas)
     }
 }
 
+// Genre byte 255 of an ID3v1 block means "no genre": no tag mode shows it,
+// and copying the ID3v1 side into the ID3v2 tag writes no TCON for it, while a
+// named genre still crosses. The saved file is read back by another reader.
+TEST(MP3FileInteropTest, TheNoGenreByteIsNoValueAndNeverReachesTcon)
+{
+    const char* const script = R"(
+import sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], load_v1=False, translate=False)  # TCON as stored
+frames = t.getall("TCON")
+print("|".join(str(x) for x in frames[0].text) if frames else "-")
+print(open(sys.argv[1], "rb").read()[-1])
+)";
+    struct Case {
+        const char* name;
+        std::uint8_t genreByte;
+        TagSyncWay way;
+        const char* shown; // in every tag mode after the copy
+        const char* tcon;  // "-": no frame
+    } cases[] = {
+        {"no genre, ID3v1 to ID3v2", 255, SyncId3v1ToId3v2, "", "-"},
+        {"no genre, both ways", 255, SyncBothWays, "", "-"},
+        {"Rock, both ways", 17, SyncBothWays, "Rock", "(17)Rock"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Id3v2Spec tag;
+        tag.frames = {textFrame("TIT2", "Title")};
+        tag.padding = 16;
+        Id3v1Spec block;
+        block.title = "Title";
+        block.genre = c.genreByte;
+        const std::string path = dir.path("song.mp3");
+        writeFile(path, concat({id3v2Tag(tag), audio(), id3v1(block)}));
+
+        MP3File file;
+        ASSERT_TRUE(file.load(path));
+        for (const TagMode mode : {GeneralTag, Id3v1Tag})
+            EXPECT_EQ(file.getFieldOfTag(MP3FieldCode::Genre, mode), c.shown) << "tag mode " << int(mode);
+        file.syncTag(c.way, false);
+        ASSERT_TRUE(file.save());
+
+        MP3File saved;
+        ASSERT_TRUE(saved.load(path));
+        for (const TagMode mode : {GeneralTag, Id3v1Tag, Id3v2Tag})
+            EXPECT_EQ(saved.getFieldOfTag(MP3FieldCode::Genre, mode), c.shown) << "tag mode " << int(mode);
+        int code = -1;
+        const std::string out = runPython(script, {path}, &code);
+        EXPECT_EQ(code, 0) << out;
+        EXPECT_EQ(out, std::string(c.tcon) + "\n" + std::to_string(c.genreByte) + "\n");
+    }
+}
+
 } // namespace
