@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FpClient.h"
+#include "web/FpMatchClient.h"
 #include "web/OwnedHttpClient.h"
 #include "web/ToolRunner.h"
 
@@ -24,7 +24,7 @@ class wxXmlDocument;
 //
 // After a failed identify every result is empty: no identifier of a release
 // that did not match is ever handed on.
-class AcousticIdClient : public FpClient {
+class AcousticIdClient : public FpMatchClient {
 public:
     static constexpr std::size_t ToolOutputLimit = 0x10000;
     static constexpr std::uint32_t SpacingMs = 340;
@@ -33,13 +33,9 @@ public:
     ~AcousticIdClient() override;
 
     bool identify(std::int32_t fnum) override;
-    wxString errorText() const override { return m_errorText; }
     // Ends a running look-up: the request's socket is closed and a running
     // fingerprint tool is ended.
     void stop() override;
-    wxString releaseId() const override { return m_releaseId; }
-    wxString title() const override { return m_title; }
-    wxString artist() const override { return m_artist; }
     const wxString& recordingId() const { return m_recordingId; }
     const wxString& acoustId() const { return m_acoustId; }
 
@@ -61,12 +57,8 @@ private:
     bool getFingerprint(std::int32_t fnum, wxString& duration, wxString& fingerprint);
 
     OwnedHttpClient m_http;
-    wxString m_errorText;
     wxString m_recordingId;
-    wxString m_releaseId;
     wxString m_acoustId;
-    wxString m_title;
-    wxString m_artist;
 
     ToolRunner m_tool;
     bool m_stopped = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FpClient.h"
+#include "web/FpMatchClient.h"
 #include "web/ToolRunner.h"
 
 #include <wx/string.h>
@@ -16,7 +16,8 @@ class wxXmlDocument;
 // this route.
 //
 // A file's match is kept in the per-file cache until the next folder load.
-class LastfmClient : public FpClient {
+// errorText is always empty: the tool reports no reasons.
+class LastfmClient : public FpMatchClient {
 public:
     // The tool's answer is read up to this many bytes.
     static constexpr std::size_t ToolOutputLimit = 0x200000;
@@ -25,13 +26,8 @@ public:
     ~LastfmClient() override;
 
     bool identify(std::int32_t fnum) override;
-    // Always empty: the tool reports no reasons.
-    wxString errorText() const override { return m_errorText; }
     // Sends the terminate signal to a running tool.
     void stop() override;
-    wxString releaseId() const override { return m_releaseId; }
-    wxString title() const override { return m_title; }
-    wxString artist() const override { return m_artist; }
     const wxString& imageUrl() const { return m_imageUrl; }
 
     // Takes the match from the tool's answer; false (and every result empty)
@@ -41,11 +37,7 @@ public:
 private:
     void clear();
 
-    wxString m_errorText;
     ToolRunner m_process;
-    wxString m_releaseId;
-    wxString m_title;
-    wxString m_artist;
     wxString m_imageUrl;
 };
 

@@ -36,14 +36,9 @@ CoverListCtrl::CoverListCtrl(wxWindow* parent, const wxString& name)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 400), wxTAB_TRAVERSAL, "panel"), m_name(name)
 {
     m_sizer = new wxBoxSizer(wxVERTICAL);
-    m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
-    for (int id : {ID_Menu_CoverAdd, ID_Menu_CoverSave, ID_Menu_CoverRemoveSelected, ID_Menu_CoverRemoveAll,
-                   ID_Menu_CoverAddOnline})
-        AddTool16(id, m_toolbar);
-    m_toolbar->AddSeparator();
-    for (int id : {ID_Menu_CoverEditProperties, ID_Menu_CoverEmbed, ID_Menu_CoverLink})
-        AddTool16(id, m_toolbar);
+    m_toolbar = NewPanelToolbar(this, {{ID_Menu_CoverAdd, ID_Menu_CoverSave, ID_Menu_CoverRemoveSelected,
+                                        ID_Menu_CoverRemoveAll, ID_Menu_CoverAddOnline},
+                                       {ID_Menu_CoverEditProperties, ID_Menu_CoverEmbed, ID_Menu_CoverLink}});
     m_toolbar->Realize();
     m_sizer->Add(m_toolbar, 0, wxEXPAND);
 

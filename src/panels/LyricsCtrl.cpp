@@ -135,13 +135,9 @@ LyricsCtrl::LyricsCtrl(wxWindow* parent, const wxString& name)
     }
 
     m_sizer = new wxBoxSizer(wxVERTICAL);
-    m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
-    for (int id : {ID_Menu_LyricsAdd, ID_Menu_LyricsSave, ID_Menu_LyricsRemoveAll, ID_Menu_LyricsWeb})
-        AddTool16(id, m_toolbar);
-    m_toolbar->AddSeparator();
-    for (int id : {ID_Menu_LyricsEdit, ID_Menu_LyricsUndo, ID_Menu_LyricsRedo})
-        AddTool16(id, m_toolbar);
+    m_toolbar = NewPanelToolbar(this, {{ID_Menu_LyricsAdd, ID_Menu_LyricsSave, ID_Menu_LyricsRemoveAll,
+                                        ID_Menu_LyricsWeb},
+                                       {ID_Menu_LyricsEdit, ID_Menu_LyricsUndo, ID_Menu_LyricsRedo}});
     m_toolbar->AddSeparator();
     AddCheckTool16(ID_Menu_LyricsAlignLeft, m_toolbar);
     AddCheckTool16(ID_Menu_LyricsAlignCenter, m_toolbar);

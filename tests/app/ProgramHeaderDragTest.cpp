@@ -122,9 +122,8 @@ TEST(ProgramHeaderDrag,
   ASSERT_NE(display, nullptr);
   const std::unique_ptr<Display, int (*)(Display *)> closeDisplay(
       display, XCloseDisplay);
-  const Window window = program::waitForWindow(display, "Mivolt", ended);
+  const Window window = program::waitForMainWindow(display, ended);
   ASSERT_NE(window, 0u) << "no window appeared";
-  waitEvents(1500); // the start
   const wxRect rect = screenRect(display, window);
 
   wxUIActionSimulator sim;

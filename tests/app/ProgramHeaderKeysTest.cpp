@@ -60,9 +60,8 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
 
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    const Window window = program::waitForWindow(display, "Mivolt", ended);
+    const Window window = program::waitForMainWindow(display, ended);
     ASSERT_NE(window, 0u) << "no window appeared";
-    waitEvents(1500); // the start
     const wxRect rect = program::screenRect(display, window);
 
     wxUIActionSimulator sim;

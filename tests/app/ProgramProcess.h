@@ -151,20 +151,23 @@ inline void openFolder(wxUIActionSimulator& sim, const wxRect& frame, const std:
     waitEvents(1500);
 }
 
+// Kills the program pid unless it ended, and waits up to five seconds for
+// its end. The end is reported to ended: it must not go before.
+inline void killUnlessEnded(long pid, Ended& ended)
+{
+    if (pid <= 0 || ended.ended)
+        return;
+    wxKill(pid, wxSIGKILL);
+    for (int i = 0; i < 100 && !ended.ended; ++i)
+        waitEvents(50);
+}
+
 // Whatever fails, the program does not outlive the test: killed at the end of
 // the scope unless it ended.
 struct KillAtEnd {
     long pid;
     Ended& ended;
-    ~KillAtEnd()
-    {
-        if (ended.ended)
-            return;
-        wxKill(pid, wxSIGKILL);
-        // The end is reported to this object: it must not go before.
-        for (int i = 0; i < 100 && !ended.ended; ++i)
-            waitEvents(50);
-    }
+    ~KillAtEnd() { killUnlessEnded(pid, ended); }
 };
 
 // Starts the program in env, waits for its main window and for its start to
@@ -177,11 +180,9 @@ inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& end
         return false;
     KillAtEnd kill{pid, ended};
     Display* display = XOpenDisplay(nullptr);
-    const Window window = display ? waitForWindow(display, "Mivolt", ended) : 0;
-    if (window) {
-        waitEvents(1500);
+    const Window window = display ? waitForMainWindow(display, ended) : 0;
+    if (window)
         sendClose(display, window);
-    }
     for (int i = 0; window && i < 200 && !ended.ended; ++i)
         waitEvents(50);
     if (display)
@@ -197,12 +198,7 @@ public:
     {
         if (m_display)
             XCloseDisplay(m_display);
-        if (m_pid > 0 && !m_ended.ended) {
-            wxKill(m_pid, wxSIGKILL);
-            // The end is reported to this object: it must not go before.
-            for (int i = 0; i < 100 && !m_ended.ended; ++i)
-                waitEvents(50);
-        }
+        killUnlessEnded(m_pid, m_ended);
     }
 
     // Starts the program and waits for its main window; false when none came.
@@ -215,10 +211,9 @@ public:
         m_display = m_pid > 0 ? XOpenDisplay(nullptr) : nullptr;
         if (!m_display)
             return false;
-        m_window = waitForWindow(m_display, "Mivolt", m_ended);
+        m_window = waitForMainWindow(m_display, m_ended);
         if (!m_window)
             return false;
-        waitEvents(1500); // the start
         m_rect = screenRect(m_display, m_window);
         return true;
     }
@@ -288,11 +283,7 @@ public:
     {
         if (m_display)
             XCloseDisplay(m_display);
-        // The end is reported to m_ended: it must not go before.
-        if (m_pid > 0 && !m_ended.ended) {
-            wxKill(m_pid, wxSIGKILL);
-            waitUntil([&] { return m_ended.ended; }, 5000);
-        }
+        killUnlessEnded(m_pid, m_ended);
     }
 
     // Starts it and waits for its main window; false when none came.
@@ -356,8 +347,7 @@ public:
         waitUntil([&] { return m_ended.ended; }, 10000);
         if (m_ended.ended)
             return m_ended.exitStatus;
-        wxKill(m_pid, wxSIGKILL);
-        waitUntil([&] { return m_ended.ended; }, 5000);
+        killUnlessEnded(m_pid, m_ended);
         return -1;
     }
 

@@ -186,6 +186,21 @@ protected:
         return int(std::count(bytes.begin(), bytes.end(), '\n'));
     }
     static int width(const Cover& cover) { return cover.dimensions().width; }
+    // Looks the first file up in an event loop of its own, with the finder
+    // stopped after 300 ms as "Stop" does; the result, and in elapsedMs the
+    // time the look-up took.
+    static bool findStoppedAfter300Ms(CoverFinder& finder, long& elapsedMs)
+    {
+        wxConsoleEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { finder.stop(); });
+        timer.StartOnce(300);
+        wxStopWatch watch;
+        const bool found = finder.find(0);
+        elapsedMs = watch.Time();
+        return found;
+    }
 
     webtest::HeaderDecoder decoder;
     FakeClock clock;
@@ -363,14 +378,9 @@ TEST_F(CoverFinderTest, StopEndsAWaitingIdentificationAndTheLaterSourcesStillRun
     discogsSearch("Nobody - Song", "/releases/3");
 
     CoverFinder finder;
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { finder.stop(); });
-    timer.StartOnce(300);
-    wxStopWatch watch;
-    EXPECT_FALSE(finder.find(0));
-    EXPECT_LT(watch.Time(), 3000);
+    long elapsedMs = 0;
+    EXPECT_FALSE(findStoppedAfter300Ms(finder, elapsedMs));
+    EXPECT_LT(elapsedMs, 3000);
     EXPECT_FALSE(finder.errorText().empty());
     const std::vector<std::string> asked = paths();
     EXPECT_NE(std::find(asked.begin(), asked.end(), "/database/search"), asked.end());
@@ -384,14 +394,9 @@ TEST_F(CoverFinderTest, StopEndsAWaitingMusicBrainzRequest)
     server.route("/ws/2/release/" + release + "*", WebTestServer::Answer().delay(10));
 
     CoverFinder finder;
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { finder.stop(); });
-    timer.StartOnce(300);
-    wxStopWatch watch;
-    EXPECT_FALSE(finder.find(0));
-    EXPECT_LT(watch.Time(), 5000);
+    long elapsedMs = 0;
+    EXPECT_FALSE(findStoppedAfter300Ms(finder, elapsedMs));
+    EXPECT_LT(elapsedMs, 5000);
 }
 
 TEST(ImageDownloaderTest, OnlyAnHttpAddressOfAPlainHostIsAsked)
