@@ -2,14 +2,24 @@
 
 #include <wx/aui/framemanager.h>
 
+#include <vector>
+
 // The docking manager of the main window.
 class AuiManager : public wxAuiManager {
 public:
     explicit AuiManager(wxWindow* managed = nullptr, unsigned int flags = wxAUI_MGR_DEFAULT);
 
+    // The width the pane in the centre keeps when more than one dock is on
+    // a side: the file table's first column and the start of the next. A
+    // first start with "Tag 2" beside "Processor" leaves the table wider, so
+    // its layout is not touched.
+    static constexpr int MinCentreWidth = 160;
+
     // Keeps the left and right docks together at no more than 9/10 of the
-    // managed window's client width, shrinking both in proportion, so that
-    // the file table in the centre never disappears when the window narrows.
+    // managed window's client width, shrinking all of them in proportion, so
+    // that the file table in the centre never disappears when the window
+    // narrows. With more than one dock on a side they also leave the centre
+    // MinCentreWidth pixels, as far as the window is wide enough for it.
     void fitSideDocks();
 
     // The size of the first dock on a side (wxAUI_DOCK_LEFT, ...); -1 when
@@ -18,4 +28,12 @@ public:
 
 private:
     wxAuiDockInfo* firstDock(int direction);
+    // What the side docks may take together in a client area of the width,
+    // with the number of docks on the left and on the right.
+    int sideDocksLimit(int width, int left, int right) const;
+    // The width a dock is never shrunk below.
+    int narrowestDock(const wxAuiDockInfo& dock) const;
+    // Shrinks the docks in proportion until together they take no more than
+    // the limit, none below its narrowest width.
+    void shrinkDocks(const std::vector<wxAuiDockInfo*>& docks, int limit) const;
 };

@@ -160,6 +160,9 @@ void MainAuiManager::showPane(int id, bool show)
         return;
     info.Show(show);
     m_manager.Update();
+    // A pane shown beside the others takes its width from them, not from
+    // the file table.
+    m_manager.fitSideDocks();
 }
 
 void MainAuiManager::showTagPane(int id)
@@ -169,6 +172,7 @@ void MainAuiManager::showTagPane(int id)
         return;
     info.Show(!info.IsShown());
     m_manager.Update();
+    m_manager.fitSideDocks();
 }
 
 bool MainAuiManager::isPaneShown(int id) const
