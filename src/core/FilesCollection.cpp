@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -139,12 +140,17 @@ void FilesCollection::SetReadThreads(int threads)
 namespace {
 
 // The C library's heap, made for many threads loading files at once. Each
-// reader thread allocates from a heap of its own, which grows by the few
-// pages each allocation lacks: every step changes the process's memory map
-// (mprotect), and the other threads' page faults wait for each change. With a
-// pad the heaps grow 4 MiB at a time. Setting the pad also fixes the size from
-// which blocks are mapped apart, which otherwise rises with the large blocks
-// given back: it is fixed where it would rise to for tags and pictures.
+// reader thread allocates from a heap of its own, which starts with the pad
+// below and then grows by the few pages each allocation lacks: every step
+// changes the process's memory map (mprotect), and the other threads' page
+// faults wait for each change. The main heap grows by the pad each time.
+// Setting the pad also fixes the size from which blocks are mapped apart, which
+// otherwise rises with the large blocks given back: it is fixed where it would
+// rise to for tags and pictures. Memory freed at the top of a heap is kept up
+// to the trim threshold, so that what a reader prepared (see PrefaultHeap) and
+// what one folder load touched serve the next one.
+constexpr std::size_t HeapTrimThreshold = 64 * 1024 * 1024;
+
 void PrepareHeapForReaders()
 {
 #ifdef __GLIBC__
@@ -152,7 +158,57 @@ void PrepareHeapForReaders()
     std::call_once(once, [] {
         mallopt(M_TOP_PAD, 4 * 1024 * 1024);
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, int(HeapTrimThreshold));
     });
+#endif
+}
+
+// Makes the calling thread's heap hold about bytes more of memory that is
+// already there. A load keeps some ten KiB of small blocks a file, and the
+// first touch of each page of them is a page fault: on a virtual machine one
+// costs about as much as reading a whole file from the page cache. The room is
+// taken in blocks below the size that is mapped apart, so that they come from
+// the thread's heap one behind the other; the kernel is asked to back them
+// with large pages where it can, and to fill them in one call; then they are
+// given back to the heap, which keeps them (trim threshold) for the files the
+// thread will load. Where the kernel knows neither request, or the blocks do
+// not lie together, the pages simply fault in later as they would have.
+void PrefaultHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+#endif
+    constexpr std::uintptr_t LargePage = 2 * 1024 * 1024;
+    constexpr std::uintptr_t Page = 4096;
+    constexpr std::size_t Block = LargePage - Page;
+    bytes = std::min(bytes, HeapTrimThreshold / 2);
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / Block + 1);
+    std::uintptr_t low = UINTPTR_MAX, high = 0;
+    for (std::size_t taken = 0; taken < bytes; taken += Block) {
+        void* block = std::malloc(Block);
+        if (!block)
+            break;
+        blocks.push_back(block);
+        low = std::min(low, std::uintptr_t(block));
+        high = std::max(high, std::uintptr_t(block) + Block);
+    }
+    // Together: nothing but the blocks' own headers between them.
+    if (!blocks.empty() && high - low <= blocks.size() * (Block + 64)) {
+        const std::uintptr_t largeBegin = (low + LargePage - 1) & ~(LargePage - 1);
+        const std::uintptr_t largeEnd = high & ~(LargePage - 1);
+        if (largeEnd > largeBegin)
+            ::madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
+        const std::uintptr_t begin = (low + Page - 1) & ~(Page - 1);
+        const std::uintptr_t end = high & ~(Page - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    }
+    for (void* block : blocks)
+        std::free(block);
+#else
+    (void)bytes;
 #endif
 }
 
@@ -181,6 +237,7 @@ public:
     ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode, int threads)
         : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size())
     {
+        m_heapPerWorker = (paths.size() / std::size_t(std::max(1, threads)) + 1) * HeapPerFile;
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
     }
@@ -289,6 +346,8 @@ private:
     // at the end.
     static constexpr std::int64_t HeadMargin = 16 * 1024;
     static constexpr std::int64_t TailBytes = 16 * 1024;
+    // The heap a loaded file takes, roughly, while it is read and after.
+    static constexpr std::size_t HeapPerFile = 12 * 1024;
     // Files not asked for behind one found in the page cache.
     static constexpr std::size_t SkippedWhenCached = 3;
     // What a loaded file holds, for the bound: the object and its values,
@@ -311,6 +370,7 @@ private:
 
     void work()
     {
+        PrefaultHeap(m_heapPerWorker);
         // Copies of the thread's own: a wxString keeps a conversion cache that
         // reading it may fill.
         const wxString root(m_root), cwd(m_cwd);
@@ -385,6 +445,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed; // for the workers
     std::condition_variable m_ready;   // for the GUI thread
+    std::size_t m_heapPerWorker = 0; // prepared by each worker before it reads
     std::vector<std::thread> m_workers;
 };
 
