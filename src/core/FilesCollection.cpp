@@ -168,43 +168,43 @@ void PrepareHeapForReaders()
 // first touch of each page of them is a page fault: on a virtual machine one
 // costs about as much as reading a whole file from the page cache. The room is
 // taken in blocks below the size that is mapped apart, so that they come from
-// the thread's heap one behind the other; the kernel is asked to back them
-// with large pages where it can, and to fill them in one call; then they are
+// the thread's heap one behind the other; the kernel is asked to fill all
+// their pages in one call, which costs a fraction of the faults; then they are
 // given back to the heap, which keeps them (trim threshold) for the files the
-// thread will load. Where the kernel knows neither request, or the blocks do
-// not lie together, the pages simply fault in later as they would have.
+// thread will load. Where the kernel does not know the request (before Linux
+// 5.14), or the blocks do not lie together, the pages fault in later as they
+// would have.
 void PrefaultHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(__linux__)
 #ifndef MADV_POPULATE_WRITE
-    constexpr int MADV_POPULATE_WRITE = 23; // Linux 5.14
+    constexpr int MADV_POPULATE_WRITE = 23;
 #endif
-    constexpr std::uintptr_t LargePage = 2 * 1024 * 1024;
     constexpr std::uintptr_t Page = 4096;
-    constexpr std::size_t Block = LargePage - Page;
+    constexpr std::size_t Block = 2 * 1024 * 1024;
+    constexpr std::uintptr_t BlockHeader = 64; // and alignment, at most
     bytes = std::min(bytes, HeapTrimThreshold / 2);
     std::vector<void*> blocks;
     blocks.reserve(bytes / Block + 1);
-    std::uintptr_t low = UINTPTR_MAX, high = 0;
-    for (std::size_t taken = 0; taken < bytes; taken += Block) {
-        void* block = std::malloc(Block);
+    std::uintptr_t low = 0, high = 0;
+    bool together = true;
+    for (std::size_t taken = 0; taken < bytes && together; taken += Block) {
+        const std::size_t size = std::min(Block, bytes - taken);
+        void* block = std::malloc(size);
         if (!block)
             break;
+        const std::uintptr_t at = std::uintptr_t(block);
+        if (blocks.empty())
+            low = at;
+        else
+            together = at >= high && at <= high + BlockHeader;
         blocks.push_back(block);
-        low = std::min(low, std::uintptr_t(block));
-        high = std::max(high, std::uintptr_t(block) + Block);
+        high = at + size;
     }
-    // Together: nothing but the blocks' own headers between them.
-    if (!blocks.empty() && high - low <= blocks.size() * (Block + 64)) {
-        const std::uintptr_t largeBegin = (low + LargePage - 1) & ~(LargePage - 1);
-        const std::uintptr_t largeEnd = high & ~(LargePage - 1);
-        if (largeEnd > largeBegin)
-            ::madvise(reinterpret_cast<void*>(largeBegin), largeEnd - largeBegin, MADV_HUGEPAGE);
-        const std::uintptr_t begin = (low + Page - 1) & ~(Page - 1);
-        const std::uintptr_t end = high & ~(Page - 1);
-        if (end > begin)
-            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-    }
+    const std::uintptr_t begin = (low + Page - 1) & ~(Page - 1);
+    const std::uintptr_t end = high & ~(Page - 1);
+    if (together && end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
     for (void* block : blocks)
         std::free(block);
 #else
@@ -238,8 +238,14 @@ public:
         : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size())
     {
         m_heapPerWorker = (paths.size() / std::size_t(std::max(1, threads)) + 1) * HeapPerFile;
+        m_workers.reserve(std::size_t(threads));
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_allStarted = true;
+        }
+        m_changed.notify_all();
     }
     ~ParallelReader()
     {
@@ -346,8 +352,9 @@ private:
     // at the end.
     static constexpr std::int64_t HeadMargin = 16 * 1024;
     static constexpr std::int64_t TailBytes = 16 * 1024;
-    // The heap a loaded file takes, roughly, while it is read and after.
-    static constexpr std::size_t HeapPerFile = 12 * 1024;
+    // The heap a loaded file takes, roughly, while it is read and after, with
+    // room for a worker that reads more than its share.
+    static constexpr std::size_t HeapPerFile = 16 * 1024;
     // Files not asked for behind one found in the page cache.
     static constexpr std::size_t SkippedWhenCached = 3;
     // What a loaded file holds, for the bound: the object and its values,
@@ -370,6 +377,13 @@ private:
 
     void work()
     {
+        // Making a thread changes the memory map, and so does preparing the
+        // heap: while the first workers prepared theirs, making the next
+        // ones waited for them.
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_changed.wait(lock, [&] { return m_allStarted || m_stop; });
+        }
         PrefaultHeap(m_heapPerWorker);
         // Copies of the thread's own: a wxString keeps a conversion cache that
         // reading it may fill.
@@ -442,6 +456,7 @@ private:
     std::size_t m_contiguous = 0; // the files below it are read
     std::size_t m_waitUntil = 0;  // what the GUI thread waits for; 0 when it does not
     bool m_stop = false;
+    bool m_allStarted = false; // every worker made
     std::mutex m_lock;
     std::condition_variable m_changed; // for the workers
     std::condition_variable m_ready;   // for the GUI thread
