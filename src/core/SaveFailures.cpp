@@ -25,7 +25,7 @@ protected:
         // The user reads every cause once, in the summary at the end: the log
         // keeps them as information, which a window shows no box for.
         if (m_previous)
-            m_previous->LogRecord(level <= wxLOG_Warning ? wxLOG_Info : level, msg, info);
+            m_previous->LogRecord(level <= wxLOG_Warning ? wxLogLevel(wxLOG_Info) : level, msg, info);
     }
 
 private:

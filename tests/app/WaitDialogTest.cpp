@@ -291,8 +291,9 @@ TEST_F(WaitDialogTest, ALoopThatNeverYieldsStillShowsTheDialogAndItsStopAfterThe
     while (done < 100) {
         guard.advanceClock(100); // a slow item; no event is dispatched
         ++done;
-        if (done == 19)
+        if (done == 19) {
             EXPECT_FALSE(m_dialog->IsShown());
+        }
         if (!guard.advance(done))
             break;
         if (done == 20)

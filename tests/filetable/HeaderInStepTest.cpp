@@ -141,8 +141,9 @@ protected:
 
     void shoot(const char* name)
     {
-        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
             EXPECT_TRUE(testutil::saveScreenshot(frame, shots, name));
+        }
     }
 
     int pointed = -2;

@@ -213,8 +213,9 @@ TEST_F(CoverListCommandsTest, TheWebToolAddsThePicturesFoundForTheCurrentFile)
 
     tool(ID_Menu_CoverAddOnline);
     ASSERT_EQ(thumbs()->GetCount(), 3);
-    if (const char* shots = std::getenv("MIVOLT_SCREENSHOTS"))
+    if (const char* shots = std::getenv("MIVOLT_SCREENSHOTS")) {
         EXPECT_TRUE(testutil::saveScreenshot(frame, shots, "picture-panel-from-web"));
+    }
     expectUndoableOnDisk({frontRow(), linkRow(), "3||image/png|" + hex(added)});
 }
 

@@ -107,8 +107,9 @@ TEST_F(GettingCoverDialogTest, TheWindowShowsItsTextAndStopButton)
 
     // The look-up as the user sees it.
     finder->during = [&] {
-        if (const char* dir = std::getenv("MIVOLT_SCREENSHOTS"))
+        if (const char* dir = std::getenv("MIVOLT_SCREENSHOTS")) {
             EXPECT_TRUE(testutil::saveScreenshot(dialog.get(), dir, "getting-pictures"));
+        }
     };
     EXPECT_EQ(dialog->ShowModal(), wxID_OK);
 }
@@ -138,8 +139,9 @@ TEST_F(GettingCoverDialogTest, ALookUpThatRanToItsEndGivesOkWithWhatWasFound)
         EXPECT_EQ(finder->lastFnum, 7);
         EXPECT_EQ(finder->stops, 0);
         ASSERT_EQ(dialog->covers().size(), c.found.size());
-        if (!c.found.empty())
+        if (!c.found.empty()) {
             EXPECT_EQ(dialog->covers()[1].description(), "back");
+        }
         // Nor one after it.
         wxIdleEvent idle;
         dialog->ProcessWindowEvent(idle);
