@@ -18,6 +18,7 @@
 #include "WindowBench.h"
 
 #include <wx/app.h>
+#include <wx/event.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -56,11 +57,25 @@ private:
         settle();
         const double shown = msSince(start);
 
-        // What choosing the folder in the tree does.
-        frame->onFolderChosen(folder, false);
+        // What choosing the folder in the tree does, up to the first paint
+        // of the cells' window with rows in the table (under GTK 3 that
+        // paint comes with the display's next frame, not from Update).
         FTGrid* grid = frame->auiManager().filesTable()->m_grid;
+        bool drawn = false;
+        const auto onPaint = [&](wxPaintEvent& event) {
+            drawn = drawn || grid->GetNumberRows() > 0;
+            event.Skip();
+        };
+        grid->GetGridWindow()->Bind(wxEVT_PAINT, onPaint);
+        frame->onFolderChosen(folder, false);
         grid->Update();
+        const Clock::time_point loaded = Clock::now();
+        while (!drawn && Clock::now() - loaded < std::chrono::seconds(10))
+            wxTheApp->Yield(true);
+        grid->GetGridWindow()->Unbind(wxEVT_PAINT, onPaint);
         const double firstRows = msSince(start);
+        if (!drawn)
+            std::printf("the rows were not drawn within 10 s of the load\n");
         std::printf("window shown:          %8.1f ms after the start\n", shown);
         std::printf("first drawn rows:      %8.1f ms after the start (%d files, folder load included)\n", firstRows,
                     FilesCollection::Instance()->count());

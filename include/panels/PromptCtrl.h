@@ -8,8 +8,10 @@
 #include <wx/string.h>
 
 #include <array>
+#include <memory>
 
 class wxBoxSizer;
+class wxDC;
 class wxGenericStaticText;
 class wxMouseEvent;
 class wxSizer;
@@ -72,6 +74,7 @@ private:
     void buildLayout();
     wxSizer* buildPage(Tab tab);
     void addRow(Tab tab, int row, wxSizer* captions, wxSizer* helps, const PromptRow* source);
+    wxGenericStaticText* newLabel(const wxString& text, long style);
     void show(Tab tab, bool shown);
     void switchTo(Tab tab);
     void readSettings();
@@ -103,4 +106,6 @@ private:
     bool m_noFileTab;
     bool m_helpOnly;
     wxSize m_minSize;
+    // While the layout is built: measures the labels' texts in their font.
+    std::unique_ptr<wxDC> m_measure;
 };

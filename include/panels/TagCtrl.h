@@ -40,11 +40,16 @@ public:
     const wxString& name() const { return m_name; }
     // The index of the view shown.
     int view() const { return m_view; }
-    wxWindow* viewWindow(int index) const { return m_views.at(std::size_t(index)); }
+    // The views, each made when it is first shown or asked for: the page
+    // shows one view at a time, and a view never shown costs neither its
+    // building nor following the current file.
+    wxWindow* viewWindow(int index);
     // The tag views 0-3 (current tag, General, ID3v1, ID3v2).
-    TagPropertiesCtrl* tagView(int index) const { return m_tagViews.at(std::size_t(index)); }
-    CoverListCtrl* coverList() const { return m_coverList; }
-    LyricsCtrl* lyricsView() const { return m_lyricsView; }
+    TagPropertiesCtrl* tagView(int index);
+    CoverListCtrl* coverList();
+    LyricsCtrl* lyricsView();
+    // False while the view of index is not made.
+    bool hasView(int index) const { return m_views.at(std::size_t(index)) != nullptr; }
 
     // Shows the view of a tool (6023-6028) as a click on the tool does.
     void switchView(wxCommandEvent& event);
@@ -60,6 +65,9 @@ public:
 private:
     void createToolbar();
     void createViews();
+    // Makes the view of index, hidden, in its place in the sizer, unless it
+    // is made.
+    wxWindow* ensureView(int index);
     // The text the lyrics are typed into.
     wxTextCtrl* lyricsText() const;
     // The tag view whose shown grid holds the focused window; null for none.

@@ -31,8 +31,10 @@ public:
     TagPropertyGrid* grid() const { return m_pg; }
     TagPropertyGrid* v1Grid() const { return m_v1pg; }
     TagPropertyGrid* v2Grid() const { return m_v2pg; }
-    wxMenu* menu() const { return m_menu; }
-    wxMenuItem* encodingItem() const { return m_encItem; }
+    // The context menu, made on first use: a view that is never
+    // right-clicked never builds its hundred menu items.
+    wxMenu* menu();
+    wxMenuItem* encodingItem();
     TagMode mode() const { return m_mode; }
     const wxString& name() const { return m_name; }
 
@@ -57,6 +59,9 @@ private:
     // The view's tag mode, 3 read as the mode of the moment.
     TagMode effectiveMode() const;
     void updateEncodingItem();
+    // Enables the rows for a file (disables them for none) and, with fill,
+    // shows its values.
+    void showFile(MP3File* file, bool fill);
     // The selected value row; null for none or a category.
     wxPGProperty* selectedRow() const;
     // The row's new value, typed: an edit command of the current file.

@@ -1,6 +1,7 @@
 #include "panels/PromptCtrl.h"
 
 #include <wx/config.h>
+#include <wx/dcclient.h>
 #include <wx/generic/stattextg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -172,6 +173,7 @@ void PromptCtrl::buildLayout()
         m_pages[tab] = buildPage(tab);
         m_pagesSizer->Add(m_pages[tab], 0, wxEXPAND);
     }
+    m_measure.reset();
     m_buttons[MainTab]->SetValue(true);
     // The tallest and widest page decides the size, whichever is shown later.
     for (int t = 0; t < TabCount; ++t)
@@ -212,10 +214,9 @@ void PromptCtrl::addRow(Tab tab, int row, wxSizer* captions, wxSizer* helps, con
 {
     const PromptRow& r = source ? *source : BlankRow;
     const wxString caption = r.caption;
-    auto* captionLabel = new wxGenericStaticText(m_parent, wxID_STATIC, caption.empty() ? caption : caption + " : ",
-                                                 wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT);
+    auto* captionLabel = newLabel(caption.empty() ? caption : caption + " : ", wxALIGN_RIGHT);
     captionLabel->SetForegroundColour(CaptionColour);
-    auto* helpLabel = new wxGenericStaticText(m_parent, wxID_STATIC, r.help);
+    auto* helpLabel = newLabel(r.help, 0);
     m_captions[tab][row] = captionLabel;
     m_helps[tab][row] = helpLabel;
     captions->Add(captionLabel, 0, wxEXPAND | wxALL, 1);
@@ -232,6 +233,23 @@ void PromptCtrl::addRow(Tab tab, int row, wxSizer* captions, wxSizer* helps, con
     }
     captionLabel->Bind(wxEVT_LEAVE_WINDOW, &PromptCtrl::OnLeaveCaption, this);
     helpLabel->Bind(wxEVT_LEAVE_WINDOW, &PromptCtrl::OnLeaveHelp, this);
+}
+
+// A label sized to its text. A label that measures itself makes a drawing
+// context for it, which asks the theme for the font and the colours each
+// time: with 110 labels a prompt that made a third of the processor pane's
+// building. The first label measures itself; its font measures the others,
+// to the same sizes, with one context.
+wxGenericStaticText* PromptCtrl::newLabel(const wxString& text, long style)
+{
+    if (!m_measure) {
+        auto* label = new wxGenericStaticText(m_parent, wxID_STATIC, text, wxDefaultPosition, wxDefaultSize, style);
+        m_measure = std::make_unique<wxClientDC>(m_parent);
+        m_measure->SetFont(label->GetFont());
+        return label;
+    }
+    return new wxGenericStaticText(m_parent, wxID_STATIC, text, wxDefaultPosition,
+                                   m_measure->GetMultiLineTextExtent(text), style | wxST_NO_AUTORESIZE);
 }
 
 void PromptCtrl::show(Tab tab, bool shown)

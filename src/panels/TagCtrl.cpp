@@ -60,8 +60,6 @@ TagCtrl::TagCtrl(const wxString& name, wxWindow* parent) : m_name(name)
     m_sizer = new wxBoxSizer(wxVERTICAL);
     createToolbar();
     createViews();
-    for (TagPropertiesCtrl* view : m_tagViews)
-        view->loadState();
 }
 
 TagCtrl::~TagCtrl()
@@ -69,10 +67,12 @@ TagCtrl::~TagCtrl()
     if (wxConfigBase* config = wxConfigBase::Get(false))
         config->Write(SettingKey(m_name), long(m_view));
     // The tag views save their grids while the grids are still there.
-    m_coverList->Destroy();
-    m_lyricsView->Destroy();
+    if (m_coverList)
+        m_coverList->Destroy();
+    if (m_lyricsView)
+        m_lyricsView->Destroy();
     for (TagPropertiesCtrl* view : m_tagViews)
-        delete view;
+        delete view; // null for a view never made
     m_toolbar->Unbind(wxEVT_TOOL, &TagCtrl::switchView, this);
 }
 
@@ -92,23 +92,65 @@ void TagCtrl::createToolbar()
 
 void TagCtrl::createViews()
 {
-    for (const TagViewInfo& info : TagViews)
-        m_tagViews.push_back(new TagPropertiesCtrl(m_panel, info.mode, m_name + info.suffix));
-    for (TagPropertiesCtrl* view : m_tagViews)
-        m_views.push_back(view->window());
-    m_coverList = new CoverListCtrl(m_panel, m_name + "/Cover");
-    m_views.push_back(m_coverList);
-    m_lyricsView = new LyricsCtrl(m_panel, m_name + "/Lyrics");
-    m_views.push_back(m_lyricsView);
-
+    m_tagViews.assign(std::size(TagViews), nullptr);
+    m_views.assign(ViewCount, nullptr);
     m_sizer->Add(m_toolbar, 0, wxEXPAND);
-    for (wxWindow* view : m_views) {
-        m_sizer->Add(view, 1, wxEXPAND);
-        m_sizer->Hide(view);
-    }
-    m_sizer->Show(m_views[std::size_t(m_view)]);
+    // The shown view alone: hidden ones would not count in the size anyway.
+    m_sizer->Show(ensureView(m_view));
     m_panel->SetSizer(m_sizer);
     m_sizer->SetSizeHints(m_panel);
+    // Its grids' state again, now that they are laid out.
+    if (TagPropertiesCtrl* view = m_view < int(m_tagViews.size()) ? m_tagViews[std::size_t(m_view)] : nullptr)
+        view->loadState();
+}
+
+wxWindow* TagCtrl::ensureView(int index)
+{
+    wxWindow*& window = m_views.at(std::size_t(index));
+    if (window)
+        return window;
+    if (index < int(m_tagViews.size())) {
+        const TagViewInfo& info = TagViews[index];
+        auto* view = new TagPropertiesCtrl(m_panel, info.mode, m_name + info.suffix);
+        m_tagViews[std::size_t(index)] = view;
+        window = view->window();
+    } else if (index == ArtView) {
+        m_coverList = new CoverListCtrl(m_panel, m_name + "/Cover");
+        window = m_coverList;
+    } else {
+        m_lyricsView = new LyricsCtrl(m_panel, m_name + "/Lyrics");
+        window = m_lyricsView;
+    }
+    // The sizer holds the toolbar, then the views made, in toolbar order.
+    std::size_t place = 1;
+    for (int i = 0; i < index; ++i)
+        place += m_views[std::size_t(i)] ? 1 : 0;
+    m_sizer->Insert(place, window, 1, wxEXPAND);
+    m_sizer->Hide(window);
+    return window;
+}
+
+wxWindow* TagCtrl::viewWindow(int index)
+{
+    return ensureView(index);
+}
+
+TagPropertiesCtrl* TagCtrl::tagView(int index)
+{
+    ensureView(index);
+    return m_tagViews.at(std::size_t(index));
+}
+
+CoverListCtrl* TagCtrl::coverList()
+{
+    ensureView(ArtView);
+    return m_coverList;
+}
+
+LyricsCtrl* TagCtrl::lyricsView()
+{
+    ensureView(LyricsView);
+    return m_lyricsView;
 }
 
 void TagCtrl::switchView(wxCommandEvent& event)
@@ -120,12 +162,16 @@ void TagCtrl::switchView(wxCommandEvent& event)
     }
     if (index == m_view)
         return;
+    const bool made = hasView(index);
     {
         wxWindowUpdateLocker freeze(m_panel);
         m_sizer->Hide(m_views[std::size_t(m_view)]);
-        m_sizer->Show(m_views[std::size_t(index)]);
+        m_sizer->Show(ensureView(index));
         m_sizer->Layout();
     }
+    // A grid made just now takes its stored state once it has its size.
+    if (!made && index < int(m_tagViews.size()))
+        m_tagViews[std::size_t(index)]->loadState();
     m_view = index;
     // A tool chosen other than by a click (a test, the keyboard) turns on too.
     if (!m_toolbar->GetToolToggled(event.GetId()))
@@ -134,14 +180,14 @@ void TagCtrl::switchView(wxCommandEvent& event)
 
 wxTextCtrl* TagCtrl::lyricsText() const
 {
-    return m_lyricsView->textCtrl();
+    return m_lyricsView ? m_lyricsView->textCtrl() : nullptr;
 }
 
 TagPropertiesCtrl* TagCtrl::focusedTagView() const
 {
     const wxWindow* focus = wxWindow::FindFocus();
     for (TagPropertiesCtrl* view : m_tagViews)
-        if (isInside(focus, view->grid()))
+        if (view && isInside(focus, view->grid()))
             return view;
     return nullptr;
 }

@@ -23,6 +23,7 @@
 
 #include <wx/menu.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/wupdlock.h>
 
 #include <memory>
 #include <string>
@@ -60,7 +61,7 @@ wxString TagPropertiesCtrl::StateKey(const wxString& name, bool v1)
 }
 
 TagPropertiesCtrl::TagPropertiesCtrl(wxWindow* parent, TagMode mode, const wxString& name)
-    : m_menu(new wxMenu), m_name(name), m_mode(mode)
+    : m_name(name), m_mode(mode)
 {
     m_window = new TagPropertiesWindow(parent, mode);
     m_v1pg = new TagPropertyGrid(m_window, mode);
@@ -78,7 +79,6 @@ TagPropertiesCtrl::TagPropertiesCtrl(wxWindow* parent, TagMode mode, const wxStr
     loadState();
     m_v1pg->disableProperties(true);
     m_v2pg->disableProperties(true);
-    buildMenu();
 
     m_onMode = TagModeHolder::Instance()->sigModeChanged().connect([this](TagMode m) { setMode(m); });
     CurrentFileHub* hub = CurrentFileHub::Instance();
@@ -114,8 +114,22 @@ TagMode TagPropertiesCtrl::effectiveMode() const
     return m_mode == CurrentTag ? TagModeHolder::Instance()->mode() : m_mode;
 }
 
+wxMenu* TagPropertiesCtrl::menu()
+{
+    if (!m_menu)
+        buildMenu();
+    return m_menu;
+}
+
+wxMenuItem* TagPropertiesCtrl::encodingItem()
+{
+    menu();
+    return m_encItem;
+}
+
 void TagPropertiesCtrl::buildMenu()
 {
+    m_menu = new wxMenu;
     AppendMenuItem(m_menu, ID_Menu_PlayFiles);
     m_menu->AppendSeparator();
     auto* cases = new wxMenu;
@@ -145,6 +159,8 @@ void TagPropertiesCtrl::buildMenu()
 
 void TagPropertiesCtrl::updateEncodingItem()
 {
+    if (!m_encItem)
+        return;
     const TagMode mode = effectiveMode();
     m_encItem->Enable(mode != GeneralTag);
     m_encItem->SetItemLabel(mode == Id3v2Tag ? "Change &Charset" : "Change &Encoding");
@@ -158,17 +174,25 @@ void TagPropertiesCtrl::setMode(TagMode mode)
         return;
     m_window->setMode(mode);
     m_pg = mode == Id3v1Tag ? m_v1pg : m_v2pg;
-    MP3File* file = CurrentFileHub::Instance()->file();
-    m_pg->disableProperties(file == nullptr);
-    if (!m_lock)
-        m_pg->fill(file);
+    showFile(CurrentFileHub::Instance()->file(), !m_lock);
     updateEncodingItem();
 }
 
 void TagPropertiesCtrl::onCurrentFileChanged(MP3File* file)
 {
+    showFile(file, true);
+}
+
+void TagPropertiesCtrl::showFile(MP3File* file, bool fill)
+{
+    // Frozen: the grid repaints itself, and with it the whole frame, on the
+    // spot for every row enabled or set, which made the first file of a
+    // folder cost a tenth of a second per visible view. It is drawn once
+    // when thawed.
+    wxWindowUpdateLocker freeze(m_pg);
     m_pg->disableProperties(file == nullptr);
-    m_pg->fill(file);
+    if (fill)
+        m_pg->fill(file);
 }
 
 void TagPropertiesCtrl::onCurrentFileRefreshed()
@@ -240,13 +264,13 @@ bool TagPropertiesCtrl::prepareMenu(wxPGProperty* row)
         m_pg->SelectProperty(row, false);
     m_url = row->GetValueAsString();
     if (isWebPage(TagPropertyGrid::getMP3Code(row)))
-        InsertGoUrlMenuItem(m_menu)->Enable(!m_url.empty());
+        InsertGoUrlMenuItem(menu())->Enable(!m_url.empty());
     return true;
 }
 
 void TagPropertiesCtrl::menuClosed()
 {
-    if (m_menu->FindItem(ID_Menu_GoUrl))
+    if (m_menu && m_menu->FindItem(ID_Menu_GoUrl))
         m_menu->Destroy(ID_Menu_GoUrl);
 }
 
@@ -254,7 +278,7 @@ void TagPropertiesCtrl::OnPropertyRightClick(wxPropertyGridEvent& event)
 {
     if (!prepareMenu(event.GetProperty()))
         return;
-    m_pg->PopupMenu(m_menu);
+    m_pg->PopupMenu(menu());
     menuClosed();
 }
 

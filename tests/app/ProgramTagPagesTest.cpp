@@ -169,7 +169,10 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
         // the grid shows each row's title in turn.
         click(TagToolsX + 3 * ToolStep, TagToolsY);
         click(TitleCellX, FirstRowY);
-        const wxRect titleValue(ValueX - 40, TitleRowY - 9, 120, 18);
+        // The value column from its left edge: a view made when first shown
+        // has its splitter at the captions' width, a little left of where a
+        // view made at the start ends up once the window has its size.
+        const wxRect titleValue(ValueX - 95, TitleRowY - 9, 150, 18);
         std::vector<wxImage> titles{part(shots.take("program-tag-row1"), titleValue)};
         for (int row = 2; row <= 3; ++row) {
             sim.Char(WXK_DOWN);

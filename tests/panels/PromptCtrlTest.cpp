@@ -59,6 +59,31 @@ TEST_F(PatternPagesTest, PromptsOfThePagesOfferTheirOwnPlaceholders)
     EXPECT_TRUE(renamePrompt->button(PromptCtrl::MainTab)->GetValue());
 }
 
+// The labels are measured together, not each by itself: every one has the
+// size a label of its text and style measuring itself has, so the rows line
+// up as before.
+TEST_F(PatternPagesTest, PromptLabelsHaveTheSizesOfSelfMeasuredLabels)
+{
+    for (PromptCtrl* prompt : {fill()->prompt(), rename()->prompt()}) {
+        for (int t = 0; t < PromptCtrl::TabCount; ++t) {
+            const auto tab = PromptCtrl::Tab(t);
+            if (!prompt->hasTab(tab))
+                continue;
+            for (int row = 0; row < PromptCtrl::RowsPerTab; ++row) {
+                for (wxGenericStaticText* label : {prompt->captionLabel(tab, row), prompt->helpLabel(tab, row)}) {
+                    auto* own = new wxGenericStaticText(label->GetParent(), wxID_ANY, label->GetLabel(),
+                                                        wxDefaultPosition, wxDefaultSize,
+                                                        label->GetWindowStyle() & wxALIGN_MASK);
+                    // What the sizers lay the rows out by.
+                    EXPECT_EQ(label->GetEffectiveMinSize(), own->GetEffectiveMinSize())
+                        << "\"" << label->GetLabel() << "\"";
+                    own->Destroy();
+                }
+            }
+        }
+    }
+}
+
 // A click on a row's caption or help text puts its placeholder in at the
 // caret of the pattern box (at the end when the caret was not moved), with or
 // without a current file; the preview follows.

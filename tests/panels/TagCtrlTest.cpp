@@ -4,6 +4,7 @@
 #include "../app/ClipboardText.h"
 #include "app/MenuIds.h"
 #include "app/SettingsConfig.h"
+#include "core/FilesCollection.h"
 #include "core/UndoHistory.h"
 #include "panels/CoverListCtrl.h"
 #include "panels/LyricsCtrl.h"
@@ -170,6 +171,26 @@ TEST_F(TagCtrlTest, ToolsShowTheirViewsOneAtATime)
     wxCommandEvent other(wxEVT_TOOL, ID_Menu_PlayFiles);
     p->switchView(other);
     expectShown(p, TagCtrl::Id3v2View);
+}
+
+// The page makes a view when it is first shown: until then only the view
+// shown exists, and a view made after a file became current shows that file.
+TEST_F(TagCtrlTest, ViewsMadeWhenFirstShownShowTheCurrentFile)
+{
+    TagCtrl* p = page("Tag1");
+    for (int i = 0; i < TagCtrl::ViewCount; ++i)
+        EXPECT_EQ(p->hasView(i), i == TagCtrl::CurrentView) << i;
+    changer->setCurrentFile(0);
+    clickTool(p, FirstTool + TagCtrl::Id3v1View);
+    EXPECT_TRUE(p->hasView(TagCtrl::Id3v1View));
+    EXPECT_FALSE(p->hasView(TagCtrl::GeneralView));
+    wxPGProperty* title = row(p->tagView(TagCtrl::Id3v1View), "Title");
+    EXPECT_EQ(title->GetValueAsString(), "Old title");
+    EXPECT_TRUE(title->IsEnabled());
+    clickTool(p, FirstTool + TagCtrl::ArtView);
+    EXPECT_EQ(p->coverList()->file(), FilesCollection::Instance()->file(0));
+    expectShown(p, TagCtrl::ArtView);
+    EXPECT_GT(p->viewWindow(TagCtrl::ArtView)->GetSize().GetHeight(), 300);
 }
 
 // Each instance keeps its own view under its own name; what the settings
