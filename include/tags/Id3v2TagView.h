@@ -10,6 +10,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <array>
+#include <bitset>
 #include <map>
 #include <memory>
 #include <utility>
@@ -122,6 +124,39 @@ public:
     // shared CD identifier is emptied in place.
     void clear();
 
+    // Texts of fields gathered before they go into a view at once (a load
+    // fills every field it finds in one step).
+    class FieldTexts {
+    public:
+        // Takes value over for code's field; value is left with what was there.
+        void take(MP3FieldCode code, wxString& value);
+        // The text given for code, else the view's.
+        const wxString& text(MP3FieldCode code, const Id3v2TagView& view) const;
+
+    private:
+        friend class Id3v2TagView;
+        std::array<wxString, FieldCount> m_texts;
+        std::bitset<FieldCount> m_given;
+    };
+    // Each text given replaces its field (an empty one removes it), taken over
+    // rather than copied.
+    void takeFields(FieldTexts& texts);
+
+    // The texts of the fields as they are in the file, for a save to find out
+    // whether anything changed. Rather than a copy of every text, the view
+    // keeps, from markFieldsWritten on, the text that a field had then, for
+    // the fields changed since (every change of a field passes through the
+    // view's own functions).
+    // From now on the fields' texts are those in the file.
+    void markFieldsWritten();
+    // The same for one field.
+    void markFieldWritten(MP3FieldCode code);
+    // No text is known to be in the file any more (a load fills the view anew).
+    void forgetWritten();
+    // Every field holds the text it had at the last markFieldsWritten (or that
+    // markFieldWritten took). Meaningful only after a mark.
+    bool fieldsAsWritten() const;
+
     MemSize memSize() const override;
     // Gives back the room that filling the fields one by one left over.
     void compact();
@@ -153,7 +188,13 @@ private:
     // most of the 36 are empty in a file, and thousands of files are loaded.
     using Field = std::pair<std::uint8_t, FieldText>;
     std::vector<Field> m_fields;
-    std::vector<bool> m_unicode;
+    // Before field index changes: keeps the text it had at the mark, once.
+    void noteChange(std::size_t index);
+    // The fields changed since markFieldsWritten, with the texts they had
+    // then; kept only from a mark on.
+    std::vector<Field> m_written;
+    bool m_trackWritten = false;
+    std::bitset<FieldCount> m_unicode;
     std::vector<Cover> m_covers;
     std::vector<Lyric> m_lyrics;
     StringMap m_userTexts;

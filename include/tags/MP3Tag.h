@@ -257,11 +257,12 @@ public:
 private:
     // The values a store would write. Pictures are kept as clones: they share
     // the encoded bytes (which never change in place) but not the properties,
-    // which a command may change on the tag's own handle.
+    // which a command may change on the tag's own handle. The fields' texts
+    // are not copied: the view keeps the written text of each field changed
+    // since (Id3v2TagView::fieldsAsWritten).
     struct Written {
         bool known = false;
         Id3v2Version version = Id3v2r3;
-        PackedStrings fields; // by field code, from Title on
         std::vector<Cover> covers;
         std::vector<wxString> lyrics; // language, description, text of each
         Id3v2TagView::StringMap userTexts, userLinks;

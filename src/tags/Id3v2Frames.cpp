@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,27 @@ std::uint64_t nextIdentity()
 {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
+}
+
+// Trailing zeros are padding some writers add behind a value; kept, each save
+// would drop one of them. Trimmed in place: a wxString is copied, never moved.
+wxString& trimZeros(wxString& text)
+{
+    while (!text.empty() && text.Last() == wxUniChar(0))
+        text.RemoveLast();
+    return text;
+}
+
+wxString&& trimZeros(wxString&& text)
+{
+    trimZeros(text);
+    return std::move(text);
+}
+
+// Gives a member a freshly read text without copying it.
+void take(wxString& member, wxString&& text)
+{
+    member.swap(text);
 }
 
 } // namespace
@@ -376,11 +398,9 @@ void TagId3v2FrameT::parseValue(Id3TagDataInputStream& tagData)
     m_unicode = m_encoding != Id3EncodingLatin;
     // A body of only the encoding byte leaves the value as it was.
     if (tagData.bytesLeft() > 0) {
-        m_value = tagData.readString(tagData.bytesLeft(), m_encoding);
         // Zeros inside the text separate ID3v2.4 values and stay; zeros at its
         // end are padding some writers add. Kept, each save would drop one.
-        while (!m_value.empty() && m_value.Last() == wxUniChar(0))
-            m_value.RemoveLast();
+        take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
     }
 }
 
@@ -410,7 +430,7 @@ void TagId3v2FrameNumeric::packValue(Id3TagDataOutputStream& tagData) const
 
 void TagId3v2FrameW::parseValue(Id3TagDataInputStream& tagData)
 {
-    m_value = tagData.readLatin1String(tagData.bytesLeft());
+    take(m_value, tagData.readLatin1String(tagData.bytesLeft()));
 }
 
 void TagId3v2FrameW::packValue(Id3TagDataOutputStream& tagData) const
@@ -422,22 +442,15 @@ void TagId3v2FrameW::packValue(Id3TagDataOutputStream& tagData) const
 
 namespace {
 
-// Trailing zeros are padding some writers add behind a value; kept, each save
-// would drop one of them.
-wxString trimZeros(wxString text)
-{
-    while (!text.empty() && text.Last() == wxUniChar(0))
-        text.RemoveLast();
-    return text;
-}
-
 // The language field: 3 fixed bytes, ISO-8859-1 (id3v2.3.0 4.11). Zero bytes
 // that some writers leave in it are not part of the code.
 wxString readLanguage(Id3TagDataInputStream& tagData)
 {
     if (!tagData.require(Id3TagDataOutputStream::LanguageLen))
         return wxString();
-    return trimZeros(tagData.readLatin1String(Id3TagDataOutputStream::LanguageLen));
+    wxString language = tagData.readLatin1String(Id3TagDataOutputStream::LanguageLen);
+    trimZeros(language);
+    return language;
 }
 
 struct ImageFormat {
@@ -463,12 +476,12 @@ void TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
-    m_lang = readLanguage(tagData);
+    take(m_lang, readLanguage(tagData));
     if (m_lang.empty())
         m_lang = "   ";
     // Without a terminator the description is empty and the text takes the rest.
-    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional);
-    m_value = trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding));
+    take(m_description, tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional));
+    take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
 }
 
 void TagId3v2FrameCOMM::packValue(Id3TagDataOutputStream& tagData) const
@@ -675,8 +688,8 @@ void TagId3v2FrameTXXX::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
-    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional);
-    m_value = trimZeros(readValue(tagData));
+    take(m_description, tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional));
+    take(m_value, trimZeros(readValue(tagData)));
 }
 
 void TagId3v2FrameTXXX::packValue(Id3TagDataOutputStream& tagData) const
@@ -718,7 +731,7 @@ TagId3v2FrameUFID::TagId3v2FrameUFID(MP3FieldCode code, int version) : TagId3v2F
 void TagId3v2FrameUFID::parseValue(Id3TagDataInputStream& tagData)
 {
     m_rawData.clear();
-    m_owner = tagData.readLatin1StringNT(tagData.bytesLeft(), Id3TagDataInputStream::Optional);
+    take(m_owner, tagData.readLatin1StringNT(tagData.bytesLeft(), Id3TagDataInputStream::Optional));
     const std::uint32_t length = tagData.bytesLeft();
     if (length > MaxIdentifierSize) {
         tagData.fail();
@@ -786,7 +799,7 @@ void TagId3v2FramePOPM::parseValue(Id3TagDataInputStream& tagData)
     if (!tagData.require(2))
         return;
     // The e-mail must leave room for the rating byte behind its terminator.
-    m_email = tagData.readLatin1StringNT(tagData.bytesLeft() - 1);
+    take(m_email, tagData.readLatin1StringNT(tagData.bytesLeft() - 1));
     const std::uint8_t rating = tagData.readByte();
     if (tagData.failed())
         return;
@@ -819,7 +832,7 @@ TagId3v2FramePCNT::TagId3v2FramePCNT(MP3FieldCode code, int version) : TagId3v2F
 
 void TagId3v2FramePCNT::parseValue(Id3TagDataInputStream& tagData)
 {
-    m_value = tagData.readCounter(tagData.bytesLeft());
+    take(m_value, tagData.readCounter(tagData.bytesLeft()));
 }
 
 void TagId3v2FramePCNT::packValue(Id3TagDataOutputStream& tagData) const

@@ -12,6 +12,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -98,6 +99,85 @@ bool isStandardIdByte(std::uint8_t c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// Counts the frames of each identifier against MaxFramesPerId. No identifier
+// can pass the bound before the tag holds that many frames: until then the
+// identifiers are only noted, in the room of a vector that the thread keeps,
+// and counted from the first frame past the bound on.
+class FrameIdCount {
+public:
+    FrameIdCount() : m_noted(t_notedInUse ? m_own : t_noted)
+    {
+        m_claimed = !t_notedInUse;
+        t_notedInUse = true;
+        m_noted.clear();
+    }
+    ~FrameIdCount()
+    {
+        m_noted.clear();
+        if (m_claimed)
+            t_notedInUse = false;
+    }
+    FrameIdCount(const FrameIdCount&) = delete;
+    FrameIdCount& operator=(const FrameIdCount&) = delete;
+
+    // One more frame of id: true when it is one too many.
+    bool tooMany(std::uint32_t id)
+    {
+        if (m_counts.empty()) {
+            if (m_noted.size() < Id3v2TagParser::MaxFramesPerId) {
+                m_noted.push_back(id);
+                return false;
+            }
+            for (const std::uint32_t noted : m_noted)
+                ++m_counts[noted];
+        }
+        return ++m_counts[id] > Id3v2TagParser::MaxFramesPerId;
+    }
+
+private:
+    static thread_local std::vector<std::uint32_t> t_noted;
+    static thread_local bool t_notedInUse;
+
+    std::vector<std::uint32_t> m_own; // when a parse on this thread holds t_noted
+    std::vector<std::uint32_t>& m_noted;
+    bool m_claimed = false;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_counts;
+};
+
+thread_local std::vector<std::uint32_t> FrameIdCount::t_noted;
+thread_local bool FrameIdCount::t_notedInUse = false;
+
+// The frames a load reads, gathered before the list is made at its size: the
+// list stays as long as the file is loaded, and grown by doubling it would be
+// moved several times and keep room it does not use. The frames of most tags
+// fit in the part on the stack.
+class FrameGathering {
+public:
+    void add(std::unique_ptr<TagId3v2Frame> frame)
+    {
+        if (m_count < m_first.size())
+            m_first[m_count++] = std::move(frame);
+        else
+            m_more.push_back(std::move(frame));
+    }
+
+    void moveTo(Id3v2FramesList& frames)
+    {
+        frames.reserve(frames.size() + m_count + m_more.size());
+        for (std::size_t i = 0; i < m_count; ++i)
+            frames.push_back(std::move(m_first[i]));
+        for (auto& frame : m_more)
+            frames.push_back(std::move(frame));
+        m_count = 0;
+        m_more.clear();
+    }
+
+private:
+    std::array<std::unique_ptr<TagId3v2Frame>, 32> m_first;
+    std::size_t m_count = 0;
+    Id3v2FramesList m_more;
+};
+
 // One walk over the frame headers of a tag body, reading every size field in
 // one form. It is clean when it steps over whole frames to the end of the data,
 // or to where only zero padding is left; in a tag cut by the end of the file,
@@ -108,13 +188,31 @@ struct SizeWalk {
     bool ambiguous = false;
 };
 
-SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synchsafe, bool cut,
+// The bytes of data before its trailing zeros (the padding), looked at a word
+// at a time from the end.
+std::uint32_t beforePadding(const std::uint8_t* data, std::uint32_t size)
+{
+    std::uint32_t end = size;
+    while (end >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + end - 8, 8);
+        if (word != 0)
+            break;
+        end -= 8;
+    }
+    while (end > 0 && data[end - 1] == 0)
+        --end;
+    return end;
+}
+
+// used: beforePadding(data, size); from there on only zeros are left.
+SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, std::uint32_t used, bool synchsafe, bool cut,
                         bool (*isId)(std::uint8_t))
 {
     SizeWalk walk;
     std::uint64_t pos = 0;
     for (;;) {
-        if (std::all_of(data + pos, data + size, [](std::uint8_t b) { return b == 0; })) {
+        if (pos >= used) {
             walk.clean = true;
             break;
         }
@@ -151,10 +249,11 @@ Id3v2FrameSizeForm frameSizeForm(const std::uint8_t* data, std::uint32_t size, I
     if (version == Id3v2r2)
         return Id3v2FrameSizeForm::Standard;
     const bool v24 = version == Id3v2r4;
-    const SizeWalk standard = walkFrameSizes(data, size, v24, cut, isIdByte);
+    const std::uint32_t used = beforePadding(data, size);
+    const SizeWalk standard = walkFrameSizes(data, size, used, v24, cut, isIdByte);
     if (standard.clean || !standard.ambiguous)
         return Id3v2FrameSizeForm::Standard;
-    if (walkFrameSizes(data, size, !v24, cut, isStandardIdByte).clean)
+    if (walkFrameSizes(data, size, used, !v24, cut, isStandardIdByte).clean)
         return v24 ? Id3v2FrameSizeForm::Plain : Id3v2FrameSizeForm::Synchsafe;
     return Id3v2FrameSizeForm::Standard;
 }
@@ -263,7 +362,7 @@ bool Id3v24TagParseStrategy::readExtendedHeader(FileEx& file)
 // ---------------------------------------------------------------- parser
 
 Id3v2TagParser::Id3v2TagParser(Id3v2TagRawView& rawView)
-    : m_rawView(rawView), m_strategy(std::make_unique<Id3v23TagParseStrategy>())
+    : m_rawView(rawView)
 {
 }
 
@@ -365,7 +464,8 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver, m_cut);
 
     PictureFile::Loading* pictures = PictureFile::Loading::Current();
-    std::unordered_map<std::uint32_t, std::uint32_t> framesOfId;
+    FrameIdCount framesOfId;
+    FrameGathering read;
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)
             break; // padding
@@ -378,7 +478,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         // no object per frame, no work per frame.
         std::uint32_t id = 0;
         std::memcpy(&id, tagData.current(), m_strategy->frameHeaderSize() == 6 ? 3 : 4);
-        if (++framesOfId[id] > MaxFramesPerId) {
+        if (framesOfId.tooMany(id)) {
             const std::uint8_t* rest = tagData.current();
             const std::uint8_t* end = rest + tagData.bytesLeft();
             // Zero padding is no frame: the save pads anew.
@@ -392,13 +492,11 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         if (pictures)
             pictures->setFramePos(before);
         if (frame->parse(tagData, framesUnsynchronised, sizeForm))
-            frames.push_back(std::move(frame));
+            read.add(std::move(frame));
         if (tagData.position() == before)
             break;
     }
-    // The list stays as long as the file is loaded: no room left from its
-    // doubling, for each of a folder's files.
-    frames.shrink_to_fit();
+    read.moveTo(frames);
     return true;
 }
 

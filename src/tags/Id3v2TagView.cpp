@@ -12,6 +12,8 @@
 #include <wx/debug.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -62,9 +64,9 @@ void Id3v2TagRawView::clear()
 
 // ---------------------------------------------------------------- view
 
-Id3v2TagView::Id3v2TagView()
-    : m_unicode(FieldCount, true), m_mcdi(std::make_shared<Mcdi>())
+Id3v2TagView::Id3v2TagView() : m_mcdi(std::make_shared<Mcdi>())
 {
+    m_unicode.set();
 }
 
 Id3v2TagView::Id3v2TagView(const Id3v2TagView& tag) : Id3v2TagView()
@@ -78,6 +80,12 @@ Id3v2TagView& Id3v2TagView::operator=(const Id3v2TagView& tag)
 {
     if (this == &tag)
         return *this;
+    if (m_trackWritten)
+        for (std::size_t i = 0; i < FieldCount; ++i) {
+            const MP3FieldCode code(int(i) + MP3FieldCode::Title);
+            if (fieldText(code) != tag.fieldText(code))
+                noteChange(i);
+        }
     m_fields = tag.m_fields;
     m_unicode = tag.m_unicode;
     m_covers = tag.m_covers;
@@ -128,6 +136,8 @@ void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
 {
     wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
     const std::size_t index = indexOf(code);
+    if (m_trackWritten && fieldText(code) != text)
+        noteChange(index);
     auto it = std::find_if(m_fields.begin(), m_fields.end(), [index](const Field& f) { return f.first >= index; });
     if (it != m_fields.end() && it->first == index) {
         if (text.empty())
@@ -138,6 +148,77 @@ void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
         it = m_fields.emplace(it, std::uint8_t(index), FieldText());
         it->second.swap(text);
     }
+}
+
+void Id3v2TagView::FieldTexts::take(MP3FieldCode code, wxString& value)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    const std::size_t index = indexOf(code);
+    m_texts[index].swap(value);
+    m_given[index] = true;
+}
+
+const wxString& Id3v2TagView::FieldTexts::text(MP3FieldCode code, const Id3v2TagView& view) const
+{
+    const std::size_t index = indexOf(code);
+    return m_given[index] ? m_texts[index] : view.fieldText(code);
+}
+
+void Id3v2TagView::takeFields(FieldTexts& texts)
+{
+    if (m_fields.empty() && !m_trackWritten) {
+        // A view filled by a load: the list is made in index order, at its size.
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < FieldCount; ++i)
+            count += texts.m_given[i] && !texts.m_texts[i].empty();
+        m_fields.reserve(count);
+        for (std::size_t i = 0; i < FieldCount; ++i)
+            if (texts.m_given[i] && !texts.m_texts[i].empty()) {
+                m_fields.emplace_back(std::uint8_t(i), FieldText());
+                m_fields.back().second.swap(texts.m_texts[i]);
+            }
+        return;
+    }
+    for (std::size_t i = 0; i < FieldCount; ++i)
+        if (texts.m_given[i])
+            setField(MP3FieldCode(int(i) + MP3FieldCode::Title), std::move(texts.m_texts[i]));
+}
+
+void Id3v2TagView::noteChange(std::size_t index)
+{
+    for (const Field& field : m_written)
+        if (field.first == index)
+            return;
+    m_written.emplace_back(std::uint8_t(index), FieldText(fieldText(MP3FieldCode(int(index) + MP3FieldCode::Title))));
+}
+
+void Id3v2TagView::markFieldsWritten()
+{
+    std::vector<Field>().swap(m_written);
+    m_trackWritten = true;
+}
+
+void Id3v2TagView::markFieldWritten(MP3FieldCode code)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    const std::size_t index = indexOf(code);
+    m_written.erase(std::remove_if(m_written.begin(), m_written.end(),
+                                   [index](const Field& field) { return field.first == index; }),
+                    m_written.end());
+}
+
+void Id3v2TagView::forgetWritten()
+{
+    std::vector<Field>().swap(m_written);
+    m_trackWritten = false;
+}
+
+bool Id3v2TagView::fieldsAsWritten() const
+{
+    for (const Field& field : m_written)
+        if (fieldText(MP3FieldCode(int(field.first) + MP3FieldCode::Title)) != field.second)
+            return false;
+    return true;
 }
 
 bool Id3v2TagView::isFieldInUnicode(MP3FieldCode code) const
@@ -235,8 +316,11 @@ void Id3v2TagView::setMcdi(std::shared_ptr<Mcdi> mcdi)
 
 void Id3v2TagView::clear()
 {
+    if (m_trackWritten)
+        for (const Field& field : m_fields)
+            noteChange(field.first);
     m_fields.clear();
-    std::fill(m_unicode.begin(), m_unicode.end(), true);
+    m_unicode.set();
     m_covers.clear();
     m_lyrics.clear();
     m_userTexts.clear();
@@ -251,6 +335,8 @@ MemSize Id3v2TagView::memSize() const
     MemSize size = 208 + FieldCount + FieldCount * ListedStringMemSize(0);
     for (const Field& field : m_fields)
         size += ListedStringMemSize(field.second.length()) - ListedStringMemSize(0);
+    for (const Field& field : m_written)
+        size += ListedStringMemSize(field.second.length());
     for (const Cover& cover : m_covers)
         size += cover.memSize();
     for (const Lyric& lyric : m_lyrics)
@@ -269,10 +355,10 @@ namespace {
 // (id3v2.4.0-structure 4.2); ID3v2.3 readers expect one text, and "/" is how
 // ID3v2.3 itself separates names (id3v2.3.0 4.2.1, TPE1). Each UTF-16 value
 // after the first carries its own byte-order mark.
-wxString joinValues(wxString text)
+void joinValuesInPlace(wxString& text)
 {
     if (text.Find(wxUniChar(0)) == wxNOT_FOUND)
-        return text;
+        return;
     wxString joined;
     for (std::size_t i = 0; i < text.length(); ++i) {
         const wxUniChar ch = text[i];
@@ -284,7 +370,13 @@ wxString joinValues(wxString text)
             joined += ch;
         }
     }
-    return joined;
+    text.swap(joined);
+}
+
+wxString joinValues(wxString text)
+{
+    joinValuesInPlace(text);
+    return text;
 }
 
 wxString joinValues(const std::vector<wxString>& values)
@@ -740,6 +832,11 @@ bool isSharedField(MP3FieldCode code)
 // link (its description) or an identifier (its owner); nothing for other frames.
 std::optional<wxString> keyOf(const TagId3v2Frame& frame, bool v24)
 {
+    // Every frame of a tag passes here: the code rules out most of them
+    // before any cast.
+    const int code = frame.code().m_code;
+    if (code != MP3FieldCode::Wxxx && code != MP3FieldCode::Txxx && code != MP3FieldCode::Ufid)
+        return std::nullopt;
     // A user link is a user text too: it is asked for first.
     if (auto* wxxx = dynamic_cast<const TagId3v2FrameWXXX*>(&frame))
         return wxxx->description();
@@ -773,20 +870,24 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
     Id3v2FramesList& frames = raw.frames();
     const bool v24 = raw.version() == Id3v2r4;
-    // By value: the frames' values are fresh copies, moved on rather than copied again.
-    auto text = [v24](wxString value) {
+    // The fields' texts are gathered here and given to the view at the end:
+    // a wxString is copied wherever it moves, and the view's list is then
+    // built once, in order and at its size. Each text is the one copy of the
+    // frame's value, joined in place.
+    Id3v2TagView::FieldTexts texts;
+    auto text = [v24](wxString& value) -> wxString& {
         if (v24)
-            return joinValues(std::move(value));
+            joinValuesInPlace(value);
         return value;
     };
-    auto setField = [&view](MP3FieldCode code, wxString value, bool unicode) {
-        view.setField(code, std::move(value));
+    auto setField = [&view, &texts](MP3FieldCode code, wxString& value, bool unicode) {
+        texts.take(code, value);
         view.setIsFieldInUnicode(code, unicode);
     };
     // Fields that a text frame has filled: a further frame of the same
     // identifier adds its value behind a "/" (some taggers write one frame
     // per artist), and a save writes them all back (UpdateRawTagView).
-    std::vector<bool> filled(Id3v2TagView::FieldCount, false);
+    std::bitset<Id3v2TagView::FieldCount> filled;
     // ID3v2.4 replaced the year by time stamps, and some programs write those
     // into ID3v2.3 tags too: such a file still shows its year, unless the tag
     // holds the year field's own frame.
@@ -803,7 +904,7 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     };
 
     // Values of further text frames of a field, joined once at the end.
-    std::vector<std::vector<wxString>> further(Id3v2TagView::FieldCount);
+    std::array<std::vector<wxString>, Id3v2TagView::FieldCount> further;
     std::vector<char> drop(frames.size(), 0);
     for (std::size_t index = 0; index < frames.size(); ++index) {
         TagId3v2Frame& frame = *frames[index];
@@ -815,7 +916,7 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             if (timestamps) {
                 const bool recording = !yearFrame && isTimestamp(frame, "TDRC");
                 if (recording || (!originalYearFrame && isTimestamp(frame, "TDOR"))) {
-                    const wxString year = Timestamp::OfFrame(frame).year;
+                    wxString year = Timestamp::OfFrame(frame).year;
                     if (!year.empty())
                         setField(recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear, year,
                                  frame.rawTextEncoding() != Id3EncodingLatin);
@@ -825,8 +926,10 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         case MP3FieldCode::Comment: {
             auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(&frame);
             wxASSERT_MSG(comm, "commFrame");
-            if (comm && comm->description().empty())
-                setField(code, text(comm->getValue()), comm->isUnicode());
+            if (comm && comm->description().empty()) {
+                wxString value = comm->getValue();
+                setField(code, text(value), comm->isUnicode());
+            }
             break;
         }
         case MP3FieldCode::Art:
@@ -849,8 +952,11 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             remove = !sharesKey(frame);
             break;
         case MP3FieldCode::Txxx:
-            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(&frame))
-                view.userTexts()[text(txxx->description())] = text(txxx->getValue());
+            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(&frame)) {
+                wxString description = txxx->description();
+                wxString value = txxx->getValue();
+                view.userTexts()[text(description)] = text(value);
+            }
             remove = !sharesKey(frame);
             break;
         case MP3FieldCode::Ufid:
@@ -862,24 +968,27 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             if (auto* mcdi = dynamic_cast<TagId3v2FrameMCDI*>(&frame))
                 view.setMcdi(mcdi->mcdi());
             break;
-        default:
+        default: {
             if (!code.isId3v2Code())
                 break;
+            wxString value = frame.getValue();
             if (isSharedField(code)) {
                 const std::size_t i = indexOf(code);
                 if (filled[i]) {
                     // URLs hold "/" themselves: of several URL frames (two
                     // WCOM) the first shows, and so does the first counter.
                     if (isTextFrame(frame)) {
-                        further[i].push_back(text(frame.getValue()));
+                        further[i].emplace_back();
+                        further[i].back().swap(text(value));
                         view.setIsFieldInUnicode(code, view.isFieldInUnicode(code) || frame.isUnicode());
                     }
                     break;
                 }
                 filled[i] = true;
             }
-            setField(code, text(frame.getValue()), frame.isUnicode());
+            setField(code, text(value), frame.isUnicode());
             break;
+        }
         }
     }
     dropFrames(frames, drop);
@@ -888,9 +997,11 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         std::vector<wxString>& values = further[indexOf(code)];
         if (values.empty())
             continue;
-        values.insert(values.begin(), view.getField(code));
-        view.setField(code, joinValues(values));
+        values.insert(values.begin(), texts.text(code, view));
+        wxString joined = joinValues(values);
+        texts.take(code, joined);
     }
+    view.takeFields(texts);
 }
 
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)

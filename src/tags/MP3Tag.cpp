@@ -321,7 +321,6 @@ void MP3TagId3v1::copyData(const MP3TagId3v1& tag)
 MemSize MP3TagId3v2::memSize() const
 {
     MemSize size = MemSize(sizeof(MP3Tag)) + m_view.memSize() + m_rawView.memSize();
-    size += m_written.fields.memSize();
     for (const wxString& text : m_written.lyrics)
         size += 8 * MemSize(text.length());
     return size + StringMapMemSize(m_written.userTexts) + StringMapMemSize(m_written.userLinks);
@@ -484,7 +483,7 @@ bool sameCover(const Cover& a, const Cover& b)
 
 bool MP3TagId3v2::Written::operator==(const Written& other) const
 {
-    if (known != other.known || version != other.version || fields != other.fields || lyrics != other.lyrics ||
+    if (known != other.known || version != other.version || lyrics != other.lyrics ||
         userTexts != other.userTexts || userLinks != other.userLinks || ufids != other.ufids ||
         mcdi != other.mcdi || frames != other.frames || covers.size() != other.covers.size())
         return false;
@@ -499,8 +498,6 @@ MP3TagId3v2::Written MP3TagId3v2::current() const
     Written values;
     values.known = true;
     values.version = m_rawView.version();
-    for (int code = MP3FieldCode::Title; code <= MP3FieldCode::PaymentWebPage; ++code)
-        values.fields.append(m_view.fieldText(code));
     values.covers.reserve(m_view.covers().size());
     for (const Cover& cover : m_view.covers())
         values.covers.push_back(cover.clone());
@@ -528,6 +525,7 @@ void MP3TagId3v2::load(FileEx& file)
 {
     m_modified = false;
     m_oldTagUnreadable = false;
+    m_view.forgetWritten();
     clear();
     m_rawView.clear();
     m_rawView.setVersion(Id3v2r3);
@@ -539,12 +537,13 @@ void MP3TagId3v2::load(FileEx& file)
     m_oldTagUnreadable = parser.oldTagUnreadable();
     m_sizeInFile = std::int32_t(parser.sizeInFile());
     m_declaredSizeInFile = parser.declaredSizeInFile();
-    m_written = current();
+    markUnchanged();
 }
 
 void MP3TagId3v2::markUnchanged()
 {
     m_written = current();
+    m_view.markFieldsWritten();
 }
 
 void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
@@ -554,14 +553,14 @@ void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
         markUnchanged();
         return;
     }
-    m_written.fields.set(std::size_t(code.m_code - MP3FieldCode::Title), m_view.getField(code));
+    m_view.markFieldWritten(code);
 }
 
 bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
 {
     write = TagWrite();
     m_pendingSize = -1;
-    if (m_written.known && m_written == current())
+    if (m_written.known && m_view.fieldsAsWritten() && m_written == current())
         return true;
 
     // Pictures still in the file are read before the tag is laid out: one
@@ -593,7 +592,7 @@ void MP3TagId3v2::commitStore()
     if (m_pendingSize >= 0) {
         m_sizeInFile = m_pendingSize;
         m_declaredSizeInFile = std::uint32_t(m_pendingSize);
-        m_written = current();
+        markUnchanged();
     }
     m_pendingSize = -1;
     m_modified = false;
