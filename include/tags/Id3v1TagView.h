@@ -3,7 +3,9 @@
 #include "core/MemorySize.h"
 #include "tags/MP3FieldCode.h"
 
-#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <array>
 
 // The ten values of a file's ID3v1 side (codes 7-16) in memory: title, artist,
 // album, year, genre, track and comment live in the ID3v1 block, writer and the
@@ -13,16 +15,18 @@ class Id3v1TagView : public MemorySize {
 public:
     static const int FieldCount = 10;
 
-    Id3v1TagView();
-    Id3v1TagView(const Id3v1TagView& other) = default;
-    Id3v1TagView& operator=(const Id3v1TagView& tag);
+    Id3v1TagView() = default;
 
     wxString getField(MP3FieldCode code) const;
     void setField(MP3FieldCode code, const wxString& value);
+    // The same taking the value over (a wxString is copied when moved).
+    void setField(MP3FieldCode code, wxString&& value);
     void clear();
     bool isEmpty() const;
 
     MemSize memSize() const override;
 
-    wxArrayString m_fields; // index = code - 7
+    // In the object rather than in an array of its own: one allocation less
+    // for each of a folder's files.
+    std::array<wxString, FieldCount> m_fields; // index = code - 7
 };

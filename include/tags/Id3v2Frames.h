@@ -46,6 +46,8 @@ public:
 
     virtual void setValue(const wxString& text);
     virtual wxString getValue() const;
+    // getValue into a text of the caller's, without a temporary copy.
+    virtual void copyValueTo(wxString& into) const;
     virtual bool isUnicode() const;
 
     // Reads one frame from the stream positioned at its first byte. Whatever the
@@ -110,7 +112,7 @@ protected:
     // rather than in m_rawData; true when it did.
     virtual bool leaveRawInFile(const Id3TagDataInputStream& body) { return false; }
 
-    std::unique_ptr<Id3v2FrameHeaderParser> m_header;
+    Id3v2FrameHeaderHolder m_header;
     MP3FieldCode m_code;
     std::vector<std::uint8_t> m_rawData;
     wxString m_value;
@@ -149,6 +151,7 @@ public:
 
     void setValue(const wxString& text) override;
     wxString getValue() const override;
+    void copyValueTo(wxString& into) const override;
 };
 
 // Audio length (TLEN): read like any text frame, written as encoding 0, since

@@ -128,8 +128,8 @@ public:
     // fills every field it finds in one step).
     class FieldTexts {
     public:
-        // Takes value over for code's field; value is left with what was there.
-        void take(MP3FieldCode code, wxString& value);
+        // The text for code's field, to be filled in place.
+        wxString& slot(MP3FieldCode code);
         // The text given for code, else the view's.
         const wxString& text(MP3FieldCode code, const Id3v2TagView& view) const;
 

@@ -2,21 +2,6 @@
 
 #include <wx/debug.h>
 
-Id3v1TagView::Id3v1TagView()
-{
-    // Exactly ten: the array would otherwise grow to room for sixteen, six
-    // empty strings more for each of a folder's files.
-    m_fields.Alloc(FieldCount);
-    m_fields.Add(wxString(), FieldCount);
-}
-
-Id3v1TagView& Id3v1TagView::operator=(const Id3v1TagView& tag)
-{
-    wxASSERT_MSG(m_fields.GetCount() == tag.m_fields.GetCount(), "m_fields.GetCount() == tag.m_fields.GetCount()");
-    m_fields = tag.m_fields;
-    return *this;
-}
-
 wxString Id3v1TagView::getField(MP3FieldCode code) const
 {
     wxCHECK_MSG(code.isId3v1Code(), wxString(), "code.isId3v1Code()");
@@ -27,6 +12,12 @@ void Id3v1TagView::setField(MP3FieldCode code, const wxString& value)
 {
     wxCHECK_RET(code.isId3v1Code(), "code.isId3v1Code()");
     m_fields[code.m_code - MP3FieldCode::Title] = value;
+}
+
+void Id3v1TagView::setField(MP3FieldCode code, wxString&& value)
+{
+    wxCHECK_RET(code.isId3v1Code(), "code.isId3v1Code()");
+    m_fields[code.m_code - MP3FieldCode::Title].swap(value);
 }
 
 void Id3v1TagView::clear()
@@ -45,5 +36,8 @@ bool Id3v1TagView::isEmpty() const
 
 MemSize Id3v1TagView::memSize() const
 {
-    return ArrayStringMemSize(m_fields) + MemSize(sizeof(*this));
+    MemSize size = MemSize(sizeof(*this));
+    for (const wxString& field : m_fields)
+        size += ListedStringMemSize(field.length());
+    return size;
 }

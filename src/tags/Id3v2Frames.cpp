@@ -18,21 +18,6 @@
 
 namespace {
 
-std::unique_ptr<Id3v2FrameHeaderParser> makeHeader(MP3FieldCode code, int version)
-{
-    switch (version) {
-    case 0:
-        return std::make_unique<Id3v22FrameHeaderParser>(code);
-    case 1:
-        return std::make_unique<Id3v23FrameHeaderParser>(code);
-    case 2:
-        return std::make_unique<Id3v24FrameHeaderParser>(code);
-    default:
-        wxFAIL_MSG("0");
-        return std::make_unique<Id3v23FrameHeaderParser>(code);
-    }
-}
-
 // Inflates zlib data (id3v2.3.0 3.3.1: compressed with zlib). announced is the
 // decompressed size the frame states, 0 when unknown. False for data that does
 // not inflate completely, or inflates to more than it announced or than the cap.
@@ -97,9 +82,8 @@ void take(wxString& member, wxString&& text)
 // ---------------------------------------------------------------- TagId3v2Frame
 
 TagId3v2Frame::TagId3v2Frame(MP3FieldCode code, int version)
-    : m_header(makeHeader(code, version)), m_code(code), m_identity(nextIdentity())
+    : m_header(code, version), m_code(code), m_identity(nextIdentity())
 {
-    wxASSERT_MSG(m_header, "m_header");
 }
 
 void TagId3v2Frame::renewIdentity()
@@ -164,6 +148,11 @@ void TagId3v2Frame::setValue(const wxString& text)
 wxString TagId3v2Frame::getValue() const
 {
     return m_value;
+}
+
+void TagId3v2Frame::copyValueTo(wxString& into) const
+{
+    into = m_value;
 }
 
 bool TagId3v2Frame::isUnicode() const
@@ -299,16 +288,12 @@ std::vector<wxString> TagId3v2Frame::rawTextValues() const
     if (raw.empty())
         return values;
     const std::uint8_t encoding = raw[0];
-    std::vector<std::uint8_t> body(raw.begin() + 1, raw.end());
-    Id3TagDataInputStream in(body);
+    // The stream only reads the body: no copy of it is needed.
+    Id3TagDataInputStream in(const_cast<std::uint8_t*>(raw.data()) + 1, std::uint32_t(raw.size() - 1));
     while (in.bytesLeft() > 0) {
-        wxString value = in.readStringNT(in.bytesLeft(), encoding);
-        if (in.lastRead() == 0) {
-            value = in.readString(in.bytesLeft(), encoding);
-            while (!value.empty() && value.Last() == wxUniChar(0))
-                value.RemoveLast();
-        }
-        values.push_back(value);
+        values.emplace_back(in.readStringNT(in.bytesLeft(), encoding));
+        if (in.lastRead() == 0)
+            take(values.back(), trimZeros(in.readString(in.bytesLeft(), encoding)));
     }
     while (!values.empty() && values.back().empty())
         values.pop_back();
@@ -374,13 +359,10 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
             newRaw = true;
         }
     }
-    if (from != 1) {
-        auto header = std::make_unique<Id3v23FrameHeaderParser>(m_code);
-        header->assign(id, status, format);
-        m_header = std::move(header);
-    } else {
-        m_header->assign(id, status, format);
-    }
+    // Everything the old header told is taken: an ID3v2.3 header replaces it.
+    if (from != 1)
+        m_header.make(m_code, 1);
+    m_header->assign(id, status, format);
     if (newRaw)
         setRawData(std::move(raw));
     return true;
@@ -418,6 +400,11 @@ void TagId3v2FrameTCON::setValue(const wxString& text)
 wxString TagId3v2FrameTCON::getValue() const
 {
     return Id3Genres::DisplayName(m_value);
+}
+
+void TagId3v2FrameTCON::copyValueTo(wxString& into) const
+{
+    take(into, Id3Genres::DisplayName(m_value));
 }
 
 void TagId3v2FrameNumeric::packValue(Id3TagDataOutputStream& tagData) const

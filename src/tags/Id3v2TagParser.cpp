@@ -289,11 +289,16 @@ std::unique_ptr<TagId3v2Frame> Id3v2TagParseStrategy::createFrame(const Id3TagDa
     const bool v22 = version() == Id3v2r2;
     const Id3v2FrameCreator* begin = v22 ? std::begin(FrameCreators22) : std::begin(FrameCreators23);
     const Id3v2FrameCreator* end = v22 ? std::end(FrameCreators22) : std::end(FrameCreators23);
+    // Compared byte by byte in place: nearly every step of the search is
+    // decided by the first or second byte.
     const Id3v2FrameCreator* row =
         std::lower_bound(begin, end, id, [idLength](const Id3v2FrameCreator& r, const std::uint8_t* key) {
-            return std::memcmp(r.id, key, idLength) < 0;
+            for (unsigned i = 0; i < idLength; ++i)
+                if (std::uint8_t(r.id[i]) != key[i])
+                    return std::uint8_t(r.id[i]) < key[i];
+            return false;
         });
-    if (row != end && std::memcmp(row->id, id, idLength) == 0)
+    if (row != end && std::equal(id, id + idLength, reinterpret_cast<const std::uint8_t*>(row->id)))
         return std::unique_ptr<TagId3v2Frame>(row->create(MP3FieldCode(row->code), version()));
     return TagId3v2Frame::makeRaw(id, version());
 }

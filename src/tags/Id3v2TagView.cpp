@@ -145,17 +145,33 @@ void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
         else
             it->second.swap(text);
     } else if (!text.empty()) {
-        it = m_fields.emplace(it, std::uint8_t(index), FieldText());
-        it->second.swap(text);
+        if (m_fields.size() < m_fields.capacity()) {
+            it = m_fields.emplace(it, std::uint8_t(index), FieldText());
+            it->second.swap(text);
+            return;
+        }
+        // Grown by one field rather than doubled: a loaded file's list is
+        // kept at its size (a field the load derives, the audio length, is
+        // added this way), and one pass moves every field into place.
+        const std::size_t at = std::size_t(it - m_fields.begin());
+        std::vector<Field> grown;
+        grown.reserve(m_fields.size() + 1);
+        for (std::size_t i = 0; i < at; ++i)
+            grown.push_back(std::move(m_fields[i]));
+        grown.emplace_back(std::uint8_t(index), FieldText());
+        grown.back().second.swap(text);
+        for (std::size_t i = at; i < m_fields.size(); ++i)
+            grown.push_back(std::move(m_fields[i]));
+        m_fields.swap(grown);
     }
 }
 
-void Id3v2TagView::FieldTexts::take(MP3FieldCode code, wxString& value)
+wxString& Id3v2TagView::FieldTexts::slot(MP3FieldCode code)
 {
-    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
     const std::size_t index = indexOf(code);
-    m_texts[index].swap(value);
+    wxASSERT_MSG(code.isId3v2Code(), "code.isId3v2Code()");
     m_given[index] = true;
+    return m_texts[index];
 }
 
 const wxString& Id3v2TagView::FieldTexts::text(MP3FieldCode code, const Id3v2TagView& view) const
@@ -205,6 +221,8 @@ void Id3v2TagView::markFieldWritten(MP3FieldCode code)
     m_written.erase(std::remove_if(m_written.begin(), m_written.end(),
                                    [index](const Field& field) { return field.first == index; }),
                     m_written.end());
+    if (m_written.empty())
+        std::vector<Field>().swap(m_written);
 }
 
 void Id3v2TagView::forgetWritten()
@@ -880,9 +898,13 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             joinValuesInPlace(value);
         return value;
     };
-    auto setField = [&view, &texts](MP3FieldCode code, wxString& value, bool unicode) {
-        texts.take(code, value);
-        view.setIsFieldInUnicode(code, unicode);
+    // The field of code: its text is the frame's value (joined), its flag the
+    // frame's.
+    auto setFieldOf = [&](MP3FieldCode code, const TagId3v2Frame& frame) {
+        wxString& slot = texts.slot(code);
+        frame.copyValueTo(slot);
+        text(slot);
+        view.setIsFieldInUnicode(code, frame.isUnicode());
     };
     // Fields that a text frame has filled: a further frame of the same
     // identifier adds its value behind a "/" (some taggers write one frame
@@ -917,19 +939,19 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
                 const bool recording = !yearFrame && isTimestamp(frame, "TDRC");
                 if (recording || (!originalYearFrame && isTimestamp(frame, "TDOR"))) {
                     wxString year = Timestamp::OfFrame(frame).year;
-                    if (!year.empty())
-                        setField(recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear, year,
-                                 frame.rawTextEncoding() != Id3EncodingLatin);
+                    if (!year.empty()) {
+                        const MP3FieldCode field = recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear;
+                        texts.slot(field).swap(year);
+                        view.setIsFieldInUnicode(field, frame.rawTextEncoding() != Id3EncodingLatin);
+                    }
                 }
             }
             break;
         case MP3FieldCode::Comment: {
             auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(&frame);
             wxASSERT_MSG(comm, "commFrame");
-            if (comm && comm->description().empty()) {
-                wxString value = comm->getValue();
-                setField(code, text(value), comm->isUnicode());
-            }
+            if (comm && comm->description().empty())
+                setFieldOf(code, *comm);
             break;
         }
         case MP3FieldCode::Art:
@@ -968,10 +990,9 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             if (auto* mcdi = dynamic_cast<TagId3v2FrameMCDI*>(&frame))
                 view.setMcdi(mcdi->mcdi());
             break;
-        default: {
+        default:
             if (!code.isId3v2Code())
                 break;
-            wxString value = frame.getValue();
             if (isSharedField(code)) {
                 const std::size_t i = indexOf(code);
                 if (filled[i]) {
@@ -979,16 +1000,16 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
                     // WCOM) the first shows, and so does the first counter.
                     if (isTextFrame(frame)) {
                         further[i].emplace_back();
-                        further[i].back().swap(text(value));
+                        frame.copyValueTo(further[i].back());
+                        text(further[i].back());
                         view.setIsFieldInUnicode(code, view.isFieldInUnicode(code) || frame.isUnicode());
                     }
                     break;
                 }
                 filled[i] = true;
             }
-            setField(code, text(value), frame.isUnicode());
+            setFieldOf(code, frame);
             break;
-        }
         }
     }
     dropFrames(frames, drop);
@@ -999,7 +1020,7 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             continue;
         values.insert(values.begin(), texts.text(code, view));
         wxString joined = joinValues(values);
-        texts.take(code, joined);
+        texts.slot(code).swap(joined);
     }
     view.takeFields(texts);
 }

@@ -241,9 +241,10 @@ void MP3TagId3v1::load(FileEx& file, wxFileOffset floor)
         m_lyrics3.copyToView(m_view);
         m_sizeInFile += m_lyrics3.size();
         m_exists = true;
-    } else {
+    } else if (m_lyrics3Unreadable) {
         // A damaged block may have given some values before the parse stopped.
         // The view does not show them, so they must not be written either.
+        // (A block that is not found changes nothing: the load began empty.)
         m_lyrics3.clear();
     }
     m_written = current();

@@ -454,7 +454,7 @@ TEST(Id3v1TagView, ValuesClearAndMemory)
 {
     Id3v1TagView v;
     EXPECT_TRUE(v.isEmpty());
-    EXPECT_EQ(v.m_fields.GetCount(), 10u);
+    EXPECT_EQ(v.m_fields.size(), 10u);
     const MemSize bare = v.memSize();
     EXPECT_EQ(bare, 10 * 36 + MemSize(sizeof(Id3v1TagView)));
 
