@@ -14,6 +14,7 @@
 #include <bitset>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -135,12 +136,13 @@ public:
 
     private:
         friend class Id3v2TagView;
-        std::array<wxString, FieldCount> m_texts;
-        std::bitset<FieldCount> m_given;
+        // Made only for the fields given: most of the 36 are not.
+        std::array<std::optional<wxString>, FieldCount> m_texts;
     };
     // Each text given replaces its field (an empty one removes it), taken over
-    // rather than copied.
-    void takeFields(FieldTexts& texts);
+    // rather than copied. A view that is filled this way from empty gets its
+    // list at its size, with room for spare fields more (see compact).
+    void takeFields(FieldTexts& texts, std::size_t spare = 0);
 
     // The texts of the fields as they are in the file, for a save to find out
     // whether anything changed. Rather than a copy of every text, the view

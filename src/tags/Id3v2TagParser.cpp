@@ -188,31 +188,30 @@ struct SizeWalk {
     bool ambiguous = false;
 };
 
-// The bytes of data before its trailing zeros (the padding), looked at a word
-// at a time from the end.
-std::uint32_t beforePadding(const std::uint8_t* data, std::uint32_t size)
+// Whether the bytes are all zero (padding), compared against a block of zeros
+// in steps: the library's comparison looks at many bytes at a time.
+bool allZero(const std::uint8_t* data, std::size_t size)
 {
-    std::uint32_t end = size;
-    while (end >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + end - 8, 8);
-        if (word != 0)
-            break;
-        end -= 8;
+    static const std::uint8_t zeros[1024] = {};
+    while (size > 0) {
+        const std::size_t step = std::min(size, sizeof zeros);
+        if (std::memcmp(data, zeros, step) != 0)
+            return false;
+        data += step;
+        size -= step;
     }
-    while (end > 0 && data[end - 1] == 0)
-        --end;
-    return end;
+    return true;
 }
 
-// used: beforePadding(data, size); from there on only zeros are left.
-SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, std::uint32_t used, bool synchsafe, bool cut,
+SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synchsafe, bool cut,
                         bool (*isId)(std::uint8_t))
 {
     SizeWalk walk;
     std::uint64_t pos = 0;
     for (;;) {
-        if (pos >= used) {
+        // A frame starts with an identifier byte, never zero: only padding
+        // needs the whole rest looked at.
+        if (pos >= size || (data[pos] == 0 && allZero(data + pos, std::size_t(size - pos)))) {
             walk.clean = true;
             break;
         }
@@ -249,11 +248,10 @@ Id3v2FrameSizeForm frameSizeForm(const std::uint8_t* data, std::uint32_t size, I
     if (version == Id3v2r2)
         return Id3v2FrameSizeForm::Standard;
     const bool v24 = version == Id3v2r4;
-    const std::uint32_t used = beforePadding(data, size);
-    const SizeWalk standard = walkFrameSizes(data, size, used, v24, cut, isIdByte);
+    const SizeWalk standard = walkFrameSizes(data, size, v24, cut, isIdByte);
     if (standard.clean || !standard.ambiguous)
         return Id3v2FrameSizeForm::Standard;
-    if (walkFrameSizes(data, size, used, !v24, cut, isStandardIdByte).clean)
+    if (walkFrameSizes(data, size, !v24, cut, isStandardIdByte).clean)
         return v24 ? Id3v2FrameSizeForm::Plain : Id3v2FrameSizeForm::Synchsafe;
     return Id3v2FrameSizeForm::Standard;
 }

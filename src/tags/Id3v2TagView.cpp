@@ -151,8 +151,8 @@ void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
             return;
         }
         // Grown by one field rather than doubled: a loaded file's list is
-        // kept at its size (a field the load derives, the audio length, is
-        // added this way), and one pass moves every field into place.
+        // kept at its size (see compact), and one pass moves every field
+        // into place.
         const std::size_t at = std::size_t(it - m_fields.begin());
         std::vector<Field> grown;
         grown.reserve(m_fields.size() + 1);
@@ -170,34 +170,36 @@ wxString& Id3v2TagView::FieldTexts::slot(MP3FieldCode code)
 {
     const std::size_t index = indexOf(code);
     wxASSERT_MSG(code.isId3v2Code(), "code.isId3v2Code()");
-    m_given[index] = true;
-    return m_texts[index];
+    std::optional<wxString>& text = m_texts[index];
+    if (!text)
+        text.emplace();
+    return *text;
 }
 
 const wxString& Id3v2TagView::FieldTexts::text(MP3FieldCode code, const Id3v2TagView& view) const
 {
-    const std::size_t index = indexOf(code);
-    return m_given[index] ? m_texts[index] : view.fieldText(code);
+    const std::optional<wxString>& text = m_texts[indexOf(code)];
+    return text ? *text : view.fieldText(code);
 }
 
-void Id3v2TagView::takeFields(FieldTexts& texts)
+void Id3v2TagView::takeFields(FieldTexts& texts, std::size_t spare)
 {
     if (m_fields.empty() && !m_trackWritten) {
         // A view filled by a load: the list is made in index order, at its size.
         std::size_t count = 0;
+        for (const std::optional<wxString>& text : texts.m_texts)
+            count += text && !text->empty();
+        m_fields.reserve(count + spare);
         for (std::size_t i = 0; i < FieldCount; ++i)
-            count += texts.m_given[i] && !texts.m_texts[i].empty();
-        m_fields.reserve(count);
-        for (std::size_t i = 0; i < FieldCount; ++i)
-            if (texts.m_given[i] && !texts.m_texts[i].empty()) {
+            if (texts.m_texts[i] && !texts.m_texts[i]->empty()) {
                 m_fields.emplace_back(std::uint8_t(i), FieldText());
-                m_fields.back().second.swap(texts.m_texts[i]);
+                m_fields.back().second.swap(*texts.m_texts[i]);
             }
         return;
     }
     for (std::size_t i = 0; i < FieldCount; ++i)
-        if (texts.m_given[i])
-            setField(MP3FieldCode(int(i) + MP3FieldCode::Title), std::move(texts.m_texts[i]));
+        if (texts.m_texts[i])
+            setField(MP3FieldCode(int(i) + MP3FieldCode::Title), std::move(*texts.m_texts[i]));
 }
 
 void Id3v2TagView::noteChange(std::size_t index)
@@ -453,16 +455,16 @@ struct Timestamp {
         Timestamp stamp;
         if (!isDigits(text, 0, 4))
             return stamp;
-        stamp.year = text.Left(4);
+        stamp.year.assign(text, 0, 4);
         if (text.length() < 10 || text[4] != '-' || text[7] != '-' || !isDigits(text, 5, 2) || !isDigits(text, 8, 2))
             return stamp;
-        stamp.month = text.Mid(5, 2);
-        stamp.day = text.Mid(8, 2);
+        stamp.month.assign(text, 5, 2);
+        stamp.day.assign(text, 8, 2);
         if (text.length() < 16 || text[10] != 'T' || text[13] != ':' || !isDigits(text, 11, 2) ||
             !isDigits(text, 14, 2))
             return stamp;
-        stamp.hour = text.Mid(11, 2);
-        stamp.minute = text.Mid(14, 2);
+        stamp.hour.assign(text, 11, 2);
+        stamp.minute.assign(text, 14, 2);
         return stamp;
     }
 
@@ -1022,7 +1024,9 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         wxString joined = joinValues(values);
         texts.slot(code).swap(joined);
     }
-    view.takeFields(texts);
+    // Room for one field more: a file's load adds the audio length it derives
+    // from the audio when the tag has none, and compacts the list after.
+    view.takeFields(texts, 1);
 }
 
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)

@@ -38,6 +38,12 @@ const wxFileOffset Id3v2HeaderSize = 10;
 // wxString costs more than the rest of a field's work, and so does
 // wxString::FromAscii, which goes through a converter: the digits are written
 // as wide characters.
+// Gives a field a freshly made text: a wxString is copied when moved.
+void take(wxString& field, wxString&& text)
+{
+    field.swap(text);
+}
+
 wxString number(long long value)
 {
     wchar_t text[24];
@@ -234,13 +240,13 @@ bool MP3File::readFile(const wxString& cwd)
         // The path is absolute: the name is what follows its last separator.
         const std::size_t slash = m_fullPath.rfind('/');
         if (slash != wxString::npos && m_fullPath.length() > 1) {
-            m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(m_fullPath.substr(slash + 1));
+            take(m_fileFields[MP3FieldCode::Filename], FileNameConv::Display(m_fullPath.substr(slash + 1)));
             const wxString dir = slash == 0 ? wxString(wxS("/")) : m_fullPath.substr(0, slash);
-            m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, dir));
+            take(m_fileFields[MP3FieldCode::Directory], FileNameConv::Display(DirectoryText(cwd, dir)));
         } else {
             const wxFileName path(m_fullPath);
-            m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(path.GetFullName());
-            m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, path.GetPath()));
+            take(m_fileFields[MP3FieldCode::Filename], FileNameConv::Display(path.GetFullName()));
+            take(m_fileFields[MP3FieldCode::Directory], FileNameConv::Display(DirectoryText(cwd, path.GetPath())));
         }
     }
 
@@ -259,7 +265,7 @@ bool MP3File::readFile(const wxString& cwd)
     m_duration = 0;
     m_durationExact = false;
     m_length = length < 0 ? 0 : length;
-    m_fileFields[MP3FieldCode::FileSize] = number(m_length);
+    take(m_fileFields[MP3FieldCode::FileSize], number(m_length));
 
     {
         // The tags are probed with many small reads at the head and the end of
@@ -351,14 +357,14 @@ bool MP3File::readAudioInfo(FileEx& file)
     const FileExtent audio = m_blocks.audio(m_length);
     if (!m_header.read(file, audio.end))
         return false;
-    m_fileFields[MP3FieldCode::Mode] = m_header.channelModeName();
-    m_fileFields[MP3FieldCode::Frequency] = number(m_header.frequency());
-    m_fileFields[MP3FieldCode::Bitrate] = number(m_header.bitrate());
+    take(m_fileFields[MP3FieldCode::Mode], m_header.channelModeName());
+    take(m_fileFields[MP3FieldCode::Frequency], number(m_header.frequency()));
+    take(m_fileFields[MP3FieldCode::Bitrate], number(m_header.bitrate()));
 
     // An audio length that is not a positive number of milliseconds is no
     // length at all.
     long tlen = 0;
-    const bool haveTlen = m_id3v2.getField(MP3FieldCode::AudioLength).ToLong(&tlen, 10) && tlen > 0 &&
+    const bool haveTlen = m_id3v2.view().fieldText(MP3FieldCode::AudioLength).ToLong(&tlen, 10) && tlen > 0 &&
                           tlen <= INT32_MAX;
     if (haveTlen) {
         m_duration = std::int32_t(tlen);
@@ -375,7 +381,7 @@ bool MP3File::readAudioInfo(FileEx& file)
         m_duration = ms > double(INT32_MAX) ? INT32_MAX : std::int32_t(ms);
         m_durationExact = false;
     }
-    m_fileFields[MP3FieldCode::Duration] = number(m_duration);
+    take(m_fileFields[MP3FieldCode::Duration], number(m_duration));
     if (haveTlen)
         return false;
     m_id3v2.setField(MP3FieldCode::AudioLength, number(m_duration));
