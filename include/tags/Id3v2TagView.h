@@ -6,6 +6,7 @@
 #include "tags/Lyrics.h"
 #include "tags/MarkedItemList.h"
 #include "tags/MP3FieldCode.h"
+#include "tags/WrittenFields.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -192,10 +193,7 @@ private:
     std::vector<Field> m_fields;
     // Before field index changes: keeps the text it had at the mark, once.
     void noteChange(std::size_t index);
-    // The fields changed since markFieldsWritten, with the texts they had
-    // then; kept only from a mark on.
-    std::vector<Field> m_written;
-    bool m_trackWritten = false;
+    WrittenFields m_written;
     std::bitset<FieldCount> m_unicode;
     std::vector<Cover> m_covers;
     std::vector<Lyric> m_lyrics;

@@ -8,7 +8,6 @@
 #include "tags/LyricContainer.h"
 #include "tags/Lyrics3.h"
 #include "tags/MP3FieldCode.h"
-#include "tags/PackedStrings.h"
 #include "tags/TagWrite.h"
 
 #include <wx/arrstr.h>
@@ -149,10 +148,11 @@ private:
         bool operator==(const Link& other) const;
     };
     // Vectors rather than wxArrayString: a snapshot is moved into place, not
-    // copied string by string.
+    // copied string by string. The values' texts are not copied: the view
+    // keeps the written text of each value changed since
+    // (Id3v1TagView::fieldsAsWritten).
     struct Written {
         bool known = false; // false until a load or store
-        PackedStrings fields;
         wxString lyric;
         std::vector<Link> links;
         bool operator==(const Written& other) const;

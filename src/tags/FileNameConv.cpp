@@ -129,8 +129,16 @@ bool FileNameConv::Encode(const wxString& name, std::string& bytes)
     bytes.clear();
     bytes.reserve(name.length());
     char buffer[4];
-    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
-        const std::size_t len = encodeOne(std::uint32_t((*it).GetValue()), buffer);
+    const wxStringCharType* chars = name.wx_str();
+    const std::size_t length = name.length();
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint32_t cp = std::uint32_t(chars[i]);
+        // Most characters of a path are ASCII: one byte each, as encodeOne gives.
+        if (cp < 0x80) {
+            bytes.push_back(char(cp));
+            continue;
+        }
+        const std::size_t len = encodeOne(cp, buffer);
         if (len == 0)
             return false;
         bytes.append(buffer, len);

@@ -80,7 +80,7 @@ Id3v2TagView& Id3v2TagView::operator=(const Id3v2TagView& tag)
 {
     if (this == &tag)
         return *this;
-    if (m_trackWritten)
+    if (m_written.tracking())
         for (std::size_t i = 0; i < FieldCount; ++i) {
             const MP3FieldCode code(int(i) + MP3FieldCode::Title);
             if (fieldText(code) != tag.fieldText(code))
@@ -136,7 +136,7 @@ void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
 {
     wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
     const std::size_t index = indexOf(code);
-    if (m_trackWritten && fieldText(code) != text)
+    if (m_written.tracking() && fieldText(code) != text)
         noteChange(index);
     auto it = std::find_if(m_fields.begin(), m_fields.end(), [index](const Field& f) { return f.first >= index; });
     if (it != m_fields.end() && it->first == index) {
@@ -184,7 +184,7 @@ const wxString& Id3v2TagView::FieldTexts::text(MP3FieldCode code, const Id3v2Tag
 
 void Id3v2TagView::takeFields(FieldTexts& texts, std::size_t spare)
 {
-    if (m_fields.empty() && !m_trackWritten) {
+    if (m_fields.empty() && !m_written.tracking()) {
         // A view filled by a load: the list is made in index order, at its size.
         std::size_t count = 0;
         for (const std::optional<wxString>& text : texts.m_texts)
@@ -204,41 +204,29 @@ void Id3v2TagView::takeFields(FieldTexts& texts, std::size_t spare)
 
 void Id3v2TagView::noteChange(std::size_t index)
 {
-    for (const Field& field : m_written)
-        if (field.first == index)
-            return;
-    m_written.emplace_back(std::uint8_t(index), FieldText(fieldText(MP3FieldCode(int(index) + MP3FieldCode::Title))));
+    m_written.noteChange(index, fieldText(MP3FieldCode(int(index) + MP3FieldCode::Title)));
 }
 
 void Id3v2TagView::markFieldsWritten()
 {
-    std::vector<Field>().swap(m_written);
-    m_trackWritten = true;
+    m_written.markAll();
 }
 
 void Id3v2TagView::markFieldWritten(MP3FieldCode code)
 {
     wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
-    const std::size_t index = indexOf(code);
-    m_written.erase(std::remove_if(m_written.begin(), m_written.end(),
-                                   [index](const Field& field) { return field.first == index; }),
-                    m_written.end());
-    if (m_written.empty())
-        std::vector<Field>().swap(m_written);
+    m_written.mark(indexOf(code));
 }
 
 void Id3v2TagView::forgetWritten()
 {
-    std::vector<Field>().swap(m_written);
-    m_trackWritten = false;
+    m_written.forget();
 }
 
 bool Id3v2TagView::fieldsAsWritten() const
 {
-    for (const Field& field : m_written)
-        if (fieldText(MP3FieldCode(int(field.first) + MP3FieldCode::Title)) != field.second)
-            return false;
-    return true;
+    return m_written.unchanged(
+        [this](std::size_t index) -> const wxString& { return fieldText(MP3FieldCode(int(index) + MP3FieldCode::Title)); });
 }
 
 bool Id3v2TagView::isFieldInUnicode(MP3FieldCode code) const
@@ -336,7 +324,7 @@ void Id3v2TagView::setMcdi(std::shared_ptr<Mcdi> mcdi)
 
 void Id3v2TagView::clear()
 {
-    if (m_trackWritten)
+    if (m_written.tracking())
         for (const Field& field : m_fields)
             noteChange(field.first);
     m_fields.clear();
@@ -355,8 +343,7 @@ MemSize Id3v2TagView::memSize() const
     MemSize size = 208 + FieldCount + FieldCount * ListedStringMemSize(0);
     for (const Field& field : m_fields)
         size += ListedStringMemSize(field.second.length()) - ListedStringMemSize(0);
-    for (const Field& field : m_written)
-        size += ListedStringMemSize(field.second.length());
+    size += m_written.memSize();
     for (const Cover& cover : m_covers)
         size += cover.memSize();
     for (const Lyric& lyric : m_lyrics)

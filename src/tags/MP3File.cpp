@@ -38,6 +38,24 @@ const wxFileOffset Id3v2HeaderSize = 10;
 // wxString costs more than the rest of a field's work, and so does
 // wxString::FromAscii, which goes through a converter: the digits are written
 // as wide characters.
+// The Directory field of a file in dir: the same for all the files of a
+// folder, so each thread keeps the last one it made.
+const wxString& shownDirectory(const wxString& cwd, const wxString& dir)
+{
+    struct Last {
+        bool known = false;
+        wxString cwd, dir, shown;
+    };
+    thread_local Last last;
+    if (!last.known || last.dir != dir || last.cwd != cwd) {
+        last.shown = FileNameConv::Display(MP3File::DirectoryText(cwd, dir));
+        last.cwd = cwd;
+        last.dir = dir;
+        last.known = true;
+    }
+    return last.shown;
+}
+
 // Gives a field a freshly made text: a wxString is copied when moved.
 void take(wxString& field, wxString&& text)
 {
@@ -242,7 +260,7 @@ bool MP3File::readFile(const wxString& cwd)
         if (slash != wxString::npos && m_fullPath.length() > 1) {
             take(m_fileFields[MP3FieldCode::Filename], FileNameConv::Display(m_fullPath.substr(slash + 1)));
             const wxString dir = slash == 0 ? wxString(wxS("/")) : m_fullPath.substr(0, slash);
-            take(m_fileFields[MP3FieldCode::Directory], FileNameConv::Display(DirectoryText(cwd, dir)));
+            m_fileFields[MP3FieldCode::Directory] = shownDirectory(cwd, dir);
         } else {
             const wxFileName path(m_fullPath);
             take(m_fileFields[MP3FieldCode::Filename], FileNameConv::Display(path.GetFullName()));

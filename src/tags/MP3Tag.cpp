@@ -26,7 +26,7 @@ MemSize MP3TagId3v1::memSize() const
 {
     MemSize size = MemSize(sizeof(MP3Tag)) + m_view.memSize() + m_lyrics3.memSize();
     // What was written is kept beside the values to recognise an untouched side.
-    size += m_written.fields.memSize() + 8 * MemSize(m_written.lyric.length());
+    size += 8 * MemSize(m_written.lyric.length());
     for (const Link& link : m_written.links)
         size += 8 * MemSize(link.url.length() + link.description.length() + link.timestamp.length());
     return size;
@@ -202,15 +202,13 @@ bool MP3TagId3v1::Link::operator==(const Link& other) const
 
 bool MP3TagId3v1::Written::operator==(const Written& other) const
 {
-    return known == other.known && fields == other.fields && lyric == other.lyric && links == other.links;
+    return known == other.known && lyric == other.lyric && links == other.links;
 }
 
 MP3TagId3v1::Written MP3TagId3v1::current() const
 {
     Written values;
     values.known = true;
-    for (const wxString& field : m_view.m_fields)
-        values.fields.append(field);
     values.lyric = m_lyrics3.lyric().text();
     values.links.reserve(m_lyrics3.covers().size());
     for (const Cover& cover : m_lyrics3.covers())
@@ -226,6 +224,7 @@ void MP3TagId3v1::load(FileEx& file)
 void MP3TagId3v1::load(FileEx& file, wxFileOffset floor)
 {
     m_modified = false;
+    m_view.forgetWritten();
     clear();
 
     Id3v1TagParser parser;
@@ -248,13 +247,14 @@ void MP3TagId3v1::load(FileEx& file, wxFileOffset floor)
         m_lyrics3.clear();
     }
     m_written = current();
+    m_view.markFieldsWritten();
 }
 
 bool MP3TagId3v1::prepareStore(FileEx& file, TagWrite& write)
 {
     write = TagWrite();
     m_pending = Pending();
-    if (m_written.known && m_written == current())
+    if (m_written.known && m_view.fieldsAsWritten() && m_written == current())
         return true;
     if (m_lyrics3Unreadable)
         return false;
@@ -296,6 +296,7 @@ void MP3TagId3v1::commitStore()
         m_sizeInFile = std::int32_t((m_pending.id3v1Written ? Id3v1TagParser::BlockSize : 0) +
                                     (m_pending.lyrics3Size ? m_pending.lyrics3Size : 0));
         m_written = current();
+        m_view.markFieldsWritten();
     }
     m_pending = Pending();
     m_modified = false;
