@@ -154,6 +154,8 @@ public:
     void markFieldsWritten();
     // The same for one field.
     void markFieldWritten(MP3FieldCode code);
+    // setField and markFieldWritten at once.
+    void setWrittenField(MP3FieldCode code, const wxString& text);
     // No text is known to be in the file any more (a load fills the view anew).
     void forgetWritten();
     // Every field holds the text it had at the last markFieldsWritten (or that
@@ -191,6 +193,8 @@ private:
     // most of the 36 are empty in a file, and thousands of files are loaded.
     using Field = std::pair<std::uint8_t, FieldText>;
     std::vector<Field> m_fields;
+    // Stores a field's text, taking it over; an empty one removes the field.
+    void storeField(std::size_t index, wxString&& text);
     // Before field index changes: keeps the text it had at the mark, once.
     void noteChange(std::size_t index);
     WrittenFields m_written;

@@ -238,6 +238,9 @@ public:
     // The same for one field: the load takes the values once, and the audio
     // length derived behind it is the only value that changed since.
     void markFieldUnchanged(MP3FieldCode code);
+    // setField and markFieldUnchanged at once, for a value derived from the
+    // file itself (the audio length).
+    void setFieldUnchanged(MP3FieldCode code, const wxString& value);
 
     // Copies the view (sharing pictures, lyrics and identifiers) of another
     // ID3v2 tag. The frames that only the file's own tag holds stay; so do the

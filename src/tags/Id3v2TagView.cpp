@@ -138,6 +138,19 @@ void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
     const std::size_t index = indexOf(code);
     if (m_written.tracking() && fieldText(code) != text)
         noteChange(index);
+    storeField(index, std::move(text));
+}
+
+void Id3v2TagView::setWrittenField(MP3FieldCode code, const wxString& text)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    const std::size_t index = indexOf(code);
+    storeField(index, wxString(text));
+    m_written.mark(index);
+}
+
+void Id3v2TagView::storeField(std::size_t index, wxString&& text)
+{
     auto it = std::find_if(m_fields.begin(), m_fields.end(), [index](const Field& f) { return f.first >= index; });
     if (it != m_fields.end() && it->first == index) {
         if (text.empty())
@@ -184,22 +197,41 @@ const wxString& Id3v2TagView::FieldTexts::text(MP3FieldCode code, const Id3v2Tag
 
 void Id3v2TagView::takeFields(FieldTexts& texts, std::size_t spare)
 {
-    if (m_fields.empty() && !m_written.tracking()) {
-        // A view filled by a load: the list is made in index order, at its size.
-        std::size_t count = 0;
-        for (const std::optional<wxString>& text : texts.m_texts)
-            count += text && !text->empty();
-        m_fields.reserve(count + spare);
+    if (m_written.tracking()) {
         for (std::size_t i = 0; i < FieldCount; ++i)
-            if (texts.m_texts[i] && !texts.m_texts[i]->empty()) {
-                m_fields.emplace_back(std::uint8_t(i), FieldText());
-                m_fields.back().second.swap(*texts.m_texts[i]);
-            }
+            if (texts.m_texts[i])
+                setField(MP3FieldCode(int(i) + MP3FieldCode::Title), std::move(*texts.m_texts[i]));
         return;
     }
-    for (std::size_t i = 0; i < FieldCount; ++i)
-        if (texts.m_texts[i])
-            setField(MP3FieldCode(int(i) + MP3FieldCode::Title), std::move(*texts.m_texts[i]));
+    // A view filled by a load (a picture may have set its marker already):
+    // the list is made once, in index order, at its size.
+    const auto kept = [&texts](std::size_t i, bool had) {
+        const std::optional<wxString>& text = texts.m_texts[i];
+        return text ? !text->empty() : had;
+    };
+    std::size_t count = 0;
+    auto field = m_fields.begin();
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const bool had = field != m_fields.end() && field->first == i;
+        count += kept(i, had);
+        field += had;
+    }
+    std::vector<Field> merged;
+    merged.reserve(count + spare);
+    field = m_fields.begin();
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const bool had = field != m_fields.end() && field->first == i;
+        if (kept(i, had)) {
+            if (texts.m_texts[i]) {
+                merged.emplace_back(std::uint8_t(i), FieldText());
+                merged.back().second.swap(*texts.m_texts[i]);
+            } else {
+                merged.push_back(std::move(*field));
+            }
+        }
+        field += had;
+    }
+    m_fields.swap(merged);
 }
 
 void Id3v2TagView::noteChange(std::size_t index)
@@ -405,7 +437,7 @@ wxString joinValues(const std::vector<wxString>& values)
 // Removes the frames whose flag is set, in one pass that keeps the order of
 // the others: erased one by one, a tag of many frames would move the rest of
 // the list once for each.
-void dropFrames(Id3v2FramesList& frames, const std::vector<char>& drop)
+void dropFrames(Id3v2FramesList& frames, const char* drop)
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -916,7 +948,10 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 
     // Values of further text frames of a field, joined once at the end.
     std::array<std::vector<wxString>, Id3v2TagView::FieldCount> further;
-    std::vector<char> drop(frames.size(), 0);
+    // One flag a frame; on the stack for the frames of most tags.
+    std::array<char, 64> dropShort{};
+    std::vector<char> dropLong(frames.size() > dropShort.size() ? frames.size() : 0, 0);
+    char* const drop = dropLong.empty() ? dropShort.data() : dropLong.data();
     for (std::size_t index = 0; index < frames.size(); ++index) {
         TagId3v2Frame& frame = *frames[index];
         const MP3FieldCode code = frame.code();
@@ -1135,7 +1170,10 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     }
 
     std::vector<bool> carried(Id3v2TagView::FieldCount, false);
-    std::vector<char> drop(frames.size(), 0);
+    // One flag a frame; on the stack for the frames of most tags.
+    std::array<char, 64> dropShort{};
+    std::vector<char> dropLong(frames.size() > dropShort.size() ? frames.size() : 0, 0);
+    char* const drop = dropLong.empty() ? dropShort.data() : dropLong.data();
     for (std::size_t index = 0; index < frames.size(); ++index) {
         TagId3v2Frame& frame = *frames[index];
         const MP3FieldCode code = frame.code();

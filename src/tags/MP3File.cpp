@@ -139,7 +139,6 @@ std::set<wxString> urlsOf(const MP3Tag& tag)
 MP3File::MP3File(TagMode mode)
     : m_common(m_id3v1, m_id3v2)
 {
-    m_fileFields.resize(7);
     wxASSERT_MSG(mode >= GeneralTag && mode <= Id3v2Tag, "mode >= 0 && mode <= 2");
     m_currentTag = chooseTag(mode >= GeneralTag && mode <= Id3v2Tag ? mode : GeneralTag);
 }
@@ -316,11 +315,7 @@ bool MP3File::readFile(const wxString& cwd)
 
         if (!SkipId3v2Tag(file))
             file.SeekTo(0);
-        // The audio length derived from the audio is no edit of the user's: on
-        // its own it does not make a save rewrite the file's ID3v2 tag. The
-        // tag's load took its values already; only this one changed since.
-        if (readAudioInfo(file))
-            m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
+        readAudioInfo(file);
         // Closed with the cache still there: nothing to put the file's
         // position back to.
         file.Close();
@@ -402,7 +397,10 @@ bool MP3File::readAudioInfo(FileEx& file)
     take(m_fileFields[MP3FieldCode::Duration], number(m_duration));
     if (haveTlen)
         return false;
-    m_id3v2.setField(MP3FieldCode::AudioLength, number(m_duration));
+    // The audio length derived from the audio is no edit of the user's: on
+    // its own it does not make a save rewrite the file's ID3v2 tag. The tag's
+    // load took its values already; only this one changes after it.
+    m_id3v2.setFieldUnchanged(MP3FieldCode::AudioLength, number(m_duration));
     return true;
 }
 
@@ -808,9 +806,12 @@ void MP3File::calcExactDuration()
 
 MemSize MP3File::memSize() const
 {
-    if (m_memSize == 0)
-        m_memSize = m_id3v2.memSize() + m_common.memSize() + m_id3v1.memSize() +
-                    ArrayStringMemSize(m_fileFields) + 178;
+    if (m_memSize == 0) {
+        MemSize fileFields = 0;
+        for (const wxString& field : m_fileFields)
+            fileFields += ListedStringMemSize(field.length());
+        m_memSize = m_id3v2.memSize() + m_common.memSize() + m_id3v1.memSize() + fileFields + 178;
+    }
     return m_memSize;
 }
 

@@ -558,6 +558,21 @@ void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
     m_view.markFieldWritten(code);
 }
 
+void MP3TagId3v2::setFieldUnchanged(MP3FieldCode code, const wxString& value)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    if (!m_written.known) {
+        setField(code, value);
+        markUnchanged();
+        return;
+    }
+    // As setField, with the field taken as written.
+    m_view.setWrittenField(code, value);
+    m_view.setIsFieldInUnicode(code, isFieldToWriteInUnicode(code));
+    m_modified = true;
+    m_exists = true;
+}
+
 bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
 {
     write = TagWrite();
