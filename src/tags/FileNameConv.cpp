@@ -166,12 +166,19 @@ wxString FileNameConv::Decode(const char* bytes, std::size_t length)
 
 wxString FileNameConv::Display(const wxString& name)
 {
+    wxString text(name);
+    ToDisplay(text);
+    return text;
+}
+
+void FileNameConv::ToDisplay(wxString& name)
+{
     // Most names hold no escaped byte: the text as it is.
     const auto escaped = [](wxUniChar c) {
         return c.GetValue() >= EscapeBase + 0x80 && c.GetValue() <= EscapeBase + 0xFF;
     };
     if (std::none_of(name.begin(), name.end(), escaped))
-        return name;
+        return;
     wxString text;
     text.reserve(name.length());
     for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
@@ -181,7 +188,7 @@ wxString FileNameConv::Display(const wxString& name)
         else
             text += *it;
     }
-    return text;
+    name.swap(text);
 }
 
 void FileNameConv::Install()

@@ -38,19 +38,23 @@ const wxFileOffset Id3v2HeaderSize = 10;
 // wxString costs more than the rest of a field's work, and so does
 // wxString::FromAscii, which goes through a converter: the digits are written
 // as wide characters.
-// The Directory field of a file in dir: the same for all the files of a
-// folder, so each thread keeps the last one it made.
-const wxString& shownDirectory(const wxString& cwd, const wxString& dir)
+// The Directory field of the file at path, whose last separator stands at
+// slash: the same for all the files of a folder, so each thread keeps the last
+// one it made.
+const wxString& shownDirectory(const wxString& cwd, const wxString& path, std::size_t slash)
 {
     struct Last {
         bool known = false;
         wxString cwd, dir, shown;
     };
     thread_local Last last;
-    if (!last.known || last.dir != dir || last.cwd != cwd) {
-        last.shown = FileNameConv::Display(MP3File::DirectoryText(cwd, dir));
+    // The folder: the path up to its last separator, or "/" itself.
+    const std::size_t dirLength = slash == 0 ? 1 : slash;
+    if (!last.known || last.dir.length() != dirLength || path.compare(0, dirLength, last.dir) != 0 ||
+        last.cwd != cwd) {
+        last.dir = path.substr(0, dirLength);
         last.cwd = cwd;
-        last.dir = dir;
+        last.shown = FileNameConv::Display(MP3File::DirectoryText(cwd, last.dir));
         last.known = true;
     }
     return last.shown;
@@ -228,7 +232,10 @@ bool MP3File::load(const wxString& path, const wxString& cwd)
     // A text that no file name gives names no file.
     if (!FileNameConv::Encode(full, bytes))
         return false;
-    setPath(full, bytes);
+    // Taken over rather than copied.
+    m_fullPath.swap(full);
+    m_filePath.reset();
+    m_nativePath.swap(bytes);
     return readFile(cwd);
 }
 
@@ -257,9 +264,10 @@ bool MP3File::readFile(const wxString& cwd)
         // The path is absolute: the name is what follows its last separator.
         const std::size_t slash = m_fullPath.rfind('/');
         if (slash != wxString::npos && m_fullPath.length() > 1) {
-            take(m_fileFields[MP3FieldCode::Filename], FileNameConv::Display(m_fullPath.substr(slash + 1)));
-            const wxString dir = slash == 0 ? wxString(wxS("/")) : m_fullPath.substr(0, slash);
-            m_fileFields[MP3FieldCode::Directory] = shownDirectory(cwd, dir);
+            wxString& name = m_fileFields[MP3FieldCode::Filename];
+            take(name, m_fullPath.substr(slash + 1));
+            FileNameConv::ToDisplay(name);
+            m_fileFields[MP3FieldCode::Directory] = shownDirectory(cwd, m_fullPath, slash);
         } else {
             const wxFileName path(m_fullPath);
             take(m_fileFields[MP3FieldCode::Filename], FileNameConv::Display(path.GetFullName()));
