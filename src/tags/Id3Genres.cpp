@@ -271,6 +271,15 @@ wxString Id3Genres::DisplayName(const wxString& value)
     return value;
 }
 
+void Id3Genres::ToDisplayName(wxString& value)
+{
+    // Plain names, most genres, stay as they are without a copy.
+    if (value.empty() || (value[0] != '(' && !isDigit(value[0])))
+        return;
+    wxString shown = DisplayName(value);
+    value.swap(shown);
+}
+
 wxString Id3Genres::NumberedName(const wxString& text)
 {
     int num = Num(text);

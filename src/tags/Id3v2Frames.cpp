@@ -374,43 +374,144 @@ TagId3v2FrameT::TagId3v2FrameT(MP3FieldCode code, int version) : TagId3v2Frame(c
 {
 }
 
+namespace {
+
+thread_local TagId3v2FrameT::TextStore* t_textStore = nullptr;
+thread_local std::vector<std::uint8_t> t_textBytes;
+thread_local bool t_textBytesInUse = false;
+
+} // namespace
+
+TagId3v2FrameT::TextStore::TextStore()
+    : m_outer(t_textStore), m_bytes(t_textBytesInUse ? m_own : t_textBytes)
+{
+    if (&m_bytes == &t_textBytes)
+        t_textBytesInUse = true;
+    m_bytes.clear();
+    t_textStore = this;
+}
+
+TagId3v2FrameT::TextStore::~TextStore()
+{
+    t_textStore = m_outer;
+    if (&m_bytes == &t_textBytes) {
+        t_textBytesInUse = false;
+        // A huge tag's texts are not kept in the thread's room.
+        if (m_bytes.capacity() > 64 * 1024)
+            std::vector<std::uint8_t>().swap(m_bytes);
+    }
+}
+
+TagId3v2FrameT::TextStore* TagId3v2FrameT::TextStore::Current()
+{
+    return t_textStore;
+}
+
+void TagId3v2FrameT::TextStore::finish(const std::vector<std::unique_ptr<TagId3v2Frame>>& frames)
+{
+    if (m_bytes.empty())
+        return;
+    const TextBlock block = std::make_shared<const std::vector<std::uint8_t>>(m_bytes.begin(), m_bytes.end());
+    for (const auto& frame : frames)
+        frame->adoptTextBlock(block);
+    m_bytes.clear();
+}
+
+void TagId3v2FrameT::adoptTextBlock(const TextBlock& block)
+{
+    if (!m_textGathered)
+        return;
+    m_textBlock = block;
+    m_textGathered = false;
+}
+
 void TagId3v2FrameT::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
     // A body of only the encoding byte leaves the value as it was.
-    if (tagData.bytesLeft() > 0) {
-        // Zeros inside the text separate ID3v2.4 values and stay; zeros at its
-        // end are padding some writers add. Kept, each save would drop one.
-        take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
+    if (tagData.bytesLeft() == 0)
+        return;
+    TextStore* store = TextStore::Current();
+    if (store && tagData.bytesLeft() <= UINT32_MAX - store->m_bytes.size()) {
+        // Decoded when asked for (storedValue), exactly as it is below.
+        m_value.clear();
+        m_textBlock.reset();
+        m_textOffset = std::uint32_t(store->m_bytes.size());
+        m_textLength = tagData.bytesLeft();
+        m_textGathered = true;
+        store->m_bytes.insert(store->m_bytes.end(), tagData.current(), tagData.current() + m_textLength);
+        tagData.skip(m_textLength);
+        return;
     }
+    // Zeros inside the text separate ID3v2.4 values and stay; zeros at its
+    // end are padding some writers add. Kept, each save would drop one.
+    m_textBlock.reset();
+    m_textGathered = false;
+    take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
+}
+
+void TagId3v2FrameT::storedValueTo(wxString& into) const
+{
+    if (!m_textBlock) {
+        into = m_value;
+        return;
+    }
+    take(into, Id3TagDataInputStream::decode(m_textBlock->data() + m_textOffset, m_textLength, m_encoding));
+    trimZeros(into);
+}
+
+wxString TagId3v2FrameT::storedValue() const
+{
+    // One named result: a wxString returned from two places would be copied.
+    wxString text;
+    storedValueTo(text);
+    return text;
+}
+
+void TagId3v2FrameT::setValue(const wxString& text)
+{
+    m_textBlock.reset();
+    m_textGathered = false;
+    TagId3v2Frame::setValue(text);
+}
+
+wxString TagId3v2FrameT::getValue() const
+{
+    return storedValue();
+}
+
+void TagId3v2FrameT::copyValueTo(wxString& into) const
+{
+    storedValueTo(into);
 }
 
 void TagId3v2FrameT::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeByte(Id3EncodingUtf16);
-    tagData.writeUnicodeString(m_value);
+    tagData.writeUnicodeString(storedValue());
 }
 
 void TagId3v2FrameTCON::setValue(const wxString& text)
 {
-    m_value = Id3Genres::NumberedName(text);
+    TagId3v2FrameT::setValue(Id3Genres::NumberedName(text));
 }
 
 wxString TagId3v2FrameTCON::getValue() const
 {
-    return Id3Genres::DisplayName(m_value);
+    return Id3Genres::DisplayName(storedValue());
 }
 
 void TagId3v2FrameTCON::copyValueTo(wxString& into) const
 {
-    take(into, Id3Genres::DisplayName(m_value));
+    storedValueTo(into);
+    Id3Genres::ToDisplayName(into);
 }
 
 void TagId3v2FrameNumeric::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeByte(Id3EncodingLatin);
-    tagData.writeLegacyString(m_value);
+    tagData.writeLegacyString(storedValue());
 }
 
 // ---------------------------------------------------------------- URL frames

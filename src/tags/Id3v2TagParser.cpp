@@ -469,6 +469,8 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     PictureFile::Loading* pictures = PictureFile::Loading::Current();
     FrameIdCount framesOfId;
     FrameGathering read;
+    // The text frames keep their texts as bytes, in one block for the tag.
+    TagId3v2FrameT::TextStore texts;
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)
             break; // padding
@@ -500,6 +502,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
             break;
     }
     read.moveTo(frames);
+    texts.finish(frames);
     return true;
 }
 
