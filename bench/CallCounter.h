@@ -19,6 +19,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
@@ -36,8 +37,32 @@ namespace callcount {
 
 enum Kind { Open, Stat, Read, Seek, Advise, Close, Getcwd, Other, KindCount };
 
-inline std::atomic<std::uint64_t> calls[KindCount];
-inline std::atomic<std::uint64_t> allocations{0};
+// Each thread counts in a slot of its own, on a cache line of its own: one
+// counter shared by all threads would make every allocation of eight loading
+// threads wait for the line, and the count would slow down what it counts.
+// Threads beyond the slots share the last one.
+struct alignas(64) Slot {
+    std::atomic<std::uint64_t> calls[KindCount];
+    std::atomic<std::uint64_t> allocations;
+};
+constexpr int SlotCount = 256;
+inline Slot slots[SlotCount];
+inline std::atomic<int> slotsTaken{0};
+
+inline Slot& mySlot()
+{
+    static thread_local int mine = -1;
+    if (mine < 0)
+        mine = std::min(slotsTaken.fetch_add(1, std::memory_order_relaxed), SlotCount - 1);
+    return slots[mine];
+}
+
+// Adds one to a counter of this thread's slot (several threads may share the
+// last slot, so the addition stays atomic; uncontended it is cheap).
+inline void bump(std::atomic<std::uint64_t>& counter)
+{
+    counter.fetch_add(1, std::memory_order_relaxed);
+}
 
 inline const char* name(int kind)
 {
@@ -52,9 +77,12 @@ struct Snapshot {
     static Snapshot now()
     {
         Snapshot s;
-        for (int k = 0; k < KindCount; ++k)
-            s.calls[k] = callcount::calls[k].load(std::memory_order_relaxed);
-        s.allocations = callcount::allocations.load(std::memory_order_relaxed);
+        const int used = std::min(slotsTaken.load(std::memory_order_relaxed), SlotCount);
+        for (int slot = 0; slot < used; ++slot) {
+            for (int k = 0; k < KindCount; ++k)
+                s.calls[k] += slots[slot].calls[k].load(std::memory_order_relaxed);
+            s.allocations += slots[slot].allocations.load(std::memory_order_relaxed);
+        }
         return s;
     }
     std::uint64_t total() const
@@ -92,7 +120,12 @@ inline std::string perFile(const Snapshot& s, double files)
 
 inline void count(Kind kind)
 {
-    calls[kind].fetch_add(1, std::memory_order_relaxed);
+    bump(mySlot().calls[kind]);
+}
+
+inline void countAllocation()
+{
+    bump(mySlot().allocations);
 }
 
 template <class F>
@@ -107,17 +140,17 @@ F next(const char* symbol)
 extern "C" {
 void* malloc(std::size_t size) noexcept
 {
-    callcount::allocations.fetch_add(1, std::memory_order_relaxed);
+    callcount::countAllocation();
     return __libc_malloc(size);
 }
 void* calloc(std::size_t n, std::size_t size) noexcept
 {
-    callcount::allocations.fetch_add(1, std::memory_order_relaxed);
+    callcount::countAllocation();
     return __libc_calloc(n, size);
 }
 void* realloc(void* p, std::size_t size) noexcept
 {
-    callcount::allocations.fetch_add(1, std::memory_order_relaxed);
+    callcount::countAllocation();
     return __libc_realloc(p, size);
 }
 void free(void* p) noexcept
@@ -126,7 +159,7 @@ void free(void* p) noexcept
 }
 void* memalign(std::size_t alignment, std::size_t size) noexcept
 {
-    callcount::allocations.fetch_add(1, std::memory_order_relaxed);
+    callcount::countAllocation();
     return __libc_memalign(alignment, size);
 }
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept

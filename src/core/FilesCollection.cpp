@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -139,12 +140,17 @@ void FilesCollection::SetReadThreads(int threads)
 namespace {
 
 // The C library's heap, made for many threads loading files at once. Each
-// reader thread allocates from a heap of its own, which grows by the few
-// pages each allocation lacks: every step changes the process's memory map
-// (mprotect), and the other threads' page faults wait for each change. With a
-// pad the heaps grow 4 MiB at a time. Setting the pad also fixes the size from
-// which blocks are mapped apart, which otherwise rises with the large blocks
-// given back: it is fixed where it would rise to for tags and pictures.
+// reader thread allocates from a heap of its own, which starts with the pad
+// below and then grows by the few pages each allocation lacks: every step
+// changes the process's memory map (mprotect), and the other threads' page
+// faults wait for each change. The main heap grows by the pad each time.
+// Setting the pad also fixes the size from which blocks are mapped apart, which
+// otherwise rises with the large blocks given back: it is fixed where it would
+// rise to for tags and pictures. Memory freed at the top of a heap is kept up
+// to the trim threshold, so that what a reader prepared (see PrefaultHeap) and
+// what one folder load touched serve the next one.
+constexpr std::size_t HeapTrimThreshold = 64 * 1024 * 1024;
+
 void PrepareHeapForReaders()
 {
 #ifdef __GLIBC__
@@ -152,7 +158,57 @@ void PrepareHeapForReaders()
     std::call_once(once, [] {
         mallopt(M_TOP_PAD, 4 * 1024 * 1024);
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, int(HeapTrimThreshold));
     });
+#endif
+}
+
+// Makes the calling thread's heap hold about bytes more of memory that is
+// already there. A load keeps some ten KiB of small blocks a file, and the
+// first touch of each page of them is a page fault: on a virtual machine one
+// costs about as much as reading a whole file from the page cache. The room is
+// taken in blocks below the size that is mapped apart, so that they come from
+// the thread's heap one behind the other; the kernel is asked to fill all
+// their pages in one call, which costs a fraction of the faults; then they are
+// given back to the heap, which keeps them (trim threshold) for the files the
+// thread will load. Where the kernel does not know the request (before Linux
+// 5.14), or the blocks do not lie together, the pages fault in later as they
+// would have.
+void PrefaultHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__) && defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    constexpr std::uintptr_t Page = 4096;
+    constexpr std::size_t Block = 2 * 1024 * 1024;
+    constexpr std::uintptr_t BlockHeader = 64; // and alignment, at most
+    bytes = std::min(bytes, HeapTrimThreshold / 2);
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / Block + 1);
+    std::uintptr_t low = 0, high = 0;
+    bool together = true;
+    for (std::size_t taken = 0; taken < bytes && together; taken += Block) {
+        const std::size_t size = std::min(Block, bytes - taken);
+        void* block = std::malloc(size);
+        if (!block)
+            break;
+        const std::uintptr_t at = std::uintptr_t(block);
+        if (blocks.empty())
+            low = at;
+        else
+            together = at >= high && at <= high + BlockHeader;
+        blocks.push_back(block);
+        high = at + size;
+    }
+    const std::uintptr_t begin = (low + Page - 1) & ~(Page - 1);
+    const std::uintptr_t end = high & ~(Page - 1);
+    if (together && end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    for (void* block : blocks)
+        std::free(block);
+#else
+    (void)bytes;
 #endif
 }
 
@@ -181,8 +237,15 @@ public:
     ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode, int threads)
         : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size())
     {
+        m_heapPerWorker = (paths.size() / std::size_t(std::max(1, threads)) + 1) * HeapPerFile;
+        m_workers.reserve(std::size_t(threads));
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_allStarted = true;
+        }
+        m_changed.notify_all();
     }
     ~ParallelReader()
     {
@@ -289,6 +352,9 @@ private:
     // at the end.
     static constexpr std::int64_t HeadMargin = 16 * 1024;
     static constexpr std::int64_t TailBytes = 16 * 1024;
+    // The heap a loaded file takes, roughly, while it is read and after, with
+    // room for a worker that reads more than its share.
+    static constexpr std::size_t HeapPerFile = 16 * 1024;
     // Files not asked for behind one found in the page cache.
     static constexpr std::size_t SkippedWhenCached = 3;
     // What a loaded file holds, for the bound: the object and its values,
@@ -311,6 +377,14 @@ private:
 
     void work()
     {
+        // Making a thread changes the memory map, and so does preparing the
+        // heap: while the first workers prepared theirs, making the next
+        // ones waited for them.
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_changed.wait(lock, [&] { return m_allStarted || m_stop; });
+        }
+        PrefaultHeap(m_heapPerWorker);
         // Copies of the thread's own: a wxString keeps a conversion cache that
         // reading it may fill.
         const wxString root(m_root), cwd(m_cwd);
@@ -382,9 +456,11 @@ private:
     std::size_t m_contiguous = 0; // the files below it are read
     std::size_t m_waitUntil = 0;  // what the GUI thread waits for; 0 when it does not
     bool m_stop = false;
+    bool m_allStarted = false; // every worker made
     std::mutex m_lock;
     std::condition_variable m_changed; // for the workers
     std::condition_variable m_ready;   // for the GUI thread
+    std::size_t m_heapPerWorker = 0; // prepared by each worker before it reads
     std::vector<std::thread> m_workers;
 };
 

@@ -3,6 +3,8 @@
 #include "core/WaitProgress.h"
 #include "tags/FileEx.h"
 
+#include <wx/wxcrt.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -27,7 +29,7 @@ enum class EntryKind { Other, Folder, File };
 
 // Links to folders count as "other": following them could walk the same
 // folder twice, or forever.
-EntryKind kindOf(const wxString& path, unsigned char type)
+EntryKind kindOf(const std::string& folder, const std::string& name, unsigned char type)
 {
     if (type == DT_DIR)
         return EntryKind::Folder;
@@ -35,7 +37,7 @@ EntryKind kindOf(const wxString& path, unsigned char type)
         return EntryKind::File;
     if (type != DT_LNK && type != DT_UNKNOWN)
         return EntryKind::Other;
-    const std::string bytes(path.fn_str());
+    const std::string bytes = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + name;
     struct stat st;
     int error = 0;
     if (type == DT_UNKNOWN) {
@@ -55,10 +57,10 @@ bool listFolder(const wxString& folder, bool withDirs, wxArrayString& dirs, wxAr
 {
     std::vector<FilePaths::Entry> entries;
     int error = 0;
+    const std::string native = nativeFolder(folder);
     // A folder that fails half-way is scanned as far as it could be read.
-    if (!FilePaths::ListFolder(nativeFolder(folder), entries, error) && entries.empty())
+    if (!FilePaths::ListFolder(native, entries, error) && entries.empty())
         return false;
-    const wxString prefix = childPrefix(folder);
     for (const FilePaths::Entry& entry : entries) {
         const wxString name(entry.name.c_str(), *wxConvFileName);
         if (name.empty())
@@ -66,7 +68,7 @@ bool listFolder(const wxString& folder, bool withDirs, wxArrayString& dirs, wxAr
         const bool mp3 = wxDirTraverserMp3Cnt::IsMp3Name(name);
         if (!mp3 && !withDirs)
             continue;
-        switch (kindOf(prefix + name, entry.type)) {
+        switch (kindOf(native, entry.name, entry.type)) {
         case EntryKind::Folder:
             if (withDirs)
                 dirs.Add(name);
@@ -165,5 +167,11 @@ bool wxDirTraverserMp3Cnt::CanOpen(const wxString& folder)
 
 bool wxDirTraverserMp3Cnt::IsMp3Name(const wxString& name)
 {
-    return name.length() >= 4 && name.Right(4).Lower() == ".mp3";
+    // Every name of a folder passes here: compared in place, without the
+    // two strings that cutting and lowering the ending would make.
+    const std::size_t length = name.length();
+    if (length < 4)
+        return false;
+    const wxStringCharType* end = name.wx_str() + length;
+    return end[-4] == '.' && wxTolower(end[-3]) == 'm' && wxTolower(end[-2]) == 'p' && end[-1] == '3';
 }

@@ -244,8 +244,9 @@ TEST_F(DiskCachesTest, DamagedFilesLoadTheRecordsBeforeTheDamage)
         SearchCache& cache = SearchCache::Amazon();
         cache.load();
         EXPECT_EQ(c.kept, cache.records().order().size()) << c.what;
-        if (c.kept > 0)
+        if (c.kept > 0) {
             EXPECT_EQ("k1", cache.records().order().front()) << c.what;
+        }
     }
     // The index files of the other caches stop the same way.
     putFile("il.cache", str("a/B1") + le32(0xFFFFFFFF));

@@ -304,7 +304,8 @@ TEST(AcoustIdAnswer, TheFirstTitledTrackAndTheIdentifiersAroundIt)
         const char* name;
         std::string xml;
         bool match;
-        std::string title, artist, release, recording, acoustId;
+        // What a match gives; a case without a match leaves them out.
+        std::string title{}, artist{}, release{}, recording{}, acoustId{};
     };
     const std::string head = "<response><status>ok</status><results>";
     const std::string tail = "</results></response>";
