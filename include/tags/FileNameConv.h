@@ -27,6 +27,8 @@ public:
     static wxString Decode(const std::string& bytes) { return Decode(bytes.data(), bytes.size()); }
     // The name as a person reads it: each stray byte as its Latin-1 character.
     static wxString Display(const wxString& name);
+    // The same in place.
+    static void ToDisplay(wxString& name);
 
     // Makes wxWidgets convert every file name through this converter (wxDir
     // listings, wxFileName, wxFile, fn_str), so that the paths the program

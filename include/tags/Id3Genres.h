@@ -21,6 +21,8 @@ public:
     // The text shown for an ID3v2 genre value: "17", "(17)" and "(17)Rock" show
     // as "Rock"; anything else is shown as it is.
     static wxString DisplayName(const wxString& value);
+    // The same in place.
+    static void ToDisplayName(wxString& value);
     // The text written into an ID3v2 content-type frame: a known name gets its
     // number in front ("(17)Rock"); any other text is kept as it is.
     static wxString NumberedName(const wxString& text);

@@ -5,6 +5,8 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 class Id3TagDataInputStream;
 class Id3TagDataOutputStream;
@@ -160,4 +162,26 @@ protected:
     std::uint32_t decodeSize() const override;
     void encodeSize(std::uint32_t size) override;
     std::uint32_t maxSize() const override { return 0x0FFFFFFF; }
+};
+
+// The header of a frame, of any version, held inside the frame: a frame is made
+// for every frame of every file a folder load reads, and a header allocated on
+// its own would double the allocations of a load.
+class Id3v2FrameHeaderHolder {
+public:
+    // version: 0 ID3v2.2, 1 ID3v2.3, 2 ID3v2.4.
+    Id3v2FrameHeaderHolder(MP3FieldCode code, int version) { make(code, version); }
+    ~Id3v2FrameHeaderHolder() { m_header->~Id3v2FrameHeaderParser(); }
+    Id3v2FrameHeaderHolder(const Id3v2FrameHeaderHolder&) = delete;
+    Id3v2FrameHeaderHolder& operator=(const Id3v2FrameHeaderHolder&) = delete;
+
+    // Replaces the header by a new one of the version's class.
+    void make(MP3FieldCode code, int version);
+
+    Id3v2FrameHeaderParser* operator->() const { return m_header; }
+    Id3v2FrameHeaderParser& operator*() const { return *m_header; }
+
+private:
+    std::aligned_union_t<0, Id3v22FrameHeaderParser, Id3v23FrameHeaderParser, Id3v24FrameHeaderParser> m_storage;
+    Id3v2FrameHeaderParser* m_header = nullptr;
 };

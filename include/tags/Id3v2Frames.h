@@ -46,6 +46,8 @@ public:
 
     virtual void setValue(const wxString& text);
     virtual wxString getValue() const;
+    // getValue into a text of the caller's, without a temporary copy.
+    virtual void copyValueTo(wxString& into) const;
     virtual bool isUnicode() const;
 
     // Reads one frame from the stream positioned at its first byte. Whatever the
@@ -104,13 +106,16 @@ public:
     static constexpr std::uint32_t MaxInflatedSize = 32 * 1024 * 1024;
 
 protected:
+    friend class TagId3v2FrameT; // TextStore::finish gives blocks to frames of the list
+    // A text frame whose text a tag load gathered takes the block of them.
+    virtual void adoptTextBlock(const std::shared_ptr<const std::vector<std::uint8_t>>&) {}
     virtual void parseValue(Id3TagDataInputStream& tagData);
     virtual void packValue(Id3TagDataOutputStream& tagData) const;
     // A frame kept raw may leave its body in the file it is loaded from,
     // rather than in m_rawData; true when it did.
     virtual bool leaveRawInFile(const Id3TagDataInputStream& body) { return false; }
 
-    std::unique_ptr<Id3v2FrameHeaderParser> m_header;
+    Id3v2FrameHeaderHolder m_header;
     MP3FieldCode m_code;
     std::vector<std::uint8_t> m_rawData;
     wxString m_value;
@@ -128,17 +133,62 @@ private:
 
 // Text information frames (T???): an encoding byte, then the text filling the
 // frame. Written as UTF-16 with a byte-order mark, whatever it was read in.
+//
+// Read by a tag load, the text stays as its bytes until it is asked for: the
+// view takes its own copy of the value, and the frame is kept only to be
+// written back. The bytes of all the text frames of a tag share one block
+// (TextStore); a value that is set replaces them.
 class TagId3v2FrameT : public TagId3v2Frame {
 public:
     TagId3v2FrameT(MP3FieldCode code, int version);
 
     std::uint8_t encoding() const { return m_encoding; }
+    void setValue(const wxString& text) override;
+    wxString getValue() const override;
+    void copyValueTo(wxString& into) const override;
+
+    // Keeps the texts of the text frames that a tag load reads as their
+    // bytes, gathered on this thread while the store exists, then put in
+    // one block that the frames share (finish). Without a store, frames
+    // decode their text as they are read.
+    class TextStore {
+    public:
+        TextStore();
+        ~TextStore();
+        TextStore(const TextStore&) = delete;
+        TextStore& operator=(const TextStore&) = delete;
+        // Gives the frames of the list whose text was gathered the block.
+        void finish(const std::vector<std::unique_ptr<TagId3v2Frame>>& frames);
+
+    private:
+        friend class TagId3v2FrameT;
+        static TextStore* Current();
+        TextStore* m_outer;
+        std::vector<std::uint8_t>& m_bytes;
+        std::vector<std::uint8_t> m_own; // when an outer store holds the thread's room
+    };
 
 protected:
     void parseValue(Id3TagDataInputStream& tagData) override;
     void packValue(Id3TagDataOutputStream& tagData) const override;
+    // The value as it was set or read (m_value, or the text decoded from its
+    // bytes).
+    wxString storedValue() const;
+    void storedValueTo(wxString& into) const;
 
     std::uint8_t m_encoding = 1;
+
+private:
+    using TextBlock = std::shared_ptr<const std::vector<std::uint8_t>>;
+    void adoptTextBlock(const TextBlock& block) override;
+
+    // The text as bytes in a block shared by the tag's text frames; while a
+    // load gathers them, m_textGathered tells that the offset is the
+    // store's and the block is still to come.
+    TextBlock m_textBlock;
+    std::uint32_t m_textOffset = 0;
+    std::uint32_t m_textLength = 0;
+    bool m_textGathered = false;
 };
 
 // Content type (TCON): a known genre name is stored with its number in front,
@@ -149,6 +199,7 @@ public:
 
     void setValue(const wxString& text) override;
     wxString getValue() const override;
+    void copyValueTo(wxString& into) const override;
 };
 
 // Audio length (TLEN): read like any text frame, written as encoding 0, since

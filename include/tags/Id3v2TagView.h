@@ -6,12 +6,16 @@
 #include "tags/Lyrics.h"
 #include "tags/MarkedItemList.h"
 #include "tags/MP3FieldCode.h"
+#include "tags/WrittenFields.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <array>
+#include <bitset>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -122,6 +126,42 @@ public:
     // shared CD identifier is emptied in place.
     void clear();
 
+    // Texts of fields gathered before they go into a view at once (a load
+    // fills every field it finds in one step).
+    class FieldTexts {
+    public:
+        // The text for code's field, to be filled in place.
+        wxString& slot(MP3FieldCode code);
+        // The text given for code, else the view's.
+        const wxString& text(MP3FieldCode code, const Id3v2TagView& view) const;
+
+    private:
+        friend class Id3v2TagView;
+        // Made only for the fields given: most of the 36 are not.
+        std::array<std::optional<wxString>, FieldCount> m_texts;
+    };
+    // Each text given replaces its field (an empty one removes it), taken over
+    // rather than copied. A view that is filled this way from empty gets its
+    // list at its size, with room for spare fields more (see compact).
+    void takeFields(FieldTexts& texts, std::size_t spare = 0);
+
+    // The texts of the fields as they are in the file, for a save to find out
+    // whether anything changed. Rather than a copy of every text, the view
+    // keeps, from markFieldsWritten on, the text that a field had then, for
+    // the fields changed since (every change of a field passes through the
+    // view's own functions).
+    // From now on the fields' texts are those in the file.
+    void markFieldsWritten();
+    // The same for one field.
+    void markFieldWritten(MP3FieldCode code);
+    // setField and markFieldWritten at once.
+    void setWrittenField(MP3FieldCode code, const wxString& text);
+    // No text is known to be in the file any more (a load fills the view anew).
+    void forgetWritten();
+    // Every field holds the text it had at the last markFieldsWritten (or that
+    // markFieldWritten took). Meaningful only after a mark.
+    bool fieldsAsWritten() const;
+
     MemSize memSize() const override;
     // Gives back the room that filling the fields one by one left over.
     void compact();
@@ -153,7 +193,12 @@ private:
     // most of the 36 are empty in a file, and thousands of files are loaded.
     using Field = std::pair<std::uint8_t, FieldText>;
     std::vector<Field> m_fields;
-    std::vector<bool> m_unicode;
+    // Stores a field's text, taking it over; an empty one removes the field.
+    void storeField(std::size_t index, wxString&& text);
+    // Before field index changes: keeps the text it had at the mark, once.
+    void noteChange(std::size_t index);
+    WrittenFields m_written;
+    std::bitset<FieldCount> m_unicode;
     std::vector<Cover> m_covers;
     std::vector<Lyric> m_lyrics;
     StringMap m_userTexts;

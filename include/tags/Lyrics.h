@@ -22,6 +22,10 @@ public:
 
     // New default data for this handle; other holders keep the old text.
     void reset();
+    // Empty texts (the language too) for this handle. The data is emptied in
+    // place when no other handle shares it, else new: other holders keep the
+    // old texts either way.
+    void clearOwn();
     Lyric clone() const;
 
     bool isOk() const { return bool(m_data); }

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -197,7 +198,7 @@ private:
     FileIdentity m_identity;
     // Where the pictures of the last read lie; none for a file without any.
     std::shared_ptr<PictureFile> m_pictures;
-    std::vector<wxString> m_fileFields; // codes 0-6
+    std::array<wxString, 7> m_fileFields; // codes 0-6
     wxFileOffset m_length = 0;
     std::int32_t m_duration = 0;
     bool m_durationExact = false;

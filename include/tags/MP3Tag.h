@@ -8,7 +8,6 @@
 #include "tags/LyricContainer.h"
 #include "tags/Lyrics3.h"
 #include "tags/MP3FieldCode.h"
-#include "tags/PackedStrings.h"
 #include "tags/TagWrite.h"
 
 #include <wx/arrstr.h>
@@ -149,10 +148,11 @@ private:
         bool operator==(const Link& other) const;
     };
     // Vectors rather than wxArrayString: a snapshot is moved into place, not
-    // copied string by string.
+    // copied string by string. The values' texts are not copied: the view
+    // keeps the written text of each value changed since
+    // (Id3v1TagView::fieldsAsWritten).
     struct Written {
         bool known = false; // false until a load or store
-        PackedStrings fields;
         wxString lyric;
         std::vector<Link> links;
         bool operator==(const Written& other) const;
@@ -238,6 +238,9 @@ public:
     // The same for one field: the load takes the values once, and the audio
     // length derived behind it is the only value that changed since.
     void markFieldUnchanged(MP3FieldCode code);
+    // setField and markFieldUnchanged at once, for a value derived from the
+    // file itself (the audio length).
+    void setFieldUnchanged(MP3FieldCode code, const wxString& value);
 
     // Copies the view (sharing pictures, lyrics and identifiers) of another
     // ID3v2 tag. The frames that only the file's own tag holds stay; so do the
@@ -257,11 +260,12 @@ public:
 private:
     // The values a store would write. Pictures are kept as clones: they share
     // the encoded bytes (which never change in place) but not the properties,
-    // which a command may change on the tag's own handle.
+    // which a command may change on the tag's own handle. The fields' texts
+    // are not copied: the view keeps the written text of each field changed
+    // since (Id3v2TagView::fieldsAsWritten).
     struct Written {
         bool known = false;
         Id3v2Version version = Id3v2r3;
-        PackedStrings fields; // by field code, from Title on
         std::vector<Cover> covers;
         std::vector<wxString> lyrics; // language, description, text of each
         Id3v2TagView::StringMap userTexts, userLinks;

@@ -129,8 +129,16 @@ bool FileNameConv::Encode(const wxString& name, std::string& bytes)
     bytes.clear();
     bytes.reserve(name.length());
     char buffer[4];
-    for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
-        const std::size_t len = encodeOne(std::uint32_t((*it).GetValue()), buffer);
+    const wxStringCharType* chars = name.wx_str();
+    const std::size_t length = name.length();
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint32_t cp = std::uint32_t(chars[i]);
+        // Most characters of a path are ASCII: one byte each, as encodeOne gives.
+        if (cp < 0x80) {
+            bytes.push_back(char(cp));
+            continue;
+        }
+        const std::size_t len = encodeOne(cp, buffer);
         if (len == 0)
             return false;
         bytes.append(buffer, len);
@@ -158,12 +166,19 @@ wxString FileNameConv::Decode(const char* bytes, std::size_t length)
 
 wxString FileNameConv::Display(const wxString& name)
 {
+    wxString text(name);
+    ToDisplay(text);
+    return text;
+}
+
+void FileNameConv::ToDisplay(wxString& name)
+{
     // Most names hold no escaped byte: the text as it is.
     const auto escaped = [](wxUniChar c) {
         return c.GetValue() >= EscapeBase + 0x80 && c.GetValue() <= EscapeBase + 0xFF;
     };
     if (std::none_of(name.begin(), name.end(), escaped))
-        return name;
+        return;
     wxString text;
     text.reserve(name.length());
     for (wxString::const_iterator it = name.begin(); it != name.end(); ++it) {
@@ -173,7 +188,7 @@ wxString FileNameConv::Display(const wxString& name)
         else
             text += *it;
     }
-    return text;
+    name.swap(text);
 }
 
 void FileNameConv::Install()

@@ -247,11 +247,14 @@ void SplitToNumAndRefinement(const wxString& field, int& num, wxString& refineme
 
 wxString Id3Genres::DisplayName(const wxString& value)
 {
-    if (value.empty())
+    // Most genres are plain names: shown as they are, with no work.
+    if (value.empty() || (value[0] != '(' && !isDigit(value[0])))
         return value;
     if (isWholeNumber(value)) {
         wxString name = Name(digitsValue(value, 0, value.length()));
-        return name.empty() ? value : name;
+        if (name.empty())
+            return value;
+        return name;
     }
     int num;
     wxString refinement;
@@ -266,6 +269,15 @@ wxString Id3Genres::DisplayName(const wxString& value)
     if (refinement.empty() || refinement == name)
         return name;
     return value;
+}
+
+void Id3Genres::ToDisplayName(wxString& value)
+{
+    // Plain names, most genres, stay as they are without a copy.
+    if (value.empty() || (value[0] != '(' && !isDigit(value[0])))
+        return;
+    wxString shown = DisplayName(value);
+    value.swap(shown);
 }
 
 wxString Id3Genres::NumberedName(const wxString& text)

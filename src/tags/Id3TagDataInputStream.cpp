@@ -1,6 +1,7 @@
 #include "tags/Id3TagDataInputStream.h"
 
 #include "tags/LegacyConv.h"
+#include "tags/WideBuffer.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const wxUniChar Replacement(0xFFFD);
+const wchar_t Replacement = 0xFFFD;
 
 bool isHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -265,17 +266,15 @@ wxString Id3TagDataInputStream::decode(const std::uint8_t* bytes, std::uint32_t 
 
 wxString Id3TagDataInputStream::decodeLatin1(const std::uint8_t* bytes, std::uint32_t len)
 {
-    wxString text;
-    text.reserve(len);
+    WideBuffer text(len);
     for (std::uint32_t i = 0; i < len; ++i)
-        text += wxUniChar(wchar_t(bytes[i]));
-    return text;
+        text.push(wchar_t(bytes[i]));
+    return text.text();
 }
 
 wxString Id3TagDataInputStream::decodeUtf16(const std::uint8_t* bytes, std::uint32_t len, bool bigEndian)
 {
-    wxString text;
-    text.reserve(len / 2);
+    WideBuffer text(len / 2);
     auto unit = [&](std::uint32_t i) -> std::uint32_t {
         return bigEndian ? std::uint32_t(bytes[i]) << 8 | bytes[i + 1] : std::uint32_t(bytes[i + 1]) << 8 | bytes[i];
     };
@@ -284,21 +283,20 @@ wxString Id3TagDataInputStream::decodeUtf16(const std::uint8_t* bytes, std::uint
         const std::uint32_t c = unit(2 * u);
         if (isHighSurrogate(c) && u + 1 < units && isLowSurrogate(unit(2 * u + 2))) {
             const std::uint32_t low = unit(2 * u + 2);
-            text += wxUniChar(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+            text.push(wchar_t(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00)));
             ++u;
         } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-            text += Replacement;
+            text.push(Replacement);
         } else {
-            text += wxUniChar(c);
+            text.push(wchar_t(c));
         }
     }
-    return text;
+    return text.text();
 }
 
 wxString Id3TagDataInputStream::decodeUtf8(const std::uint8_t* bytes, std::uint32_t len)
 {
-    wxString text;
-    text.reserve(len);
+    WideBuffer text(len);
     std::uint32_t i = 0;
     while (i < len) {
         const std::uint8_t b = bytes[i];
@@ -306,7 +304,7 @@ wxString Id3TagDataInputStream::decodeUtf8(const std::uint8_t* bytes, std::uint3
         std::uint32_t cp = 0;
         std::uint32_t min = 0;
         if (b < 0x80) {
-            text += wxUniChar(wchar_t(b));
+            text.push(wchar_t(b));
             ++i;
             continue;
         } else if (b >= 0xC2 && b <= 0xDF) {
@@ -316,7 +314,7 @@ wxString Id3TagDataInputStream::decodeUtf8(const std::uint8_t* bytes, std::uint3
         } else if (b >= 0xF0 && b <= 0xF4) {
             need = 3, cp = b & 0x07, min = 0x10000;
         } else {
-            text += Replacement;
+            text.push(Replacement);
             ++i;
             continue;
         }
@@ -326,12 +324,12 @@ wxString Id3TagDataInputStream::decodeUtf8(const std::uint8_t* bytes, std::uint3
         if (j <= need || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             // A malformed or cut sequence: one replacement for its lead byte,
             // and decoding goes on at the next byte.
-            text += Replacement;
+            text.push(Replacement);
             ++i;
             continue;
         }
-        text += wxUniChar(cp);
+        text.push(wchar_t(cp));
         i += need + 1;
     }
-    return text;
+    return text.text();
 }

@@ -96,7 +96,9 @@ wxString byteText(unsigned char byte)
 wxString genreText(unsigned char byte)
 {
     wxString name = Id3Genres::Name(byte);
-    return name.empty() ? byteText(byte) : name;
+    if (name.empty())
+        return byteText(byte);
+    return name;
 }
 
 } // namespace

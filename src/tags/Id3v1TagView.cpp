@@ -2,18 +2,15 @@
 
 #include <wx/debug.h>
 
-Id3v1TagView::Id3v1TagView()
+Id3v1TagView& Id3v1TagView::operator=(const Id3v1TagView& other)
 {
-    // Exactly ten: the array would otherwise grow to room for sixteen, six
-    // empty strings more for each of a folder's files.
-    m_fields.Alloc(FieldCount);
-    m_fields.Add(wxString(), FieldCount);
-}
-
-Id3v1TagView& Id3v1TagView::operator=(const Id3v1TagView& tag)
-{
-    wxASSERT_MSG(m_fields.GetCount() == tag.m_fields.GetCount(), "m_fields.GetCount() == tag.m_fields.GetCount()");
-    m_fields = tag.m_fields;
+    if (this == &other)
+        return *this;
+    if (m_written.tracking())
+        for (std::size_t i = 0; i < m_fields.size(); ++i)
+            if (m_fields[i] != other.m_fields[i])
+                noteChange(i);
+    m_fields = other.m_fields;
     return *this;
 }
 
@@ -26,13 +23,34 @@ wxString Id3v1TagView::getField(MP3FieldCode code) const
 void Id3v1TagView::setField(MP3FieldCode code, const wxString& value)
 {
     wxCHECK_RET(code.isId3v1Code(), "code.isId3v1Code()");
-    m_fields[code.m_code - MP3FieldCode::Title] = value;
+    const std::size_t index = std::size_t(code.m_code - MP3FieldCode::Title);
+    if (m_written.tracking() && m_fields[index] != value)
+        noteChange(index);
+    m_fields[index] = value;
+}
+
+void Id3v1TagView::setField(MP3FieldCode code, wxString&& value)
+{
+    wxCHECK_RET(code.isId3v1Code(), "code.isId3v1Code()");
+    const std::size_t index = std::size_t(code.m_code - MP3FieldCode::Title);
+    if (m_written.tracking() && m_fields[index] != value)
+        noteChange(index);
+    m_fields[index].swap(value);
 }
 
 void Id3v1TagView::clear()
 {
-    for (wxString& s : m_fields)
-        s.clear();
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+        if (!m_fields[i].empty()) {
+            if (m_written.tracking())
+                noteChange(i);
+            m_fields[i].clear();
+        }
+}
+
+bool Id3v1TagView::fieldsAsWritten() const
+{
+    return m_written.unchanged([this](std::size_t index) -> const wxString& { return m_fields[index]; });
 }
 
 bool Id3v1TagView::isEmpty() const
@@ -45,5 +63,8 @@ bool Id3v1TagView::isEmpty() const
 
 MemSize Id3v1TagView::memSize() const
 {
-    return ArrayStringMemSize(m_fields) + MemSize(sizeof(*this));
+    MemSize size = MemSize(sizeof(*this)) + m_written.memSize();
+    for (const wxString& field : m_fields)
+        size += ListedStringMemSize(field.length());
+    return size;
 }

@@ -182,3 +182,23 @@ bool Id3v24FrameHeaderParser::readExtras(Id3TagDataInputStream& body)
     m_dataSize = body.bytesLeft();
     return true;
 }
+
+void Id3v2FrameHeaderHolder::make(MP3FieldCode code, int version)
+{
+    if (m_header) {
+        m_header->~Id3v2FrameHeaderParser();
+        m_header = nullptr;
+    }
+    switch (version) {
+    case 0:
+        m_header = new (&m_storage) Id3v22FrameHeaderParser(code);
+        break;
+    case 2:
+        m_header = new (&m_storage) Id3v24FrameHeaderParser(code);
+        break;
+    default:
+        wxASSERT_MSG(version == 1, "version == 1");
+        m_header = new (&m_storage) Id3v23FrameHeaderParser(code);
+        break;
+    }
+}

@@ -14,23 +14,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
-
-std::unique_ptr<Id3v2FrameHeaderParser> makeHeader(MP3FieldCode code, int version)
-{
-    switch (version) {
-    case 0:
-        return std::make_unique<Id3v22FrameHeaderParser>(code);
-    case 1:
-        return std::make_unique<Id3v23FrameHeaderParser>(code);
-    case 2:
-        return std::make_unique<Id3v24FrameHeaderParser>(code);
-    default:
-        wxFAIL_MSG("0");
-        return std::make_unique<Id3v23FrameHeaderParser>(code);
-    }
-}
 
 // Inflates zlib data (id3v2.3.0 3.3.1: compressed with zlib). announced is the
 // decompressed size the frame states, 0 when unknown. False for data that does
@@ -70,14 +56,34 @@ std::uint64_t nextIdentity()
     return ++last;
 }
 
+// Trailing zeros are padding some writers add behind a value; kept, each save
+// would drop one of them. Trimmed in place: a wxString is copied, never moved.
+wxString& trimZeros(wxString& text)
+{
+    while (!text.empty() && text.Last() == wxUniChar(0))
+        text.RemoveLast();
+    return text;
+}
+
+wxString&& trimZeros(wxString&& text)
+{
+    trimZeros(text);
+    return std::move(text);
+}
+
+// Gives a member a freshly read text without copying it.
+void take(wxString& member, wxString&& text)
+{
+    member.swap(text);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TagId3v2Frame
 
 TagId3v2Frame::TagId3v2Frame(MP3FieldCode code, int version)
-    : m_header(makeHeader(code, version)), m_code(code), m_identity(nextIdentity())
+    : m_header(code, version), m_code(code), m_identity(nextIdentity())
 {
-    wxASSERT_MSG(m_header, "m_header");
 }
 
 void TagId3v2Frame::renewIdentity()
@@ -142,6 +148,11 @@ void TagId3v2Frame::setValue(const wxString& text)
 wxString TagId3v2Frame::getValue() const
 {
     return m_value;
+}
+
+void TagId3v2Frame::copyValueTo(wxString& into) const
+{
+    into = m_value;
 }
 
 bool TagId3v2Frame::isUnicode() const
@@ -277,16 +288,12 @@ std::vector<wxString> TagId3v2Frame::rawTextValues() const
     if (raw.empty())
         return values;
     const std::uint8_t encoding = raw[0];
-    std::vector<std::uint8_t> body(raw.begin() + 1, raw.end());
-    Id3TagDataInputStream in(body);
+    // The stream only reads the body: no copy of it is needed.
+    Id3TagDataInputStream in(const_cast<std::uint8_t*>(raw.data()) + 1, std::uint32_t(raw.size() - 1));
     while (in.bytesLeft() > 0) {
-        wxString value = in.readStringNT(in.bytesLeft(), encoding);
-        if (in.lastRead() == 0) {
-            value = in.readString(in.bytesLeft(), encoding);
-            while (!value.empty() && value.Last() == wxUniChar(0))
-                value.RemoveLast();
-        }
-        values.push_back(value);
+        values.emplace_back(in.readStringNT(in.bytesLeft(), encoding));
+        if (in.lastRead() == 0)
+            take(values.back(), trimZeros(in.readString(in.bytesLeft(), encoding)));
     }
     while (!values.empty() && values.back().empty())
         values.pop_back();
@@ -352,13 +359,10 @@ bool TagId3v2Frame::convertTo23(const wxString& id)
             newRaw = true;
         }
     }
-    if (from != 1) {
-        auto header = std::make_unique<Id3v23FrameHeaderParser>(m_code);
-        header->assign(id, status, format);
-        m_header = std::move(header);
-    } else {
-        m_header->assign(id, status, format);
-    }
+    // Everything the old header told is taken: an ID3v2.3 header replaces it.
+    if (from != 1)
+        m_header.make(m_code, 1);
+    m_header->assign(id, status, format);
     if (newRaw)
         setRawData(std::move(raw));
     return true;
@@ -370,47 +374,151 @@ TagId3v2FrameT::TagId3v2FrameT(MP3FieldCode code, int version) : TagId3v2Frame(c
 {
 }
 
+namespace {
+
+thread_local TagId3v2FrameT::TextStore* t_textStore = nullptr;
+thread_local std::vector<std::uint8_t> t_textBytes;
+thread_local bool t_textBytesInUse = false;
+
+} // namespace
+
+TagId3v2FrameT::TextStore::TextStore()
+    : m_outer(t_textStore), m_bytes(t_textBytesInUse ? m_own : t_textBytes)
+{
+    if (&m_bytes == &t_textBytes)
+        t_textBytesInUse = true;
+    m_bytes.clear();
+    t_textStore = this;
+}
+
+TagId3v2FrameT::TextStore::~TextStore()
+{
+    t_textStore = m_outer;
+    if (&m_bytes == &t_textBytes) {
+        t_textBytesInUse = false;
+        // A huge tag's texts are not kept in the thread's room.
+        if (m_bytes.capacity() > 64 * 1024)
+            std::vector<std::uint8_t>().swap(m_bytes);
+    }
+}
+
+TagId3v2FrameT::TextStore* TagId3v2FrameT::TextStore::Current()
+{
+    return t_textStore;
+}
+
+void TagId3v2FrameT::TextStore::finish(const std::vector<std::unique_ptr<TagId3v2Frame>>& frames)
+{
+    if (m_bytes.empty())
+        return;
+    const TextBlock block = std::make_shared<const std::vector<std::uint8_t>>(m_bytes.begin(), m_bytes.end());
+    for (const auto& frame : frames)
+        frame->adoptTextBlock(block);
+    m_bytes.clear();
+}
+
+void TagId3v2FrameT::adoptTextBlock(const TextBlock& block)
+{
+    if (!m_textGathered)
+        return;
+    m_textBlock = block;
+    m_textGathered = false;
+}
+
 void TagId3v2FrameT::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
     // A body of only the encoding byte leaves the value as it was.
-    if (tagData.bytesLeft() > 0) {
-        m_value = tagData.readString(tagData.bytesLeft(), m_encoding);
-        // Zeros inside the text separate ID3v2.4 values and stay; zeros at its
-        // end are padding some writers add. Kept, each save would drop one.
-        while (!m_value.empty() && m_value.Last() == wxUniChar(0))
-            m_value.RemoveLast();
+    if (tagData.bytesLeft() == 0)
+        return;
+    TextStore* store = TextStore::Current();
+    if (store && tagData.bytesLeft() <= UINT32_MAX - store->m_bytes.size()) {
+        // Decoded when asked for (storedValue), exactly as it is below.
+        m_value.clear();
+        m_textBlock.reset();
+        m_textOffset = std::uint32_t(store->m_bytes.size());
+        m_textLength = tagData.bytesLeft();
+        m_textGathered = true;
+        store->m_bytes.insert(store->m_bytes.end(), tagData.current(), tagData.current() + m_textLength);
+        tagData.skip(m_textLength);
+        return;
     }
+    // Zeros inside the text separate ID3v2.4 values and stay; zeros at its
+    // end are padding some writers add. Kept, each save would drop one.
+    m_textBlock.reset();
+    m_textGathered = false;
+    take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
+}
+
+void TagId3v2FrameT::storedValueTo(wxString& into) const
+{
+    if (!m_textBlock) {
+        into = m_value;
+        return;
+    }
+    take(into, Id3TagDataInputStream::decode(m_textBlock->data() + m_textOffset, m_textLength, m_encoding));
+    trimZeros(into);
+}
+
+wxString TagId3v2FrameT::storedValue() const
+{
+    // One named result: a wxString returned from two places would be copied.
+    wxString text;
+    storedValueTo(text);
+    return text;
+}
+
+void TagId3v2FrameT::setValue(const wxString& text)
+{
+    m_textBlock.reset();
+    m_textGathered = false;
+    TagId3v2Frame::setValue(text);
+}
+
+wxString TagId3v2FrameT::getValue() const
+{
+    return storedValue();
+}
+
+void TagId3v2FrameT::copyValueTo(wxString& into) const
+{
+    storedValueTo(into);
 }
 
 void TagId3v2FrameT::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeByte(Id3EncodingUtf16);
-    tagData.writeUnicodeString(m_value);
+    tagData.writeUnicodeString(storedValue());
 }
 
 void TagId3v2FrameTCON::setValue(const wxString& text)
 {
-    m_value = Id3Genres::NumberedName(text);
+    TagId3v2FrameT::setValue(Id3Genres::NumberedName(text));
 }
 
 wxString TagId3v2FrameTCON::getValue() const
 {
-    return Id3Genres::DisplayName(m_value);
+    return Id3Genres::DisplayName(storedValue());
+}
+
+void TagId3v2FrameTCON::copyValueTo(wxString& into) const
+{
+    storedValueTo(into);
+    Id3Genres::ToDisplayName(into);
 }
 
 void TagId3v2FrameNumeric::packValue(Id3TagDataOutputStream& tagData) const
 {
     tagData.writeByte(Id3EncodingLatin);
-    tagData.writeLegacyString(m_value);
+    tagData.writeLegacyString(storedValue());
 }
 
 // ---------------------------------------------------------------- URL frames
 
 void TagId3v2FrameW::parseValue(Id3TagDataInputStream& tagData)
 {
-    m_value = tagData.readLatin1String(tagData.bytesLeft());
+    take(m_value, tagData.readLatin1String(tagData.bytesLeft()));
 }
 
 void TagId3v2FrameW::packValue(Id3TagDataOutputStream& tagData) const
@@ -422,22 +530,15 @@ void TagId3v2FrameW::packValue(Id3TagDataOutputStream& tagData) const
 
 namespace {
 
-// Trailing zeros are padding some writers add behind a value; kept, each save
-// would drop one of them.
-wxString trimZeros(wxString text)
-{
-    while (!text.empty() && text.Last() == wxUniChar(0))
-        text.RemoveLast();
-    return text;
-}
-
 // The language field: 3 fixed bytes, ISO-8859-1 (id3v2.3.0 4.11). Zero bytes
 // that some writers leave in it are not part of the code.
 wxString readLanguage(Id3TagDataInputStream& tagData)
 {
     if (!tagData.require(Id3TagDataOutputStream::LanguageLen))
         return wxString();
-    return trimZeros(tagData.readLatin1String(Id3TagDataOutputStream::LanguageLen));
+    wxString language = tagData.readLatin1String(Id3TagDataOutputStream::LanguageLen);
+    trimZeros(language);
+    return language;
 }
 
 struct ImageFormat {
@@ -463,12 +564,12 @@ void TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
-    m_lang = readLanguage(tagData);
+    take(m_lang, readLanguage(tagData));
     if (m_lang.empty())
         m_lang = "   ";
     // Without a terminator the description is empty and the text takes the rest.
-    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional);
-    m_value = trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding));
+    take(m_description, tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional));
+    take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
 }
 
 void TagId3v2FrameCOMM::packValue(Id3TagDataOutputStream& tagData) const
@@ -675,8 +776,8 @@ void TagId3v2FrameTXXX::parseValue(Id3TagDataInputStream& tagData)
 {
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
-    m_description = tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional);
-    m_value = trimZeros(readValue(tagData));
+    take(m_description, tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional));
+    take(m_value, trimZeros(readValue(tagData)));
 }
 
 void TagId3v2FrameTXXX::packValue(Id3TagDataOutputStream& tagData) const
@@ -718,7 +819,7 @@ TagId3v2FrameUFID::TagId3v2FrameUFID(MP3FieldCode code, int version) : TagId3v2F
 void TagId3v2FrameUFID::parseValue(Id3TagDataInputStream& tagData)
 {
     m_rawData.clear();
-    m_owner = tagData.readLatin1StringNT(tagData.bytesLeft(), Id3TagDataInputStream::Optional);
+    take(m_owner, tagData.readLatin1StringNT(tagData.bytesLeft(), Id3TagDataInputStream::Optional));
     const std::uint32_t length = tagData.bytesLeft();
     if (length > MaxIdentifierSize) {
         tagData.fail();
@@ -786,7 +887,7 @@ void TagId3v2FramePOPM::parseValue(Id3TagDataInputStream& tagData)
     if (!tagData.require(2))
         return;
     // The e-mail must leave room for the rating byte behind its terminator.
-    m_email = tagData.readLatin1StringNT(tagData.bytesLeft() - 1);
+    take(m_email, tagData.readLatin1StringNT(tagData.bytesLeft() - 1));
     const std::uint8_t rating = tagData.readByte();
     if (tagData.failed())
         return;
@@ -819,7 +920,7 @@ TagId3v2FramePCNT::TagId3v2FramePCNT(MP3FieldCode code, int version) : TagId3v2F
 
 void TagId3v2FramePCNT::parseValue(Id3TagDataInputStream& tagData)
 {
-    m_value = tagData.readCounter(tagData.bytesLeft());
+    take(m_value, tagData.readCounter(tagData.bytesLeft()));
 }
 
 void TagId3v2FramePCNT::packValue(Id3TagDataOutputStream& tagData) const

@@ -12,6 +12,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -98,6 +99,85 @@ bool isStandardIdByte(std::uint8_t c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// Counts the frames of each identifier against MaxFramesPerId. No identifier
+// can pass the bound before the tag holds that many frames: until then the
+// identifiers are only noted, in the room of a vector that the thread keeps,
+// and counted from the first frame past the bound on.
+class FrameIdCount {
+public:
+    FrameIdCount() : m_noted(t_notedInUse ? m_own : t_noted)
+    {
+        m_claimed = !t_notedInUse;
+        t_notedInUse = true;
+        m_noted.clear();
+    }
+    ~FrameIdCount()
+    {
+        m_noted.clear();
+        if (m_claimed)
+            t_notedInUse = false;
+    }
+    FrameIdCount(const FrameIdCount&) = delete;
+    FrameIdCount& operator=(const FrameIdCount&) = delete;
+
+    // One more frame of id: true when it is one too many.
+    bool tooMany(std::uint32_t id)
+    {
+        if (m_counts.empty()) {
+            if (m_noted.size() < Id3v2TagParser::MaxFramesPerId) {
+                m_noted.push_back(id);
+                return false;
+            }
+            for (const std::uint32_t noted : m_noted)
+                ++m_counts[noted];
+        }
+        return ++m_counts[id] > Id3v2TagParser::MaxFramesPerId;
+    }
+
+private:
+    static thread_local std::vector<std::uint32_t> t_noted;
+    static thread_local bool t_notedInUse;
+
+    std::vector<std::uint32_t> m_own; // when a parse on this thread holds t_noted
+    std::vector<std::uint32_t>& m_noted;
+    bool m_claimed = false;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_counts;
+};
+
+thread_local std::vector<std::uint32_t> FrameIdCount::t_noted;
+thread_local bool FrameIdCount::t_notedInUse = false;
+
+// The frames a load reads, gathered before the list is made at its size: the
+// list stays as long as the file is loaded, and grown by doubling it would be
+// moved several times and keep room it does not use. The frames of most tags
+// fit in the part on the stack.
+class FrameGathering {
+public:
+    void add(std::unique_ptr<TagId3v2Frame> frame)
+    {
+        if (m_count < m_first.size())
+            m_first[m_count++] = std::move(frame);
+        else
+            m_more.push_back(std::move(frame));
+    }
+
+    void moveTo(Id3v2FramesList& frames)
+    {
+        frames.reserve(frames.size() + m_count + m_more.size());
+        for (std::size_t i = 0; i < m_count; ++i)
+            frames.push_back(std::move(m_first[i]));
+        for (auto& frame : m_more)
+            frames.push_back(std::move(frame));
+        m_count = 0;
+        m_more.clear();
+    }
+
+private:
+    std::array<std::unique_ptr<TagId3v2Frame>, 32> m_first;
+    std::size_t m_count = 0;
+    Id3v2FramesList m_more;
+};
+
 // One walk over the frame headers of a tag body, reading every size field in
 // one form. It is clean when it steps over whole frames to the end of the data,
 // or to where only zero padding is left; in a tag cut by the end of the file,
@@ -108,13 +188,30 @@ struct SizeWalk {
     bool ambiguous = false;
 };
 
+// Whether the bytes are all zero (padding), compared against a block of zeros
+// in steps: the library's comparison looks at many bytes at a time.
+bool allZero(const std::uint8_t* data, std::size_t size)
+{
+    static const std::uint8_t zeros[1024] = {};
+    while (size > 0) {
+        const std::size_t step = std::min(size, sizeof zeros);
+        if (std::memcmp(data, zeros, step) != 0)
+            return false;
+        data += step;
+        size -= step;
+    }
+    return true;
+}
+
 SizeWalk walkFrameSizes(const std::uint8_t* data, std::uint32_t size, bool synchsafe, bool cut,
                         bool (*isId)(std::uint8_t))
 {
     SizeWalk walk;
     std::uint64_t pos = 0;
     for (;;) {
-        if (std::all_of(data + pos, data + size, [](std::uint8_t b) { return b == 0; })) {
+        // A frame starts with an identifier byte, never zero: only padding
+        // needs the whole rest looked at.
+        if (pos >= size || (data[pos] == 0 && allZero(data + pos, std::size_t(size - pos)))) {
             walk.clean = true;
             break;
         }
@@ -190,11 +287,16 @@ std::unique_ptr<TagId3v2Frame> Id3v2TagParseStrategy::createFrame(const Id3TagDa
     const bool v22 = version() == Id3v2r2;
     const Id3v2FrameCreator* begin = v22 ? std::begin(FrameCreators22) : std::begin(FrameCreators23);
     const Id3v2FrameCreator* end = v22 ? std::end(FrameCreators22) : std::end(FrameCreators23);
+    // Compared byte by byte in place: nearly every step of the search is
+    // decided by the first or second byte.
     const Id3v2FrameCreator* row =
         std::lower_bound(begin, end, id, [idLength](const Id3v2FrameCreator& r, const std::uint8_t* key) {
-            return std::memcmp(r.id, key, idLength) < 0;
+            for (unsigned i = 0; i < idLength; ++i)
+                if (std::uint8_t(r.id[i]) != key[i])
+                    return std::uint8_t(r.id[i]) < key[i];
+            return false;
         });
-    if (row != end && std::memcmp(row->id, id, idLength) == 0)
+    if (row != end && std::equal(id, id + idLength, reinterpret_cast<const std::uint8_t*>(row->id)))
         return std::unique_ptr<TagId3v2Frame>(row->create(MP3FieldCode(row->code), version()));
     return TagId3v2Frame::makeRaw(id, version());
 }
@@ -263,7 +365,7 @@ bool Id3v24TagParseStrategy::readExtendedHeader(FileEx& file)
 // ---------------------------------------------------------------- parser
 
 Id3v2TagParser::Id3v2TagParser(Id3v2TagRawView& rawView)
-    : m_rawView(rawView), m_strategy(std::make_unique<Id3v23TagParseStrategy>())
+    : m_rawView(rawView)
 {
 }
 
@@ -365,7 +467,10 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver, m_cut);
 
     PictureFile::Loading* pictures = PictureFile::Loading::Current();
-    std::unordered_map<std::uint32_t, std::uint32_t> framesOfId;
+    FrameIdCount framesOfId;
+    FrameGathering read;
+    // The text frames keep their texts as bytes, in one block for the tag.
+    TagId3v2FrameT::TextStore texts;
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)
             break; // padding
@@ -378,7 +483,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         // no object per frame, no work per frame.
         std::uint32_t id = 0;
         std::memcpy(&id, tagData.current(), m_strategy->frameHeaderSize() == 6 ? 3 : 4);
-        if (++framesOfId[id] > MaxFramesPerId) {
+        if (framesOfId.tooMany(id)) {
             const std::uint8_t* rest = tagData.current();
             const std::uint8_t* end = rest + tagData.bytesLeft();
             // Zero padding is no frame: the save pads anew.
@@ -392,13 +497,12 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         if (pictures)
             pictures->setFramePos(before);
         if (frame->parse(tagData, framesUnsynchronised, sizeForm))
-            frames.push_back(std::move(frame));
+            read.add(std::move(frame));
         if (tagData.position() == before)
             break;
     }
-    // The list stays as long as the file is loaded: no room left from its
-    // doubling, for each of a folder's files.
-    frames.shrink_to_fit();
+    read.moveTo(frames);
+    texts.finish(frames);
     return true;
 }
 

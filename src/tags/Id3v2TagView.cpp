@@ -12,6 +12,8 @@
 #include <wx/debug.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -62,9 +64,9 @@ void Id3v2TagRawView::clear()
 
 // ---------------------------------------------------------------- view
 
-Id3v2TagView::Id3v2TagView()
-    : m_unicode(FieldCount, true), m_mcdi(std::make_shared<Mcdi>())
+Id3v2TagView::Id3v2TagView() : m_mcdi(std::make_shared<Mcdi>())
 {
+    m_unicode.set();
 }
 
 Id3v2TagView::Id3v2TagView(const Id3v2TagView& tag) : Id3v2TagView()
@@ -78,6 +80,12 @@ Id3v2TagView& Id3v2TagView::operator=(const Id3v2TagView& tag)
 {
     if (this == &tag)
         return *this;
+    if (m_written.tracking())
+        for (std::size_t i = 0; i < FieldCount; ++i) {
+            const MP3FieldCode code(int(i) + MP3FieldCode::Title);
+            if (fieldText(code) != tag.fieldText(code))
+                noteChange(i);
+        }
     m_fields = tag.m_fields;
     m_unicode = tag.m_unicode;
     m_covers = tag.m_covers;
@@ -128,6 +136,21 @@ void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
 {
     wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
     const std::size_t index = indexOf(code);
+    if (m_written.tracking() && fieldText(code) != text)
+        noteChange(index);
+    storeField(index, std::move(text));
+}
+
+void Id3v2TagView::setWrittenField(MP3FieldCode code, const wxString& text)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    const std::size_t index = indexOf(code);
+    storeField(index, wxString(text));
+    m_written.mark(index);
+}
+
+void Id3v2TagView::storeField(std::size_t index, wxString&& text)
+{
     auto it = std::find_if(m_fields.begin(), m_fields.end(), [index](const Field& f) { return f.first >= index; });
     if (it != m_fields.end() && it->first == index) {
         if (text.empty())
@@ -135,9 +158,107 @@ void Id3v2TagView::setField(MP3FieldCode code, wxString&& text)
         else
             it->second.swap(text);
     } else if (!text.empty()) {
-        it = m_fields.emplace(it, std::uint8_t(index), FieldText());
-        it->second.swap(text);
+        if (m_fields.size() < m_fields.capacity()) {
+            it = m_fields.emplace(it, std::uint8_t(index), FieldText());
+            it->second.swap(text);
+            return;
+        }
+        // Grown by one field rather than doubled: a loaded file's list is
+        // kept at its size (see compact), and one pass moves every field
+        // into place.
+        const std::size_t at = std::size_t(it - m_fields.begin());
+        std::vector<Field> grown;
+        grown.reserve(m_fields.size() + 1);
+        for (std::size_t i = 0; i < at; ++i)
+            grown.push_back(std::move(m_fields[i]));
+        grown.emplace_back(std::uint8_t(index), FieldText());
+        grown.back().second.swap(text);
+        for (std::size_t i = at; i < m_fields.size(); ++i)
+            grown.push_back(std::move(m_fields[i]));
+        m_fields.swap(grown);
     }
+}
+
+wxString& Id3v2TagView::FieldTexts::slot(MP3FieldCode code)
+{
+    const std::size_t index = indexOf(code);
+    wxASSERT_MSG(code.isId3v2Code(), "code.isId3v2Code()");
+    std::optional<wxString>& text = m_texts[index];
+    if (!text)
+        text.emplace();
+    return *text;
+}
+
+const wxString& Id3v2TagView::FieldTexts::text(MP3FieldCode code, const Id3v2TagView& view) const
+{
+    const std::optional<wxString>& text = m_texts[indexOf(code)];
+    return text ? *text : view.fieldText(code);
+}
+
+void Id3v2TagView::takeFields(FieldTexts& texts, std::size_t spare)
+{
+    if (m_written.tracking()) {
+        for (std::size_t i = 0; i < FieldCount; ++i)
+            if (texts.m_texts[i])
+                setField(MP3FieldCode(int(i) + MP3FieldCode::Title), std::move(*texts.m_texts[i]));
+        return;
+    }
+    // A view filled by a load (a picture may have set its marker already):
+    // the list is made once, in index order, at its size.
+    const auto kept = [&texts](std::size_t i, bool had) {
+        const std::optional<wxString>& text = texts.m_texts[i];
+        return text ? !text->empty() : had;
+    };
+    std::size_t count = 0;
+    auto field = m_fields.begin();
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const bool had = field != m_fields.end() && field->first == i;
+        count += kept(i, had);
+        field += had;
+    }
+    std::vector<Field> merged;
+    merged.reserve(count + spare);
+    field = m_fields.begin();
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const bool had = field != m_fields.end() && field->first == i;
+        if (kept(i, had)) {
+            if (texts.m_texts[i]) {
+                merged.emplace_back(std::uint8_t(i), FieldText());
+                merged.back().second.swap(*texts.m_texts[i]);
+            } else {
+                merged.push_back(std::move(*field));
+            }
+        }
+        field += had;
+    }
+    m_fields.swap(merged);
+}
+
+void Id3v2TagView::noteChange(std::size_t index)
+{
+    m_written.noteChange(index, fieldText(MP3FieldCode(int(index) + MP3FieldCode::Title)));
+}
+
+void Id3v2TagView::markFieldsWritten()
+{
+    m_written.markAll();
+}
+
+void Id3v2TagView::markFieldWritten(MP3FieldCode code)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    m_written.mark(indexOf(code));
+}
+
+void Id3v2TagView::forgetWritten()
+{
+    m_written.forget();
+}
+
+bool Id3v2TagView::fieldsAsWritten() const
+{
+    return m_written.unchanged(
+        [this](std::size_t index) -> const wxString& { return fieldText(MP3FieldCode(int(index) + MP3FieldCode::Title)); });
 }
 
 bool Id3v2TagView::isFieldInUnicode(MP3FieldCode code) const
@@ -235,8 +356,11 @@ void Id3v2TagView::setMcdi(std::shared_ptr<Mcdi> mcdi)
 
 void Id3v2TagView::clear()
 {
+    if (m_written.tracking())
+        for (const Field& field : m_fields)
+            noteChange(field.first);
     m_fields.clear();
-    std::fill(m_unicode.begin(), m_unicode.end(), true);
+    m_unicode.set();
     m_covers.clear();
     m_lyrics.clear();
     m_userTexts.clear();
@@ -251,6 +375,7 @@ MemSize Id3v2TagView::memSize() const
     MemSize size = 208 + FieldCount + FieldCount * ListedStringMemSize(0);
     for (const Field& field : m_fields)
         size += ListedStringMemSize(field.second.length()) - ListedStringMemSize(0);
+    size += m_written.memSize();
     for (const Cover& cover : m_covers)
         size += cover.memSize();
     for (const Lyric& lyric : m_lyrics)
@@ -269,10 +394,10 @@ namespace {
 // (id3v2.4.0-structure 4.2); ID3v2.3 readers expect one text, and "/" is how
 // ID3v2.3 itself separates names (id3v2.3.0 4.2.1, TPE1). Each UTF-16 value
 // after the first carries its own byte-order mark.
-wxString joinValues(wxString text)
+void joinValuesInPlace(wxString& text)
 {
     if (text.Find(wxUniChar(0)) == wxNOT_FOUND)
-        return text;
+        return;
     wxString joined;
     for (std::size_t i = 0; i < text.length(); ++i) {
         const wxUniChar ch = text[i];
@@ -284,7 +409,13 @@ wxString joinValues(wxString text)
             joined += ch;
         }
     }
-    return joined;
+    text.swap(joined);
+}
+
+wxString joinValues(wxString text)
+{
+    joinValuesInPlace(text);
+    return text;
 }
 
 wxString joinValues(const std::vector<wxString>& values)
@@ -306,7 +437,7 @@ wxString joinValues(const std::vector<wxString>& values)
 // Removes the frames whose flag is set, in one pass that keeps the order of
 // the others: erased one by one, a tag of many frames would move the rest of
 // the list once for each.
-void dropFrames(Id3v2FramesList& frames, const std::vector<char>& drop)
+void dropFrames(Id3v2FramesList& frames, const char* drop)
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -343,16 +474,16 @@ struct Timestamp {
         Timestamp stamp;
         if (!isDigits(text, 0, 4))
             return stamp;
-        stamp.year = text.Left(4);
+        stamp.year.assign(text, 0, 4);
         if (text.length() < 10 || text[4] != '-' || text[7] != '-' || !isDigits(text, 5, 2) || !isDigits(text, 8, 2))
             return stamp;
-        stamp.month = text.Mid(5, 2);
-        stamp.day = text.Mid(8, 2);
+        stamp.month.assign(text, 5, 2);
+        stamp.day.assign(text, 8, 2);
         if (text.length() < 16 || text[10] != 'T' || text[13] != ':' || !isDigits(text, 11, 2) ||
             !isDigits(text, 14, 2))
             return stamp;
-        stamp.hour = text.Mid(11, 2);
-        stamp.minute = text.Mid(14, 2);
+        stamp.hour.assign(text, 11, 2);
+        stamp.minute.assign(text, 14, 2);
         return stamp;
     }
 
@@ -740,6 +871,11 @@ bool isSharedField(MP3FieldCode code)
 // link (its description) or an identifier (its owner); nothing for other frames.
 std::optional<wxString> keyOf(const TagId3v2Frame& frame, bool v24)
 {
+    // Every frame of a tag passes here: the code rules out most of them
+    // before any cast.
+    const int code = frame.code().m_code;
+    if (code != MP3FieldCode::Wxxx && code != MP3FieldCode::Txxx && code != MP3FieldCode::Ufid)
+        return std::nullopt;
     // A user link is a user text too: it is asked for first.
     if (auto* wxxx = dynamic_cast<const TagId3v2FrameWXXX*>(&frame))
         return wxxx->description();
@@ -773,20 +909,28 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
     Id3v2FramesList& frames = raw.frames();
     const bool v24 = raw.version() == Id3v2r4;
-    // By value: the frames' values are fresh copies, moved on rather than copied again.
-    auto text = [v24](wxString value) {
+    // The fields' texts are gathered here and given to the view at the end:
+    // a wxString is copied wherever it moves, and the view's list is then
+    // built once, in order and at its size. Each text is the one copy of the
+    // frame's value, joined in place.
+    Id3v2TagView::FieldTexts texts;
+    auto text = [v24](wxString& value) -> wxString& {
         if (v24)
-            return joinValues(std::move(value));
+            joinValuesInPlace(value);
         return value;
     };
-    auto setField = [&view](MP3FieldCode code, wxString value, bool unicode) {
-        view.setField(code, std::move(value));
-        view.setIsFieldInUnicode(code, unicode);
+    // The field of code: its text is the frame's value (joined), its flag the
+    // frame's.
+    auto setFieldOf = [&](MP3FieldCode code, const TagId3v2Frame& frame) {
+        wxString& slot = texts.slot(code);
+        frame.copyValueTo(slot);
+        text(slot);
+        view.setIsFieldInUnicode(code, frame.isUnicode());
     };
     // Fields that a text frame has filled: a further frame of the same
     // identifier adds its value behind a "/" (some taggers write one frame
     // per artist), and a save writes them all back (UpdateRawTagView).
-    std::vector<bool> filled(Id3v2TagView::FieldCount, false);
+    std::bitset<Id3v2TagView::FieldCount> filled;
     // ID3v2.4 replaced the year by time stamps, and some programs write those
     // into ID3v2.3 tags too: such a file still shows its year, unless the tag
     // holds the year field's own frame.
@@ -803,8 +947,11 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     };
 
     // Values of further text frames of a field, joined once at the end.
-    std::vector<std::vector<wxString>> further(Id3v2TagView::FieldCount);
-    std::vector<char> drop(frames.size(), 0);
+    std::array<std::vector<wxString>, Id3v2TagView::FieldCount> further;
+    // One flag a frame; on the stack for the frames of most tags.
+    std::array<char, 64> dropShort{};
+    std::vector<char> dropLong(frames.size() > dropShort.size() ? frames.size() : 0, 0);
+    char* const drop = dropLong.empty() ? dropShort.data() : dropLong.data();
     for (std::size_t index = 0; index < frames.size(); ++index) {
         TagId3v2Frame& frame = *frames[index];
         const MP3FieldCode code = frame.code();
@@ -815,10 +962,12 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             if (timestamps) {
                 const bool recording = !yearFrame && isTimestamp(frame, "TDRC");
                 if (recording || (!originalYearFrame && isTimestamp(frame, "TDOR"))) {
-                    const wxString year = Timestamp::OfFrame(frame).year;
-                    if (!year.empty())
-                        setField(recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear, year,
-                                 frame.rawTextEncoding() != Id3EncodingLatin);
+                    wxString year = Timestamp::OfFrame(frame).year;
+                    if (!year.empty()) {
+                        const MP3FieldCode field = recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear;
+                        texts.slot(field).swap(year);
+                        view.setIsFieldInUnicode(field, frame.rawTextEncoding() != Id3EncodingLatin);
+                    }
                 }
             }
             break;
@@ -826,7 +975,7 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(&frame);
             wxASSERT_MSG(comm, "commFrame");
             if (comm && comm->description().empty())
-                setField(code, text(comm->getValue()), comm->isUnicode());
+                setFieldOf(code, *comm);
             break;
         }
         case MP3FieldCode::Art:
@@ -849,8 +998,11 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             remove = !sharesKey(frame);
             break;
         case MP3FieldCode::Txxx:
-            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(&frame))
-                view.userTexts()[text(txxx->description())] = text(txxx->getValue());
+            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(&frame)) {
+                wxString description = txxx->description();
+                wxString value = txxx->getValue();
+                view.userTexts()[text(description)] = text(value);
+            }
             remove = !sharesKey(frame);
             break;
         case MP3FieldCode::Ufid:
@@ -871,14 +1023,16 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
                     // URLs hold "/" themselves: of several URL frames (two
                     // WCOM) the first shows, and so does the first counter.
                     if (isTextFrame(frame)) {
-                        further[i].push_back(text(frame.getValue()));
+                        further[i].emplace_back();
+                        frame.copyValueTo(further[i].back());
+                        text(further[i].back());
                         view.setIsFieldInUnicode(code, view.isFieldInUnicode(code) || frame.isUnicode());
                     }
                     break;
                 }
                 filled[i] = true;
             }
-            setField(code, text(frame.getValue()), frame.isUnicode());
+            setFieldOf(code, frame);
             break;
         }
     }
@@ -888,9 +1042,13 @@ void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         std::vector<wxString>& values = further[indexOf(code)];
         if (values.empty())
             continue;
-        values.insert(values.begin(), view.getField(code));
-        view.setField(code, joinValues(values));
+        values.insert(values.begin(), texts.text(code, view));
+        wxString joined = joinValues(values);
+        texts.slot(code).swap(joined);
     }
+    // Room for one field more: a file's load adds the audio length it derives
+    // from the audio when the tag has none, and compacts the list after.
+    view.takeFields(texts, 1);
 }
 
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
@@ -1012,7 +1170,10 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     }
 
     std::vector<bool> carried(Id3v2TagView::FieldCount, false);
-    std::vector<char> drop(frames.size(), 0);
+    // One flag a frame; on the stack for the frames of most tags.
+    std::array<char, 64> dropShort{};
+    std::vector<char> dropLong(frames.size() > dropShort.size() ? frames.size() : 0, 0);
+    char* const drop = dropLong.empty() ? dropShort.data() : dropLong.data();
     for (std::size_t index = 0; index < frames.size(); ++index) {
         TagId3v2Frame& frame = *frames[index];
         const MP3FieldCode code = frame.code();

@@ -1,5 +1,7 @@
 #include "tags/LegacyConv.h"
 
+#include "tags/WideBuffer.h"
+
 #include <cstring>
 
 namespace {
@@ -41,11 +43,10 @@ char LegacyConv::fromUnicode(wchar_t ch)
 wxString LegacyConv::decode(const void* bytes, size_t len)
 {
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    wxString out;
-    out.reserve(len);
+    WideBuffer out(len);
     for (size_t i = 0; i < len; ++i)
-        out += wxUniChar(toUnicode(p[i]));
-    return out;
+        out.push(toUnicode(p[i]));
+    return out.text();
 }
 
 wxString LegacyConv::decodeField(const void* bytes, size_t len)

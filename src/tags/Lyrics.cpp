@@ -101,6 +101,18 @@ void Lyric::reset()
     m_data = std::make_shared<Data>();
 }
 
+void Lyric::clearOwn()
+{
+    if (m_data && m_data.use_count() == 1) {
+        m_data->language.clear();
+        m_data->description.clear();
+        m_data->text.clear();
+        return;
+    }
+    m_data = std::make_shared<Data>();
+    m_data->language.clear();
+}
+
 Lyric Lyric::clone() const
 {
     Lyric copy;

@@ -115,9 +115,9 @@ void Lyrics3::resetFound()
 
 void Lyrics3::clear()
 {
-    // New data rather than emptying the shared one: an undo record may hold it.
-    m_lyric = Lyric();
-    m_lyric.setLanguage(wxString());
+    // Data that another handle shares (an undo record may hold it) is not
+    // emptied but replaced.
+    m_lyric.clearOwn();
     m_eal.clear();
     m_ear.clear();
     m_ett.clear();

@@ -38,6 +38,34 @@ const wxFileOffset Id3v2HeaderSize = 10;
 // wxString costs more than the rest of a field's work, and so does
 // wxString::FromAscii, which goes through a converter: the digits are written
 // as wide characters.
+// The Directory field of the file at path, whose last separator stands at
+// slash: the same for all the files of a folder, so each thread keeps the last
+// one it made.
+const wxString& shownDirectory(const wxString& cwd, const wxString& path, std::size_t slash)
+{
+    struct Last {
+        bool known = false;
+        wxString cwd, dir, shown;
+    };
+    thread_local Last last;
+    // The folder: the path up to its last separator, or "/" itself.
+    const std::size_t dirLength = slash == 0 ? 1 : slash;
+    if (!last.known || last.dir.length() != dirLength || path.compare(0, dirLength, last.dir) != 0 ||
+        last.cwd != cwd) {
+        last.dir = path.substr(0, dirLength);
+        last.cwd = cwd;
+        last.shown = FileNameConv::Display(MP3File::DirectoryText(cwd, last.dir));
+        last.known = true;
+    }
+    return last.shown;
+}
+
+// Gives a field a freshly made text: a wxString is copied when moved.
+void take(wxString& field, wxString&& text)
+{
+    field.swap(text);
+}
+
 wxString number(long long value)
 {
     wchar_t text[24];
@@ -115,7 +143,6 @@ std::set<wxString> urlsOf(const MP3Tag& tag)
 MP3File::MP3File(TagMode mode)
     : m_common(m_id3v1, m_id3v2)
 {
-    m_fileFields.resize(7);
     wxASSERT_MSG(mode >= GeneralTag && mode <= Id3v2Tag, "mode >= 0 && mode <= 2");
     m_currentTag = chooseTag(mode >= GeneralTag && mode <= Id3v2Tag ? mode : GeneralTag);
 }
@@ -205,7 +232,10 @@ bool MP3File::load(const wxString& path, const wxString& cwd)
     // A text that no file name gives names no file.
     if (!FileNameConv::Encode(full, bytes))
         return false;
-    setPath(full, bytes);
+    // Taken over rather than copied.
+    m_fullPath.swap(full);
+    m_filePath.reset();
+    m_nativePath.swap(bytes);
     return readFile(cwd);
 }
 
@@ -234,13 +264,14 @@ bool MP3File::readFile(const wxString& cwd)
         // The path is absolute: the name is what follows its last separator.
         const std::size_t slash = m_fullPath.rfind('/');
         if (slash != wxString::npos && m_fullPath.length() > 1) {
-            m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(m_fullPath.substr(slash + 1));
-            const wxString dir = slash == 0 ? wxString(wxS("/")) : m_fullPath.substr(0, slash);
-            m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, dir));
+            wxString& name = m_fileFields[MP3FieldCode::Filename];
+            take(name, m_fullPath.substr(slash + 1));
+            FileNameConv::ToDisplay(name);
+            m_fileFields[MP3FieldCode::Directory] = shownDirectory(cwd, m_fullPath, slash);
         } else {
             const wxFileName path(m_fullPath);
-            m_fileFields[MP3FieldCode::Filename] = FileNameConv::Display(path.GetFullName());
-            m_fileFields[MP3FieldCode::Directory] = FileNameConv::Display(DirectoryText(cwd, path.GetPath()));
+            take(m_fileFields[MP3FieldCode::Filename], FileNameConv::Display(path.GetFullName()));
+            take(m_fileFields[MP3FieldCode::Directory], FileNameConv::Display(DirectoryText(cwd, path.GetPath())));
         }
     }
 
@@ -259,7 +290,7 @@ bool MP3File::readFile(const wxString& cwd)
     m_duration = 0;
     m_durationExact = false;
     m_length = length < 0 ? 0 : length;
-    m_fileFields[MP3FieldCode::FileSize] = number(m_length);
+    take(m_fileFields[MP3FieldCode::FileSize], number(m_length));
 
     {
         // The tags are probed with many small reads at the head and the end of
@@ -292,11 +323,7 @@ bool MP3File::readFile(const wxString& cwd)
 
         if (!SkipId3v2Tag(file))
             file.SeekTo(0);
-        // The audio length derived from the audio is no edit of the user's: on
-        // its own it does not make a save rewrite the file's ID3v2 tag. The
-        // tag's load took its values already; only this one changed since.
-        if (readAudioInfo(file))
-            m_id3v2.markFieldUnchanged(MP3FieldCode::AudioLength);
+        readAudioInfo(file);
         // Closed with the cache still there: nothing to put the file's
         // position back to.
         file.Close();
@@ -351,14 +378,14 @@ bool MP3File::readAudioInfo(FileEx& file)
     const FileExtent audio = m_blocks.audio(m_length);
     if (!m_header.read(file, audio.end))
         return false;
-    m_fileFields[MP3FieldCode::Mode] = m_header.channelModeName();
-    m_fileFields[MP3FieldCode::Frequency] = number(m_header.frequency());
-    m_fileFields[MP3FieldCode::Bitrate] = number(m_header.bitrate());
+    take(m_fileFields[MP3FieldCode::Mode], m_header.channelModeName());
+    take(m_fileFields[MP3FieldCode::Frequency], number(m_header.frequency()));
+    take(m_fileFields[MP3FieldCode::Bitrate], number(m_header.bitrate()));
 
     // An audio length that is not a positive number of milliseconds is no
     // length at all.
     long tlen = 0;
-    const bool haveTlen = m_id3v2.getField(MP3FieldCode::AudioLength).ToLong(&tlen, 10) && tlen > 0 &&
+    const bool haveTlen = m_id3v2.view().fieldText(MP3FieldCode::AudioLength).ToLong(&tlen, 10) && tlen > 0 &&
                           tlen <= INT32_MAX;
     if (haveTlen) {
         m_duration = std::int32_t(tlen);
@@ -375,10 +402,13 @@ bool MP3File::readAudioInfo(FileEx& file)
         m_duration = ms > double(INT32_MAX) ? INT32_MAX : std::int32_t(ms);
         m_durationExact = false;
     }
-    m_fileFields[MP3FieldCode::Duration] = number(m_duration);
+    take(m_fileFields[MP3FieldCode::Duration], number(m_duration));
     if (haveTlen)
         return false;
-    m_id3v2.setField(MP3FieldCode::AudioLength, number(m_duration));
+    // The audio length derived from the audio is no edit of the user's: on
+    // its own it does not make a save rewrite the file's ID3v2 tag. The tag's
+    // load took its values already; only this one changes after it.
+    m_id3v2.setFieldUnchanged(MP3FieldCode::AudioLength, number(m_duration));
     return true;
 }
 
@@ -784,9 +814,12 @@ void MP3File::calcExactDuration()
 
 MemSize MP3File::memSize() const
 {
-    if (m_memSize == 0)
-        m_memSize = m_id3v2.memSize() + m_common.memSize() + m_id3v1.memSize() +
-                    ArrayStringMemSize(m_fileFields) + 178;
+    if (m_memSize == 0) {
+        MemSize fileFields = 0;
+        for (const wxString& field : m_fileFields)
+            fileFields += ListedStringMemSize(field.length());
+        m_memSize = m_id3v2.memSize() + m_common.memSize() + m_id3v1.memSize() + fileFields + 178;
+    }
     return m_memSize;
 }
 

@@ -26,7 +26,7 @@ MemSize MP3TagId3v1::memSize() const
 {
     MemSize size = MemSize(sizeof(MP3Tag)) + m_view.memSize() + m_lyrics3.memSize();
     // What was written is kept beside the values to recognise an untouched side.
-    size += m_written.fields.memSize() + 8 * MemSize(m_written.lyric.length());
+    size += 8 * MemSize(m_written.lyric.length());
     for (const Link& link : m_written.links)
         size += 8 * MemSize(link.url.length() + link.description.length() + link.timestamp.length());
     return size;
@@ -202,15 +202,13 @@ bool MP3TagId3v1::Link::operator==(const Link& other) const
 
 bool MP3TagId3v1::Written::operator==(const Written& other) const
 {
-    return known == other.known && fields == other.fields && lyric == other.lyric && links == other.links;
+    return known == other.known && lyric == other.lyric && links == other.links;
 }
 
 MP3TagId3v1::Written MP3TagId3v1::current() const
 {
     Written values;
     values.known = true;
-    for (const wxString& field : m_view.m_fields)
-        values.fields.append(field);
     values.lyric = m_lyrics3.lyric().text();
     values.links.reserve(m_lyrics3.covers().size());
     for (const Cover& cover : m_lyrics3.covers())
@@ -226,6 +224,7 @@ void MP3TagId3v1::load(FileEx& file)
 void MP3TagId3v1::load(FileEx& file, wxFileOffset floor)
 {
     m_modified = false;
+    m_view.forgetWritten();
     clear();
 
     Id3v1TagParser parser;
@@ -241,19 +240,21 @@ void MP3TagId3v1::load(FileEx& file, wxFileOffset floor)
         m_lyrics3.copyToView(m_view);
         m_sizeInFile += m_lyrics3.size();
         m_exists = true;
-    } else {
+    } else if (m_lyrics3Unreadable) {
         // A damaged block may have given some values before the parse stopped.
         // The view does not show them, so they must not be written either.
+        // (A block that is not found changes nothing: the load began empty.)
         m_lyrics3.clear();
     }
     m_written = current();
+    m_view.markFieldsWritten();
 }
 
 bool MP3TagId3v1::prepareStore(FileEx& file, TagWrite& write)
 {
     write = TagWrite();
     m_pending = Pending();
-    if (m_written.known && m_written == current())
+    if (m_written.known && m_view.fieldsAsWritten() && m_written == current())
         return true;
     if (m_lyrics3Unreadable)
         return false;
@@ -295,6 +296,7 @@ void MP3TagId3v1::commitStore()
         m_sizeInFile = std::int32_t((m_pending.id3v1Written ? Id3v1TagParser::BlockSize : 0) +
                                     (m_pending.lyrics3Size ? m_pending.lyrics3Size : 0));
         m_written = current();
+        m_view.markFieldsWritten();
     }
     m_pending = Pending();
     m_modified = false;
@@ -321,7 +323,6 @@ void MP3TagId3v1::copyData(const MP3TagId3v1& tag)
 MemSize MP3TagId3v2::memSize() const
 {
     MemSize size = MemSize(sizeof(MP3Tag)) + m_view.memSize() + m_rawView.memSize();
-    size += m_written.fields.memSize();
     for (const wxString& text : m_written.lyrics)
         size += 8 * MemSize(text.length());
     return size + StringMapMemSize(m_written.userTexts) + StringMapMemSize(m_written.userLinks);
@@ -484,7 +485,7 @@ bool sameCover(const Cover& a, const Cover& b)
 
 bool MP3TagId3v2::Written::operator==(const Written& other) const
 {
-    if (known != other.known || version != other.version || fields != other.fields || lyrics != other.lyrics ||
+    if (known != other.known || version != other.version || lyrics != other.lyrics ||
         userTexts != other.userTexts || userLinks != other.userLinks || ufids != other.ufids ||
         mcdi != other.mcdi || frames != other.frames || covers.size() != other.covers.size())
         return false;
@@ -499,8 +500,6 @@ MP3TagId3v2::Written MP3TagId3v2::current() const
     Written values;
     values.known = true;
     values.version = m_rawView.version();
-    for (int code = MP3FieldCode::Title; code <= MP3FieldCode::PaymentWebPage; ++code)
-        values.fields.append(m_view.fieldText(code));
     values.covers.reserve(m_view.covers().size());
     for (const Cover& cover : m_view.covers())
         values.covers.push_back(cover.clone());
@@ -528,6 +527,7 @@ void MP3TagId3v2::load(FileEx& file)
 {
     m_modified = false;
     m_oldTagUnreadable = false;
+    m_view.forgetWritten();
     clear();
     m_rawView.clear();
     m_rawView.setVersion(Id3v2r3);
@@ -539,12 +539,13 @@ void MP3TagId3v2::load(FileEx& file)
     m_oldTagUnreadable = parser.oldTagUnreadable();
     m_sizeInFile = std::int32_t(parser.sizeInFile());
     m_declaredSizeInFile = parser.declaredSizeInFile();
-    m_written = current();
+    markUnchanged();
 }
 
 void MP3TagId3v2::markUnchanged()
 {
     m_written = current();
+    m_view.markFieldsWritten();
 }
 
 void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
@@ -554,14 +555,29 @@ void MP3TagId3v2::markFieldUnchanged(MP3FieldCode code)
         markUnchanged();
         return;
     }
-    m_written.fields.set(std::size_t(code.m_code - MP3FieldCode::Title), m_view.getField(code));
+    m_view.markFieldWritten(code);
+}
+
+void MP3TagId3v2::setFieldUnchanged(MP3FieldCode code, const wxString& value)
+{
+    wxCHECK_RET(code.isId3v2Code(), "code.isId3v2Code()");
+    if (!m_written.known) {
+        setField(code, value);
+        markUnchanged();
+        return;
+    }
+    // As setField, with the field taken as written.
+    m_view.setWrittenField(code, value);
+    m_view.setIsFieldInUnicode(code, isFieldToWriteInUnicode(code));
+    m_modified = true;
+    m_exists = true;
 }
 
 bool MP3TagId3v2::prepareStore(FileEx& file, TagWrite& write)
 {
     write = TagWrite();
     m_pendingSize = -1;
-    if (m_written.known && m_written == current())
+    if (m_written.known && m_view.fieldsAsWritten() && m_written == current())
         return true;
 
     // Pictures still in the file are read before the tag is laid out: one
@@ -593,7 +609,7 @@ void MP3TagId3v2::commitStore()
     if (m_pendingSize >= 0) {
         m_sizeInFile = m_pendingSize;
         m_declaredSizeInFile = std::uint32_t(m_pendingSize);
-        m_written = current();
+        markUnchanged();
     }
     m_pendingSize = -1;
     m_modified = false;

@@ -2,16 +2,9 @@
 
 #include <wx/debug.h>
 
-namespace {
+#include <memory>
 
-void put(std::string& out, std::uint32_t value)
-{
-    while (value >= 0x80) {
-        out.push_back(char((value & 0x7F) | 0x80));
-        value >>= 7;
-    }
-    out.push_back(char(value));
-}
+namespace {
 
 std::uint32_t get(const std::string& in, std::size_t& pos)
 {
@@ -34,13 +27,35 @@ std::uint32_t skip(const std::string& in, std::size_t& pos)
     return length;
 }
 
+// Writes value at p; gives the byte behind it.
+char* put(char* p, std::uint32_t value)
+{
+    while (value >= 0x80) {
+        *p++ = char((value & 0x7F) | 0x80);
+        value >>= 7;
+    }
+    *p++ = char(value);
+    return p;
+}
+
 void pack(std::string& out, const wxString& text)
 {
     const wxStringCharType* chars = text.wx_str();
     const std::size_t length = text.length();
-    put(out, std::uint32_t(length));
+    // Written into a buffer, then appended at once: a push per byte checks
+    // the room each time. A number takes at most five bytes.
+    constexpr std::size_t ShortLength = 200;
+    char shortBuffer[5 * (ShortLength + 1)];
+    std::unique_ptr<char[]> longBuffer;
+    char* buffer = shortBuffer;
+    if (length > ShortLength) {
+        longBuffer.reset(new char[5 * (length + 1)]);
+        buffer = longBuffer.get();
+    }
+    char* p = put(buffer, std::uint32_t(length));
     for (std::size_t i = 0; i < length; ++i)
-        put(out, std::uint32_t(chars[i]));
+        p = put(p, std::uint32_t(chars[i]));
+    out.append(buffer, std::size_t(p - buffer));
 }
 
 } // namespace

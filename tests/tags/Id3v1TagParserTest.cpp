@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <optional>
 #include <sstream>
 #include <string>
@@ -454,7 +456,7 @@ TEST(Id3v1TagView, ValuesClearAndMemory)
 {
     Id3v1TagView v;
     EXPECT_TRUE(v.isEmpty());
-    EXPECT_EQ(v.m_fields.GetCount(), 10u);
+    EXPECT_EQ(v.fields().size(), 10u);
     const MemSize bare = v.memSize();
     EXPECT_EQ(bare, 10 * 36 + MemSize(sizeof(Id3v1TagView)));
 
@@ -477,4 +479,51 @@ TEST(Id3v1TagView, ValuesClearAndMemory)
     EXPECT_TRUE(v.isEmpty());
     ASSERT_EQ(asserts.messages().size(), 2u);
     EXPECT_EQ(asserts.messages()[0], "code.isId3v1Code()");
+}
+
+// Every way the values change, each undone again: the view tells a changed
+// value from one that holds what was written, whatever the path.
+TEST(Id3v1TagView, EveryChangeOfAValueIsSeenAndAnUndoneOneIsNot)
+{
+    Id3v1TagView other;
+    other.setField(MP3FieldCode::Title, "other title");
+    struct Case {
+        const char* name;
+        std::function<void(Id3v1TagView&)> change, undo;
+    };
+    const auto restore = [](Id3v1TagView& v) {
+        v.setField(MP3FieldCode::Title, "title");
+        v.setField(MP3FieldCode::Artist, "artist");
+        v.setField(MP3FieldCode::Year, wxString());
+    };
+    const std::vector<Case> cases = {
+        {"a new value", [](Id3v1TagView& v) { v.setField(MP3FieldCode::Title, "new"); }, restore},
+        {"a value taken over", [](Id3v1TagView& v) { v.setField(MP3FieldCode::Artist, wxString("new")); }, restore},
+        {"a value that was empty", [](Id3v1TagView& v) { v.setField(MP3FieldCode::Year, "1999"); }, restore},
+        {"two changes of one value", [](Id3v1TagView& v) {
+             v.setField(MP3FieldCode::Title, "one");
+             v.setField(MP3FieldCode::Title, "two");
+         },
+         restore},
+        {"cleared", [](Id3v1TagView& v) { v.clear(); }, restore},
+        {"assigned another view", [&other](Id3v1TagView& v) { v = other; }, restore},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Id3v1TagView view;
+        restore(view);
+        view.markFieldsWritten();
+        EXPECT_TRUE(view.fieldsAsWritten());
+        c.change(view);
+        EXPECT_FALSE(view.fieldsAsWritten());
+        const Id3v1TagView copy(view);
+        c.undo(view);
+        EXPECT_TRUE(view.fieldsAsWritten());
+        EXPECT_NE(copy.getField(MP3FieldCode::Title) + copy.getField(MP3FieldCode::Artist) +
+                      copy.getField(MP3FieldCode::Year),
+                  "titleartist");
+        view.markFieldsWritten();
+        c.change(view);
+        EXPECT_FALSE(view.fieldsAsWritten());
+    }
 }

@@ -3,6 +3,7 @@
 // buffer, frame objects made straight from the identifier bytes, and MP3 file
 // loads that must neither block nor misread on odd paths.
 
+#include "tags/Id3TagDataOutputStream.h"
 #include "tags/Id3v2FrameFactory.h"
 #include "tags/Id3v2Frames.h"
 #include "tags/Id3v2TagParser.h"
@@ -257,6 +258,78 @@ TEST(Id3v2TagLoad, MP3FilesThatAreNoRegularFilesLoadNothingAndDoNotBlock)
         EXPECT_FALSE(loading.get());
         EXPECT_EQ(file.getField(MP3FieldCode::Filename), wxString::FromUTF8(path.substr(path.rfind('/') + 1)));
         EXPECT_EQ(file.getField(MP3FieldCode::FileSize), "");
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The bytes a frame writes.
+Bytes packed(TagId3v2Frame &frame)
+{
+    Bytes bytes(frame.getPackedSize());
+    Id3TagDataOutputStream out(bytes);
+    EXPECT_TRUE(frame.pack(out));
+    return bytes;
+}
+
+// A tag load keeps the texts of its text frames as their bytes until they are
+// asked for: each frame shows and writes exactly what the same frame read on
+// its own does, in every encoding, and a value set afterwards replaces the
+// bytes.
+TEST(Id3v2TagLoad, TextsKeptAsBytesReadAsTheFramesReadAlone)
+{
+    const std::vector<std::pair<std::string, Bytes>> bodies = {
+        {"TIT2", B("\0Latin \xE9 \x80")},
+        {"TPE1", fixture::concat({B("\x01"), fixture::encodeText(1, "\xC3\x9Cnicode \xF0\x9F\x8E\xB5", false)})},
+        {"TALB", B("\x01\x41\x00\x42\x00")}, // UTF-16 without a byte-order mark
+        {"TCOM", B("\x03UTF-8 \xC3\xA9\0\0")}, // zeros behind the text
+        {"TCON", B("\0(17)Rock")},
+        {"TLEN", B("\0" "12345")},
+        {"TRCK", B("\x02\0A\0B")},
+        {"TOPE", B("\0One\0Two")}, // two values
+        {"TPE2", B("\x01")},       // no text at all
+    };
+    for (int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        Id3v2Spec spec;
+        spec.version = version;
+        for (const auto &[id, data] : bodies)
+            spec.frames.push_back(fixture::rawFrame(id, data));
+        spec.padding = 16;
+        fixture::TempDir dir;
+        const std::string path = dir.path("t.mp3");
+        fixture::writeFile(path, fixture::id3v2Tag(spec));
+
+        FileEx file(path, wxFile::read);
+        Id3v2TagRawView raw;
+        Id3v2TagParser parser(raw);
+        ASSERT_TRUE(parser.load(file));
+        Id3v2TagParser::TagData data;
+        int error = 0;
+        ASSERT_TRUE(Id3v2TagParser::ReadTagData(file, data, error));
+        ASSERT_EQ(raw.frames().size(), bodies.size());
+        std::uint32_t pos = 0;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            SCOPED_TRACE(bodies[i].first);
+            TagId3v2Frame &loaded = *raw.frames()[i];
+            const auto alone = Id3v2TagParser::FrameAt(data, pos);
+            pos += 10 + std::uint32_t(bodies[i].second.size());
+            ASSERT_TRUE(alone);
+            EXPECT_EQ(loaded.getValue(), alone->getValue());
+            wxString copied = "was here";
+            loaded.copyValueTo(copied);
+            EXPECT_EQ(copied, alone->getValue());
+            EXPECT_EQ(loaded.isUnicode(), alone->isUnicode());
+            EXPECT_EQ(packed(loaded), packed(*alone));
+
+            loaded.setValue("set later");
+            alone->setValue("set later");
+            EXPECT_EQ(loaded.getValue(), alone->getValue());
+            EXPECT_EQ(packed(loaded), packed(*alone));
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace id3test;
 using fixture::Id3v2Frame;
 using fixture::Id3v2Spec;
@@ -832,3 +834,64 @@ TEST_F(Id3v2TagViewTest, SharedKeysFollowTheirValue)
     EXPECT_EQ(*back->view.ufids().at("o"), Ufid(wxString("id-3")));
     expectAudioUnchanged();
 }
+
+namespace {
+
+// Every way a view's fields change, each undone again: the view tells a
+// changed field from one that holds what was written, whatever the path.
+TEST(Id3v2TagViewWritten, EveryChangeOfAFieldIsSeenAndAnUndoneOneIsNot)
+{
+    Id3v2TagView other;
+    other.setField(MP3FieldCode::Title, "other title");
+    struct Case {
+        const char* name;
+        std::function<void(Id3v2TagView&)> change, undo;
+    };
+    const std::vector<Case> cases = {
+        {"a new text", [](Id3v2TagView& v) { v.setField(MP3FieldCode::Title, "new"); },
+         [](Id3v2TagView& v) { v.setField(MP3FieldCode::Title, "title"); }},
+        {"an emptied field", [](Id3v2TagView& v) { v.setField(MP3FieldCode::Artist, wxString()); },
+         [](Id3v2TagView& v) { v.setField(MP3FieldCode::Artist, "artist"); }},
+        {"a field that was empty", [](Id3v2TagView& v) { v.setField(MP3FieldCode::Bpm, "120"); },
+         [](Id3v2TagView& v) { v.setField(MP3FieldCode::Bpm, wxString()); }},
+        {"two changes of one field", [](Id3v2TagView& v) {
+             v.setField(MP3FieldCode::Title, "one");
+             v.setField(MP3FieldCode::Title, "two");
+         },
+         [](Id3v2TagView& v) { v.setField(MP3FieldCode::Title, "title"); }},
+        {"cleared", [](Id3v2TagView& v) { v.clear(); },
+         [](Id3v2TagView& v) {
+             v.setField(MP3FieldCode::Title, "title");
+             v.setField(MP3FieldCode::Artist, "artist");
+         }},
+        {"assigned another view", [&other](Id3v2TagView& v) { v = other; },
+         [](Id3v2TagView& v) { v.setField(MP3FieldCode::Title, "title"), v.setField(MP3FieldCode::Artist, "artist"); }},
+        {"a picture's marker", [](Id3v2TagView& v) { v.addCover(Cover::FromPictureData(Picture1.data(), Picture1.size(), "image/jpeg")); },
+         [](Id3v2TagView& v) { v.removeAllCovers(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Id3v2TagView view;
+        view.setField(MP3FieldCode::Title, "title");
+        view.setField(MP3FieldCode::Artist, "artist");
+        view.markFieldsWritten();
+        EXPECT_TRUE(view.fieldsAsWritten());
+        c.change(view);
+        EXPECT_FALSE(view.fieldsAsWritten());
+        c.undo(view);
+        EXPECT_TRUE(view.fieldsAsWritten());
+
+        // A field taken as written since counts as such; the others still do not.
+        c.change(view);
+        view.setField(MP3FieldCode::Composer, "composer");
+        view.markFieldWritten(MP3FieldCode::Composer);
+        EXPECT_FALSE(view.fieldsAsWritten());
+        c.undo(view);
+        EXPECT_TRUE(view.fieldsAsWritten());
+        view.markFieldsWritten();
+        c.change(view);
+        EXPECT_FALSE(view.fieldsAsWritten());
+    }
+}
+
+} // namespace

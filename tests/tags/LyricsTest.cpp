@@ -207,3 +207,28 @@ TEST_F(LyricTest, FailedSaveIsReportedAndKeepsNoTemporaryFile)
     wxDir::GetAllFiles(wxString::FromUTF8(dir.path()), &files);
     EXPECT_EQ(files.size(), 1u);
 }
+
+// Emptying a lyric leaves every other handle of its data as it was, and a
+// lyric no other handle shares keeps its data.
+TEST(LyricClearOwn, EmptiesThisHandleOnly)
+{
+    Lyric shared;
+    shared.setText("words");
+    shared.setDescription("about");
+    const Lyric undoRecord = shared;
+    shared.clearOwn();
+    EXPECT_TRUE(shared.isOk());
+    EXPECT_EQ(shared.text(), "");
+    EXPECT_EQ(shared.description(), "");
+    EXPECT_EQ(shared.language(), "");
+    EXPECT_FALSE(shared.sharesDataWith(undoRecord));
+    EXPECT_EQ(undoRecord.text(), "words");
+    EXPECT_EQ(undoRecord.language(), "eng");
+
+    Lyric alone;
+    alone.setText("words");
+    alone.clearOwn();
+    EXPECT_TRUE(alone.isOk());
+    EXPECT_EQ(alone.text(), "");
+    EXPECT_EQ(alone.language(), "");
+}

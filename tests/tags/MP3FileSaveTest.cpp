@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace fixture;
@@ -126,6 +127,50 @@ TEST_F(MP3FileSaveTest, ATagWhoseValuesDidNotChangeIsLeftAsItIs)
         const Bytes saved = readFile(path);
         EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), saved.rbegin()));
         EXPECT_EQ(saved[3], 3);
+    }
+}
+
+// Whether a save writes the ID3v2 tag depends on its values alone: edits that
+// are undone before the save leave an ID3v2.4 tag as it is, and an edit that
+// stays rewrites it, as ID3v2.3.
+TEST_F(MP3FileSaveTest, AnId3v2EditUndoneBeforeTheSaveLeavesTheTagAsItIs)
+{
+    const Bytes v24 = id3v2Tag(v2Spec(4));
+    struct Case {
+        const char* name;
+        std::function<void(MP3File&)> edit;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](MP3File&) {}, false},
+        {"a title set and set back",
+         [](MP3File& f) {
+             f.setFieldOfTag(MP3FieldCode::Title, "Other", Id3v2Tag);
+             f.setFieldOfTag(MP3FieldCode::Title, "V2 Title", Id3v2Tag);
+         },
+         false},
+        {"a new field emptied again",
+         [](MP3File& f) {
+             f.setFieldOfTag(MP3FieldCode::Bpm, "120", Id3v2Tag);
+             f.setFieldOfTag(MP3FieldCode::Bpm, wxString(), Id3v2Tag);
+         },
+         false},
+        {"a title changed", [](MP3File& f) { f.setFieldOfTag(MP3FieldCode::Title, "Other", Id3v2Tag); }, true},
+        {"a field emptied", [](MP3File& f) { f.setFieldOfTag(MP3FieldCode::Composer, wxString(), Id3v2Tag); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = put(concat({v24, audio(), id3v1(v1Spec())}));
+        auto file = load(path);
+        c.edit(*file);
+        file->setFieldOfTag(MP3FieldCode::Title, "Only v1", Id3v1Tag);
+        ASSERT_TRUE(file->save());
+        const Bytes saved = readFile(path);
+        EXPECT_EQ(std::equal(v24.begin(), v24.end(), saved.begin()), !c.written);
+        EXPECT_EQ(saved[3], c.written ? 3 : 4);
+        auto back = load(path);
+        EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "Only v1");
+        EXPECT_EQ(back->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), file->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag));
     }
 }
 
