@@ -138,7 +138,7 @@ TEST_F(LyricTest, LoadRefusesWhatIsNotTextOrDoesNotFitTheTag)
         {"NUL bytes", bytes(std::string("ab\0cd\n", 6)), notText},
         {"binary", Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13}, notText},
         {"escape character", bytes("a\x1B[1mb\n"), notText},
-        {"byte that Windows-1252 leaves undefined", bytes("a\x81b\n"), notText},
+        {"byte that Windows-1252 leaves undefined", bytes("a\x81" "b\n"), notText},
         {"UTF-16 cut after the mark (odd length)", Bytes{0xFF, 0xFE, 'h', 0, 'i'}, notText},
         {"tabs and form feeds are text", bytes("a\tb\fc\n"), nullptr},
         // 65,536 bytes, each line end becoming CR LF: 131,072 characters.
