@@ -237,7 +237,8 @@ public:
     ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode, int threads)
         : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size())
     {
-        m_heapPerWorker = (paths.size() / std::size_t(std::max(1, threads)) + 1) * HeapPerFile;
+        m_filesPerPreparation =
+            std::min(FilesPerPreparation, paths.size() / std::size_t(std::max(1, threads)) + 1);
         m_workers.reserve(std::size_t(threads));
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
@@ -352,9 +353,12 @@ private:
     // at the end.
     static constexpr std::int64_t HeadMargin = 16 * 1024;
     static constexpr std::int64_t TailBytes = 16 * 1024;
-    // The heap a loaded file takes, roughly, while it is read and after, with
-    // room for a worker that reads more than its share.
-    static constexpr std::size_t HeapPerFile = 16 * 1024;
+    // The heap a loaded file keeps, somewhat less than a file of plain tags
+    // does: room prepared and never used would stay with the process.
+    static constexpr std::size_t HeapPerFile = 8 * 1024;
+    // How many files' room a worker prepares at a time (see PrefaultHeap), or
+    // its share of the folder's files when that is less.
+    static constexpr std::size_t FilesPerPreparation = 128;
     // Files not asked for behind one found in the page cache.
     static constexpr std::size_t SkippedWhenCached = 3;
     // What a loaded file holds, for the bound: the object and its values,
@@ -384,7 +388,7 @@ private:
             std::unique_lock<std::mutex> lock(m_lock);
             m_changed.wait(lock, [&] { return m_allStarted || m_stop; });
         }
-        PrefaultHeap(m_heapPerWorker);
+        std::size_t prepared = 0; // files with room prepared and not read yet
         // Copies of the thread's own: a wxString keeps a conversion cache that
         // reading it may fill.
         const wxString root(m_root), cwd(m_cwd);
@@ -418,6 +422,11 @@ private:
                 }
                 continue;
             }
+            if (prepared == 0) {
+                PrefaultHeap(m_filesPerPreparation * HeapPerFile);
+                prepared = m_filesPerPreparation;
+            }
+            --prepared;
             std::unique_ptr<MP3File> file;
             try {
                 file = std::make_unique<MP3File>(m_mode);
@@ -460,7 +469,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed; // for the workers
     std::condition_variable m_ready;   // for the GUI thread
-    std::size_t m_heapPerWorker = 0; // prepared by each worker before it reads
+    std::size_t m_filesPerPreparation = 1;
     std::vector<std::thread> m_workers;
 };
 
