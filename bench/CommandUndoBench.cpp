@@ -4,6 +4,7 @@
 //
 //   CommandUndoBench [--generate] FOLDER [N]
 
+#include "BenchOptions.h"
 #include "SyntheticMp3.h"
 
 #include "core/CommandGrid.h"
@@ -86,19 +87,10 @@ int main(int argc, char** argv)
     std::string folder;
     int count = 10000;
     bool generate = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--generate")
-            generate = true;
-        else if (folder.empty())
-            folder = arg;
-        else
-            count = std::atoi(argv[i]);
-    }
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate] FOLDER [N]\n", argv[0]);
+    BenchOptions options("[--generate] FOLDER [N]");
+    options.flag("--generate", generate);
+    if (!options.parse(argc, argv, folder, count))
         return 2;
-    }
     if (generate)
         synthetic::generate(folder, count, count + 1, 16 * 1024);
 

@@ -15,6 +15,7 @@
 #include "core/TagModeHolder.h"
 #include "tags/MP3File.h"
 
+#include "BenchOptions.h"
 #include "SyntheticMp3.h"
 
 #include <wx/config.h>
@@ -107,26 +108,13 @@ int main(int argc, char** argv)
     int audioKb = 128;
     int pictureEvery = 10;
     int rounds = 3;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--generate")
-            generate = true;
-        else if (arg == "--audio-kb" && i + 1 < argc)
-            audioKb = std::max(0, std::atoi(argv[++i]));
-        else if (arg == "--picture-every" && i + 1 < argc)
-            pictureEvery = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else if (folder.empty())
-            folder = arg;
-        else
-            count = std::atoi(argv[i]);
-    }
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate [--audio-kb K] [--picture-every K]] [--rounds R] FOLDER [N]\n",
-                     argv[0]);
+    BenchOptions options("[--generate [--audio-kb K] [--picture-every K]] [--rounds R] FOLDER [N]");
+    options.flag("--generate", generate)
+        .number("--audio-kb", audioKb, 0)
+        .number("--picture-every", pictureEvery, 1)
+        .number("--rounds", rounds, 1);
+    if (!options.parse(argc, argv, folder, count))
         return 2;
-    }
     if (generate) {
         const std::uint64_t bytes =
             synthetic::generate(folder, count, pictureEvery, std::size_t(audioKb) * 1024);

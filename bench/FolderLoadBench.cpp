@@ -10,6 +10,7 @@
 #include "core/FilesCollection.h"
 #include "core/TagModeHolder.h"
 
+#include "BenchOptions.h"
 #include "SyntheticMp3.h"
 
 #include <wx/config.h>
@@ -96,23 +97,12 @@ int main(int argc, char** argv)
     int rounds = 2;
     bool generate = false;
     bool cold = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--generate")
-            generate = true;
-        else if (arg == "--no-cold")
-            cold = false;
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else if (folder.empty())
-            folder = arg;
-        else
-            count = std::atoi(argv[i]);
-    }
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate] [--rounds R] [--no-cold] FOLDER [N]\n", argv[0]);
+    BenchOptions options("[--generate] [--rounds R] [--no-cold] FOLDER [N]");
+    options.flag("--generate", generate)
+        .flag("--no-cold", cold, false)
+        .number("--rounds", rounds, 1);
+    if (!options.parse(argc, argv, folder, count))
         return 2;
-    }
     if (generate)
         synthetic::generate(folder, count, 10);
     const wxString path = wxFileName::DirName(folder).GetPath();

@@ -14,6 +14,7 @@
 #include "tags/FileEx.h"
 #include "tags/MP3File.h"
 
+#include "BenchOptions.h"
 #include "SyntheticMp3.h"
 
 #include <wx/filefn.h>
@@ -137,21 +138,11 @@ int main(int argc, char** argv)
     int count = 100;
     int rounds = 2;
     bool generate = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--generate")
-            generate = true;
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else if (folder.empty())
-            folder = arg;
-        else
-            count = std::atoi(argv[i]);
-    }
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate] [--rounds R] FOLDER [N]\n", argv[0]);
+    BenchOptions options("[--generate] [--rounds R] FOLDER [N]");
+    options.flag("--generate", generate)
+        .number("--rounds", rounds, 1);
+    if (!options.parse(argc, argv, folder, count))
         return 2;
-    }
     if (generate)
         synthetic::generate(folder, count);
     const std::vector<wxString> sources = synthetic::mp3Files(folder);

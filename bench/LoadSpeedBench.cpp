@@ -22,6 +22,7 @@
 #include "core/TagModeHolder.h"
 #include "tags/MP3File.h"
 
+#include "BenchOptions.h"
 #include "CallCounter.h"
 #include "SyntheticMp3.h"
 
@@ -250,30 +251,15 @@ int main(int argc, char** argv)
     bool generate = false;
     bool cold = true;
     std::string only;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--generate")
-            generate = true;
-        else if (arg == "--only" && i + 1 < argc)
-            only = argv[++i];
-        else if (arg == "--no-cold")
-            cold = false;
-        else if (arg == "--rounds" && i + 1 < argc)
-            rounds = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--threads" && i + 1 < argc)
-            many = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--audio-kb" && i + 1 < argc)
-            audioKb = std::max(1, std::atoi(argv[++i]));
-        else if (folder.empty())
-            folder = arg;
-        else
-            count = std::atoi(argv[i]);
-    }
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate] [--rounds R] [--threads T] [--no-cold] [--audio-kb K] FOLDER [N]\n",
-                     argv[0]);
+    BenchOptions options("[--generate] [--rounds R] [--threads T] [--no-cold] [--audio-kb K] FOLDER [N]");
+    options.flag("--generate", generate)
+        .text("--only", only)
+        .flag("--no-cold", cold, false)
+        .number("--rounds", rounds, 1)
+        .number("--threads", many, 1)
+        .number("--audio-kb", audioKb, 1);
+    if (!options.parse(argc, argv, folder, count))
         return 2;
-    }
     if (generate)
         synthetic::generate(folder, count, 10, std::size_t(audioKb) * 1024);
     const wxString path = wxFileName::DirName(folder).GetPath();

@@ -14,6 +14,7 @@
 //                                            100 KB picture (default 1: every file)
 #include "tags/MP3File.h"
 
+#include "BenchOptions.h"
 #include "SyntheticMp3.h"
 
 #include <wx/filefn.h>
@@ -59,25 +60,13 @@ int main(int argc, char** argv)
     bool cold = false;
     int passes = 2;
     int pictureEvery = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--generate")
-            generate = true;
-        else if (arg == "--cold")
-            cold = true;
-        else if (arg == "--passes" && i + 1 < argc)
-            passes = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--picture-every" && i + 1 < argc)
-            pictureEvery = std::max(1, std::atoi(argv[++i]));
-        else if (folder.empty())
-            folder = arg;
-        else
-            count = std::atoi(argv[i]);
-    }
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate [--picture-every K]] [--cold] [--passes P] FOLDER [N]\n", argv[0]);
+    BenchOptions options("[--generate [--picture-every K]] [--cold] [--passes P] FOLDER [N]");
+    options.flag("--generate", generate)
+        .flag("--cold", cold)
+        .number("--passes", passes, 1)
+        .number("--picture-every", pictureEvery, 1);
+    if (!options.parse(argc, argv, folder, count))
         return 2;
-    }
     if (generate) {
         const std::uint64_t bytes = synthetic::generate(folder, count, pictureEvery);
         std::printf("generated %d files, %.1f MB\n", count, bytes / 1e6);

@@ -6,6 +6,7 @@
 //   MP3FileSaveBench --generate FOLDER [N]   first write N synthetic files (default 200)
 #include "tags/MP3File.h"
 
+#include "BenchOptions.h"
 #include "SyntheticMp3.h"
 
 #include <wx/filefn.h>
@@ -46,19 +47,10 @@ int main(int argc, char** argv)
     std::string folder;
     int count = 200;
     bool generate = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--generate")
-            generate = true;
-        else if (folder.empty())
-            folder = arg;
-        else
-            count = std::atoi(argv[i]);
-    }
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate] FOLDER [N]\n", argv[0]);
+    BenchOptions options("[--generate] FOLDER [N]");
+    options.flag("--generate", generate);
+    if (!options.parse(argc, argv, folder, count))
         return 2;
-    }
     if (generate)
         synthetic::generate(folder, count);
 

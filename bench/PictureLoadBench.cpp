@@ -16,6 +16,7 @@
 //                                                        with a K KB picture (default 300)
 #include "tags/MP3File.h"
 
+#include "BenchOptions.h"
 #include "SyntheticMp3.h"
 
 #include <wx/filefn.h>
@@ -147,26 +148,16 @@ int main(int argc, char** argv)
     wxLog::SetLogLevel(wxLOG_Error);
     std::string folder;
     int count = 10000;
-    std::size_t pictureKB = 300;
+    int pictureKB = 300;
     bool generateFirst = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--generate")
-            generateFirst = true;
-        else if (arg == "--picture-kb" && i + 1 < argc)
-            pictureKB = std::size_t(std::max(1, std::atoi(argv[++i])));
-        else if (folder.empty())
-            folder = arg;
-        else
-            count = std::atoi(argv[i]);
-    }
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: %s [--generate] FOLDER [N] [--picture-kb K]\n", argv[0]);
+    BenchOptions options("[--generate] FOLDER [N] [--picture-kb K]");
+    options.flag("--generate", generateFirst)
+        .number("--picture-kb", pictureKB, 1);
+    if (!options.parse(argc, argv, folder, count))
         return 2;
-    }
     if (generateFirst) {
-        const std::uint64_t bytes = generate(folder, count, pictureKB * 1000);
-        std::printf("generated %d files with a %zu KB picture, %.1f MB\n", count, pictureKB, bytes / 1e6);
+        const std::uint64_t bytes = generate(folder, count, std::size_t(pictureKB) * 1000);
+        std::printf("generated %d files with a %d KB picture, %.1f MB\n", count, pictureKB, bytes / 1e6);
     }
     const std::vector<wxString> files = synthetic::mp3Files(folder);
     if (files.empty()) {
