@@ -19,14 +19,12 @@
 #include "FakeTool.h"
 #include "HeaderDecoder.h"
 #include "WebTestServer.h"
+#include "StopDuring.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <wx/evtloop.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -191,14 +189,8 @@ protected:
     // time the look-up took.
     static bool findStoppedAfter300Ms(CoverFinder& finder, long& elapsedMs)
     {
-        wxConsoleEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { finder.stop(); });
-        timer.StartOnce(300);
-        wxStopWatch watch;
-        const bool found = finder.find(0);
-        elapsedMs = watch.Time();
+        bool found = false;
+        elapsedMs = RunWithTimer(300, [&] { finder.stop(); }, [&] { found = finder.find(0); });
         return found;
     }
 

@@ -11,15 +11,12 @@
 #include "FakeTool.h"
 #include "ToneMp3.h"
 #include "WebTestServer.h"
+#include "StopDuring.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/mstream.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
-#include <wx/unix/evtloop.h>
 #include <wx/utils.h>
 #include <wx/xml/xml.h>
 
@@ -132,14 +129,7 @@ protected:
     // identify did not return within 5 s.
     static bool identifyStoppedAfter300Ms(FpClient& client, int fnum, bool& identified)
     {
-        wxConsoleEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { client.stop(); });
-        timer.StartOnce(300);
-        wxStopWatch watch;
-        identified = client.identify(fnum);
-        return watch.Time() < 5000;
+        return RunWithTimer(300, [&] { client.stop(); }, [&] { identified = client.identify(fnum); }) < 5000;
     }
 
     FakeClock clock;

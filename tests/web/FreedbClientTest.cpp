@@ -9,13 +9,10 @@
 #include "web/WebConfig.h"
 
 #include "WebTestServer.h"
+#include "StopDuring.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/evtloop.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
-#include <wx/unix/evtloop.h>
 
 #include <memory>
 #include <string>
@@ -236,14 +233,9 @@ TEST_F(FreedbClientTest, WordsFromTheServerStayWordsOfTheCommand)
 TEST_F(FreedbClientTest, StopEndsAWaitingRead)
 {
     server.route(Cgi, WebTestServer::Answer().delay(30).bodyFile("web/answers/freedb/read-210.txt"));
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { client->stop(); });
-    timer.StartOnce(200);
-    wxStopWatch watch;
-    EXPECT_EQ(client->read("7a0b9c0d", "rock"), nullptr);
-    EXPECT_LT(watch.Time(), 5000);
+    const long ms =
+        RunWithTimer(200, [&] { client->stop(); }, [&] { EXPECT_EQ(client->read("7a0b9c0d", "rock"), nullptr); });
+    EXPECT_LT(ms, 5000);
     EXPECT_EQ(client->errorText(), HttpClient::StoppedText);
 }
 

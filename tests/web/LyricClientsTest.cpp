@@ -11,14 +11,12 @@
 
 #include "../core/EditingFixture.h"
 #include "WebTestServer.h"
+#include "StopDuring.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/evtloop.h>
 #include <wx/mstream.h>
 #include <wx/regex.h>
-#include <wx/stopwatch.h>
-#include <wx/timer.h>
 #include <wx/xml/xml.h>
 
 #include <fstream>
@@ -503,14 +501,8 @@ TEST_F(LyricChainTest, StopEndsTheChainAndNothingIsCached)
     route(SearchPath, WebTestServer::Answer().delay(5).body("<HTML>late</HTML>"));
     CommonLyricClient client;
     client.stop(); // before any site: nothing to stop
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator active(&loop);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { client.stop(); });
-    timer.StartOnce(300);
-    wxStopWatch watch;
-    EXPECT_EQ(client.getLyrics(0), "");
-    EXPECT_LT(watch.Time(), 3000);
+    const long ms = RunWithTimer(300, [&] { client.stop(); }, [&] { EXPECT_EQ(client.getLyrics(0), ""); });
+    EXPECT_LT(ms, 3000);
     EXPECT_EQ(paths(), (std::vector<std::string>{SearchPath}));
     EXPECT_EQ(client.errorText(), HttpClient::StoppedText);
     EXPECT_FALSE(LyricsCache::Get().exist("Pink Floyd", "Wish You Were Here"));

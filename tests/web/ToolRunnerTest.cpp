@@ -2,14 +2,12 @@
 
 #include "FakeTool.h"
 #include "Mp3Builder.h"
+#include "StopDuring.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/stopwatch.h>
-#include <wx/timer.h>
-#include <wx/unix/evtloop.h>
 #include <wx/utils.h>
 
 #include <string>
@@ -81,19 +79,16 @@ TEST(ToolRunner, StopFromAnEventDuringTheWaitEndsTheTool)
 {
     fixture::TempDir dir;
     const std::string tool = writeTool(dir, "slow", "echo started; exec sleep 30");
-    wxConsoleEventLoop loop;
-    wxEventLoopActivator active(&loop);
     ToolRunner runner;
-    wxTimer timer;
     int stops = 0;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ++stops;
-        runner.stop();
-    });
-    timer.StartOnce(300);
-    wxStopWatch watch;
-    EXPECT_FALSE(runner.run(tool, wxArrayString()));
-    EXPECT_LT(watch.Time(), 5000);
+    const long ms = RunWithTimer(
+        300,
+        [&] {
+            ++stops;
+            runner.stop();
+        },
+        [&] { EXPECT_FALSE(runner.run(tool, wxArrayString())); });
+    EXPECT_LT(ms, 5000);
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(runner.wasStopped());
     EXPECT_EQ(runner.exitStatus(), -1);
