@@ -150,6 +150,7 @@ namespace {
 // to the trim threshold, so that what a reader prepared (see PrefaultHeap) and
 // what one folder load touched serve the next one.
 constexpr std::size_t HeapTrimThreshold = 64 * 1024 * 1024;
+constexpr std::size_t MmapThreshold = 4 * 1024 * 1024;
 
 void PrepareHeapForReaders()
 {
@@ -157,7 +158,7 @@ void PrepareHeapForReaders()
     static std::once_flag once;
     std::call_once(once, [] {
         mallopt(M_TOP_PAD, 4 * 1024 * 1024);
-        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, int(MmapThreshold));
         mallopt(M_TRIM_THRESHOLD, int(HeapTrimThreshold));
     });
 #endif
@@ -167,13 +168,12 @@ void PrepareHeapForReaders()
 // already there. A load keeps some ten KiB of small blocks a file, and the
 // first touch of each page of them is a page fault: on a virtual machine one
 // costs about as much as reading a whole file from the page cache. The room is
-// taken in blocks below the size that is mapped apart, so that they come from
-// the thread's heap one behind the other; the kernel is asked to fill all
-// their pages in one call, which costs a fraction of the faults; then they are
-// given back to the heap, which keeps them (trim threshold) for the files the
-// thread will load. Where the kernel does not know the request (before Linux
-// 5.14), or the blocks do not lie together, the pages fault in later as they
-// would have.
+// taken as one block, below the size that is mapped apart so that it comes
+// from the thread's heap; the kernel is asked to fill all its pages in one
+// call, which costs a fraction of the faults; then it is given back to the
+// heap, which keeps it (trim threshold) for the files the thread will load.
+// Where the kernel does not know the request (before Linux 5.14), the pages
+// fault in later as they would have.
 void PrefaultHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(__linux__)
@@ -181,32 +181,15 @@ void PrefaultHeap(std::size_t bytes)
     constexpr int MADV_POPULATE_WRITE = 23;
 #endif
     constexpr std::uintptr_t Page = 4096;
-    constexpr std::size_t Block = 2 * 1024 * 1024;
-    constexpr std::uintptr_t BlockHeader = 64; // and alignment, at most
-    bytes = std::min(bytes, HeapTrimThreshold / 2);
-    std::vector<void*> blocks;
-    blocks.reserve(bytes / Block + 1);
-    std::uintptr_t low = 0, high = 0;
-    bool together = true;
-    for (std::size_t taken = 0; taken < bytes && together; taken += Block) {
-        const std::size_t size = std::min(Block, bytes - taken);
-        void* block = std::malloc(size);
-        if (!block)
-            break;
-        const std::uintptr_t at = std::uintptr_t(block);
-        if (blocks.empty())
-            low = at;
-        else
-            together = at >= high && at <= high + BlockHeader;
-        blocks.push_back(block);
-        high = at + size;
-    }
-    const std::uintptr_t begin = (low + Page - 1) & ~(Page - 1);
-    const std::uintptr_t end = high & ~(Page - 1);
-    if (together && end > begin)
+    const std::size_t size = std::min(bytes, MmapThreshold / 2);
+    void* block = std::malloc(size);
+    if (!block)
+        return;
+    const std::uintptr_t begin = (std::uintptr_t(block) + Page - 1) & ~(Page - 1);
+    const std::uintptr_t end = (std::uintptr_t(block) + size) & ~(Page - 1);
+    if (end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-    for (void* block : blocks)
-        std::free(block);
+    std::free(block);
 #else
     (void)bytes;
 #endif
