@@ -11,6 +11,13 @@
 // file, the CPU time per file, the system calls per file (by kind) and the
 // heap allocations per file.
 //
+// "warm" is the first load of a process: its threads, heaps and their pages
+// are new, and making them is part of the time. "again" is a second warm load
+// in the same process, timed alone, after the first one's files were freed:
+// the process's memory is there already, as when a user opens another folder.
+// On a virtual machine where filling fresh memory is serialised, the two
+// differ most on many threads.
+//
 //   LoadSpeedBench FOLDER [--rounds R] [--threads T] [--no-cold]
 //   LoadSpeedBench --generate FOLDER [N] [--audio-kb K]
 //                       first write N synthetic files (default 2000, K kB of
@@ -159,7 +166,9 @@ int taglibRead(const std::vector<std::string>& files, int threads)
 #endif
 
 // Runs one measurement in a child process; the figures come back through a pipe.
-Result measure(const std::function<int()>& load, const std::vector<std::string>& files, bool cold, bool keepsFiles)
+// again: load once untimed, free what it kept (reset), then measure a second load.
+Result measure(const std::function<int()>& load, const std::vector<std::string>& files, bool cold, bool keepsFiles,
+               bool again = false, const std::function<void()>& reset = {})
 {
     std::fflush(stdout);
     if (cold)
@@ -171,6 +180,11 @@ Result measure(const std::function<int()>& load, const std::vector<std::string>&
     if (child == 0) {
         ::close(channel[0]);
         Result result;
+        if (again) {
+            load();
+            if (reset)
+                reset();
+        }
         const std::size_t heapBefore = synthetic::heapInUse();
         const callcount::Snapshot before = callcount::Snapshot::now();
         const double cpuBefore = cpuTime();
@@ -276,13 +290,14 @@ int main(int argc, char** argv)
         std::string name;
         std::function<int(int)> load;
         bool keepsFiles;
+        std::function<void()> reset; // frees what a load keeps
     };
     std::vector<Kind> kinds = {
-        {"program", [&](int threads) { return programLoad(path, threads); }, true},
+        {"program", [&](int threads) { return programLoad(path, threads); }, true, [] { FilesCollection::Destroy(); }},
 #ifdef MIVOLT_HAVE_TAGLIB
-        {"TagLib", [&](int threads) { return taglibRead(files, threads); }, false},
+        {"TagLib", [&](int threads) { return taglibRead(files, threads); }, false, {}},
 #endif
-        {"plain read", [&](int threads) { return plainRead(files, threads); }, false},
+        {"plain read", [&](int threads) { return plainRead(files, threads); }, false, {}},
     };
     if (!only.empty()) {
         for (const Kind& kind : kinds) {
@@ -309,18 +324,20 @@ int main(int argc, char** argv)
     std::map<std::string, std::vector<double>> seconds, cpu, ratios;
     std::map<std::string, Result> last;
     for (int round = 1; round <= rounds; ++round) {
-        for (const bool isCold : {false, true}) {
+        for (const char* cache : {"warm", "again", "cold"}) {
+            const bool isCold = std::string(cache) == "cold";
+            const bool again = std::string(cache) == "again";
             if (isCold && !cold)
                 continue;
-            const char* cache = isCold ? "cold" : "warm";
             std::printf("round %d, %s, load average %.2f\n", round, cache, loadAverage());
-            if (!isCold)
+            if (!isCold && !again)
                 for (const Kind& kind : kinds)
                     measure([&] { return kind.load(many); }, files, false, false);
             std::map<std::string, double> thisRound;
             for (const int threads : {1, many}) {
                 for (const Kind& kind : kinds) {
-                    const Result r = measure([&] { return kind.load(threads); }, files, isCold, kind.keepsFiles);
+                    const Result r = measure([&] { return kind.load(threads); }, files, isCold, kind.keepsFiles, again,
+                                             kind.reset);
                     const std::string key = std::string(cache) + " " + std::to_string(threads) + " " + kind.name;
                     print(kind.name + ", " + std::to_string(threads) + (threads == 1 ? " thread" : " threads"), r);
                     if (r.ok && r.files > 0) {

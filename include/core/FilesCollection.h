@@ -75,8 +75,12 @@ private:
     FilesCollection(const FilesCollection&) = delete;
     FilesCollection& operator=(const FilesCollection&) = delete;
 
+    class ParallelReader;
+
     void clear();
-    bool readFiles(const wxArrayString& paths, const wxString& root);
+    // The threads a folder is read on.
+    static int readThreads();
+    bool readFiles(ParallelReader& reader, const wxArrayString& paths);
 
     wxFileName m_folder;
     MP3FileArray m_col;

@@ -4,6 +4,7 @@
 #include <wx/dir.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 
 class WaitProgress;
@@ -18,6 +19,10 @@ public:
     wxDirTraverserMp3Cnt(WaitProgress* dialog, const wxString& root, wxArrayString* paths);
 
     wxDirTraverseResult OnFile(const wxString& path) override;
+    // OnFile, taking path over (it is left empty) instead of copying it.
+    wxDirTraverseResult takeFile(wxString& path);
+    // Makes room for count more paths.
+    void expectFiles(std::size_t count);
     wxDirTraverseResult OnDir(const wxString& path) override;
 
     int filesFound() const { return m_filesFound; }
@@ -45,4 +50,5 @@ private:
     WaitProgress* m_dialog;
     wxString m_root;
     wxArrayString* m_paths;
+    std::size_t m_room = 0; // paths the array has room for, as far as expectFiles made it
 };

@@ -53,7 +53,22 @@ EntryKind kindOf(const std::string& folder, const std::string& name, unsigned ch
     return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
 }
 
-bool listFolder(const wxString& folder, bool withDirs, wxArrayString& dirs, wxArrayString& files)
+// Sorts names in place. A wxString is copied where it is moved (wx 3.2): the
+// names are ordered through pointers and then swapped into their places.
+void sortNames(std::vector<wxString>& names)
+{
+    std::vector<wxString*> order;
+    order.reserve(names.size());
+    for (wxString& name : names)
+        order.push_back(&name);
+    std::sort(order.begin(), order.end(), [](const wxString* a, const wxString* b) { return *a < *b; });
+    std::vector<wxString> sorted(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        sorted[i].swap(*order[i]);
+    names.swap(sorted);
+}
+
+bool listFolder(const wxString& folder, bool withDirs, std::vector<wxString>& dirs, std::vector<wxString>& files)
 {
     std::vector<FilePaths::Entry> entries;
     int error = 0;
@@ -61,8 +76,12 @@ bool listFolder(const wxString& folder, bool withDirs, wxArrayString& dirs, wxAr
     // A folder that fails half-way is scanned as far as it could be read.
     if (!FilePaths::ListFolder(native, entries, error) && entries.empty())
         return false;
+    // Room for every name: growing would copy them.
+    files.reserve(entries.size());
+    if (withDirs)
+        dirs.reserve(entries.size());
     for (const FilePaths::Entry& entry : entries) {
-        const wxString name(entry.name.c_str(), *wxConvFileName);
+        wxString name(entry.name.c_str(), *wxConvFileName);
         if (name.empty())
             continue; // a name that the program could not open again
         const bool mp3 = wxDirTraverserMp3Cnt::IsMp3Name(name);
@@ -70,26 +89,30 @@ bool listFolder(const wxString& folder, bool withDirs, wxArrayString& dirs, wxAr
             continue;
         switch (kindOf(native, entry.name, entry.type)) {
         case EntryKind::Folder:
-            if (withDirs)
-                dirs.Add(name);
+            if (withDirs) {
+                dirs.emplace_back();
+                dirs.back().swap(name);
+            }
             break;
         case EntryKind::File:
-            if (mp3)
-                files.Add(name);
+            if (mp3) {
+                files.emplace_back();
+                files.back().swap(name);
+            }
             break;
         case EntryKind::Other:
             break;
         }
     }
-    dirs.Sort();
-    files.Sort();
+    sortNames(dirs);
+    sortNames(files);
     return true;
 }
 
 // Returns false when the sink asked to stop.
 bool walk(const wxString& folder, wxDirTraverser& sink, bool withDirs)
 {
-    wxArrayString dirs, files;
+    std::vector<wxString> dirs, files;
     if (!listFolder(folder, withDirs, dirs, files))
         return true; // skipped, as an unreadable subfolder is
     const wxString prefix = childPrefix(folder);
@@ -106,9 +129,18 @@ bool walk(const wxString& folder, wxDirTraverser& sink, bool withDirs)
             break;
         }
     }
-    for (const wxString& name : files)
-        if (sink.OnFile(prefix + name) == wxDIR_STOP)
+    // The file collection's own sink takes each path without a copy.
+    auto* const collector = dynamic_cast<wxDirTraverserMp3Cnt*>(&sink);
+    if (collector)
+        collector->expectFiles(files.size());
+    for (const wxString& name : files) {
+        wxString path;
+        path.reserve(prefix.length() + name.length());
+        path += prefix;
+        path += name;
+        if ((collector ? collector->takeFile(path) : sink.OnFile(path)) == wxDIR_STOP)
             return false;
+    }
     return true;
 }
 
@@ -123,10 +155,28 @@ wxDirTraverserMp3Cnt::wxDirTraverserMp3Cnt(WaitProgress* dialog, const wxString&
 
 wxDirTraverseResult wxDirTraverserMp3Cnt::OnFile(const wxString& path)
 {
+    wxString copy(path);
+    return takeFile(copy);
+}
+
+void wxDirTraverserMp3Cnt::expectFiles(std::size_t count)
+{
+    // Growing the array copies every path in it: room is made in steps that
+    // at least double it.
+    const std::size_t needed = m_paths->GetCount() + count;
+    if (needed <= m_room)
+        return;
+    m_room = std::max(needed, 2 * m_room);
+    m_paths->Alloc(m_room);
+}
+
+wxDirTraverseResult wxDirTraverserMp3Cnt::takeFile(wxString& path)
+{
     if (!m_running)
         return wxDIR_STOP;
     ++m_filesFound;
-    m_paths->Add(path);
+    m_paths->Add(wxString());
+    m_paths->Last().swap(path);
     return wxDIR_CONTINUE;
 }
 

@@ -151,6 +151,34 @@ TEST_F(FilesCollectionTest, SubfolderFilesComeFirstInNameOrderAndOnlyMp3Files)
     EXPECT_EQ(fc->folder().GetFullPath(), wxFileName::DirName(dir.path()).GetFullPath());
 }
 
+// Names come in the order of their characters' code points: upper case before
+// lower case, numbers character by character, letters beyond ASCII and beyond
+// 16 bits last. (UTF-8 bytes sort in that order.)
+TEST_F(FilesCollectionTest, NamesComeInTheOrderOfTheirCharacters)
+{
+    const std::vector<std::string> pieces = {"Z", "a", "10", "9", "_", " ", "\xC3\x84" /* A with diaeresis */,
+                                             "\xC3\xA9" /* e acute */, "\xE6\x97\xA5" /* CJK "sun" */,
+                                             "\xF0\x9F\x98\x80" /* an emoji, beyond 16 bits */};
+    std::vector<std::string> names;
+    for (const std::string& first : pieces)
+        for (const std::string& second : pieces)
+            names.push_back(first + second + ".mp3");
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    // Made in the opposite order: the folder's own order is not the names'.
+    for (auto name = expected.rbegin(); name != expected.rend(); ++name)
+        put(*name, mp3(*name, 2));
+
+    for (const bool subfolders : {false, true}) {
+        SCOPED_TRACE(subfolders);
+        FilesCollection* fc = load(subfolders);
+        std::vector<std::string> loaded;
+        for (int i = 0; i < fc->count(); ++i)
+            loaded.push_back(wxFileName(fc->filePath(i)).GetFullName().utf8_string());
+        EXPECT_EQ(loaded, expected);
+    }
+}
+
 TEST_F(FilesCollectionTest, FilesThatCannotBeReadAreSkippedAndNotCounted)
 {
     put("good1.mp3", mp3("g1", 100)); // 41700 bytes of audio + tags
