@@ -37,6 +37,10 @@ public:
     bool lookup(const wxString& itemId);
     // True when pictures were found for the product matching both names.
     bool search(const wxString& artist, const wxString& albumOrTitle);
+    // Ends the request that is waiting and asks for nothing more in this
+    // look-up (from a handler that runs during the wait): a stopped look-up
+    // fails and leaves the picture cache as it was.
+    void stop();
 
     // The pictures of the last look-up; the front cover ("primary") first.
     const std::vector<Cover>& covers() const { return m_covers; }
@@ -83,4 +87,5 @@ private:
     std::vector<wxString> m_categories;
     std::vector<Cover> m_covers;
     Clock m_clock = nullptr;
+    bool m_stopped = false;
 };

@@ -69,7 +69,6 @@ private:
     wxString m_errorText;
     std::vector<Cover> m_covers;
     std::unique_ptr<AcousticIdClient> m_acousticIdClient;
-    class StoppableStep;
     // Stops the client of the running step that can be stopped; empty
     // between such steps.
     std::function<void()> m_stopStep;

@@ -37,6 +37,10 @@ public:
     bool search(const wxString& artist, const wxString& albumOrTitle);
     // True when the release was read, whether or not it had pictures.
     bool release(const wxString& releaseUrl);
+    // Ends the request that is waiting and asks for nothing more in this
+    // look-up (from a handler that runs during the wait): a stopped look-up
+    // fails and leaves the picture cache as it was.
+    void stop();
 
     const std::vector<Cover>& covers() const { return m_covers; }
     wxString errorText() const { return m_errorText; }
@@ -62,4 +66,5 @@ private:
     std::vector<wxString> m_urls;
     std::vector<wxString> m_types;
     std::vector<Cover> m_covers;
+    bool m_stopped = false;
 };

@@ -20,6 +20,9 @@ public:
 
     // True when a JPEG or PNG picture came; it keeps the byte count received.
     bool download(const wxString& url);
+    // Ends a download that is waiting (from a handler that runs during the
+    // wait): it fails.
+    void stop();
 
     const Cover& cover() const { return m_cover; }
     // Why the last download failed; empty when the address was not usable.

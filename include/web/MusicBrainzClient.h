@@ -3,6 +3,7 @@
 #include "web/CDDBClient.h"
 #include "web/MusicBrainzRequest.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,8 @@ private:
     int m_trackCount = 0;
     bool m_collecting = false;
     bool m_coversStopped = false;
+    // Stops the picture source being asked while covers are collected.
+    std::function<void()> m_stopCovers;
     std::unique_ptr<MusicBrainzReadCDStubResponse> m_stubResponse;
     MusicBrainzRequest m_request;
 };

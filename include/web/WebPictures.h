@@ -27,9 +27,12 @@ public:
     // Fetches the pictures of an answer: the address of each and its kind
     // ("primary" for a front cover). Addresses that are not usable are
     // skipped, at most MaxPictures are asked for; prepare runs before each
-    // request.
-    static void FetchAll(HttpClient& http, const std::vector<wxString>& urls, const std::vector<wxString>& kinds,
-                         const std::function<void(const AnswerUrl&)>& prepare, std::vector<Cover>& covers);
+    // request. Once stopped gives true (a stop during a request) nothing
+    // more is asked for, covers is emptied (what came before is not all there
+    // is) and the result is false.
+    static bool FetchAll(HttpClient& http, const std::vector<wxString>& urls, const std::vector<wxString>& kinds,
+                         const std::function<void(const AnswerUrl&)>& prepare, const std::function<bool()>& stopped,
+                         std::vector<Cover>& covers);
     // The pictures the cache holds for source and id (loading the cache at
     // its first use in the run); true when there are any.
     static bool FromCache(const wxString& source, const wxString& id, std::vector<Cover>& covers);

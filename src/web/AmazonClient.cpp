@@ -231,6 +231,10 @@ bool AmazonClient::readItem(const wxXmlNode* item, bool search, const wxString& 
 bool AmazonClient::request(const wxString& path, bool search, const wxString& artist, const wxString& albumOrTitle,
                            wxString& itemId)
 {
+    if (m_stopped) {
+        m_errorText = HttpClient::StoppedText;
+        return false;
+    }
     m_http->setHost(m_host);
     m_http->SetHeader("User-Agent", WebConfig::Get().value(WebConfig::AmazonUserAgent));
     wxXmlDocument document;
@@ -265,17 +269,26 @@ bool AmazonClient::fromImageCache(const wxString& itemId)
     return WebPictures::FromCache("amazon", itemId, m_covers);
 }
 
+void AmazonClient::stop()
+{
+    m_stopped = true;
+    m_http->stop();
+}
+
 void AmazonClient::downloadCovers(const wxString& itemId)
 {
     const wxString userAgent = WebConfig::Get().value(WebConfig::AmazonUserAgent);
-    WebPictures::FetchAll(
+    const bool all = WebPictures::FetchAll(
         *m_http, m_urls, m_categories,
         [&](const AnswerUrl& url) {
             m_http->setHost(url.host());
             m_http->SetHeader("User-Agent", userAgent);
         },
-        m_covers);
-    WebPictures::Store("amazon", itemId, m_covers);
+        [this] { return m_stopped; }, m_covers);
+    if (all)
+        WebPictures::Store("amazon", itemId, m_covers);
+    else
+        m_errorText = HttpClient::StoppedText;
 }
 
 bool AmazonClient::lookup(const wxString& itemId)

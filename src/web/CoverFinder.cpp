@@ -12,6 +12,7 @@
 #include "web/LastfmClient.h"
 #include "web/MusicBrainzClient.h"
 #include "web/ReadResponse.h"
+#include "web/ScopedStop.h"
 
 namespace {
 
@@ -35,22 +36,6 @@ void CoverFinder::stop()
     if (m_stopStep)
         m_stopStep();
 }
-
-// Lets stop() reach the client of a step while the step runs.
-class CoverFinder::StoppableStep {
-public:
-    template <class Client>
-    StoppableStep(CoverFinder& finder, Client& client) : m_finder(finder)
-    {
-        m_finder.m_stopStep = [&client] { client.stop(); };
-    }
-    ~StoppableStep() { m_finder.m_stopStep = nullptr; }
-    StoppableStep(const StoppableStep&) = delete;
-    StoppableStep& operator=(const StoppableStep&) = delete;
-
-private:
-    CoverFinder& m_finder;
-};
 
 bool CoverFinder::find(std::int32_t fnum)
 {
@@ -86,8 +71,11 @@ bool CoverFinder::findLastfmPicture(std::int32_t fnum)
     if (cache.exist(url, LastfmSource) && take(cache.get(LastfmSource, url)))
         return true;
     ImageDownloader downloader;
-    if (!downloader.download(url))
-        return false;
+    {
+        const ScopedStop running(m_stopStep, downloader);
+        if (!downloader.download(url))
+            return false;
+    }
     Cover cover = downloader.cover();
     cover.setPictureType(0);
     m_covers.push_back(cover);
@@ -114,6 +102,7 @@ bool CoverFinder::findBySearch(std::int32_t fnum)
     if (!searchNames(fnum, artist, albumOrTitle))
         return false;
     Client client;
+    const ScopedStop running(m_stopStep, client);
     return client.search(artist, albumOrTitle) && take(client.covers());
 }
 
@@ -148,11 +137,13 @@ bool CoverFinder::findByCoverIdCache(const wxString& releaseId)
     const CoverIdEntry entry = cache.get(releaseId);
     if (!entry.productItemId.empty()) {
         AmazonClient client;
+        const ScopedStop running(m_stopStep, client);
         if (client.lookup(entry.productItemId) && take(client.covers()))
             return true;
     }
     if (!entry.discogsRelease.empty()) {
         DiscogsClient client;
+        const ScopedStop running(m_stopStep, client);
         if (client.release(entry.discogsRelease) && take(client.covers()))
             return true;
     }
@@ -163,7 +154,7 @@ bool CoverFinder::findByMusicBrainz(const wxString& releaseId)
 {
     MusicBrainzClient client;
     // Its library's waits are long: a Stop ends them.
-    const StoppableStep running(*this, client);
+    const ScopedStop running(m_stopStep, client);
     const std::unique_ptr<ReadResponse> response(client.read(releaseId, "covers"));
     if (!response)
         return false;
@@ -185,7 +176,7 @@ bool CoverFinder::findByLastfmIdentify(std::int32_t fnum)
     bool identified = false;
     {
         LastfmClient client;
-        const StoppableStep running(*this, client);
+        const ScopedStop running(m_stopStep, client);
         identified = client.identify(fnum);
     }
     return identified && findLastfmPicture(fnum);

@@ -54,6 +54,10 @@ void DiscogsClient::clear()
 
 bool DiscogsClient::fetch(const wxString& path, wxString& text)
 {
+    if (m_stopped) {
+        m_errorText = HttpClient::StoppedText;
+        return false;
+    }
     m_http->SetHeader("Accept", "application/xml");
     m_http->SetHeader("Accept-Encoding", "gzip");
     Spacing().waitForSlot();
@@ -106,6 +110,12 @@ bool DiscogsClient::search(const wxString& artist, const wxString& albumOrTitle)
     return release(m_releaseUrl);
 }
 
+void DiscogsClient::stop()
+{
+    m_stopped = true;
+    m_http->stop();
+}
+
 bool DiscogsClient::release(const wxString& releaseUrl)
 {
     clear();
@@ -125,7 +135,7 @@ bool DiscogsClient::release(const wxString& releaseUrl)
         return false;
     }
     downloadCovers();
-    return true;
+    return !m_stopped;
 }
 
 bool DiscogsClient::readXmlRelease(const wxString& text)
@@ -205,7 +215,11 @@ bool DiscogsClient::readJsonRelease(const JsonValue& root)
 void DiscogsClient::downloadCovers()
 {
     // From the service's own host, whatever host the addresses name.
-    WebPictures::FetchAll(
-        *m_http, m_urls, m_types, [](const AnswerUrl&) { Spacing().waitForSlot(); }, m_covers);
-    WebPictures::Store(Source, m_releaseUrl, m_covers);
+    const bool all = WebPictures::FetchAll(
+        *m_http, m_urls, m_types, [](const AnswerUrl&) { Spacing().waitForSlot(); }, [this] { return m_stopped; },
+        m_covers);
+    if (all)
+        WebPictures::Store(Source, m_releaseUrl, m_covers);
+    else
+        m_errorText = HttpClient::StoppedText;
 }

@@ -9,6 +9,11 @@ ImageDownloader::ImageDownloader() : m_http(new HttpClient(wxString())) {}
 
 ImageDownloader::~ImageDownloader() = default;
 
+void ImageDownloader::stop()
+{
+    m_http->stop();
+}
+
 bool ImageDownloader::download(const wxString& url)
 {
     m_cover = Cover();

@@ -9,6 +9,7 @@
 #include "web/MusicBrainzQueryResponse.h"
 #include "web/MusicBrainzReadCDStubResponse.h"
 #include "web/MusicBrainzReadResponse.h"
+#include "web/ScopedStop.h"
 #include "web/UrlEncoding.h"
 #include "web/WebConfig.h"
 
@@ -135,8 +136,11 @@ ReadResponse* MusicBrainzClient::read(const wxString& id, const wxString& catego
 void MusicBrainzClient::stop()
 {
     m_request.stop();
-    if (m_collecting)
+    if (m_collecting) {
         m_coversStopped = true;
+        if (m_stopCovers)
+            m_stopCovers();
+    }
 }
 
 bool MusicBrainzClient::collectCovers(MusicBrainzReadResponse& response, const wxString& releaseId)
@@ -146,6 +150,7 @@ bool MusicBrainzClient::collectCovers(MusicBrainzReadResponse& response, const w
     const wxString discogsUrl = response.audioFileUrl();
     if (!discogsUrl.empty()) {
         DiscogsClient discogs;
+        const ScopedStop asked(m_stopCovers, discogs);
         if (discogs.release(discogsUrl))
             response.setCovers(discogs.covers());
     }
@@ -159,6 +164,7 @@ bool MusicBrainzClient::collectCovers(MusicBrainzReadResponse& response, const w
         productId.clear();
     if (response.coverCount() == 0 && !productId.empty() && !m_coversStopped) {
         AmazonClient product;
+        const ScopedStop asked(m_stopCovers, product);
         if (product.lookup(productId))
             response.setCovers(product.covers());
     }

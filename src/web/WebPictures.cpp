@@ -24,11 +24,12 @@ bool WebPictures::Fetch(HttpClient& http, const wxString& path, bool front, std:
     return true;
 }
 
-void WebPictures::FetchAll(HttpClient& http, const std::vector<wxString>& urls, const std::vector<wxString>& kinds,
-                           const std::function<void(const AnswerUrl&)>& prepare, std::vector<Cover>& covers)
+bool WebPictures::FetchAll(HttpClient& http, const std::vector<wxString>& urls, const std::vector<wxString>& kinds,
+                           const std::function<void(const AnswerUrl&)>& prepare,
+                           const std::function<bool()>& stopped, std::vector<Cover>& covers)
 {
     std::size_t tried = 0;
-    for (std::size_t i = 0; i < urls.size() && i < kinds.size() && tried < MaxPictures; ++i) {
+    for (std::size_t i = 0; i < urls.size() && i < kinds.size() && tried < MaxPictures && !stopped(); ++i) {
         AnswerUrl url;
         if (!url.parse(urls[i]))
             continue;
@@ -36,6 +37,11 @@ void WebPictures::FetchAll(HttpClient& http, const std::vector<wxString>& urls, 
         prepare(url);
         Fetch(http, url.path(), kinds[i] == "primary", covers);
     }
+    if (stopped()) {
+        covers.clear();
+        return false;
+    }
+    return true;
 }
 
 bool WebPictures::FromCache(const wxString& source, const wxString& id, std::vector<Cover>& covers)

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -389,6 +390,98 @@ TEST_F(CoverFinderTest, StopEndsAWaitingMusicBrainzRequest)
     long elapsedMs = 0;
     EXPECT_FALSE(findStoppedAfter300Ms(finder, elapsedMs));
     EXPECT_LT(elapsedMs, 5000);
+}
+
+// Every source that waits on the network ends its wait at Stop, well before
+// the time-out (5 s here) of a request the server answers after 10 s.
+TEST_F(CoverFinderTest, StopEndsTheWaitOfEverySource)
+{
+    const std::string mbRelease = "0f1e2d3c-0000-4000-8000-000000000022";
+    struct Case {
+        const char* waiting;
+        std::function<void()> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"the product search",
+         [&] {
+             loadNamedFile();
+             server.route("/onca/xml", WebTestServer::Answer().delay(10));
+         }},
+        {"the Discogs search",
+         [&] {
+             loadNamedFile();
+             productSearch("<?xml version=\"1.0\"?><ItemSearchResponse><Items/></ItemSearchResponse>");
+             server.route("/database/search", WebTestServer::Answer().delay(10));
+         }},
+        {"the remembered product",
+         [&] {
+             loadFile({fixture::txxxFrame("MusicBrainz Album Id", "rel-product")});
+             CoverIdCache::Get().ensureLoaded();
+             CoverIdCache::Get().set("rel-product", "B0WAITING", "");
+             server.route("/onca/xml", WebTestServer::Answer().delay(10));
+         }},
+        {"the remembered Discogs release",
+         [&] {
+             loadFile({fixture::txxxFrame("MusicBrainz Album Id", "rel-discogs")});
+             CoverIdCache::Get().ensureLoaded();
+             CoverIdCache::Get().set("rel-discogs", "", url("/releases/wait"));
+             server.route("/releases/wait", WebTestServer::Answer().delay(10));
+         }},
+        {"a Discogs picture",
+         [&] {
+             loadFile({fixture::txxxFrame("MusicBrainz Album Id", "rel-picture")});
+             CoverIdCache::Get().ensureLoaded();
+             CoverIdCache::Get().set("rel-picture", "", url("/releases/pictures"));
+             discogsRelease("/releases/pictures", {"/img/first.jpg", "/img/slow.jpg"});
+             picture("/img/first.jpg", front);
+             server.route("/img/slow.jpg", WebTestServer::Answer().delay(10));
+         }},
+        {"the Discogs release of the MusicBrainz relations",
+         [&] {
+             loadFile({fixture::txxxFrame("MusicBrainz Album Id", mbRelease)});
+             server.route("/ws/2/release/" + mbRelease + "*",
+                          WebTestServer::Answer().header("Content-Type", "application/xml; charset=UTF-8").body(
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><metadata "
+                              "xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\"><release id=\"" + mbRelease +
+                              "\"><title>Slow</title><relation-list target-type=\"url\"><relation "
+                              "type=\"discogs\"><target>http://www.discogs.com/release/slow</target></relation>"
+                              "</relation-list></release></metadata>"));
+             server.route("/release/slow", WebTestServer::Answer().delay(10));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waiting);
+        resetCaches();
+        c.setUp();
+        server.clearRequests();
+        CoverFinder finder;
+        long elapsedMs = 0;
+        EXPECT_FALSE(findStoppedAfter300Ms(finder, elapsedMs));
+        EXPECT_LT(elapsedMs, 3000);
+        EXPECT_TRUE(finder.covers().empty());
+    }
+}
+
+// A look-up stopped between a release's pictures keeps none of them: the
+// picture cache does not hold the release as having only the first one.
+TEST_F(CoverFinderTest, AReleaseStoppedBetweenItsPicturesIsNotRemembered)
+{
+    loadFile({fixture::txxxFrame("MusicBrainz Album Id", "rel-two")});
+    CoverIdCache::Get().ensureLoaded();
+    CoverIdCache::Get().set("rel-two", "", url("/releases/two"));
+    discogsRelease("/releases/two", {"/img/one.jpg", "/img/two.jpg"});
+    picture("/img/one.jpg", front);
+    server.route("/img/two.jpg", WebTestServer::Answer().delay(10));
+    CoverFinder stopped;
+    long elapsedMs = 0;
+    EXPECT_FALSE(findStoppedAfter300Ms(stopped, elapsedMs));
+
+    picture("/img/two.jpg", other);
+    server.clearRequests();
+    CoverFinder again;
+    ASSERT_TRUE(again.find(0));
+    EXPECT_EQ(again.covers().size(), 2u);
+    EXPECT_EQ(paths(), (std::vector<std::string>{"/releases/two", "/img/one.jpg", "/img/two.jpg"}));
 }
 
 TEST(ImageDownloaderTest, OnlyAnHttpAddressOfAPlainHostIsAsked)
