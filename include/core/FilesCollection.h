@@ -75,12 +75,8 @@ private:
     FilesCollection(const FilesCollection&) = delete;
     FilesCollection& operator=(const FilesCollection&) = delete;
 
-    class ParallelReader;
-
     void clear();
-    // The threads a folder is read on.
-    static int readThreads();
-    bool readFiles(ParallelReader& reader, const wxArrayString& paths);
+    bool readFiles(const wxArrayString& paths, const wxString& root);
 
     wxFileName m_folder;
     MP3FileArray m_col;

@@ -89,19 +89,52 @@ wxString FilesCollection::folderPath() const
     return path.empty() ? wxString("/") : path;
 }
 
+bool FilesCollection::loadFolder(const wxString& path, bool subfolders)
+{
+    clear();
+
+    // Resolved against the caller's working directory, before it changes.
+    wxFileName folder = wxFileName::DirName(path);
+    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+    wxString folderText = folder.GetPath(wxPATH_GET_VOLUME);
+    if (folderText.empty())
+        folderText = "/";
+
+    CurrentDirGuard cwd(folderText);
+    if (path.empty() || !cwd.ok())
+        return false;
+    if (!wxDirTraverserMp3Cnt::CanOpen(folderText))
+        return false;
+    m_folder = folder;
+    m_loadedFrom = wxGetCwd();
+
+    WaitProgress* dialog = WaitProgress::Instance();
+    dialog->setStopped(false);
+    if (subfolders)
+        dialog->setupSearching(0);
+    wxArrayString paths;
+    const wxString root = withSeparator(folderText);
+    wxDirTraverserMp3Cnt traverser(dialog, root, &paths);
+    wxDirTraverserMp3Cnt::Traverse(folderText, traverser, subfolders);
+    if (subfolders)
+        dialog->yield();
+
+    readFiles(paths, root);
+
+    m_shownCount = count();
+    m_shownKb = m_allKb;
+    m_shownSeconds = m_allSeconds;
+    AidFingerprintCache::Reset(m_col.size());
+    AidCache::Reset(m_col.size());
+    LastfmCache::Reset(m_col.size());
+    return true;
+}
+
 int FilesCollection::m_readThreads = 0;
 
 void FilesCollection::SetReadThreads(int threads)
 {
     m_readThreads = std::max(0, threads);
-}
-
-int FilesCollection::readThreads()
-{
-    // A cold folder waits on the disk for every file: several reads at once
-    // keep it busy.
-    const int threads = m_readThreads > 0 ? m_readThreads : int(std::thread::hardware_concurrency());
-    return std::max(1, threads);
 }
 
 namespace {
@@ -162,8 +195,6 @@ void PrefaultHeap(std::size_t bytes)
 #endif
 }
 
-} // namespace
-
 // The files of a folder read on several threads, handed out in file order.
 // Workers take the next index and read that file; the GUI thread takes the
 // results one after the other, in runs of those that are ready, so that
@@ -180,21 +211,25 @@ void PrefaultHeap(std::size_t bytes)
 // files that their loads will read (see prefetch): on a cold folder the disk
 // then has work while the GUI thread catches up. That only fills the page
 // cache; each file is still read, whole, by its load.
-//
-// The workers are made first and wait for the list of files (start); a reader
-// that is never started only ends them.
-class FilesCollection::ParallelReader {
+class ParallelReader {
 public:
     // Bytes that files read and not taken yet may hold, roughly: a few
     // thousand files of plain tags, a few hundred with large ones.
     static constexpr std::size_t MaxBytesAhead = 64 * 1024 * 1024;
 
-    ParallelReader(const wxString& root, const wxString& cwd, TagMode mode, int threads)
-        : m_root(root), m_cwd(cwd), m_mode(mode)
+    ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode, int threads)
+        : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size())
     {
+        m_filesPerPreparation =
+            std::min(FilesPerPreparation, paths.size() / std::size_t(std::max(1, threads)) + 1);
         m_workers.reserve(std::size_t(threads));
         for (int i = 0; i < threads; ++i)
             m_workers.emplace_back([this] { work(); });
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_allStarted = true;
+        }
+        m_changed.notify_all();
     }
     ~ParallelReader()
     {
@@ -208,21 +243,6 @@ public:
     }
     ParallelReader(const ParallelReader&) = delete;
     ParallelReader& operator=(const ParallelReader&) = delete;
-
-    // Hands the workers the files to read, in the order they are taken; paths
-    // must live as long as the reader. Workers beyond the number of files end.
-    void start(const wxArrayString& paths)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_paths = &paths;
-            m_slots.resize(paths.size());
-            const std::size_t busy = std::max<std::size_t>(1, std::min(m_workers.size(), paths.size()));
-            m_filesPerPreparation = std::min(FilesPerPreparation, paths.size() / busy + 1);
-            m_started = true;
-        }
-        m_changed.notify_all();
-    }
 
     // Moves the files from first on that are read into out, nullptr for a file
     // that did not load. Waits until a run of them is read (Batch files, or
@@ -344,13 +364,12 @@ private:
 
     void work()
     {
-        // Until the list comes. (Preparing the heap before it, with the
-        // number of files unknown, would keep memory that a small folder
-        // never uses; and it changes the memory map, which the making of the
-        // next workers would wait for.)
+        // Making a thread changes the memory map, and so does preparing the
+        // heap: while the first workers prepared theirs, making the next
+        // ones waited for them.
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            m_changed.wait(lock, [&] { return m_started || m_stop; });
+            m_changed.wait(lock, [&] { return m_allStarted || m_stop; });
         }
         std::size_t prepared = 0; // files with room prepared and not read yet
         // Copies of the thread's own: a wxString keeps a conversion cache that
@@ -376,7 +395,7 @@ private:
                 }
             }
             if (ahead) {
-                if (prefetch((*m_paths)[i])) {
+                if (prefetch(m_paths[i])) {
                     // A folder read lately is in the page cache, and asking for
                     // each of its files would only cost time: the next few are
                     // skipped. The first file found on the disk brings back
@@ -394,7 +413,7 @@ private:
             std::unique_ptr<MP3File> file;
             try {
                 file = std::make_unique<MP3File>(m_mode);
-                if (!file->load(Relative((*m_paths)[i], root), cwd))
+                if (!file->load(Relative(m_paths[i], root), cwd))
                     file.reset();
             } catch (const std::exception&) {
                 file.reset(); // no memory for this file: left out like a file that cannot be read
@@ -417,7 +436,7 @@ private:
         }
     }
 
-    const wxArrayString* m_paths = nullptr; // set once by start, before the workers read it
+    const wxArrayString& m_paths;
     const wxString m_root;
     const wxString m_cwd;
     const TagMode m_mode;
@@ -429,7 +448,7 @@ private:
     std::size_t m_contiguous = 0; // the files below it are read
     std::size_t m_waitUntil = 0;  // what the GUI thread waits for; 0 when it does not
     bool m_stop = false;
-    bool m_started = false; // the list of files is there
+    bool m_allStarted = false; // every worker made
     std::mutex m_lock;
     std::condition_variable m_changed; // for the workers
     std::condition_variable m_ready;   // for the GUI thread
@@ -437,55 +456,9 @@ private:
     std::vector<std::thread> m_workers;
 };
 
-bool FilesCollection::loadFolder(const wxString& path, bool subfolders)
-{
-    clear();
+} // namespace
 
-    // Resolved against the caller's working directory, before it changes.
-    wxFileName folder = wxFileName::DirName(path);
-    folder.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
-    wxString folderText = folder.GetPath(wxPATH_GET_VOLUME);
-    if (folderText.empty())
-        folderText = "/";
-
-    CurrentDirGuard cwd(folderText);
-    if (path.empty() || !cwd.ok())
-        return false;
-    if (!wxDirTraverserMp3Cnt::CanOpen(folderText))
-        return false;
-    m_folder = folder;
-    m_loadedFrom = wxGetCwd();
-
-    WaitProgress* dialog = WaitProgress::Instance();
-    dialog->setStopped(false);
-    if (subfolders)
-        dialog->setupSearching(0);
-    const wxString root = withSeparator(folderText);
-    // Made here, before the readers share it: its first use creates it.
-    ViewCharsetHolder::Instance();
-    PrepareHeapForReaders();
-    // The readers are made while the folder is listed: on many cores making
-    // them takes as long as listing hundreds of files. They wait for the list,
-    // which outlives them.
-    wxArrayString paths;
-    ParallelReader reader(root, m_loadedFrom, m_tagMode, readThreads());
-    wxDirTraverserMp3Cnt traverser(dialog, root, &paths);
-    wxDirTraverserMp3Cnt::Traverse(folderText, traverser, subfolders);
-    if (subfolders)
-        dialog->yield();
-
-    readFiles(reader, paths);
-
-    m_shownCount = count();
-    m_shownKb = m_allKb;
-    m_shownSeconds = m_allSeconds;
-    AidFingerprintCache::Reset(m_col.size());
-    AidCache::Reset(m_col.size());
-    LastfmCache::Reset(m_col.size());
-    return true;
-}
-
-bool FilesCollection::readFiles(ParallelReader& reader, const wxArrayString& paths)
+bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root)
 {
     WaitProgress* dialog = WaitProgress::Instance();
     const int found = int(paths.size());
@@ -502,7 +475,14 @@ bool FilesCollection::readFiles(ParallelReader& reader, const wxArrayString& pat
     }
 
     m_col.reserve(paths.size());
-    reader.start(paths);
+    // A cold folder waits on the disk for every file: several reads at once
+    // keep it busy.
+    int threads = m_readThreads > 0 ? m_readThreads : int(std::thread::hardware_concurrency());
+    threads = std::max(1, std::min(threads, found));
+    // Made here, before the readers share it: its first use creates it.
+    ViewCharsetHolder::Instance();
+    PrepareHeapForReaders();
+    ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, threads);
     std::vector<std::unique_ptr<MP3File>> ready;
     bool stopped = false;
     for (int i = 0; i < found && !stopped;) {
