@@ -443,8 +443,10 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
                     dialog.stop();
                 if (dialog.progress() == c.modeChangeAt)
                     TagModeHolder::Instance()->setMode(Id3v1Tag);
+                // A title of the same length: the files keep their sizes, and
+                // so the totals do, whichever version a reader saw.
                 if (dialog.progress() == c.rewriteAt)
-                    writeOwnFiles("new");
+                    writeOwnFiles("N");
             };
             FilesCollection* fc = load(true);
             FilesCollection::SetReadThreads(0);
@@ -471,7 +473,7 @@ TEST_F(FilesCollectionTest, ReadingOnManyThreadsGivesWhatOneThreadGives)
                     if (!name.StartsWith("t") || name.Contains("x"))
                         continue;
                     const wxString number = wxString::Format("%d", wxAtoi(name.Mid(1, 3)));
-                    EXPECT_TRUE(o.titles[i] == "T" + number || o.titles[i] == "new" + number)
+                    EXPECT_TRUE(o.titles[i] == "T" + number || o.titles[i] == "N" + number)
                         << o.paths[i] << ": " << o.titles[i];
                 }
                 o.titles.clear();
