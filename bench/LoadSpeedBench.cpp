@@ -7,16 +7,22 @@
 // much, and the summary gives the median of each figure and of each round's
 // ratios.
 //
-// Every measurement runs in a process of its own and prints the wall time per
-// file, the CPU time per file, the system calls per file (by kind) and the
-// heap allocations per file.
+// Every measurement runs in a process of its own, this program started anew
+// (with the heap set up as the program sets it up: huge pages where the
+// system gives them, see HugePageHeap), and prints the wall time per file, the
+// CPU time per file, the system calls per file (by kind) and the heap
+// allocations per file. A forked child would share its parent's heap pages and
+// copy each one it writes: a cost the program does not have.
 //
-// "warm" is the first load of a process: its threads, heaps and their pages
-// are new, and making them is part of the time. "again" is a second warm load
-// in the same process, timed alone, after the first one's files were freed:
-// the process's memory is there already, as when a user opens another folder.
-// On a virtual machine where filling fresh memory is serialised, the two
-// differ most on many threads.
+// "warm" is the first load of a process: its heaps and their pages are new,
+// and making them is part of the time. The program makes its reader threads
+// with the file collection, when it starts: the collection is made before the
+// time starts, as the program has it when a user opens the first folder (the
+// references make their threads in the time). "again" is a second warm load
+// in the same process, timed alone, after the first one's files were freed
+// (an empty folder loaded): the process's memory is there already, as when a
+// user opens another folder. On a virtual machine where filling fresh memory
+// is serialised, the two differ most on many threads.
 //
 //   LoadSpeedBench FOLDER [--rounds R] [--threads T] [--no-cold]
 //   LoadSpeedBench --generate FOLDER [N] [--audio-kb K]
@@ -25,7 +31,11 @@
 //   LoadSpeedBench --only KIND FOLDER [--threads T] [--rounds R]
 //                       R warm loads of one kind ("program", "TagLib", "plain
 //                       read") on T threads in this process, for a profiler
+//   LoadSpeedBench --measure KIND --threads T --result-fd FD [--again] FOLDER
+//                       one measurement, its figures written to FD: how the
+//                       benchmark starts itself for each
 #include "core/FilesCollection.h"
+#include "core/HugePageHeap.h"
 #include "core/TagModeHolder.h"
 #include "tags/MP3File.h"
 
@@ -108,9 +118,16 @@ void onThreads(std::size_t count, int threads, const std::function<void(std::siz
         thread.join();
 }
 
-int programLoad(const wxString& folder, int threads)
+// The collection as the program makes it when it starts, with its threads.
+void programStart(int threads)
 {
     FilesCollection::SetReadThreads(threads);
+    FilesCollection::Instance();
+}
+
+int programLoad(const wxString& folder, int threads)
+{
+    programStart(threads);
     FilesCollection* collection = FilesCollection::Instance();
     collection->loadFolder(folder, false);
     return collection->count();
@@ -165,10 +182,47 @@ int taglibRead(const std::vector<std::string>& files, int threads)
 }
 #endif
 
-// Runs one measurement in a child process; the figures come back through a pipe.
-// again: load once untimed, free what it kept (reset), then measure a second load.
-Result measure(const std::function<int()>& load, const std::vector<std::string>& files, bool cold, bool keepsFiles,
-               bool again = false, const std::function<void()>& reset = {})
+struct Kind {
+    std::string name;
+    std::function<int(int)> load;
+    bool keepsFiles;
+    std::function<void(int)> start; // before the time starts
+    std::function<void()> reset;    // frees what a load keeps
+};
+
+// One measurement in this process: start, for again a first load and its
+// reset, then the timed load.
+Result measureHere(const Kind& kind, int threads, bool again)
+{
+    Result result;
+    if (kind.start)
+        kind.start(threads);
+    if (again) {
+        kind.load(threads);
+        if (kind.reset)
+            kind.reset();
+    }
+    const std::size_t heapBefore = synthetic::heapInUse();
+    const callcount::Snapshot before = callcount::Snapshot::now();
+    const double cpuBefore = cpuTime();
+    const std::uint64_t storageBefore = synthetic::bytesFromStorage();
+    const auto start = std::chrono::steady_clock::now();
+    result.files = kind.load(threads);
+    result.seconds = synthetic::secondsSince(start);
+    result.cpuSeconds = cpuTime() - cpuBefore;
+    result.counts = callcount::since(before);
+    result.storagePerFile = double(synthetic::bytesFromStorage() - storageBefore) / std::max(1, result.files);
+    if (kind.keepsFiles)
+        result.heapPerFile = double(synthetic::heapInUse() - heapBefore) / std::max(1, result.files);
+    result.ok = true;
+    return result;
+}
+
+// Runs one measurement in a process of its own, started from this program's
+// file as the program starts (a forked child would share its parent's heap
+// pages and copy each one it writes); the figures come back through a pipe.
+Result measure(char* self, const std::string& folder, const std::string& kind, int threads,
+               const std::vector<std::string>& files, bool cold, bool again = false)
 {
     std::fflush(stdout);
     if (cold)
@@ -179,28 +233,17 @@ Result measure(const std::function<int()>& load, const std::vector<std::string>&
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        Result result;
-        if (again) {
-            load();
-            if (reset)
-                reset();
-        }
-        const std::size_t heapBefore = synthetic::heapInUse();
-        const callcount::Snapshot before = callcount::Snapshot::now();
-        const double cpuBefore = cpuTime();
-        const std::uint64_t storageBefore = synthetic::bytesFromStorage();
-        const auto start = std::chrono::steady_clock::now();
-        result.files = load();
-        result.seconds = synthetic::secondsSince(start);
-        result.cpuSeconds = cpuTime() - cpuBefore;
-        result.counts = callcount::since(before);
-        result.storagePerFile =
-            double(synthetic::bytesFromStorage() - storageBefore) / std::max(1, result.files);
-        if (keepsFiles)
-            result.heapPerFile = double(synthetic::heapInUse() - heapBefore) / std::max(1, result.files);
-        result.ok = true;
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], &result, sizeof result);
-        std::_Exit(0);
+        std::string threadsText = std::to_string(threads), fdText = std::to_string(channel[1]);
+        std::string measureOption = "--measure", threadsOption = "--threads", fdOption = "--result-fd",
+                    againOption = "--again", kindText = kind, folderText = folder;
+        std::vector<char*> args = {self, measureOption.data(), kindText.data(), threadsOption.data(),
+                                   threadsText.data(), fdOption.data(), fdText.data()};
+        if (again)
+            args.push_back(againOption.data());
+        args.push_back(folderText.data());
+        args.push_back(nullptr);
+        ::execv("/proc/self/exe", args.data());
+        std::_Exit(127);
     }
     ::close(channel[1]);
     Result result;
@@ -254,6 +297,8 @@ void print(const std::string& name, const Result& r)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program has it (huge pages where the system gives them).
+    HugePageHeap::Enable(argv);
     wxInitializer init;
     wxLog::SetLogLevel(wxLOG_Error);
     wxConfigBase::DontCreateOnDemand();
@@ -264,10 +309,15 @@ int main(int argc, char** argv)
     int many = int(std::thread::hardware_concurrency());
     bool generate = false;
     bool cold = true;
-    std::string only;
+    std::string only, measureKind;
+    int resultFd = -1;
+    bool again = false;
     BenchOptions options("[--generate] [--rounds R] [--threads T] [--no-cold] [--audio-kb K] FOLDER [N]");
     options.flag("--generate", generate)
         .text("--only", only)
+        .text("--measure", measureKind)
+        .number("--result-fd", resultFd, -1)
+        .flag("--again", again)
         .flag("--no-cold", cold, false)
         .number("--rounds", rounds, 1)
         .number("--threads", many, 1)
@@ -286,23 +336,41 @@ int main(int argc, char** argv)
     }
     TagModeHolder::Instance();
 
-    struct Kind {
-        std::string name;
-        std::function<int(int)> load;
-        bool keepsFiles;
-        std::function<void()> reset; // frees what a load keeps
-    };
+    // Opening a folder without MP3 files frees what the last load kept.
+    char emptyTemplate[] = "/tmp/LoadSpeedBench-empty-XXXXXX";
+    const char* emptyFolder = ::mkdtemp(emptyTemplate);
+    if (!emptyFolder) {
+        std::perror("mkdtemp");
+        return 1;
+    }
     std::vector<Kind> kinds = {
-        {"program", [&](int threads) { return programLoad(path, threads); }, true, [] { FilesCollection::Destroy(); }},
+        {"program", [&](int threads) { return programLoad(path, threads); }, true, programStart,
+         [&] { FilesCollection::Instance()->loadFolder(emptyFolder, false); }},
 #ifdef MIVOLT_HAVE_TAGLIB
-        {"TagLib", [&](int threads) { return taglibRead(files, threads); }, false, {}},
+        {"TagLib", [&](int threads) { return taglibRead(files, threads); }, false, {}, {}},
 #endif
-        {"plain read", [&](int threads) { return plainRead(files, threads); }, false, {}},
+        {"plain read", [&](int threads) { return plainRead(files, threads); }, false, {}, {}},
     };
+    struct RemoveEmpty {
+        const char* folder;
+        ~RemoveEmpty() { ::rmdir(folder); }
+    } removeEmpty{emptyFolder};
+    // A measurement that measure() started this process for.
+    if (!measureKind.empty()) {
+        for (const Kind& kind : kinds) {
+            if (kind.name != measureKind)
+                continue;
+            const Result result = measureHere(kind, many, again);
+            return ::write(resultFd, &result, sizeof result) == ssize_t(sizeof result) ? 0 : 1;
+        }
+        return 2;
+    }
     if (!only.empty()) {
         for (const Kind& kind : kinds) {
             if (kind.name != only)
                 continue;
+            if (kind.start)
+                kind.start(many);
             for (int round = 0; round < rounds; ++round) {
                 const auto start = std::chrono::steady_clock::now();
                 const int loaded = kind.load(many);
@@ -319,6 +387,7 @@ int main(int argc, char** argv)
 #endif
     std::printf("%zu files in %s; head read %zu bytes, tail read %zu bytes; threads 1 and %d\n", files.size(),
                 folder.c_str(), std::size_t(MP3File::HeadReadSize), std::size_t(MP3File::TailReadSize), many);
+    std::printf("heap in huge pages: %s\n", HugePageHeap::Asked() ? "asked for" : "no (not offered, or set by the user)");
 
     // key: "warm 1 program" -> seconds of each round; ratios likewise.
     std::map<std::string, std::vector<double>> seconds, cpu, ratios;
@@ -326,18 +395,17 @@ int main(int argc, char** argv)
     for (int round = 1; round <= rounds; ++round) {
         for (const char* cache : {"warm", "again", "cold"}) {
             const bool isCold = std::string(cache) == "cold";
-            const bool again = std::string(cache) == "again";
+            const bool isAgain = std::string(cache) == "again";
             if (isCold && !cold)
                 continue;
             std::printf("round %d, %s, load average %.2f\n", round, cache, loadAverage());
-            if (!isCold && !again)
+            if (!isCold && !isAgain)
                 for (const Kind& kind : kinds)
-                    measure([&] { return kind.load(many); }, files, false, false);
+                    measure(argv[0], folder, kind.name, many, files, false);
             std::map<std::string, double> thisRound;
             for (const int threads : {1, many}) {
                 for (const Kind& kind : kinds) {
-                    const Result r = measure([&] { return kind.load(threads); }, files, isCold, kind.keepsFiles, again,
-                                             kind.reset);
+                    const Result r = measure(argv[0], folder, kind.name, threads, files, isCold, isAgain);
                     const std::string key = std::string(cache) + " " + std::to_string(threads) + " " + kind.name;
                     print(kind.name + ", " + std::to_string(threads) + (threads == 1 ? " thread" : " threads"), r);
                     if (r.ok && r.files > 0) {

@@ -14,5 +14,5 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 HOME=$home LANG=C.UTF-8 MIVOLT_LOAD_FILES=$files \
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 history_size=4" \
-  build-tsan/tests/core_tests --gtest_filter='FilesCollection*:*FolderLoad*:*Fill*' --gtest_brief=1
+  build-tsan/tests/core_tests --gtest_filter='FilesCollection*:*FolderLoad*:*Fill*:ReaderThreads*' --gtest_brief=1
 echo "ThreadSanitizer: no report over $files files."

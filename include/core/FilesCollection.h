@@ -11,6 +11,7 @@
 #include <vector>
 
 class MP3File;
+class ReaderThreads;
 
 using MP3FileArray = std::vector<std::unique_ptr<MP3File>>;
 
@@ -36,7 +37,8 @@ public:
 
     // The number of threads that read the files of a folder; 0 (the
     // default): one per core. The files, their order, the progress and Stop
-    // are the same for any number.
+    // are the same for any number. The collection makes its reader threads
+    // when it is made, and more when a load asks for more.
     static void SetReadThreads(int threads);
 
     bool hasModified() const;
@@ -77,6 +79,7 @@ private:
 
     void clear();
     bool readFiles(const wxArrayString& paths, const wxString& root);
+    static int ReadThreads();
 
     wxFileName m_folder;
     MP3FileArray m_col;
@@ -90,6 +93,7 @@ private:
     // links resolved, which is what the files' own paths start with.
     wxString m_loadedFrom;
     boost::signals2::scoped_connection m_tagModeConnection;
+    std::unique_ptr<ReaderThreads> m_readers;
 
     static FilesCollection* m_instance;
     static int m_readThreads;

@@ -2,6 +2,7 @@
 
 #include "core/CurrentDirGuard.h"
 #include "core/PerFileCache.h"
+#include "core/ReaderThreads.h"
 #include "core/TagModeHolder.h"
 #include "core/ViewCharsetHolder.h"
 #include "core/WaitProgress.h"
@@ -30,6 +31,31 @@ FilesCollection* FilesCollection::m_instance = nullptr;
 
 namespace {
 
+// The C library's heap, made for many threads loading files at once. Each
+// reader thread allocates from a heap of its own, which starts with the pad
+// below and then grows by the few pages each allocation lacks: every step
+// changes the process's memory map (mprotect), and the other threads' page
+// faults wait for each change. The main heap grows by the pad each time.
+// Setting the pad also fixes the size from which blocks are mapped apart, which
+// otherwise rises with the large blocks given back: it is fixed where it would
+// rise to for tags and pictures. Memory freed at the top of a heap is kept up
+// to the trim threshold, so that what a reader prepared (see PrefaultHeap) and
+// what one folder load touched serve the next one.
+constexpr std::size_t HeapTrimThreshold = 64 * 1024 * 1024;
+constexpr std::size_t MmapThreshold = 4 * 1024 * 1024;
+
+void PrepareHeapForReaders()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TOP_PAD, 4 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, int(MmapThreshold));
+        mallopt(M_TRIM_THRESHOLD, int(HeapTrimThreshold));
+    });
+#endif
+}
+
 // A folder's path with exactly one trailing separator.
 wxString withSeparator(const wxString& path)
 {
@@ -54,6 +80,10 @@ void FilesCollection::Destroy()
 FilesCollection::FilesCollection()
     : m_tagMode(TagModeHolder::Instance()->mode())
 {
+    // Before any reader allocates: a thread's heap takes its shape when the
+    // thread first allocates, in its first load.
+    PrepareHeapForReaders();
+    m_readers = std::make_unique<ReaderThreads>(std::size_t(ReadThreads()));
     m_tagModeConnection =
         TagModeHolder::Instance()->sigModeChanged().connect([this](TagMode mode) { onTagModeChanged(mode); });
 }
@@ -137,32 +167,14 @@ void FilesCollection::SetReadThreads(int threads)
     m_readThreads = std::max(0, threads);
 }
 
-namespace {
-
-// The C library's heap, made for many threads loading files at once. Each
-// reader thread allocates from a heap of its own, which starts with the pad
-// below and then grows by the few pages each allocation lacks: every step
-// changes the process's memory map (mprotect), and the other threads' page
-// faults wait for each change. The main heap grows by the pad each time.
-// Setting the pad also fixes the size from which blocks are mapped apart, which
-// otherwise rises with the large blocks given back: it is fixed where it would
-// rise to for tags and pictures. Memory freed at the top of a heap is kept up
-// to the trim threshold, so that what a reader prepared (see PrefaultHeap) and
-// what one folder load touched serve the next one.
-constexpr std::size_t HeapTrimThreshold = 64 * 1024 * 1024;
-constexpr std::size_t MmapThreshold = 4 * 1024 * 1024;
-
-void PrepareHeapForReaders()
+int FilesCollection::ReadThreads()
 {
-#ifdef __GLIBC__
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_TOP_PAD, 4 * 1024 * 1024);
-        mallopt(M_MMAP_THRESHOLD, int(MmapThreshold));
-        mallopt(M_TRIM_THRESHOLD, int(HeapTrimThreshold));
-    });
-#endif
+    // A cold folder waits on the disk for every file: several reads at once
+    // keep it busy.
+    return m_readThreads > 0 ? m_readThreads : std::max(1, int(std::thread::hardware_concurrency()));
 }
+
+namespace {
 
 // Makes the calling thread's heap hold about bytes more of memory that is
 // already there. A load keeps some ten KiB of small blocks a file, and the
@@ -217,19 +229,13 @@ public:
     // thousand files of plain tags, a few hundred with large ones.
     static constexpr std::size_t MaxBytesAhead = 64 * 1024 * 1024;
 
-    ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode, int threads)
-        : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size())
+    // Reads on count of the collection's kept threads.
+    ParallelReader(const wxArrayString& paths, const wxString& root, const wxString& cwd, TagMode mode,
+                   ReaderThreads& threads, std::size_t count)
+        : m_paths(paths), m_root(root), m_cwd(cwd), m_mode(mode), m_slots(paths.size()), m_threads(threads)
     {
-        m_filesPerPreparation =
-            std::min(FilesPerPreparation, paths.size() / std::size_t(std::max(1, threads)) + 1);
-        m_workers.reserve(std::size_t(threads));
-        for (int i = 0; i < threads; ++i)
-            m_workers.emplace_back([this] { work(); });
-        {
-            const std::lock_guard<std::mutex> lock(m_lock);
-            m_allStarted = true;
-        }
-        m_changed.notify_all();
+        m_filesPerPreparation = std::min(FilesPerPreparation, paths.size() / std::max<std::size_t>(1, count) + 1);
+        m_threads.start(count, [this] { work(); });
     }
     ~ParallelReader()
     {
@@ -238,8 +244,7 @@ public:
             m_stop = true;
         }
         m_changed.notify_all();
-        for (std::thread& worker : m_workers)
-            worker.join();
+        m_threads.wait();
     }
     ParallelReader(const ParallelReader&) = delete;
     ParallelReader& operator=(const ParallelReader&) = delete;
@@ -364,13 +369,6 @@ private:
 
     void work()
     {
-        // Making a thread changes the memory map, and so does preparing the
-        // heap: while the first workers prepared theirs, making the next
-        // ones waited for them.
-        {
-            std::unique_lock<std::mutex> lock(m_lock);
-            m_changed.wait(lock, [&] { return m_allStarted || m_stop; });
-        }
         std::size_t prepared = 0; // files with room prepared and not read yet
         // Copies of the thread's own: a wxString keeps a conversion cache that
         // reading it may fill.
@@ -448,12 +446,11 @@ private:
     std::size_t m_contiguous = 0; // the files below it are read
     std::size_t m_waitUntil = 0;  // what the GUI thread waits for; 0 when it does not
     bool m_stop = false;
-    bool m_allStarted = false; // every worker made
     std::mutex m_lock;
     std::condition_variable m_changed; // for the workers
     std::condition_variable m_ready;   // for the GUI thread
     std::size_t m_filesPerPreparation = 1;
-    std::vector<std::thread> m_workers;
+    ReaderThreads& m_threads;
 };
 
 } // namespace
@@ -475,14 +472,10 @@ bool FilesCollection::readFiles(const wxArrayString& paths, const wxString& root
     }
 
     m_col.reserve(paths.size());
-    // A cold folder waits on the disk for every file: several reads at once
-    // keep it busy.
-    int threads = m_readThreads > 0 ? m_readThreads : int(std::thread::hardware_concurrency());
-    threads = std::max(1, std::min(threads, found));
+    const int threads = std::max(1, std::min(ReadThreads(), found));
     // Made here, before the readers share it: its first use creates it.
     ViewCharsetHolder::Instance();
-    PrepareHeapForReaders();
-    ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, threads);
+    ParallelReader reader(paths, root, m_loadedFrom, m_tagMode, *m_readers, std::size_t(threads));
     std::vector<std::unique_ptr<MP3File>> ready;
     bool stopped = false;
     for (int i = 0; i < found && !stopped;) {
