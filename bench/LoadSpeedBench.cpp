@@ -125,12 +125,23 @@ void programStart(int threads)
     FilesCollection::Instance();
 }
 
-int programLoad(const wxString& folder, int threads)
+// After programStart().
+int programLoad(const wxString& folder)
 {
-    programStart(threads);
     FilesCollection* collection = FilesCollection::Instance();
     collection->loadFolder(folder, false);
     return collection->count();
+}
+
+// Frees what the last load kept, as opening another folder does: a folder
+// without MP3 files is opened.
+void programReset()
+{
+    char name[] = "/tmp/LoadSpeedBench-empty-XXXXXX";
+    if (const char* empty = ::mkdtemp(name)) {
+        FilesCollection::Instance()->loadFolder(empty, false);
+        ::rmdir(empty);
+    }
 }
 
 // The bytes a load reads, read plainly: the head and the tail in one read each,
@@ -233,14 +244,14 @@ Result measure(char* self, const std::string& folder, const std::string& kind, i
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        std::string threadsText = std::to_string(threads), fdText = std::to_string(channel[1]);
-        std::string measureOption = "--measure", threadsOption = "--threads", fdOption = "--result-fd",
-                    againOption = "--again", kindText = kind, folderText = folder;
-        std::vector<char*> args = {self, measureOption.data(), kindText.data(), threadsOption.data(),
-                                   threadsText.data(), fdOption.data(), fdText.data()};
+        std::vector<std::string> words = {"--measure",   kind, "--threads", std::to_string(threads),
+                                          "--result-fd", std::to_string(channel[1])};
         if (again)
-            args.push_back(againOption.data());
-        args.push_back(folderText.data());
+            words.push_back("--again");
+        words.push_back(folder);
+        std::vector<char*> args = {self};
+        for (std::string& word : words)
+            args.push_back(word.data());
         args.push_back(nullptr);
         ::execv("/proc/self/exe", args.data());
         std::_Exit(127);
@@ -336,25 +347,13 @@ int main(int argc, char** argv)
     }
     TagModeHolder::Instance();
 
-    // Opening a folder without MP3 files frees what the last load kept.
-    char emptyTemplate[] = "/tmp/LoadSpeedBench-empty-XXXXXX";
-    const char* emptyFolder = ::mkdtemp(emptyTemplate);
-    if (!emptyFolder) {
-        std::perror("mkdtemp");
-        return 1;
-    }
     std::vector<Kind> kinds = {
-        {"program", [&](int threads) { return programLoad(path, threads); }, true, programStart,
-         [&] { FilesCollection::Instance()->loadFolder(emptyFolder, false); }},
+        {"program", [&](int) { return programLoad(path); }, true, programStart, programReset},
 #ifdef MIVOLT_HAVE_TAGLIB
         {"TagLib", [&](int threads) { return taglibRead(files, threads); }, false, {}, {}},
 #endif
         {"plain read", [&](int threads) { return plainRead(files, threads); }, false, {}, {}},
     };
-    struct RemoveEmpty {
-        const char* folder;
-        ~RemoveEmpty() { ::rmdir(folder); }
-    } removeEmpty{emptyFolder};
     // A measurement that measure() started this process for.
     if (!measureKind.empty()) {
         for (const Kind& kind : kinds) {

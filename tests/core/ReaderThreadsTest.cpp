@@ -77,7 +77,7 @@ TEST(ReaderThreadsTest, EachRoundRunsItsJobOnThatManyThreadsAtOnceAndWaitEndsIt)
     EXPECT_EQ(used.size(), 6u);
 }
 
-TEST(ReaderThreadsTest, EndingWaitsForNothingButTheThreads)
+TEST(ReaderThreadsTest, EndsWhetherOrNotItRanAJob)
 {
     // Made and ended without a job, and after one.
     { ReaderThreads idle(3); }
