@@ -14,6 +14,9 @@ public:
     // first start with "Tag 2" beside "Processor" leaves the table wider, so
     // its layout is not touched.
     static constexpr int MinCentreWidth = 160;
+    // The width a side dock keeps when its panes ask for none: the start of
+    // a tag pane's names and its first tool buttons.
+    static constexpr int MinDockWidth = 80;
 
     // Keeps the left and right docks together at no more than 9/10 of the
     // managed window's client width, shrinking all of them in proportion, so
@@ -21,6 +24,13 @@ public:
     // narrows. With more than one dock on a side they also leave the centre
     // MinCentreWidth pixels, as far as the window is wide enough for it.
     void fitSideDocks();
+
+    // The client width the managed window needs so that every left and
+    // right dock keeps its narrowest width, with its sash, beside the centre:
+    // narrower, the framework lays them over each other and over the centre.
+    // With more than one dock on a side the centre's MinCentreWidth counts
+    // too.
+    int sideDocksMinWidth() const;
 
     // The size of the first dock on a side (wxAUI_DOCK_LEFT, ...); -1 when
     // there is none.
@@ -31,8 +41,10 @@ private:
     // What the side docks may take together in a client area of the width,
     // with the number of docks on the left and on the right.
     int sideDocksLimit(int width, int left, int right) const;
-    // The width a dock is never shrunk below.
+    // The width a dock is never shrunk below: MinDockWidth at least.
     int narrowestDock(const wxAuiDockInfo& dock) const;
+    // The left and right docks, with how many of them are on the left.
+    std::vector<wxAuiDockInfo*> sideDocks(int* left);
     // Shrinks the docks in proportion until together they take no more than
     // the limit, none below its narrowest width.
     void shrinkDocks(const std::vector<wxAuiDockInfo*>& docks, int limit) const;

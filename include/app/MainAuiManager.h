@@ -48,6 +48,13 @@ public:
     void addPanes();
     void update() { m_manager.Update(); }
 
+    // Fits the side docks to the frame (see AuiManager::fitSideDocks), after
+    // keeping the frame at least as wide as the docks shown and the file
+    // table need: its minimum width grows with them and goes back to the one
+    // it was built with as they are hidden; a frame narrower than that is
+    // widened, unless it is maximized.
+    void fitSideDocks();
+
     void showPane(int id, bool show);
     // Shows a hidden tag pane, hides a shown one.
     void showTagPane(int id);
@@ -73,8 +80,11 @@ private:
     void addTagPane(int id);
     void saveTagPane(int id);
     wxAuiPaneInfo& pane(int id) const;
+    void keepRoomForDocks();
 
     wxWindow* m_frame;
+    // The frame's minimum size when its panes were added.
+    wxSize m_frameMinSize;
     // Mutable: the framework's pane look-up is not const.
     mutable AuiManager m_manager;
     DirTreeCtrl* m_dirTree = nullptr;

@@ -107,6 +107,7 @@ private:
     void OnViewEncoding(wxCommandEvent& event);
     void PlayFilesHandler(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnPaneClose(wxAuiManagerEvent& event);
     // The items of the processor's pages and of the extra tag panes: enabled
     // while their page or pane is there.
     void OnUpdateTagPanelItem(wxUpdateUIEvent& event);
@@ -136,6 +137,8 @@ private:
     boost::signals2::connection m_tableEmptyConnection;
     boost::signals2::connection m_noColumnsConnection;
     boost::signals2::connection m_charsetConnection;
+    // A pane was closed by its button and the docks are not fitted yet.
+    bool m_paneClosed = false;
 
     wxDECLARE_EVENT_TABLE();
 };

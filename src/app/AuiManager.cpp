@@ -47,7 +47,7 @@ int AuiManager::narrowestDock(const wxAuiDockInfo& dock) const
     // natural size and complains.
     wxAuiDockArt* art = const_cast<AuiManager*>(this)->GetArtProvider();
     const int borders = art ? 2 * art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) : 0;
-    int narrowest = dock.min_size;
+    int narrowest = std::max(dock.min_size, MinDockWidth);
     for (size_t i = 0; i < dock.panes.GetCount(); ++i) {
         const wxAuiPaneInfo* pane = dock.panes[i];
         if (pane->min_size.x > 0 && pane->window && pane->window->GetSizer())
@@ -84,22 +84,43 @@ void AuiManager::shrinkDocks(const std::vector<wxAuiDockInfo*>& docks, int limit
         docks[i]->size = atMinimum[i] ? minimum[i] : docks[i]->size * room / shrinking;
 }
 
-void AuiManager::fitSideDocks()
+std::vector<wxAuiDockInfo*> AuiManager::sideDocks(int* left)
 {
     // Every dock on the left and the right counts: each layer and row of
     // panes is a dock of its own, and together they take the centre's width.
     std::vector<wxAuiDockInfo*> sides;
-    int left = 0, right = 0;
+    *left = 0;
     for (size_t i = 0; i < m_docks.GetCount(); ++i) {
         const int direction = m_docks[i].dock_direction;
         if (direction == wxAUI_DOCK_LEFT || direction == wxAUI_DOCK_RIGHT) {
             sides.push_back(&m_docks[i]);
             if (direction == wxAUI_DOCK_LEFT)
-                ++left;
-            else
-                ++right;
+                ++*left;
         }
     }
+    return sides;
+}
+
+int AuiManager::sideDocksMinWidth() const
+{
+    int left = 0;
+    const std::vector<wxAuiDockInfo*> sides = const_cast<AuiManager*>(this)->sideDocks(&left);
+    const int right = int(sides.size()) - left;
+    wxAuiDockArt* art = const_cast<AuiManager*>(this)->GetArtProvider();
+    const int sash = art ? art->GetMetric(wxAUI_DOCKART_SASH_SIZE) : 0;
+    const int border = art ? art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) : 0;
+    // The centre's share as fitSideDocks leaves it.
+    int width = (left > 1 || right > 1 ? MinCentreWidth : 0) + 2 * border;
+    for (const wxAuiDockInfo* dock : sides)
+        width += narrowestDock(*dock) + sash;
+    return width;
+}
+
+void AuiManager::fitSideDocks()
+{
+    int left = 0;
+    const std::vector<wxAuiDockInfo*> sides = sideDocks(&left);
+    const int right = int(sides.size()) - left;
     wxAuiDockInfo* centre = firstDock(wxAUI_DOCK_CENTER);
     wxWindow* managed = GetManagedWindow();
     // A single side dock is left as the user made it.

@@ -8,6 +8,9 @@
 
 #include <wx/config.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
 
 const char* const MainAuiManager::PerspectiveKey = "/Main/amPerspective";
 const char* const MainAuiManager::PaneInfoKey = "/Main/amPI/";
@@ -84,6 +87,7 @@ void MainAuiManager::addPanes()
         m_manager.AddPane(m_prompt, named(IdPrompt).Float().Hide().BestSize(list).MinSize(list).FloatingSize(
                                         list + wxSize(FloatingFrameBorder, FloatingFrameCaption)));
     }
+    m_frameMinSize = m_frame->GetMinSize();
     loadPerspective();
     addTagPane(IdTag2);
     addTagPane(IdTag3);
@@ -162,7 +166,7 @@ void MainAuiManager::showPane(int id, bool show)
     m_manager.Update();
     // A pane shown beside the others takes its width from them, not from
     // the file table.
-    m_manager.fitSideDocks();
+    fitSideDocks();
 }
 
 void MainAuiManager::showTagPane(int id)
@@ -172,7 +176,27 @@ void MainAuiManager::showTagPane(int id)
         return;
     info.Show(!info.IsShown());
     m_manager.Update();
+    fitSideDocks();
+}
+
+void MainAuiManager::fitSideDocks()
+{
+    keepRoomForDocks();
     m_manager.fitSideDocks();
+}
+
+void MainAuiManager::keepRoomForDocks()
+{
+    // Below the docks' narrowest widths the framework lays the panes over
+    // each other and over the table.
+    const int decoration = m_frame->GetSize().x - m_frame->GetClientSize().x;
+    wxSize minimum = m_frameMinSize;
+    minimum.x = std::max(minimum.x, m_manager.sideDocksMinWidth() + decoration);
+    if (minimum != m_frame->GetMinSize())
+        m_frame->SetMinSize(minimum);
+    auto* topLevel = wxDynamicCast(m_frame, wxTopLevelWindow);
+    if (m_frame->GetSize().x < minimum.x && !(topLevel && (topLevel->IsMaximized() || topLevel->IsFullScreen())))
+        m_frame->SetSize(minimum.x, m_frame->GetSize().y);
 }
 
 bool MainAuiManager::isPaneShown(int id) const

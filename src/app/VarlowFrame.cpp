@@ -160,6 +160,7 @@ VarlowFrame::VarlowFrame(const wxString& title, const wxString& appDir)
     m_auiManager.createPanes();
     m_auiManager.addPanes();
     m_auiManager.update();
+    m_auiManager.fitSideDocks();
     m_menu.addSortMenu(m_auiManager.filesTable()->m_sortController->menu());
     FindReplaceDialog::Instance()->setGrid(grid());
 
@@ -201,6 +202,7 @@ void VarlowFrame::createCoreState()
 void VarlowFrame::connectSignals()
 {
     Bind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    Bind(wxEVT_AUI_PANE_CLOSE, &VarlowFrame::OnPaneClose, this);
     Bind(wxEVT_UPDATE_UI, &VarlowFrame::OnUpdateTagPanelItem, this, ID_Menu_TagWindow, ID_Menu_Tag4);
     m_folderChosen = m_auiManager.dirTree()->connect(
         [this](const wxString& path, bool subfolders) { onFolderChosen(path, subfolders); });
@@ -216,6 +218,7 @@ void VarlowFrame::connectSignals()
 void VarlowFrame::disconnectSignals()
 {
     Unbind(wxEVT_SIZE, &VarlowFrame::OnSize, this);
+    Unbind(wxEVT_AUI_PANE_CLOSE, &VarlowFrame::OnPaneClose, this);
     Unbind(wxEVT_UPDATE_UI, &VarlowFrame::OnUpdateTagPanelItem, this, ID_Menu_TagWindow, ID_Menu_Tag4);
     m_folderChosen.disconnect();
     m_modifiedConnection.disconnect();
@@ -382,12 +385,24 @@ void VarlowFrame::OnIdle(wxIdleEvent& event)
     if (FTGrid* table = grid(); table && table->GetNumberRows() > 0)
         selected = GridSelRows(table).size();
     UpdateStatusSelected(m_statusBar, selected);
+    if (m_paneClosed) {
+        m_paneClosed = false;
+        m_auiManager.fitSideDocks();
+    }
     event.Skip();
 }
 
 void VarlowFrame::OnSize(wxSizeEvent& event)
 {
-    m_auiManager.manager().fitSideDocks();
+    m_auiManager.fitSideDocks();
+    event.Skip();
+}
+
+void VarlowFrame::OnPaneClose(wxAuiManagerEvent& event)
+{
+    // The framework hides the pane after this event: the docks are fitted
+    // when it is gone.
+    m_paneClosed = true;
     event.Skip();
 }
 

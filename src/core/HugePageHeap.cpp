@@ -7,6 +7,7 @@
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <gnu/libc-version.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #endif
 
@@ -40,6 +41,18 @@ std::string KernelMode()
         std::fclose(file);
     }
     return text;
+}
+
+// The kernel names a process after the file it was started from, and the
+// started program's file is /proc/self/exe: without this, system monitors,
+// pgrep and killall would know the program as "exe". The name it was started
+// by, as the kernel keeps it (15 bytes at most).
+void NameAfter(const char* argv0)
+{
+    const char* slash = std::strrchr(argv0, '/');
+    const char* name = slash ? slash + 1 : argv0;
+    if (*name)
+        ::prctl(PR_SET_NAME, name, 0, 0, 0);
 }
 
 void Restore(const char* before)
@@ -85,6 +98,8 @@ void HugePageHeap::Enable(char** argv)
         const std::string saved(before);
         Restore(saved.c_str());
         ::unsetenv(Restarted);
+        if (argv && argv[0])
+            NameAfter(argv[0]);
         m_asked = true;
         return;
     }

@@ -279,6 +279,23 @@ TEST(AuiManager, OneSideDockIsNeverAdjusted)
     EXPECT_EQ(docks.manager.dockSize(wxAUI_DOCK_LEFT), left);
 }
 
+TEST(AuiManager, SideDocksNeedTheirNarrowestWidthsAndTheCentreOnlyBesideSeveralDocksOnASide)
+{
+    SideDocks docks(1000, 300, 200);
+    wxAuiDockArt* art = docks.manager.GetArtProvider();
+    const int sash = art->GetMetric(wxAUI_DOCKART_SASH_SIZE);
+    const int border = art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+    // Panes without a minimum width of their own keep the docks' least one.
+    EXPECT_EQ(docks.manager.sideDocksMinWidth(), 2 * (AuiManager::MinDockWidth + sash) + 2 * border);
+
+    docks.manager.AddPane(new wxPanel(docks.frame),
+                          wxAuiPaneInfo().Name("inner").Right().Layer(1).BestSize(150, 100).MinSize(120, -1));
+    docks.manager.Update();
+    // A pane's minimum width counts with its borders.
+    EXPECT_EQ(docks.manager.sideDocksMinWidth(),
+              AuiManager::MinCentreWidth + 2 * AuiManager::MinDockWidth + (120 + 2 * border) + 3 * sash + 2 * border);
+}
+
 TEST(AuiDockArt, CaptionShowsItsPaneIconBeforeTheTextAndLongCaptionsEndInDots)
 {
     AuiDockArt art;

@@ -1,6 +1,7 @@
 #include "core/HugePageHeap.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <gnu/libc-version.h>
@@ -93,13 +94,15 @@ TEST(HugePageHeapTest, TheProgramRestartsOnceWithHugePagesAndTheEnvironmentItWas
         {"another setting", "glibc.malloc.arena_max=4", offered},
         {"switched off by the user", "glibc.malloc.hugetlb=0", false},
     };
+    // Known by its own name, also when started again.
+    const std::string probeName = wxFileName(MIVOLT_HEAP_PROBE).GetFullName().ToStdString().substr(0, 15);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool huge = c.restarts || alwaysHuge;
         // The programs it runs see what the user set, and no marker.
         const std::string expected = std::string("asked=") + (c.restarts ? "1" : "0") + "\n" + "tunables=" +
                                      (c.tunables ? c.tunables : "(unset)") + "\n" + "marker=0\n" + "huge=" +
-                                     (huge ? "1" : "0") + "\n" + "args=one two|three|\n";
+                                     (huge ? "1" : "0") + "\n" + "args=one two|three|\n" + "name=" + probeName + "\n";
         EXPECT_EQ(probe(c.tunables), expected);
     }
 }

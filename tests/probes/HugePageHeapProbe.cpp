@@ -1,6 +1,7 @@
 // Starts as the program does, then tells what it got: whether the heap asks
 // for huge pages, the environment it sees, the huge pages its heap holds after
-// 32 MiB of small blocks were written, and its arguments.
+// 32 MiB of small blocks were written, its arguments and the name the kernel
+// knows it by.
 #include "core/HugePageHeap.h"
 
 #include <cstdio>
@@ -47,5 +48,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         std::printf("%s|", argv[i]);
     std::printf("\n");
+    char name[64] = "";
+    if (FILE* file = std::fopen("/proc/self/comm", "r")) {
+        if (!std::fgets(name, sizeof name, file))
+            name[0] = '\0';
+        std::fclose(file);
+    }
+    std::printf("name=%s", name);
     return 0;
 }
