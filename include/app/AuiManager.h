@@ -38,6 +38,8 @@ public:
 
 private:
     wxAuiDockInfo* firstDock(int direction);
+    // A size of the dock art (wxAUI_DOCKART_SASH_SIZE, ...); 0 without one.
+    int artMetric(int id) const;
     // What the side docks may take together in a client area of the width,
     // with the number of docks on the left and on the right.
     int sideDocksLimit(int width, int left, int right) const;

@@ -25,6 +25,12 @@ int AuiManager::dockSize(int direction) const
     return dock ? dock->size : -1;
 }
 
+int AuiManager::artMetric(int id) const
+{
+    wxAuiDockArt* art = const_cast<AuiManager*>(this)->GetArtProvider();
+    return art ? art->GetMetric(id) : 0;
+}
+
 int AuiManager::sideDocksLimit(int width, int left, int right) const
 {
     const int limit = 9 * width / 10;
@@ -33,9 +39,8 @@ int AuiManager::sideDocksLimit(int width, int left, int right) const
     // Each side dock brings a sash, and the centre pane its border on both
     // sides: without them the table would still end up narrower than the
     // minimum.
-    wxAuiDockArt* art = const_cast<AuiManager*>(this)->GetArtProvider();
-    const int sash = art ? art->GetMetric(wxAUI_DOCKART_SASH_SIZE) : 0;
-    const int border = art ? art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) : 0;
+    const int sash = artMetric(wxAUI_DOCKART_SASH_SIZE);
+    const int border = artMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
     const int reserve = MinCentreWidth + (left + right) * sash + 2 * border;
     return std::max(0, std::min(limit, width - reserve));
 }
@@ -45,8 +50,7 @@ int AuiManager::narrowestDock(const wxAuiDockInfo& dock) const
     // A pane given a minimum width of its own is also kept as wide as the
     // controls of its window need: narrower, GTK squeezes them below their
     // natural size and complains.
-    wxAuiDockArt* art = const_cast<AuiManager*>(this)->GetArtProvider();
-    const int borders = art ? 2 * art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) : 0;
+    const int borders = 2 * artMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
     int narrowest = std::max(dock.min_size, MinDockWidth);
     for (size_t i = 0; i < dock.panes.GetCount(); ++i) {
         const wxAuiPaneInfo* pane = dock.panes[i];
@@ -106,9 +110,8 @@ int AuiManager::sideDocksMinWidth() const
     int left = 0;
     const std::vector<wxAuiDockInfo*> sides = const_cast<AuiManager*>(this)->sideDocks(&left);
     const int right = int(sides.size()) - left;
-    wxAuiDockArt* art = const_cast<AuiManager*>(this)->GetArtProvider();
-    const int sash = art ? art->GetMetric(wxAUI_DOCKART_SASH_SIZE) : 0;
-    const int border = art ? art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE) : 0;
+    const int sash = artMetric(wxAUI_DOCKART_SASH_SIZE);
+    const int border = artMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
     // The centre's share as fitSideDocks leaves it.
     int width = (left > 1 || right > 1 ? MinCentreWidth : 0) + 2 * border;
     for (const wxAuiDockInfo* dock : sides)

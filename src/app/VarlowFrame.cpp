@@ -394,7 +394,9 @@ void VarlowFrame::OnIdle(wxIdleEvent& event)
 
 void VarlowFrame::OnSize(wxSizeEvent& event)
 {
-    m_auiManager.fitSideDocks();
+    // The frame's minimum width follows the panes shown, not its size: only
+    // the docks are fitted here.
+    m_auiManager.manager().fitSideDocks();
     event.Skip();
 }
 
