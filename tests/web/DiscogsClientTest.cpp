@@ -97,7 +97,8 @@ TEST(JsonValueTest, TheTextViewAndTolerantReads)
 
 class DiscogsClientTest : public webtest::CoverClientFixture {
 protected:
-    DiscogsClientTest() : CoverClientFixture(WebConfig::DiscogsHost)
+    explicit DiscogsClientTest(WebTestServer::Mode mode = WebTestServer::Plain)
+        : CoverClientFixture(WebConfig::DiscogsHost, mode)
     {
         DiscogsClient::Spacing().reset();
         DiscogsClient::Spacing().setClock(&clock);
@@ -308,7 +309,7 @@ TEST_F(DiscogsClientTest, OnlyASearchTheServiceAnsweredWithoutAMatchIsRemembered
         WebTestServer::Answer answer;
         wxString error;
     } failures[] = {
-        {"404", WebTestServer::Answer().status(404), HttpClient::DataText},
+        {"404", WebTestServer::Answer().status(404), HttpClient::WithHost(HttpClient::DataText, server.host())},
         {"not json", WebTestServer::Answer().body("<html>busy</html>"), DiscogsClient::ParseErrorText},
         {"no results", WebTestServer::Answer().body(R"({"message":"rate limited"})"), DiscogsClient::ParseErrorText},
         {"cut", WebTestServer::Answer().body(R"({"results":[)"), DiscogsClient::ParseErrorText},
@@ -331,6 +332,26 @@ TEST_F(DiscogsClientTest, ACachedReleaseWhosePicturesAreGoneIsSearchedAgain)
     ASSERT_TRUE(client.search("Band", "Album")) << client.errorText();
     EXPECT_EQ(SearchCache::Discogs().get("Band", "Album").result, wxString(releaseUrl));
     EXPECT_TRUE(exists("d/1234/0-front.jpg"));
+}
+
+} // namespace
+
+namespace {
+
+class DiscogsClientOverTls : public DiscogsClientTest {
+protected:
+    DiscogsClientOverTls() : DiscogsClientTest(WebTestServer::Tls) {}
+};
+
+TEST_F(DiscogsClientOverTls, SearchReleaseAndPicturesGoOverTls)
+{
+    searchAnswer({result("Pink Floyd - The Wall", "https://127.0.0.1:1/t.jpg", releaseUrl)});
+    jsonRelease("/releases/1234", {image("primary", "https://127.0.0.1:1/img/front.jpg", 600)});
+    picture("/img/front.jpg", front);
+    ASSERT_TRUE(client.search("Pink Floyd", "The Wall")) << client.errorText();
+    ASSERT_EQ(client.covers().size(), 1u);
+    EXPECT_EQ(client.covers()[0].dimensions().width, 600);
+    EXPECT_EQ(server.requests().size(), 3u);
 }
 
 } // namespace

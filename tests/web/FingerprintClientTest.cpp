@@ -233,7 +233,7 @@ TEST_F(FingerprintClientTest, AFailedLookUpKeepsTheFingerprintAndReportsTheTrans
     AcousticIdClient unreachable;
     AidCache::Reset(1);
     EXPECT_FALSE(unreachable.identify(0));
-    EXPECT_EQ(unreachable.errorText(), HttpClient::ConnectText);
+    EXPECT_EQ(unreachable.errorText(), HttpClient::ConnectText + " (127.0.0.1:1)");
     EXPECT_EQ(unreachable.releaseId(), "");
 }
 
@@ -531,6 +531,27 @@ TEST_F(FingerprintClientTest, StopDuringLastfmEndsTheWholeLookUp)
     EXPECT_FALSE(identified);
     EXPECT_EQ(runs(), 0); // AcoustID was not asked after the Stop
     EXPECT_TRUE(server.requests().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FingerprintClientTest, AnHttpsServiceIsAskedOverTls)
+{
+    WebTestServer tls(WebTestServer::Tls);
+    ASSERT_TRUE(tls.isRunning());
+    configure(countingTool("DURATION=11\\nFINGERPRINT=AQAAabc\\n"), tools.path("none"));
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::AcoustIdHost, tls.address());
+    config.setValue(WebConfig::CaFile, tls.caFile());
+    ScopedWebConfig secure(config);
+    putTunes({"a.mp3"});
+    tls.route(Lookup, WebTestServer::Answer().body(answerOf("Found", "Band", "rel")));
+    AcousticIdClient client;
+    ASSERT_TRUE(client.identify(0)) << client.errorText();
+    EXPECT_EQ(client.title(), "Found");
+    EXPECT_EQ(tls.requests().size(), 1u);
 }
 
 } // namespace

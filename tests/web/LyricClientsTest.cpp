@@ -491,7 +491,7 @@ TEST_F(LyricChainTest, NoLyricsAfterAFailureIsNotCached)
     route(SearchPath, WebTestServer::Answer().body("<HTML>nothing</HTML>"));
     route(WikiPath, WebTestServer::Answer().status(500).body("down"));
     EXPECT_EQ(client.getLyrics(0), "");
-    EXPECT_EQ(client.errorText(), HttpClient::DataText);
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host()));
     EXPECT_FALSE(LyricsCache::Get().exist("Pink Floyd", "Wish You Were Here"));
 }
 
@@ -516,6 +516,26 @@ TEST_F(LyricChainTest, AFileWithoutArtistAsksNoSite)
     EXPECT_EQ(client.getLyrics(1), "");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(client.errorText(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LyricChainTest, AnHttpsLyricsSiteIsAskedOverTls)
+{
+    WebTestServer tls(WebTestServer::Tls);
+    ASSERT_TRUE(tls.isRunning());
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::LyricwikiHost, tls.address());
+    config.setValue(WebConfig::CaFile, tls.caFile());
+    ScopedWebConfig secure(config);
+    tls.route(WikiPath, file("wiki-found.xml"));
+    LyricwikiClient client;
+    const wxString text = client.getLyrics(0);
+    EXPECT_NE(text.utf8_string().find("So, so you think you can tell"), std::string::npos) << client.errorText();
+    ASSERT_EQ(tls.requests().size(), 1u);
+    EXPECT_EQ(tls.requests()[0].header("Host"), tls.host());
 }
 
 } // namespace
