@@ -27,7 +27,7 @@ public:
     enum Outcome {
         Answered, // metadata() holds the answer
         NotFound, // the service has no such resource
-        Failed,   // no usable answer; errorText() says why, naming the server
+        Failed,   // no usable answer (none, cut, not the service's XML); errorText() says why
         Stopped,  // stop() ended the request
         Busy      // another run() of this object is waiting
     };

@@ -93,15 +93,17 @@ MusicBrainzRequest::Outcome MusicBrainzRequest::run(const wxString& host, const 
         m_errorText = HttpClient::WithHost(HttpClient::DataText, host);
         return Failed;
     }
-    // An answer the parser cannot read gives empty metadata, which reads as
-    // no album.
+    // An answer that is not the service's document is a bad answer, not an
+    // empty one: "no such disc" would be a wrong result.
     XMLResults results;
     std::unique_ptr<XMLNode> root(XMLRootNode::parseString(answer.body, &results));
     answer.body.clear();
-    if (root && results.code == eXMLErrorNone && !root->isEmpty())
-        m_metadata = std::make_unique<MusicBrainz5::CMetadata>(*root);
-    else
-        m_metadata = std::make_unique<MusicBrainz5::CMetadata>();
+    if (!root || results.code != eXMLErrorNone || root->isEmpty() || !root->getName() ||
+        std::string(root->getName()) != "metadata") {
+        m_errorText = HttpClient::WithHost(HttpClient::DataText, host);
+        return Failed;
+    }
+    m_metadata = std::make_unique<MusicBrainz5::CMetadata>(*root);
     return Answered;
 }
 

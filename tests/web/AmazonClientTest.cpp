@@ -362,3 +362,38 @@ TEST_F(AmazonClientOverTls, TheServiceAndItsHttpsPicturesAreAskedOverTls)
 }
 
 } // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline, and a gzip
+// body that was not asked for (not inflated: no XML).
+TEST_F(AmazonClientTest, HostileAnswersEndAtTheirBound)
+{
+    WebConfig deadline = config;
+    deadline.setValue(WebConfig::TimeoutSeconds, "2");
+    ScopedWebConfig scopedDeadline(deadline);
+    const std::string xml = lookupAnswer(sized("MediumImage", 500, url("/f.jpg")));
+    picture("/f.jpg", front);
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(xml).drip(1000), HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().body(xml).encoding("gzip"), HttpClient::ParseText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("/onca/xml", c.answer);
+        AmazonClient product;
+        product.setClock(fixedTime);
+        EXPECT_FALSE(product.lookup("B000002UAL"));
+        EXPECT_EQ(product.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_TRUE(product.covers().empty());
+    }
+}
+
+} // namespace

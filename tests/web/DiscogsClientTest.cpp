@@ -355,3 +355,37 @@ TEST_F(DiscogsClientOverTls, SearchReleaseAndPicturesGoOverTls)
 }
 
 } // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline. (The
+// service's requests ask for gzip.)
+TEST_F(DiscogsClientTest, HostileAnswersEndAtTheirBound)
+{
+    WebConfig deadline = config;
+    deadline.setValue(WebConfig::TimeoutSeconds, "2");
+    ScopedWebConfig scopedDeadline(deadline);
+    const std::string json =
+        nlohmann::json{{"id", 1}, {"title", "The Wall"}, {"images", nlohmann::json::array()}}.dump();
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("[", 200000000).header("Content-Type", "application/json"),
+         HttpClient::TooLargeText},
+        {"200 MB inflated", WebTestServer::Answer().repeat("[", 200000000).encoding("gzip"), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(json).drip(1000), HttpClient::TimeoutText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("/releases/1234", c.answer);
+        DiscogsClient discogs;
+        EXPECT_FALSE(discogs.release(releaseUrl));
+        EXPECT_EQ(discogs.errorText(), HttpClient::WithHost(c.text, server.host()));
+    }
+}
+
+} // namespace

@@ -555,3 +555,35 @@ TEST_F(FingerprintClientTest, AnHttpsServiceIsAskedOverTls)
 }
 
 } // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline, and a gzip
+// body that was not asked for (not inflated: no XML).
+TEST_F(FingerprintClientTest, HostileAnswersEndAtTheirBound)
+{
+    configure(countingTool("DURATION=11\\nFINGERPRINT=AQAAabc\\n"), tools.path("none"));
+    putTunes({"a.mp3"});
+    const std::string found = answerOf("Found", "Band", "rel");
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(found).drip(1000), HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().body(found).encoding("gzip"), HttpClient::ParseText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route(Lookup, c.answer);
+        AcousticIdClient client;
+        EXPECT_FALSE(client.identify(0));
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_EQ(client.releaseId(), "");
+    }
+}
+
+} // namespace

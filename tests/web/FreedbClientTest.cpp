@@ -159,6 +159,13 @@ TEST_F(FreedbClientTest, FailuresSayWhy)
         {"closed", WebTestServer::Answer().closeWithoutAnswer(), true, HttpClient::DataText},
         {"huge", WebTestServer::Answer().repeat("211 x\r\n", 200000), false, HttpClient::TooLargeText},
         {"empty body", WebTestServer::Answer().body(""), false, FreedbClient::DataText},
+        // Hostile answers end at their bound: far beyond any answer, a drip
+        // past the deadline, gzip that was not asked for (not inflated).
+        {"200 MB", WebTestServer::Answer().repeat("211 x\r\n", 30000000), false, HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt").drip(1000), false,
+         HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt").encoding("gzip"),
+         false, HttpClient::DataText},
     };
     for (const Case& c : cases) {
         server.route(Cgi, c.answer);

@@ -28,6 +28,8 @@
 #include <wx/unix/evtloop.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -624,6 +626,41 @@ TEST_F(MusicBrainzClientTest, AnHttpsServiceIsAskedOverTls)
     EXPECT_EQ(response->album(0), "Found by length");
     ASSERT_EQ(tls.requests().size(), 1u);
     EXPECT_EQ(tls.requests()[0].header("Host"), tls.host());
+}
+
+} // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline, and a gzip
+// body that was not asked for (not inflated: no XML).
+TEST_F(MusicBrainzClientTest, HostileAnswersEndAtTheirBound)
+{
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::TimeoutSeconds, "2");
+    ScopedWebConfig deadline(config);
+    std::ifstream file(std::string(MIVOLT_SOURCE_DIR) + "/tests/web/answers/musicbrainz/discid-toc-only.xml");
+    const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(xml.empty());
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(xml).drip(1000), HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().body(xml).encoding("gzip"), HttpClient::DataText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route(DiscPath, c.answer);
+        EXPECT_EQ(client.query(), nullptr);
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host()));
+    }
+    EXPECT_FALSE(server.requests().empty());
+    EXPECT_FALSE(server.requests().back().hasHeader("Accept-Encoding"));
 }
 
 } // namespace
