@@ -162,6 +162,7 @@ TEST_F(FreedbClientTest, FailuresSayWhy)
         // Hostile answers end at their bound: far beyond any answer, a drip
         // past the deadline, gzip that was not asked for (not inflated).
         {"200 MB", WebTestServer::Answer().repeat("211 x\r\n", 30000000), false, HttpClient::TooLargeText},
+        {"silent", WebTestServer::Answer().delay(4), false, HttpClient::TimeoutText},
         {"drip", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt").drip(1000), false,
          HttpClient::TimeoutText},
         {"gzip not asked for", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt").encoding("gzip"),

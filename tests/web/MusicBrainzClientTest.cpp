@@ -16,6 +16,7 @@
 
 #include "HeaderDecoder.h"
 #include "Mp3Builder.h"
+#include "StopDuring.h"
 #include "WebTestServer.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <wx/timer.h>
 #include <wx/unix/evtloop.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -661,6 +663,49 @@ TEST_F(MusicBrainzClientTest, HostileAnswersEndAtTheirBound)
     }
     EXPECT_FALSE(server.requests().empty());
     EXPECT_FALSE(server.requests().back().hasHeader("Accept-Encoding"));
+}
+
+} // namespace
+
+namespace {
+
+// Connections of this network namespace to port on 127.0.0.1 that are still
+// established on the client's side.
+int establishedTo(int port)
+{
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    std::getline(in, line); // the heading
+    int count = 0;
+    while (std::getline(in, line)) {
+        char local[64], remote[64];
+        unsigned state = 0;
+        if (std::sscanf(line.c_str(), "%*d: %63s %63s %x", local, remote, &state) != 3)
+            continue;
+        const std::string to = remote;
+        const std::size_t colon = to.find(':');
+        if (colon != std::string::npos && std::stoi(to.substr(colon + 1), nullptr, 16) == port && state == 1)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(MusicBrainzClientTest, StopClosesTheConnectionAtOnce)
+{
+    server.route(DiscPath, WebTestServer::Answer().body(std::string(100, 'x')).drip(1000));
+    int during = -1;
+    const long took = RunWithTimer(
+        500,
+        [&] {
+            during = establishedTo(server.port());
+            client.stop();
+        },
+        [&] { EXPECT_EQ(client.query(), nullptr); });
+    EXPECT_GE(took, 0);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(client.errorText(), MusicBrainzClient::StoppedText);
+    // Nothing of the request is left open once it returned.
+    EXPECT_EQ(establishedTo(server.port()), 0);
 }
 
 } // namespace
