@@ -11,7 +11,7 @@ const wxString FreedbClient::DataText = "Could not get data from the server!";
 
 void FreedbClient::SocketDestroyer::operator()(FreedbHttpClient* http) const
 {
-    // A socket may still be inside its wait when the owner goes: it is deleted
+    // A request may still be inside its wait when the owner goes: it is deleted
     // once the events of that wait are over.
     if (http)
         http->Destroy();
