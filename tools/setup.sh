@@ -8,12 +8,12 @@ packages=(
   build-essential cmake pkg-config ccache
   # libraries the program links
   libwxgtk3.2-dev libboost-dev nlohmann-json3-dev libssl-dev zlib1g-dev
-  libmusicbrainz5-dev libdiscid-dev libneon27-dev
+  libmusicbrainz5-dev libdiscid-dev libcurl4-openssl-dev ca-certificates
   # external tools the program runs
   libchromaprint-tools
   # tests: GoogleTest, a display for GUI tests, other readers for interoperability tests
   googletest libgtest-dev libgmock-dev xvfb xauth
-  python3 python3-mutagen libimage-exiftool-perl
+  python3 python3-mutagen libimage-exiftool-perl openssl
   # benchmarks: TagLib, a reference reader for the load's speed (the program never links it)
   libtag1-dev
 )

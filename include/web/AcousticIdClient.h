@@ -33,7 +33,7 @@ public:
     ~AcousticIdClient() override;
 
     bool identify(std::int32_t fnum) override;
-    // Ends a running look-up: the request's socket is closed and a running
+    // Ends a running look-up: the request's connection is closed and a running
     // fingerprint tool is ended.
     void stop() override;
     const wxString& recordingId() const { return m_recordingId; }

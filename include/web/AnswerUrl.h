@@ -14,7 +14,8 @@ public:
     // False (and both parts empty) when text is not such an address.
     bool parse(const wxString& text);
 
-    // "name" or "name:port", as the HTTP client takes it.
+    // "name[:port]" for an http address, "https://name[:port]" for an https
+    // one, as the HTTP client takes it.
     const wxString& host() const { return m_host; }
     // "/path?query"; "/" for an address without a path.
     const wxString& path() const { return m_path; }

@@ -1,40 +1,49 @@
 #pragma once
 
-#include <wx/protocol/http.h>
+#include "web/WebTransfer.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Cover;
 class wxInputStream;
 class wxMBConv;
 class wxXmlDocument;
 
-// The one HTTP transport of the web clients: a plain GET to one host, whose
-// answer comes back as decoded text, an XML document or a JPEG/PNG picture.
+// The one HTTP transport of the web clients: a GET to one host, whose answer
+// comes back as decoded text, an XML document or a JPEG/PNG picture.
 //
-// The host is "name" or "name:port" (port 80 when none is given) and is sent
-// as the Host header as it is written. Every request connects anew and starts
-// from a clean error state, so isError() and errorText() always describe the
-// last request. Request headers are set through the inherited SetHeader before
-// every request and go out with that request alone; once it is sent, the
-// inherited header calls see the answer's headers (GetHeader("Location"),
-// GetResponse()), or none when it failed.
+// The host is a host setting's text: "name" or "name:port" (plain HTTP, port
+// 80 when none is given), "http://name[:port]" or "https://name[:port]" (TLS
+// with the certificate checked, port 443 when none is given). "name[:port]" is
+// sent as the Host header as it is written. Every request connects anew and
+// starts from a clean error state, so isError() and errorText() always
+// describe the last request. Request headers are set through SetHeader before
+// every request and go out with that request alone; once it is sent,
+// GetHeader() and GetResponse() see the answer's headers and status, or none
+// when it failed. A request that sets "Accept-Encoding" to a value naming gzip
+// gets a gzip body inflated; no other body is.
 //
-// Nothing from the network is trusted: the answer's head is bounded, a body is
-// read to at most its limit plus one unit (a server sending gigabytes, or a
-// small gzip body that inflates to gigabytes, costs no more than the limit),
-// and the path and header values cannot add lines to the request.
+// Nothing from the network is trusted: the time-out of the web settings is the
+// deadline of the whole request, a body is kept to at most its limit plus one
+// unit (a server sending gigabytes, or a small gzip body that inflates to
+// gigabytes, costs no more than the limit), and the path and header values
+// cannot add lines to the request.
 //
-// Waits never block the window: the socket dispatches the window events while
-// it waits (on the GUI thread, when an event loop runs), and a handler may call
-// stop() on the same client, which ends the running request at once with
-// StoppedText. Each wait lasts at most the time-out of the web settings (the
-// name look-up of a host other than an address is the system's and blocks). A
-// request started while another runs on the same client (a second click during
-// the wait) fails at once and leaves the first running.
-class HttpClient : public wxHTTP {
+// The request runs on a worker thread while the calling thread keeps
+// dispatching the window events (on the GUI thread, when an event loop runs),
+// and a handler may call stop() on the same client, which ends the running
+// request at once with StoppedText. A request started while another runs on
+// the same client (a second click during the wait) fails at once and leaves
+// the first running.
+//
+// The texts of a failed connection, a time-out and a bad answer name the
+// server: WithHost(ConnectText, host) and so on.
+class HttpClient {
 public:
     // A text answer may hold this many characters; an XML answer this many
     // characters of UTF-8 at most (four bytes each); a picture this many bytes.
@@ -42,27 +51,32 @@ public:
     static constexpr std::size_t MaxXmlBytes = 4 * MaxTextLength;
     static constexpr std::size_t MaxPictureSize = 0x80000;
 
-    static const wxString ConnectText;          // refused, unreachable, unknown host
+    static const wxString ConnectText;          // refused, unreachable, unknown host, TLS refused
     static const wxString DataText;             // no answer, refused status, cut body
     static const wxString TooLargeText;         // a text or XML answer over its limit
     static const wxString ParseText;            // XML without a root element
     static const wxString PictureTooBigText;
     static const wxString PictureFormatText;    // not exactly image/jpeg or image/png
     static const wxString PictureIncorrectText; // bytes that do not decode
-    static const wxString TimeoutText;          // the server was silent too long
+    static const wxString TimeoutText;          // the deadline of the request passed
     static const wxString StoppedText;          // stop() ended the request
 
+    // text followed by the server's name: "text (name[:port])".
+    static wxString WithHost(const wxString& text, const wxString& host);
+
     explicit HttpClient(const wxString& host);
-    ~HttpClient() override;
+    virtual ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
     virtual void setHost(const wxString& host);
     const wxString& host() const { return m_host; }
+    // "http://name[:port]" or "https://name[:port]" of the host; "" when the
+    // host text is unusable.
+    wxString origin() const;
 
     // The body of the answer to GET path (path and query), or null on failure.
-    // A gzip body (Content-Encoding holding "gzip") comes back decompressed.
-    // The caller deletes the stream, before this client; its reads fail with a
-    // read error when the body is cut, times out or is stopped, and readFailure()
-    // then says which.
+    // The caller deletes the stream. The body is bounded as an XML answer.
     wxInputStream* open(const wxString& path);
 
     // The answer decoded with conv; text is set only on success.
@@ -77,42 +91,45 @@ public:
     const wxString& errorText() const { return m_errorText; }
     // Whether the last request was ended by stop().
     bool isStopped() const { return m_stopped; }
-    // Why the body stream of the last request failed: DataText, TimeoutText or
-    // StoppedText.
-    const wxString& readFailure() const { return m_readFailure; }
 
     // Ends the running request, if any (from a handler that runs during its
-    // wait): the socket is closed and the request fails with StoppedText. (The
-    // inherited Close() ends it too, as a failure to get data.)
+    // wait): its connection is closed and it fails with StoppedText.
     void stop();
+    // The same, reported as a failure to get data.
+    void Close();
+    // Deletes the client, or, when a request of it is still waiting (its owner
+    // went from a handler during the wait), stops it and lets it delete the
+    // client when the wait is over.
+    void Destroy();
+
+    // A header of the next request.
+    void SetHeader(const wxString& name, const wxString& value);
+    // A header of the last answer (any case of the name); "" when absent.
+    wxString GetHeader(const wxString& name) const;
+    // The status of the last answer; 0 when none came.
+    int GetResponse() const { return int(m_answer.status); }
 
 private:
-    class BodyStream;
-    friend class BodyStream;
-
     bool fail(const wxString& text);
-    // The text for a socket operation that failed just now.
-    wxString socketFailure() const;
-    bool connectToHost();
-    std::string requestText(const wxString& path) const;
-    bool send(const std::string& request);
-    bool readHead();
-    // Up to size bytes of the answer; 0 at its end or on failure (see m_readFailure).
-    std::size_t readSome(void* buffer, std::size_t size);
-    bool readLine(std::string& line);
-    void endRequest();
-    // At most limit + 1 bytes of the body of stream, which is deleted.
-    bool readBody(wxInputStream* stream, std::size_t limit, std::string& bytes);
+    bool failWithHost(const wxString& text);
+    // Runs the request for path, keeping at most maxBytes of the body. False
+    // with the error set when nothing usable came (the picture checks of the
+    // head come after, see getImage); a too large body is left to the caller.
+    WebTransfer::Outcome transfer(const wxString& path, std::size_t maxBytes);
+    // The error of a transfer that did not complete; false.
+    bool failed(WebTransfer::Outcome outcome);
+    // Whether a failed transfer came with a usable head.
+    bool hasHead() const { return m_answer.status >= 100 && m_answer.status < 400; }
 
-    // What the program's pieces rely on: last failure and the host.
     bool m_error = false;
     wxString m_errorText;
     wxString m_host;
 
+    std::vector<std::pair<wxString, wxString>> m_requestHeaders;
+    WebTransfer::Answer m_answer;
+    WebTransfer m_transfer;
     bool m_busy = false;
     bool m_stopped = false;
-    wxString m_readFailure;
-    // Bytes received after the head, served before the socket is read again.
-    std::string m_pending;
-    std::size_t m_pendingPos = 0;
+    bool m_closed = false;
+    bool m_destroyWhenDone = false;
 };

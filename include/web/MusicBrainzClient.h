@@ -58,6 +58,8 @@ private:
                                         const MusicBrainzRequest::Params& params);
     // The error text of a request that gave no answer.
     void failed(MusicBrainzRequest::Outcome outcome);
+    // DataText naming the service's host.
+    wxString dataText() const;
     // The pictures of the release's Discogs release, else of its cover
     // product, and the ids the release names, kept in the release cache;
     // false when stop() came meanwhile.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "web/WebTransfer.h"
+
 #include <wx/string.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,29 +13,28 @@ namespace MusicBrainz5 {
 class CMetadata;
 }
 
-// One request of the MusicBrainz library, made without freezing the window.
+// One request of the MusicBrainz web service (ws/2), made without freezing the
+// window: the XML answer is fetched through the common transport (the whole
+// request bounded by the time-out of the web settings, the answer by
+// MaxAnswerBytes) and read by the MusicBrainz library's parser.
 //
-// The library has its own HTTP layer, which blocks until the answer is in or
-// its 120-second read time-out passes, and offers no way to end a request
-// early. So run() hands the request to a worker thread of its own and waits for
-// its result while the window thread keeps dispatching events (on the window
-// thread, when an event loop is active): the wait dialog keeps drawing, and a
-// handler may call stop(), which ends the wait at once. The worker then runs on
-// until the library returns, and its late result is dropped; it shares nothing
-// with this object but the result slot both hold.
-//
+// run() waits for the answer while the window thread keeps dispatching events;
+// a handler may call stop(), which ends the request and its connection at once.
 // A run() started while another one waits on the same object (a second click
 // during the wait) returns Busy at once and leaves the first running.
 class MusicBrainzRequest {
 public:
     enum Outcome {
-        Answered,     // metadata() holds the answer
-        NotFound,     // the service has no such resource
-        LibraryError, // the library's own failure; message() says which
-        OtherError,   // anything else thrown
-        Stopped,      // stop() ended the wait
-        Busy          // another run() of this object is waiting
+        Answered, // metadata() holds the answer
+        NotFound, // the service has no such resource
+        Failed,   // no usable answer (none, cut, not the service's XML); errorText() says why
+        Stopped,  // stop() ended the request
+        Busy      // another run() of this object is waiting
     };
+
+    // A ws/2 answer of a release with every include is some hundred KB; a
+    // box set a few MB.
+    static constexpr std::size_t MaxAnswerBytes = 16u << 20;
 
     using Params = std::map<std::string, std::string>;
 
@@ -41,31 +43,29 @@ public:
     MusicBrainzRequest(const MusicBrainzRequest&) = delete;
     MusicBrainzRequest& operator=(const MusicBrainzRequest&) = delete;
 
-    // Asks hostAndPort ("name" or "name:port", port 80 when none is given) for
+    // Asks host (a host setting: "[https://|http://]name[:port]") for
     // /ws/2/<entity>/<id>?<params>, identifying as userAgent. id must already
-    // be safe in a path: the library puts it there as it is.
-    Outcome run(const wxString& hostAndPort, const wxString& userAgent, const std::string& entity,
-                const std::string& id, const Params& params);
+    // be safe in a path: it is put there as it is.
+    Outcome run(const wxString& host, const wxString& userAgent, const std::string& entity, const std::string& id,
+                const Params& params);
     // Ends a waiting run() at once; does nothing when none waits.
     void stop();
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_transfer.isRunning(); }
 
     // The answer of the last run() that returned Answered; null otherwise.
     const MusicBrainz5::CMetadata* metadata() const { return m_metadata.get(); }
-    // The library's message of the last NotFound or LibraryError, as UTF-8.
-    const std::string& message() const { return m_message; }
+    // Why the last run() Failed.
+    const wxString& errorText() const { return m_errorText; }
 
-    // The host and port of "name[:port]"; a port that is not a number from 1
-    // to 65535 leaves the whole text as the host and the port 80.
-    static void SplitHost(const wxString& hostAndPort, std::string& host, int& port);
-
-    // Where the worker leaves its result.
-    struct Slot;
+    // The request's query: the parameters in order, their values
+    // percent-encoded.
+    static std::string Query(const Params& params);
+    // The identification sent: the setting's last "-" becomes "/" (service
+    // style "name/version") and the reading library's name follows.
+    static std::string UserAgent(const wxString& setting);
 
 private:
-
     std::unique_ptr<MusicBrainz5::CMetadata> m_metadata;
-    std::string m_message;
-    bool m_running = false;
-    bool m_stopped = false;
+    wxString m_errorText;
+    WebTransfer m_transfer;
 };

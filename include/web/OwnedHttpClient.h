@@ -4,7 +4,7 @@
 
 #include <memory>
 
-// An HTTP client owned by a web client. The socket may still be inside a wait
+// An HTTP client owned by a web client. Its request may still be inside a wait
 // when its owner goes (a Stop that ended the look-up): it is deleted once the
 // events of that wait are over.
 struct HttpClientDestroyer {

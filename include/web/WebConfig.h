@@ -5,7 +5,7 @@
 class wxConfigBase;
 
 // Where the web look-ups go and what they send: every service's host (with an
-// optional ":port"), the keys and client names the services expect, the
+// optional "http://" or "https://" and ":port"; a bare host is plain HTTP), the keys and client names the services expect, the
 // fingerprint tools, the browser command and the time-out of a request.
 //
 // One process-wide instance holds the values. Each value has a settings key
@@ -40,8 +40,11 @@ public:
         // An open command for web addresses; "%1" stands for the address.
         // Empty: the desktop's own browser launcher.
         BrowserCommand,
-        // Seconds a request may wait for the network at one step.
+        // Seconds a whole request may take: connect, head and body.
         TimeoutSeconds,
+        // A file of CA certificates that secure connections trust instead of
+        // the system's store; empty: the system's store.
+        CaFile,
         ItemCount
     };
 

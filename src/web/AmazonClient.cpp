@@ -4,6 +4,7 @@
 #include "web/AnswerUrl.h"
 #include "web/CacheFolder.h"
 #include "web/HttpClient.h"
+#include "web/WebHost.h"
 #include "web/SearchCache.h"
 #include "web/UrlEncoding.h"
 #include "web/WebConfig.h"
@@ -140,7 +141,11 @@ wxString AmazonClient::Signature(const wxString& key, const wxString& text)
 
 wxString AmazonClient::signedPath(const wxString& query) const
 {
-    const wxString toSign = wxString("GET\n") + m_host + "\n" + RequestPath + "\n" + query;
+    // Signed for the Host header the request carries: the host without its
+    // scheme.
+    WebHost host;
+    const wxString authority = WebHost::Parse(m_host, host) ? host.authority : m_host;
+    const wxString toSign = wxString("GET\n") + authority + "\n" + RequestPath + "\n" + query;
     const wxString signature = Signature(WebConfig::Get().value(WebConfig::AmazonSecretKey), toSign);
     return wxString(RequestPath) + "?" + query + "&Signature=" + UrlEncodeRfc3986(signature);
 }

@@ -53,7 +53,8 @@ bool AnswerUrl::parse(const wxString& text)
         path = "/" + path;
     if (uri.HasQuery())
         path += "?" + uri.GetQuery();
-    m_host = host;
+    // An https address is fetched over TLS: the host text says so.
+    m_host = scheme == "https" ? "https://" + host : host;
     m_path = path;
     return true;
 }

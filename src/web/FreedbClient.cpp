@@ -5,12 +5,13 @@
 #include "web/FreedbHttpClient.h"
 #include "web/FreedbQueryResponse.h"
 #include "web/FreedbReadResponse.h"
+#include "web/HttpClient.h"
 
 const wxString FreedbClient::DataText = "Could not get data from the server!";
 
 void FreedbClient::SocketDestroyer::operator()(FreedbHttpClient* http) const
 {
-    // A socket may still be inside its wait when the owner goes: it is deleted
+    // A request may still be inside its wait when the owner goes: it is deleted
     // once the events of that wait are over.
     if (http)
         http->Destroy();
@@ -64,7 +65,7 @@ QueryResponse* FreedbClient::query()
     auto* response = new FreedbQueryResponse(text);
     if (!response->isError())
         return response;
-    m_errorText = DataText;
+    m_errorText = HttpClient::WithHost(DataText, m_http->host());
     delete response;
     return nullptr;
 }
@@ -77,7 +78,7 @@ ReadResponse* FreedbClient::read(const wxString& id, const wxString& category)
     auto* response = new FreedbReadResponse(text);
     if (!response->isError() && response->trackCount() > 0)
         return response;
-    m_errorText = DataText;
+    m_errorText = HttpClient::WithHost(DataText, m_http->host());
     delete response;
     return nullptr;
 }

@@ -17,7 +17,7 @@ wxString LetssingitClient::userAgent() const
 void LetssingitClient::setHeaders()
 {
     LyricSiteClient::setHeaders();
-    m_http->SetHeader("Referer", "http://" + m_http->host() + "/");
+    m_http->SetHeader("Referer", m_http->origin() + "/");
     m_http->SetHeader("Accept-Encoding", "gzip");
 }
 

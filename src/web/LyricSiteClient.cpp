@@ -4,6 +4,7 @@
 #include "tags/MP3File.h"
 #include "web/AnswerUrl.h"
 #include "web/HttpClient.h"
+#include "web/WebHost.h"
 
 LyricSiteClient::LyricSiteClient(const wxString& host) : m_http(std::make_unique<HttpClient>(host)) {}
 
@@ -81,23 +82,16 @@ void LyricSiteClient::failed()
 
 namespace {
 
-void splitHost(const wxString& host, wxString& name, wxString& port)
-{
-    const int colon = host.Find(':', true);
-    name = colon == wxNOT_FOUND ? host : host.Left(colon);
-    port = colon == wxNOT_FOUND ? wxString() : host.Mid(colon + 1);
-}
-
 // An address without a port names the site's host whatever port it is set up
 // with; one with a port only that port.
 bool isSiteHost(const wxString& address, const wxString& site)
 {
-    wxString name, port, siteName, sitePort;
-    splitHost(address, name, port);
-    splitHost(site, siteName, sitePort);
-    if (name.CmpNoCase(siteName) != 0)
+    WebHost from, own;
+    if (!WebHost::Parse(address, from) || !WebHost::Parse(site, own))
         return false;
-    return port.empty() || port == (sitePort.empty() ? wxString("80") : sitePort);
+    if (from.name.CmpNoCase(own.name) != 0)
+        return false;
+    return !from.authority.Contains(":") || from.port == own.port;
 }
 
 } // namespace
@@ -107,8 +101,12 @@ wxString LyricSiteClient::RequestPath(const wxString& url, const wxString& host)
     wxString text = url;
     text.Trim(true).Trim(false);
     // A path of the site itself.
-    if (text.StartsWith("/") && !text.StartsWith("//"))
-        text = "http://" + host + text;
+    if (text.StartsWith("/") && !text.StartsWith("//")) {
+        WebHost own;
+        if (!WebHost::Parse(host, own))
+            return wxString();
+        text = own.origin() + text;
+    }
     AnswerUrl address;
     if (!address.parse(text) || !isSiteHost(address.host(), host))
         return wxString();

@@ -6,6 +6,7 @@
 #include "web/CacheFolder.h"
 #include "web/CoverIdCache.h"
 #include "web/DiscogsClient.h"
+#include "web/HttpClient.h"
 #include "web/MusicBrainzQueryResponse.h"
 #include "web/MusicBrainzReadCDStubResponse.h"
 #include "web/MusicBrainzReadResponse.h"
@@ -56,11 +57,8 @@ MusicBrainzRequest::Outcome MusicBrainzClient::request(const std::string& entity
 void MusicBrainzClient::failed(MusicBrainzRequest::Outcome outcome)
 {
     switch (outcome) {
-    case MusicBrainzRequest::NotFound:
-    case MusicBrainzRequest::LibraryError:
-        m_errorText = wxString::FromUTF8(m_request.message());
-        if (m_errorText.empty())
-            m_errorText = ConnectText;
+    case MusicBrainzRequest::Failed:
+        m_errorText = m_request.errorText();
         break;
     case MusicBrainzRequest::Stopped:
         m_errorText = StoppedText;
@@ -69,9 +67,15 @@ void MusicBrainzClient::failed(MusicBrainzRequest::Outcome outcome)
         // The waiting request goes on and will report for itself.
         break;
     default:
-        m_errorText = ConnectText;
+        // A release the service does not have is an answer without an album.
+        m_errorText = dataText();
         break;
     }
+}
+
+wxString MusicBrainzClient::dataText() const
+{
+    return HttpClient::WithHost(DataText, WebConfig::Get().value(WebConfig::MusicBrainzHost));
 }
 
 QueryResponse* MusicBrainzClient::query()
@@ -96,7 +100,7 @@ QueryResponse* MusicBrainzClient::query()
     }
     auto response = std::make_unique<MusicBrainzQueryResponse>(*m_request.metadata());
     if (response->isError()) {
-        m_errorText = DataText;
+        m_errorText = dataText();
         return nullptr;
     }
     m_stubResponse = response->takeStubResponse();
@@ -112,7 +116,7 @@ ReadResponse* MusicBrainzClient::read(const wxString& id, const wxString& catego
         // The stub came with the query's answer: there is nothing to fetch.
         std::unique_ptr<MusicBrainzReadCDStubResponse> stub = std::move(m_stubResponse);
         if (stub->isError() || (!covers && stub->trackCount() == 0)) {
-            m_errorText = DataText;
+            m_errorText = dataText();
             return nullptr;
         }
         return stub.release();
@@ -125,7 +129,7 @@ ReadResponse* MusicBrainzClient::read(const wxString& id, const wxString& catego
     auto response =
         std::make_unique<MusicBrainzReadResponse>(*m_request.metadata(), m_requestDiscId, m_trackCount, covers);
     if (response->isError() || (!covers && response->trackCount() == 0)) {
-        m_errorText = DataText;
+        m_errorText = dataText();
         return nullptr;
     }
     if (!collectCovers(*response, id))

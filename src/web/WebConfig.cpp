@@ -1,5 +1,7 @@
 #include "web/WebConfig.h"
 
+#include "web/WebHost.h"
+
 #include <wx/config.h>
 
 #include <cstddef>
@@ -17,16 +19,16 @@ const ItemInfo Items[] = {
     {WebConfig::FreedbHost, "/Web/freedb/host", "freedb.freedb.org"},
     {WebConfig::FreedbSecondHost, "/Web/freedb/secondHost", "freedb.musicbrainz.org"},
     {WebConfig::FreedbHelloHost, "/Web/freedb/helloHost", "example.org"},
-    {WebConfig::MusicBrainzHost, "/Web/musicbrainz/host", "musicbrainz.org"},
+    {WebConfig::MusicBrainzHost, "/Web/musicbrainz/host", "https://musicbrainz.org"},
     {WebConfig::MusicBrainzUserAgent, "/Web/musicbrainz/userAgent", "ZUB-1.8"},
-    {WebConfig::AmazonHost, "/Web/amazon/host", "webservices.amazon.com"},
+    {WebConfig::AmazonHost, "/Web/amazon/host", "https://webservices.amazon.com"},
     {WebConfig::AmazonAccessKey, "/Web/amazon/accessKey", "QZ7RW2NPL5XKD3MHT8VB"},
     {WebConfig::AmazonSecretKey, "/Web/amazon/secretKey", "Hq2mR8vLx0Tk5Wn/Pe7Ys3Bd+Jc9Gf4Ua6Zo1Niw"},
     {WebConfig::AmazonAssociateTag, "/Web/amazon/associateTag", "njk81-54"},
     {WebConfig::AmazonUserAgent, "/Web/amazon/userAgent",
      "Mozilla/5.0 (Windows NT 5.1; rv:8.0.1) Gecko/20100101 Firefox/8.0.1"},
-    {WebConfig::DiscogsHost, "/Web/discogs/host", "api.discogs.com"},
-    {WebConfig::AcoustIdHost, "/Web/acoustid/host", "api.acoustid.org"},
+    {WebConfig::DiscogsHost, "/Web/discogs/host", "https://api.discogs.com"},
+    {WebConfig::AcoustIdHost, "/Web/acoustid/host", "https://api.acoustid.org"},
     {WebConfig::AcoustIdKey, "/Web/acoustid/key", "Wq4nLx7T"},
     {WebConfig::FingerprintTool, "/Web/acoustid/tool", "fpcalc"},
     {WebConfig::LastfmTool, "/Web/lastfm/tool", "lastfmfpclient"},
@@ -39,6 +41,7 @@ const ItemInfo Items[] = {
     {WebConfig::LyricwikiUserAgent, "/Web/lyricwiki/userAgent", "ZUB/1.8"},
     {WebConfig::BrowserCommand, "/Web/browserCommand", ""},
     {WebConfig::TimeoutSeconds, "/Web/timeout", "60"},
+    {WebConfig::CaFile, "/Web/caFile", ""},
 };
 static_assert(sizeof(Items) / sizeof(Items[0]) == WebConfig::ItemCount, "one row per item");
 
@@ -48,7 +51,8 @@ WebConfig& instance()
     return config;
 }
 
-// Host texts are "host" or "host:port"; anything else would end up in a request.
+// Host texts are "[http://|https://]host[:port]"; anything else would end up in
+// a request.
 bool isHostItem(WebConfig::Item item)
 {
     const wxString key = Items[item].key;
@@ -57,12 +61,8 @@ bool isHostItem(WebConfig::Item item)
 
 bool isUsableHost(const wxString& host)
 {
-    if (host.empty())
-        return false;
-    for (wxUniChar c : host)
-        if (!(wxIsalnum(c) && c.IsAscii()) && c != '.' && c != '-' && c != ':' && c != '_')
-            return false;
-    return true;
+    WebHost parsed;
+    return WebHost::Parse(host, parsed);
 }
 
 bool isUsableTimeout(const wxString& text)
@@ -97,6 +97,9 @@ void WebConfig::load(const wxConfigBase& config)
             continue;
         text.Trim(true).Trim(false);
         if (isHostItem(info.item) && !isUsableHost(text))
+            continue;
+        // The hello host is a name inside a query, never an address.
+        if (info.item == FreedbHelloHost && text.Contains("/"))
             continue;
         if (info.item == TimeoutSeconds && !isUsableTimeout(text))
             continue;

@@ -149,6 +149,12 @@ WebTestServer::Answer& WebTestServer::Answer::closeWithoutAnswer()
     return *this;
 }
 
+WebTestServer::Answer& WebTestServer::Answer::drip(int ms)
+{
+    m_json["drip"] = ms;
+    return *this;
+}
+
 WebTestServer::Answer& WebTestServer::Answer::signedWith(const std::string& secret)
 {
     m_json["signed"] = {{"secret", secret}};
@@ -175,13 +181,42 @@ bool WebTestServer::Request::hasHeader(const std::string& name) const
 
 // ---------------------------------------------------------------- server
 
-WebTestServer::WebTestServer()
+namespace {
+
+// A self-signed certificate for 127.0.0.1 and its key, in folder.
+bool makeCertificate(const std::string& folder)
+{
+    const std::string key = folder + "/key.pem";
+    const std::string cert = folder + "/cert.pem";
+    const char* argv[] = {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                          "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                          "-keyout", key.c_str(), "-out", cert.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, "openssl", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    return access(cert.c_str(), R_OK) == 0 && access(key.c_str(), R_OK) == 0;
+}
+
+} // namespace
+
+WebTestServer::WebTestServer(Mode mode) : m_tls(mode == Tls)
 {
     char folder[] = "/tmp/mivolt-webserver-XXXXXX";
     if (!mkdtemp(folder))
         throw std::runtime_error("cannot make the web server's folder");
     m_folder = folder;
     writeRoutes();
+    if (m_tls && !makeCertificate(m_folder))
+        return;
 
     int toChild[2], fromChild[2];
     // Close-on-exec: other programs a test starts must not hold the server's
@@ -197,8 +232,10 @@ WebTestServer::WebTestServer()
     const std::string interpreter = python();
     const std::string script = sourceDir() + "/tests/support/web_test_server.py";
     const std::string source = sourceDir();
+    const std::string tlsFlag = "--tls";
     char* argv[] = {const_cast<char*>(interpreter.c_str()), const_cast<char*>(script.c_str()),
-                    const_cast<char*>(m_folder.c_str()), const_cast<char*>(source.c_str()), nullptr};
+                    const_cast<char*>(m_folder.c_str()), const_cast<char*>(source.c_str()),
+                    m_tls ? const_cast<char*>(tlsFlag.c_str()) : nullptr, nullptr};
     const int spawned = posix_spawnp(&m_pid, interpreter.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
@@ -229,6 +266,16 @@ WebTestServer::~WebTestServer()
 std::string WebTestServer::host() const
 {
     return "127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string WebTestServer::address() const
+{
+    return m_tls ? "https://" + host() : host();
+}
+
+std::string WebTestServer::caFile() const
+{
+    return m_tls ? m_folder + "/cert.pem" : std::string();
 }
 
 void WebTestServer::route(const std::string& target, const Answer& answer)

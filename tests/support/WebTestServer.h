@@ -18,6 +18,13 @@
 // with no route gets a 404. The server listens on 127.0.0.1 only, is stopped by
 // the destructor and stops by itself when the test program ends. Two instances
 // are two independent servers.
+//
+//     WebTestServer tls(WebTestServer::Tls);       // HTTPS with a certificate for 127.0.0.1
+//     config.setValue(WebConfig::CaFile, tls.caFile());
+//     HttpClient client(tls.address());            // "https://127.0.0.1:PORT"
+//
+// The TLS server's certificate is made for the server when it starts (with the
+// openssl command); caFile() is the file a client trusts it through.
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +57,9 @@ public:
         Answer& stall(double seconds);
         // Closes the connection without answering.
         Answer& closeWithoutAnswer();
+        // Sends the body one byte every ms milliseconds (after the head, which
+        // goes at once).
+        Answer& drip(int ms);
         // Answers only a request whose query is signed with secret (HMAC-SHA256
         // over the method, the Host header, the path and the query); a 403
         // otherwise.
@@ -69,7 +79,9 @@ public:
         bool hasHeader(const std::string& name) const;
     };
 
-    WebTestServer();
+    enum Mode { Plain, Tls };
+
+    explicit WebTestServer(Mode mode = Plain);
     ~WebTestServer();
     WebTestServer(const WebTestServer&) = delete;
     WebTestServer& operator=(const WebTestServer&) = delete;
@@ -78,6 +90,11 @@ public:
     int port() const { return m_port; }
     // "127.0.0.1:PORT", the host text the clients are given.
     std::string host() const;
+    // The host setting that reaches the server: host() for a plain server,
+    // "https://" + host() for a TLS one.
+    std::string address() const;
+    // The CA file of a TLS server's certificate; "" for a plain server.
+    std::string caFile() const;
 
     // Routes take effect at the next request.
     void route(const std::string& target, const Answer& answer);
@@ -95,4 +112,5 @@ private:
     pid_t m_pid = -1;
     int m_stdin = -1;
     int m_port = 0;
+    bool m_tls = false;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A small HTTP/1.0 server for the web tests (standard library only).
 
-Start: web_test_server.py FOLDER SOURCE_DIR. It listens on 127.0.0.1 only, on a
+Start: web_test_server.py FOLDER SOURCE_DIR [--tls]. It listens on 127.0.0.1 only, on a
 port the system picks, prints that port as its first line on standard output
 and serves until its standard input ends (the test that started it closed the
 pipe or died) or MAX_LIFETIME seconds passed, whichever comes first.
@@ -12,6 +12,8 @@ FOLDER is the server's own working folder, shared with the test:
   A request is matched by its whole target, then by its path without the
   query, then by the longest "*" prefix; nothing matching gives a 404.
   Absolute-form targets ("GET http://host/path") are matched by their path.
+- cert.pem and key.pem (with --tls, made by the test): the server speaks TLS
+  with that certificate on every connection.
 - requests.jsonl (written by the server): one JSON object per request received,
   {"line": "GET / HTTP/1.0", "headers": [["Host", "127.0.0.1:4711"], ...]},
   appended before the answer is sent.
@@ -36,6 +38,8 @@ An ANSWER is an object; every field is optional:
                 (at most 60; with a Content-Length beyond the body, a client
                 waits in the middle of the body)
   close         true: close the connection without any answer
+  drip          milliseconds: the body is sent one byte at a time, this long
+                apart (the head at once)
   signed        {"secret": KEY}: the request must carry a signed query, whose
                 last parameter is Signature, the percent-encoded base64
                 HMAC-SHA256 under KEY of "GET\n" + Host header + "\n" + path +
@@ -65,6 +69,14 @@ REASONS = {200: "OK", 301: "Moved Permanently", 302: "Found", 400: "Bad Request"
 
 
 class Handler(socketserver.StreamRequestHandler):
+    def setup(self):
+        context = self.server.tls_context
+        if context is not None:
+            self.request.settimeout(30)
+            self.request = context.wrap_socket(self.request, server_side=True)
+            self.request.settimeout(None)
+        super().setup()
+
     def handle(self):
         folder = self.server.folder
         request = self.read_request()
@@ -174,6 +186,15 @@ class Handler(socketserver.StreamRequestHandler):
         self.wfile.write(head.encode("latin-1"))
         limit = answer.get("closeAfter")
         sent = 0
+        drip = answer.get("drip")
+        if drip:
+            self.wfile.flush()
+            for chunk in chunks:
+                for i in range(len(chunk)):
+                    time.sleep(float(drip) / 1000.0)
+                    self.wfile.write(chunk[i:i + 1])
+                    self.wfile.flush()
+            return
         for chunk in chunks:
             if limit is not None and sent + len(chunk) >= limit:
                 self.wfile.write(chunk[:limit - sent])
@@ -230,6 +251,10 @@ class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = False
 
+    def handle_error(self, request, client_address):
+        # A client that refused the certificate or went away: nothing to say.
+        pass
+
 
 def main():
     folder, source_dir = sys.argv[1], sys.argv[2]
@@ -237,6 +262,12 @@ def main():
     server.folder = folder
     server.source_dir = source_dir
     server.log_lock = threading.Lock()
+    server.tls_context = None
+    if "--tls" in sys.argv[3:]:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem"))
+        server.tls_context = context
     print(server.server_address[1], flush=True)
 
     def stop_when_parent_goes():

@@ -59,7 +59,11 @@ std::string lookupAnswer(const std::string& item)
 
 class AmazonClientTest : public webtest::CoverClientFixture {
 protected:
-    AmazonClientTest() : CoverClientFixture(WebConfig::AmazonHost) { client.setClock(fixedTime); }
+    explicit AmazonClientTest(WebTestServer::Mode mode = WebTestServer::Plain)
+        : CoverClientFixture(WebConfig::AmazonHost, mode)
+    {
+        client.setClock(fixedTime);
+    }
 
     // Serves the answer to the signed requests of the service.
     void serve(const std::string& xml, const std::string& secret = Secret)
@@ -205,12 +209,12 @@ TEST_F(AmazonClientTest, ARequestWithAnotherSecretIsRefusedByTheServiceAndNothin
     serve(lookupAnswer(sized("MediumImage", 500, url("/f.jpg"))), "another secret");
     picture("/f.jpg", front);
     EXPECT_FALSE(client.lookup("B000002UAL"));
-    EXPECT_EQ(client.errorText(), HttpClient::DataText);
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host()));
     EXPECT_FALSE(exists("a/B000002UAL"));
 
     serve(answer("ItemSearchResponse", ""), "another secret");
     EXPECT_FALSE(client.search("The Beatles", "Abbey Road"));
-    EXPECT_EQ(client.errorText(), HttpClient::DataText);
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host()));
     EXPECT_FALSE(SearchCache::Amazon().exist("The Beatles", "Abbey Road"));
 }
 
@@ -290,9 +294,9 @@ TEST_F(AmazonClientTest, FailuresAreNotRememberedAsMisses)
         WebTestServer::Answer answer;
         wxString error;
     } cases[] = {
-        {"404", WebTestServer::Answer().status(404), HttpClient::DataText},
-        {"closed", WebTestServer::Answer().closeWithoutAnswer(), HttpClient::DataText},
-        {"not xml", WebTestServer::Answer().body("<html"), HttpClient::ParseText},
+        {"404", WebTestServer::Answer().status(404), HttpClient::WithHost(HttpClient::DataText, server.host())},
+        {"closed", WebTestServer::Answer().closeWithoutAnswer(), HttpClient::WithHost(HttpClient::DataText, server.host())},
+        {"not xml", WebTestServer::Answer().body("<html"), HttpClient::WithHost(HttpClient::ParseText, server.host())},
         {"other root", WebTestServer::Answer().body("<ItemLookupResponse/>"), AmazonClient::ParseErrorText},
     };
     for (const Case& c : cases) {
@@ -332,6 +336,64 @@ TEST_F(AmazonClientTest, IdsThatCannotNameAFolderAreNeitherCachedNorSentAsParame
     EXPECT_TRUE(ImageCache::Get().order().empty());
     EXPECT_FALSE(exists("x"));
     EXPECT_FALSE(client.lookup(""));
+}
+
+} // namespace
+
+namespace {
+
+class AmazonClientOverTls : public AmazonClientTest {
+protected:
+    AmazonClientOverTls() : AmazonClientTest(WebTestServer::Tls) {}
+};
+
+TEST_F(AmazonClientOverTls, TheServiceAndItsHttpsPicturesAreAskedOverTls)
+{
+    serve(lookupAnswer("<ImageSets>" + imageSet("primary", sized("MediumImage", 500, url("/images/front.jpg"))) +
+                       "</ImageSets>"));
+    picture("/images/front.jpg", front);
+    ASSERT_TRUE(client.lookup("B000002UAL")) << client.errorText();
+    ASSERT_EQ(client.covers().size(), 1u);
+    EXPECT_EQ(client.covers()[0].dimensions().width, 500);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].line, "GET /images/front.jpg HTTP/1.0");
+    EXPECT_EQ(requests[1].header("Host"), server.host());
+}
+
+} // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline, and a gzip
+// body that was not asked for (not inflated: no XML).
+TEST_F(AmazonClientTest, HostileAnswersEndAtTheirBound)
+{
+    WebConfig deadline = config;
+    deadline.setValue(WebConfig::TimeoutSeconds, "2");
+    ScopedWebConfig scopedDeadline(deadline);
+    const std::string xml = lookupAnswer(sized("MediumImage", 500, url("/f.jpg")));
+    picture("/f.jpg", front);
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(xml).drip(1000), HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().body(xml).encoding("gzip"), HttpClient::ParseText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("/onca/xml", c.answer);
+        AmazonClient product;
+        product.setClock(fixedTime);
+        EXPECT_FALSE(product.lookup("B000002UAL"));
+        EXPECT_EQ(product.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_TRUE(product.covers().empty());
+    }
 }
 
 } // namespace

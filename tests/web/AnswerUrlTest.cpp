@@ -13,7 +13,8 @@ TEST(AnswerUrlTest, OnlyHttpAddressesOfAPlainHostGiveAHostAndAPath)
         wxString path;
     } cases[] = {
         {"http://127.0.0.1:8080/images/a.jpg?size=2#top", true, "127.0.0.1:8080", "/images/a.jpg?size=2"},
-        {"https://api.example.test/releases/12", true, "api.example.test", "/releases/12"},
+        // An https address stays one: it is fetched over TLS.
+        {"https://api.example.test/releases/12", true, "https://api.example.test", "/releases/12"},
         {"HTTP://Example.test", true, "Example.test", "/"},
         {"http://user:secret@example.test/p", true, "example.test", "/p"},
         {"http://example.test/a%20b", true, "example.test", "/a%20b"},

@@ -24,11 +24,15 @@ namespace webtest {
 
 class CoverClientFixture : public ::testing::Test {
 protected:
-    explicit CoverClientFixture(WebConfig::Item hostItem)
+    // With mode Tls the server speaks HTTPS, trusted through the CA file
+    // setting.
+    explicit CoverClientFixture(WebConfig::Item hostItem, WebTestServer::Mode mode = WebTestServer::Plain)
+        : server(mode)
     {
         PictureDecoder::Install(&decoder);
         config.setValue(WebConfig::TimeoutSeconds, "5");
-        config.setValue(hostItem, server.host());
+        config.setValue(hostItem, server.address());
+        config.setValue(WebConfig::CaFile, server.caFile());
         scoped = std::make_unique<ScopedWebConfig>(config);
         resetCaches();
     }
@@ -59,8 +63,11 @@ protected:
             result.push_back(r.line);
         return result;
     }
-    // "http://127.0.0.1:PORT" + path.
-    std::string url(const std::string& path) const { return "http://" + server.host() + path; }
+    // "http://127.0.0.1:PORT" + path ("https://" for a TLS server).
+    std::string url(const std::string& path) const
+    {
+        return (server.caFile().empty() ? "http://" : "https://") + server.host() + path;
+    }
     void picture(const std::string& path, const std::string& bytes)
     {
         server.route(path, WebTestServer::Answer().header("Content-Type", "image/jpeg").bodyBytes(bytes));

@@ -517,7 +517,7 @@ TEST(ImageDownloaderTest, APictureIsBoundedAndCheckedLikeEveryPictureFetched)
         {"/huge.jpg", HttpClient::PictureTooBigText},
         {"/text.jpg", HttpClient::PictureFormatText},
         {"/broken.jpg", HttpClient::PictureIncorrectText},
-        {"/missing.jpg", HttpClient::DataText},
+        {"/missing.jpg", HttpClient::WithHost(HttpClient::DataText, server.host())},
     };
     for (const Case& c : cases) {
         ImageDownloader downloader;
@@ -530,6 +530,37 @@ TEST(ImageDownloaderTest, APictureIsBoundedAndCheckedLikeEveryPictureFetched)
     ASSERT_TRUE(downloader.download(wxString::FromUTF8("http://" + server.host() + "/ok.jpg")));
     EXPECT_EQ(downloader.cover().dataSize(), picture.size());
     EXPECT_EQ(downloader.cover().dimensions().width, 40);
+    PictureDecoder::Install(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ImageDownloaderTest, AnHttpsAddressIsFetchedOverTlsAndItsCertificateChecked)
+{
+    webtest::HeaderDecoder decoder;
+    PictureDecoder::Install(&decoder);
+    WebTestServer tls(WebTestServer::Tls);
+    ASSERT_TRUE(tls.isRunning());
+    const std::string picture = jpeg(40, 30, 'p');
+    tls.route("/ok.jpg", WebTestServer::Answer().header("Content-Type", "image/jpeg").bodyBytes(picture));
+    const wxString address = wxString::FromUTF8("https://" + tls.host() + "/ok.jpg");
+    {
+        // Not in clear, and not without a certificate the client trusts.
+        ImageDownloader downloader;
+        EXPECT_FALSE(downloader.download(address));
+        EXPECT_EQ(downloader.errorText(), HttpClient::WithHost(HttpClient::ConnectText, tls.host()));
+        EXPECT_TRUE(tls.requests().empty());
+    }
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::CaFile, tls.caFile());
+    ScopedWebConfig trusted(config);
+    ImageDownloader downloader;
+    ASSERT_TRUE(downloader.download(address)) << downloader.errorText();
+    EXPECT_EQ(downloader.cover().dimensions().width, 40);
+    ASSERT_EQ(tls.requests().size(), 1u);
+    EXPECT_EQ(tls.requests()[0].line, "GET /ok.jpg HTTP/1.0");
     PictureDecoder::Install(nullptr);
 }
 

@@ -97,7 +97,8 @@ TEST(JsonValueTest, TheTextViewAndTolerantReads)
 
 class DiscogsClientTest : public webtest::CoverClientFixture {
 protected:
-    DiscogsClientTest() : CoverClientFixture(WebConfig::DiscogsHost)
+    explicit DiscogsClientTest(WebTestServer::Mode mode = WebTestServer::Plain)
+        : CoverClientFixture(WebConfig::DiscogsHost, mode)
     {
         DiscogsClient::Spacing().reset();
         DiscogsClient::Spacing().setClock(&clock);
@@ -308,7 +309,7 @@ TEST_F(DiscogsClientTest, OnlyASearchTheServiceAnsweredWithoutAMatchIsRemembered
         WebTestServer::Answer answer;
         wxString error;
     } failures[] = {
-        {"404", WebTestServer::Answer().status(404), HttpClient::DataText},
+        {"404", WebTestServer::Answer().status(404), HttpClient::WithHost(HttpClient::DataText, server.host())},
         {"not json", WebTestServer::Answer().body("<html>busy</html>"), DiscogsClient::ParseErrorText},
         {"no results", WebTestServer::Answer().body(R"({"message":"rate limited"})"), DiscogsClient::ParseErrorText},
         {"cut", WebTestServer::Answer().body(R"({"results":[)"), DiscogsClient::ParseErrorText},
@@ -331,6 +332,60 @@ TEST_F(DiscogsClientTest, ACachedReleaseWhosePicturesAreGoneIsSearchedAgain)
     ASSERT_TRUE(client.search("Band", "Album")) << client.errorText();
     EXPECT_EQ(SearchCache::Discogs().get("Band", "Album").result, wxString(releaseUrl));
     EXPECT_TRUE(exists("d/1234/0-front.jpg"));
+}
+
+} // namespace
+
+namespace {
+
+class DiscogsClientOverTls : public DiscogsClientTest {
+protected:
+    DiscogsClientOverTls() : DiscogsClientTest(WebTestServer::Tls) {}
+};
+
+TEST_F(DiscogsClientOverTls, SearchReleaseAndPicturesGoOverTls)
+{
+    searchAnswer({result("Pink Floyd - The Wall", "https://127.0.0.1:1/t.jpg", releaseUrl)});
+    jsonRelease("/releases/1234", {image("primary", "https://127.0.0.1:1/img/front.jpg", 600)});
+    picture("/img/front.jpg", front);
+    ASSERT_TRUE(client.search("Pink Floyd", "The Wall")) << client.errorText();
+    ASSERT_EQ(client.covers().size(), 1u);
+    EXPECT_EQ(client.covers()[0].dimensions().width, 600);
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline. (The
+// service's requests ask for gzip.)
+TEST_F(DiscogsClientTest, HostileAnswersEndAtTheirBound)
+{
+    WebConfig deadline = config;
+    deadline.setValue(WebConfig::TimeoutSeconds, "2");
+    ScopedWebConfig scopedDeadline(deadline);
+    const std::string json =
+        nlohmann::json{{"id", 1}, {"title", "The Wall"}, {"images", nlohmann::json::array()}}.dump();
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("[", 200000000).header("Content-Type", "application/json"),
+         HttpClient::TooLargeText},
+        {"200 MB inflated", WebTestServer::Answer().repeat("[", 200000000).encoding("gzip"), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(json).drip(1000), HttpClient::TimeoutText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route("/releases/1234", c.answer);
+        DiscogsClient discogs;
+        EXPECT_FALSE(discogs.release(releaseUrl));
+        EXPECT_EQ(discogs.errorText(), HttpClient::WithHost(c.text, server.host()));
+    }
 }
 
 } // namespace

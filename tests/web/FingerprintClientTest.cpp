@@ -233,7 +233,7 @@ TEST_F(FingerprintClientTest, AFailedLookUpKeepsTheFingerprintAndReportsTheTrans
     AcousticIdClient unreachable;
     AidCache::Reset(1);
     EXPECT_FALSE(unreachable.identify(0));
-    EXPECT_EQ(unreachable.errorText(), HttpClient::ConnectText);
+    EXPECT_EQ(unreachable.errorText(), HttpClient::ConnectText + " (127.0.0.1:1)");
     EXPECT_EQ(unreachable.releaseId(), "");
 }
 
@@ -531,6 +531,59 @@ TEST_F(FingerprintClientTest, StopDuringLastfmEndsTheWholeLookUp)
     EXPECT_FALSE(identified);
     EXPECT_EQ(runs(), 0); // AcoustID was not asked after the Stop
     EXPECT_TRUE(server.requests().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FingerprintClientTest, AnHttpsServiceIsAskedOverTls)
+{
+    WebTestServer tls(WebTestServer::Tls);
+    ASSERT_TRUE(tls.isRunning());
+    configure(countingTool("DURATION=11\\nFINGERPRINT=AQAAabc\\n"), tools.path("none"));
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::AcoustIdHost, tls.address());
+    config.setValue(WebConfig::CaFile, tls.caFile());
+    ScopedWebConfig secure(config);
+    putTunes({"a.mp3"});
+    tls.route(Lookup, WebTestServer::Answer().body(answerOf("Found", "Band", "rel")));
+    AcousticIdClient client;
+    ASSERT_TRUE(client.identify(0)) << client.errorText();
+    EXPECT_EQ(client.title(), "Found");
+    EXPECT_EQ(tls.requests().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline, and a gzip
+// body that was not asked for (not inflated: no XML).
+TEST_F(FingerprintClientTest, HostileAnswersEndAtTheirBound)
+{
+    configure(countingTool("DURATION=11\\nFINGERPRINT=AQAAabc\\n"), tools.path("none"));
+    putTunes({"a.mp3"});
+    const std::string found = answerOf("Found", "Band", "rel");
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(found).drip(1000), HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().body(found).encoding("gzip"), HttpClient::ParseText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route(Lookup, c.answer);
+        AcousticIdClient client;
+        EXPECT_FALSE(client.identify(0));
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_EQ(client.releaseId(), "");
+    }
 }
 
 } // namespace

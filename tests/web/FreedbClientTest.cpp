@@ -92,7 +92,7 @@ TEST_F(FreedbClientTest, NoMatchIsNoFailureAndInexactMatchesAreListed)
     server.route(Cgi, WebTestServer::Answer().status(500));
     EXPECT_EQ(client->query(), nullptr);
     const wxString failure = client->errorText();
-    EXPECT_EQ(failure, HttpClient::DataText);
+    EXPECT_EQ(failure, HttpClient::WithHost(HttpClient::DataText, client->host()));
 
     answer(server, "query-202.txt");
     std::unique_ptr<QueryResponse> none(client->query());
@@ -159,6 +159,14 @@ TEST_F(FreedbClientTest, FailuresSayWhy)
         {"closed", WebTestServer::Answer().closeWithoutAnswer(), true, HttpClient::DataText},
         {"huge", WebTestServer::Answer().repeat("211 x\r\n", 200000), false, HttpClient::TooLargeText},
         {"empty body", WebTestServer::Answer().body(""), false, FreedbClient::DataText},
+        // Hostile answers end at their bound: far beyond any answer, a drip
+        // past the deadline, gzip that was not asked for (not inflated).
+        {"200 MB", WebTestServer::Answer().repeat("211 x\r\n", 30000000), false, HttpClient::TooLargeText},
+        {"silent", WebTestServer::Answer().delay(4), false, HttpClient::TimeoutText},
+        {"drip", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt").drip(1000), false,
+         HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt").encoding("gzip"),
+         false, HttpClient::DataText},
     };
     for (const Case& c : cases) {
         server.route(Cgi, c.answer);
@@ -166,7 +174,8 @@ TEST_F(FreedbClientTest, FailuresSayWhy)
             EXPECT_EQ(client->read("0d01a403", "misc"), nullptr) << c.name;
         else
             EXPECT_EQ(client->query(), nullptr) << c.name;
-        EXPECT_EQ(client->errorText(), c.error) << c.name;
+        // Every failure names the server.
+        EXPECT_EQ(client->errorText(), HttpClient::WithHost(c.error, server.host())) << c.name;
     }
 }
 
@@ -178,7 +187,7 @@ TEST_F(FreedbClientTest, AServerThatIsNotThereFailsToConnect)
     FreedbClient offline;
     offline.setToc(tocOf({180000}));
     EXPECT_EQ(offline.query(), nullptr);
-    EXPECT_EQ(offline.errorText(), HttpClient::ConnectText);
+    EXPECT_EQ(offline.errorText(), HttpClient::ConnectText + " (127.0.0.1:1)");
 }
 
 TEST_F(FreedbClientTest, TheSecondServerIsChosenByItsExactHost)
@@ -237,6 +246,29 @@ TEST_F(FreedbClientTest, StopEndsAWaitingRead)
         RunWithTimer(200, [&] { client->stop(); }, [&] { EXPECT_EQ(client->read("7a0b9c0d", "rock"), nullptr); });
     EXPECT_LT(ms, 5000);
     EXPECT_EQ(client->errorText(), HttpClient::StoppedText);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FreedbClientTest, AnHttpsServerIsAskedOverTls)
+{
+    WebTestServer tls(WebTestServer::Tls);
+    ASSERT_TRUE(tls.isRunning());
+    answer(tls, "query-200.txt");
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::FreedbHost, tls.address());
+    config.setValue(WebConfig::CaFile, tls.caFile());
+    ScopedWebConfig trusted(config);
+    FreedbClient secure;
+    secure.setToc(tocOf({180000, 240500}));
+    std::unique_ptr<QueryResponse> r(secure.query());
+    ASSERT_TRUE(r) << secure.errorText();
+    EXPECT_EQ(r->count(), 1);
+    ASSERT_EQ(tls.requests().size(), 1u);
+    EXPECT_EQ(tls.requests()[0].header("Host"), tls.host());
+    EXPECT_TRUE(server.requests().empty());
 }
 
 } // namespace

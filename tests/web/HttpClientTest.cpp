@@ -72,11 +72,16 @@ protected:
     void SetUp() override { ASSERT_TRUE(server.isRunning()); }
 
     wxString host() const { return wxString(server.host()); }
+    // A failure text of this server.
+    wxString named(const wxString& text) const { return HttpClient::WithHost(text, host()); }
 
     // A text fetch of path; the error text on failure.
-    wxString fetchText(const std::string& path, wxString* text = nullptr, const wxMBConv& conv = wxConvUTF8)
+    wxString fetchText(const std::string& path, wxString* text = nullptr, const wxMBConv& conv = wxConvUTF8,
+                       bool askGzip = false)
     {
         HttpClient client(host());
+        if (askGzip)
+            client.SetHeader("Accept-Encoding", "gzip");
         wxString received = "unchanged";
         const bool ok = client.getText(received, path, conv);
         EXPECT_EQ(ok, !client.isError());
@@ -178,7 +183,7 @@ TEST_F(HttpClientTest, TextLimitIsCountedInCharacters)
             EXPECT_EQ(error, "");
             EXPECT_EQ(text.length(), std::size_t(c.count));
         } else {
-            EXPECT_EQ(error, HttpClient::TooLargeText);
+            EXPECT_EQ(error, named(HttpClient::TooLargeText));
         }
     }
 }
@@ -196,11 +201,12 @@ TEST_F(HttpClientTest, EndlessAnswersCostNoMoreThanTheLimit)
             answer.encoding(encoding);
         server.route("/huge", answer);
         wxStopWatch watch;
-        EXPECT_EQ(fetchText("/huge"), HttpClient::TooLargeText);
+        EXPECT_EQ(fetchText("/huge", nullptr, wxConvUTF8, true), named(HttpClient::TooLargeText));
         wxXmlDocument document;
         HttpClient client(host());
+        client.SetHeader("Accept-Encoding", "gzip");
         EXPECT_FALSE(client.getXml(document, "/huge"));
-        EXPECT_EQ(client.errorText(), HttpClient::TooLargeText);
+        EXPECT_EQ(client.errorText(), named(HttpClient::TooLargeText));
         EXPECT_LT(watch.Time(), 20000);
     }
 }
@@ -211,11 +217,12 @@ TEST_F(HttpClientTest, GzipBodiesAreDecompressed)
         SCOPED_TRACE(encoding);
         server.route("/z", WebTestServer::Answer().body("compressed \xC3\xA4").encoding(encoding));
         wxString text;
-        EXPECT_EQ(fetchText("/z", &text), "");
+        EXPECT_EQ(fetchText("/z", &text, wxConvUTF8, true), "");
         EXPECT_EQ(text, wxString::FromUTF8("compressed \xC3\xA4"));
     }
     server.route("/z.xml", WebTestServer::Answer().bodyFile("web/answers/release.xml").encoding("x-gzip"));
     HttpClient client(host());
+    client.SetHeader("Accept-Encoding", "gzip");
     wxXmlDocument document;
     ASSERT_TRUE(client.getXml(document, "/z.xml"));
     EXPECT_EQ(document.GetRoot()->GetName(), "release");
@@ -224,7 +231,27 @@ TEST_F(HttpClientTest, GzipBodiesAreDecompressed)
 TEST_F(HttpClientTest, BrokenGzipFails)
 {
     server.route("/z", WebTestServer::Answer().body("not compressed").header("Content-Encoding", "gzip"));
-    EXPECT_EQ(fetchText("/z"), HttpClient::DataText);
+    EXPECT_EQ(fetchText("/z", nullptr, wxConvUTF8, true), named(HttpClient::DataText));
+}
+
+TEST_F(HttpClientTest, GzipIsInflatedOnlyWhenAskedFor)
+{
+    // A deep document in 600 bytes of gzip: a request that did not ask for
+    // gzip gets the compressed bytes, which are no XML and no UTF-8 text.
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+    server.route("/deep", WebTestServer::Answer().body(deep).encoding("gzip"));
+    wxString text;
+    EXPECT_EQ(fetchText("/deep", &text), named(HttpClient::DataText));
+    HttpClient client(host());
+    wxXmlDocument document;
+    EXPECT_FALSE(client.getXml(document, "/deep"));
+    EXPECT_EQ(client.errorText(), named(HttpClient::ParseText));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].hasHeader("Accept-Encoding"));
+    EXPECT_FALSE(requests[1].hasHeader("Accept-Encoding"));
 }
 
 TEST_F(HttpClientTest, TextInTheGivenCharset)
@@ -234,7 +261,7 @@ TEST_F(HttpClientTest, TextInTheGivenCharset)
     EXPECT_EQ(fetchText("/latin", &text, wxConvISO8859_1), "");
     EXPECT_EQ(text, wxString::FromUTF8("café"));
     // Bytes that are not text in the charset are not an empty success.
-    EXPECT_EQ(fetchText("/latin", &text, wxConvUTF8), HttpClient::DataText);
+    EXPECT_EQ(fetchText("/latin", &text, wxConvUTF8), named(HttpClient::DataText));
 }
 
 TEST_F(HttpClientTest, RecordedAnswersFromFiles)
@@ -261,7 +288,7 @@ TEST_F(HttpClientTest, RedirectionsAreReturnedAndErrorsFail)
         SCOPED_TRACE(path);
         EXPECT_FALSE(client.getText(text, path, wxConvUTF8));
         EXPECT_TRUE(client.isError());
-        EXPECT_EQ(client.errorText(), HttpClient::DataText);
+        EXPECT_EQ(client.errorText(), named(HttpClient::DataText));
         EXPECT_EQ(client.open(path), nullptr);
     }
 }
@@ -306,7 +333,7 @@ TEST_F(HttpClientTest, EachFailureHasItsOwnText)
         wxString text = "unchanged";
         wxStopWatch watch;
         EXPECT_FALSE(client.getText(text, c.path, wxConvUTF8));
-        EXPECT_EQ(client.errorText(), c.error);
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.error, c.host));
         EXPECT_TRUE(client.isError());
         EXPECT_EQ(text, "unchanged");
         EXPECT_LT(watch.Time(), 5000);
@@ -339,7 +366,7 @@ TEST_F(HttpClientTest, AFailureLeavesNothingForTheNextRequest)
     client.setHost(wxString::Format("127.0.0.1:%d", closedPort()));
     client.SetHeader("Referer", "http://127.0.0.1/");
     EXPECT_FALSE(client.getText(text, "/ok", wxConvUTF8));
-    EXPECT_EQ(client.errorText(), HttpClient::ConnectText);
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ConnectText, client.host()));
     EXPECT_EQ(client.GetHeader("Referer"), "");
     client.setHost(host());
     server.clearRequests();
@@ -416,10 +443,10 @@ TEST_F(HttpClientTest, XmlAnswers)
     for (const char* path : {"/empty", "/html"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(client.getXml(document, path));
-        EXPECT_EQ(client.errorText(), HttpClient::ParseText);
+        EXPECT_EQ(client.errorText(), named(HttpClient::ParseText));
     }
     EXPECT_FALSE(client.getXml(document, "/gone"));
-    EXPECT_EQ(client.errorText(), HttpClient::DataText);
+    EXPECT_EQ(client.errorText(), named(HttpClient::DataText));
 }
 
 TEST_F(HttpClientTest, PictureChecks)
@@ -438,14 +465,15 @@ TEST_F(HttpClientTest, PictureChecks)
          int(limit), "image/png"},
         {"one over", WebTestServer::Answer().bodyBytes(pngOfSize(limit + 1)).header("Content-Type", "image/png"),
          HttpClient::PictureTooBigText, -1, ""},
+        // A length that is not a number makes no HTTP answer.
         {"length not a number",
-         WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/png").contentLength("abc"), "",
-         -1, "image/png"},
+         WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/png").contentLength("abc"),
+         named(HttpClient::DataText), -1, ""},
         {"length not a number, body too big",
          WebTestServer::Answer().repeat("a", 4LL << 30).header("Content-Type", "image/png").contentLength("many"),
-         HttpClient::PictureTooBigText, -1, "image/png"},
+         named(HttpClient::DataText), -1, ""},
         {"no length", WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/png").contentLength("none"),
-         HttpClient::DataText, -1, ""},
+         named(HttpClient::DataText), -1, ""},
         {"type with a parameter", WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/jpeg; q=1"),
          HttpClient::PictureFormatText, 100, "image/jpeg; q=1"},
         {"type in capitals", WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "IMAGE/JPEG"),
@@ -453,7 +481,7 @@ TEST_F(HttpClientTest, PictureChecks)
         {"not a picture", WebTestServer::Answer().body("<html>").header("Content-Type", "image/jpeg"),
          HttpClient::PictureIncorrectText, 6, "image/jpeg"},
         {"cut", WebTestServer::Answer().bodyBytes(pngOfSize(1000)).header("Content-Type", "image/png").closeAfter(500),
-         HttpClient::DataText, 1000, "image/png"},
+         named(HttpClient::DataText), 1000, "image/png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,6 +521,29 @@ TEST_F(HttpClientTest, TheTimeOutComesFromTheWebSettings)
     wxString text;
     EXPECT_EQ(fetchText("/slow", &text), "");
     EXPECT_EQ(text, "late");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HttpClientTest, TheTimeOutIsTheDeadlineOfTheWholeRequest)
+{
+    // One byte a second: every single wait is short, the request is not. (Each
+    // kind of answer ends at the deadline; how soon is the benchmark's to say.)
+    server.route("/drip", WebTestServer::Answer().body(std::string(40, 'x')).drip(1000));
+    server.route("/drip.png",
+                 WebTestServer::Answer().bodyBytes(pngOfSize(40)).header("Content-Type", "image/png").drip(1000));
+    wxString text = "unchanged";
+    EXPECT_EQ(fetchText("/drip", &text), named(HttpClient::TimeoutText));
+    HttpClient client(host());
+    wxXmlDocument document;
+    EXPECT_FALSE(client.getXml(document, "/drip"));
+    EXPECT_EQ(client.errorText(), named(HttpClient::TimeoutText));
+    Cover picture;
+    wxString contentType;
+    EXPECT_FALSE(client.getImage(picture, "/drip.png", contentType));
+    EXPECT_EQ(client.errorText(), named(HttpClient::TimeoutText));
 }
 
 } // namespace

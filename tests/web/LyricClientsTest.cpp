@@ -20,6 +20,7 @@
 #include <wx/xml/xml.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -491,7 +492,7 @@ TEST_F(LyricChainTest, NoLyricsAfterAFailureIsNotCached)
     route(SearchPath, WebTestServer::Answer().body("<HTML>nothing</HTML>"));
     route(WikiPath, WebTestServer::Answer().status(500).body("down"));
     EXPECT_EQ(client.getLyrics(0), "");
-    EXPECT_EQ(client.errorText(), HttpClient::DataText);
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host()));
     EXPECT_FALSE(LyricsCache::Get().exist("Pink Floyd", "Wish You Were Here"));
 }
 
@@ -516,6 +517,57 @@ TEST_F(LyricChainTest, AFileWithoutArtistAsksNoSite)
     EXPECT_EQ(client.getLyrics(1), "");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(client.errorText(), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LyricChainTest, AnHttpsLyricsSiteIsAskedOverTls)
+{
+    WebTestServer tls(WebTestServer::Tls);
+    ASSERT_TRUE(tls.isRunning());
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::LyricwikiHost, tls.address());
+    config.setValue(WebConfig::CaFile, tls.caFile());
+    ScopedWebConfig secure(config);
+    tls.route(WikiPath, file("wiki-found.xml"));
+    LyricwikiClient client;
+    const wxString text = client.getLyrics(0);
+    EXPECT_NE(text.utf8_string().find("So, so you think you can tell"), std::string::npos) << client.errorText();
+    ASSERT_EQ(tls.requests().size(), 1u);
+    EXPECT_EQ(tls.requests()[0].header("Host"), tls.host());
+}
+
+} // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline, and a gzip
+// body that was not asked for (not inflated: no XML).
+TEST_F(LyricChainTest, HostileAnswersEndAtTheirBound)
+{
+    std::ifstream in(std::string(MIVOLT_SOURCE_DIR) + "/tests/web/answers/lyrics/wiki-found.xml");
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(xml.empty());
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(xml).drip(1000), HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().body(xml).encoding("gzip"), HttpClient::ParseText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        route(WikiPath, c.answer);
+        LyricwikiClient client;
+        EXPECT_EQ(client.getLyrics(0), "");
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host()));
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "web/CacheFolder.h"
 #include "web/CoverIdCache.h"
 #include "web/DiscogsClient.h"
+#include "web/HttpClient.h"
+#include "web/WebHost.h"
 #include "web/MusicBrainzQueryResponse.h"
 #include "web/MusicBrainzReadCDStubResponse.h"
 #include "web/MusicBrainzReadResponse.h"
@@ -14,6 +16,7 @@
 
 #include "HeaderDecoder.h"
 #include "Mp3Builder.h"
+#include "StopDuring.h"
 #include "WebTestServer.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +28,10 @@
 #include <wx/timer.h>
 #include <wx/unix/evtloop.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +56,7 @@ protected:
     {
         // The library would go through a proxy named in the environment.
         unsetenv("http_proxy");
+        unsetenv("https_proxy");
         WebConfig config;
         config.setValue(WebConfig::MusicBrainzHost, server.host());
         m_config = std::make_unique<ScopedWebConfig>(config);
@@ -212,7 +219,7 @@ TEST_F(MusicBrainzClientTest, AStubWithoutTracksIsNoAlbum)
     ASSERT_TRUE(response);
     EXPECT_EQ(response->count(), 1);
     EXPECT_EQ(client.read("x", ""), nullptr);
-    EXPECT_EQ(client.errorText(), MusicBrainzClient::DataText);
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(MusicBrainzClient::DataText, server.host()));
 }
 
 TEST_F(MusicBrainzClientTest, AMultiDiscReleaseGivesTheMediumOfTheDisc)
@@ -275,7 +282,7 @@ TEST_F(MusicBrainzClientTest, WithoutTheDiscTheMediumIsChosenByTrackCount)
         std::unique_ptr<ReadResponse> album = read(MultiDisc);
         if (c.firstTitle.empty()) {
             EXPECT_EQ(album, nullptr);
-            EXPECT_EQ(client.errorText(), MusicBrainzClient::DataText);
+            EXPECT_EQ(client.errorText(), HttpClient::WithHost(MusicBrainzClient::DataText, server.host()));
             continue;
         }
         ASSERT_TRUE(album);
@@ -284,28 +291,28 @@ TEST_F(MusicBrainzClientTest, WithoutTheDiscTheMediumIsChosenByTrackCount)
     }
 }
 
-TEST_F(MusicBrainzClientTest, LibraryFailuresBecomeTheErrorText)
+TEST_F(MusicBrainzClientTest, FailuresAreTheProgramsTextsNamingTheServer)
 {
+    const wxString data = HttpClient::WithHost(HttpClient::DataText, server.host());
     struct Case {
+        const char* name;
         WebTestServer::Answer answer;
-        std::string text;
+        wxString text;
     };
     const std::vector<Case> cases = {
-        {WebTestServer::Answer().status(404), "Resource not found error: 404 Not Found"},
-        {WebTestServer::Answer().status(400), "Request error: 400 Bad Request"},
-        {WebTestServer::Answer().status(503), "Fetch error: 503 Service Unavailable"},
+        {"missing release", WebTestServer::Answer().status(404), data},
+        {"bad request", WebTestServer::Answer().status(400), data},
+        {"unavailable", WebTestServer::Answer().status(503), data},
+        {"closed", WebTestServer::Answer().closeWithoutAnswer(), data},
+        // An answer that is no XML parses to nothing: no release.
+        {"not the service", WebTestServer::Answer().body("<html>not the service</html>"), data},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.name);
         server.route(ReleasePath + "*", c.answer);
         EXPECT_EQ(client.read("0f1e2d3c-0000-4000-8000-000000000099", ""), nullptr);
         EXPECT_EQ(client.errorText(), c.text);
     }
-
-    // An answer that is no XML parses to nothing: no release.
-    server.route(ReleasePath + "*", WebTestServer::Answer().body("<html>not the service</html>"));
-    EXPECT_EQ(client.read("x", ""), nullptr);
-    EXPECT_EQ(client.errorText(), MusicBrainzClient::DataText);
 
     // A host that refuses: the port of a server that has gone.
     auto gone = std::make_unique<WebTestServer>();
@@ -315,7 +322,21 @@ TEST_F(MusicBrainzClientTest, LibraryFailuresBecomeTheErrorText)
     config.setValue(WebConfig::MusicBrainzHost, goneHost);
     ScopedWebConfig refused(config);
     EXPECT_EQ(client.query(), nullptr);
-    EXPECT_EQ(client.errorText().rfind("Connection error: ", 0), 0u) << client.errorText();
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ConnectText, goneHost));
+}
+
+TEST_F(MusicBrainzClientTest, TheIdentificationCannotAddAHeader)
+{
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::MusicBrainzUserAgent, "ZUB-1.8\r\nX-Injected: 1");
+    ScopedWebConfig agent(config);
+    answer(DiscPath, "discid-toc-only.xml");
+    std::unique_ptr<QueryResponse> response(client.query());
+    ASSERT_TRUE(response);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].hasHeader("X-Injected"));
+    EXPECT_EQ(requests[0].header("User-Agent").rfind("ZUB-1.8X", 0), 0u) << requests[0].header("User-Agent");
 }
 
 TEST_F(MusicBrainzClientTest, AnIdFromAnAnswerStaysOneSegmentOfThePath)
@@ -415,29 +436,40 @@ TEST_F(MusicBrainzClientTest, ACoverReadKeepsTheRelationsAndNamesThemInTheReleas
 
 namespace {
 
-TEST(MusicBrainzRequestTest, TheHostSettingGivesHostAndPort)
+TEST(WebHostTest, TheHostSettingGivesSchemeHostAndPort)
 {
     struct Case {
         const char* setting;
-        const char* host;
+        bool ok;
+        bool tls;
+        const char* name;
         int port;
+        const char* authority;
     };
     const Case cases[] = {
-        {"musicbrainz.org", "musicbrainz.org", 80},
-        {"127.0.0.1:8081", "127.0.0.1", 8081},
-        {"example.org:65535", "example.org", 65535},
-        {"example.org:0", "example.org:0", 80},
-        {"example.org:65536", "example.org:65536", 80},
-        {"example.org:80x", "example.org:80x", 80},
-        {"example.org:", "example.org:", 80},
+        {"musicbrainz.org", true, false, "musicbrainz.org", 80, "musicbrainz.org"},
+        {"127.0.0.1:8081", true, false, "127.0.0.1", 8081, "127.0.0.1:8081"},
+        {"example.org:65535", true, false, "example.org", 65535, "example.org:65535"},
+        {"https://musicbrainz.org", true, true, "musicbrainz.org", 443, "musicbrainz.org"},
+        {"HTTPS://127.0.0.1:8443/", true, true, "127.0.0.1", 8443, "127.0.0.1:8443"},
+        {"http://example.org", true, false, "example.org", 80, "example.org"},
+        {"example.org:0", false, false, "", 80, ""},
+        {"example.org:65536", false, false, "", 80, ""},
+        {"example.org:80x", false, false, "", 80, ""},
+        {"example.org:", false, false, "", 80, ""},
+        {"ftp://example.org", false, false, "", 80, ""},
+        {"https://", false, false, "", 80, ""},
+        {"example.org/path", false, false, "", 80, ""},
+        {"", false, false, "", 80, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        std::string host;
-        int port = 0;
-        MusicBrainzRequest::SplitHost(c.setting, host, port);
-        EXPECT_EQ(host, c.host);
-        EXPECT_EQ(port, c.port);
+        WebHost host;
+        EXPECT_EQ(WebHost::Parse(c.setting, host), c.ok);
+        EXPECT_EQ(host.tls, c.tls);
+        EXPECT_EQ(host.name, c.name);
+        EXPECT_EQ(host.port, c.port);
+        EXPECT_EQ(host.authority, c.authority);
     }
 }
 
@@ -573,6 +605,107 @@ TEST_F(MusicBrainzCoversTest, IdsThatAreNoSafeNamesAreNotUsed)
     EXPECT_EQ(covers->coverCount(), 0);
     EXPECT_EQ(lines().size(), 1u);
     EXPECT_EQ(CoverIdCache::Get().records().entries(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MusicBrainzClientTest, AnHttpsServiceIsAskedOverTls)
+{
+    WebTestServer tls(WebTestServer::Tls);
+    ASSERT_TRUE(tls.isRunning());
+    tls.route(DiscPath, WebTestServer::Answer()
+                            .header("Content-Type", "application/xml; charset=UTF-8")
+                            .bodyFile("web/answers/musicbrainz/discid-toc-only.xml"));
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::MusicBrainzHost, tls.address());
+    config.setValue(WebConfig::CaFile, tls.caFile());
+    ScopedWebConfig secure(config);
+    std::unique_ptr<QueryResponse> response(client.query());
+    ASSERT_TRUE(response) << client.errorText();
+    ASSERT_EQ(response->count(), 1);
+    EXPECT_EQ(response->album(0), "Found by length");
+    ASSERT_EQ(tls.requests().size(), 1u);
+    EXPECT_EQ(tls.requests()[0].header("Host"), tls.host());
+}
+
+} // namespace
+
+namespace {
+
+// Hostile answers end at their bound with the program's text, naming the
+// server: a body far beyond any answer, a drip past the deadline, and a gzip
+// body that was not asked for (not inflated: no XML).
+TEST_F(MusicBrainzClientTest, HostileAnswersEndAtTheirBound)
+{
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::TimeoutSeconds, "2");
+    ScopedWebConfig deadline(config);
+    std::ifstream file(std::string(MIVOLT_SOURCE_DIR) + "/tests/web/answers/musicbrainz/discid-toc-only.xml");
+    const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(xml.empty());
+    struct Case {
+        const char* name;
+        WebTestServer::Answer answer;
+        wxString text;
+    };
+    const std::vector<Case> cases = {
+        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
+        {"drip", WebTestServer::Answer().body(xml).drip(1000), HttpClient::TimeoutText},
+        {"gzip not asked for", WebTestServer::Answer().body(xml).encoding("gzip"), HttpClient::DataText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.route(DiscPath, c.answer);
+        EXPECT_EQ(client.query(), nullptr);
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host()));
+    }
+    EXPECT_FALSE(server.requests().empty());
+    EXPECT_FALSE(server.requests().back().hasHeader("Accept-Encoding"));
+}
+
+} // namespace
+
+namespace {
+
+// Connections of this network namespace to port on 127.0.0.1 that are still
+// established on the client's side.
+int establishedTo(int port)
+{
+    std::ifstream in("/proc/net/tcp");
+    std::string line;
+    std::getline(in, line); // the heading
+    int count = 0;
+    while (std::getline(in, line)) {
+        char local[64], remote[64];
+        unsigned state = 0;
+        if (std::sscanf(line.c_str(), "%*d: %63s %63s %x", local, remote, &state) != 3)
+            continue;
+        const std::string to = remote;
+        const std::size_t colon = to.find(':');
+        if (colon != std::string::npos && std::stoi(to.substr(colon + 1), nullptr, 16) == port && state == 1)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(MusicBrainzClientTest, StopClosesTheConnectionAtOnce)
+{
+    server.route(DiscPath, WebTestServer::Answer().body(std::string(100, 'x')).drip(1000));
+    int during = -1;
+    const long took = RunWithTimer(
+        500,
+        [&] {
+            during = establishedTo(server.port());
+            client.stop();
+        },
+        [&] { EXPECT_EQ(client.query(), nullptr); });
+    EXPECT_GE(took, 0);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(client.errorText(), MusicBrainzClient::StoppedText);
+    // Nothing of the request is left open once it returned.
+    EXPECT_EQ(establishedTo(server.port()), 0);
 }
 
 } // namespace

@@ -76,3 +76,35 @@ TEST(WebConfigTest, ScopedValuesAreRestored)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WebConfigTest, HostsMayNameTheirSchemeAndTheCaFileIsASetting)
+{
+    wxStringInputStream text("[Web/musicbrainz]\n"
+                             "host=https://127.0.0.1:8443\n"
+                             "[Web/discogs]\n"
+                             "host=ftp://api.example.test\n"
+                             "[Web/freedb]\n"
+                             "host=http://freedb.example.test\n"
+                             "helloHost=https://example.test\n"
+                             "[Web]\n"
+                             "caFile=/tmp/ca.pem\n");
+    wxFileConfig settings(text);
+    WebConfig config;
+    config.load(settings);
+    EXPECT_EQ(config.value(WebConfig::MusicBrainzHost), "https://127.0.0.1:8443");
+    EXPECT_EQ(config.value(WebConfig::DiscogsHost), WebConfig::DefaultValue(WebConfig::DiscogsHost));
+    EXPECT_EQ(config.value(WebConfig::FreedbHost), "http://freedb.example.test");
+    EXPECT_EQ(config.value(WebConfig::FreedbHelloHost), "example.org");
+    EXPECT_EQ(config.value(WebConfig::CaFile), "/tmp/ca.pem");
+
+    // The services that offer https are asked over it; freedb is plain HTTP.
+    for (WebConfig::Item item :
+         {WebConfig::MusicBrainzHost, WebConfig::AcoustIdHost, WebConfig::DiscogsHost, WebConfig::AmazonHost})
+        EXPECT_TRUE(WebConfig::DefaultValue(item).StartsWith("https://")) << WebConfig::Key(item);
+    EXPECT_FALSE(WebConfig::DefaultValue(WebConfig::FreedbHost).Contains("://"));
+    EXPECT_EQ(WebConfig::DefaultValue(WebConfig::CaFile), "");
+}
+
+} // namespace
