@@ -2,8 +2,9 @@
 # Installs the build into a temporary prefix as `cmake --install` does for a
 # user, checks that the program, its manual, the desktop entry and the icon land
 # where a desktop looks for them, validates the entry, and starts the installed
-# program (its window shows, it ends cleanly when closed). Run by ctest as the
-# test "install"; needs a display (tools/test.sh runs everything under Xvfb).
+# program (its window shows, Help opens the installed manual, it ends cleanly
+# when closed). Run by ctest as the test "install"; needs a display
+# (tools/test.sh runs everything under Xvfb).
 #   tools/test-install.sh [BUILD_DIR]     (default: build)
 # MIVOLT_INSTALL_SCREENSHOT=OUT.png keeps a picture of the installed program's window.
 set -euo pipefail
@@ -43,7 +44,7 @@ if MIVOLT_INSTALL_PREFIX=$prefix LANG=${LANG:-C.UTF-8} NO_AT_BRIDGE=1 \
   :
 else
   cat "$log" >&2
-  fail "the installed program did not start, show its window and end cleanly"
+  fail "the installed program did not start, show its window, open its manual and end cleanly"
 fi
 rm -f "$log"
 [ $status -eq 0 ] && echo "install into a temporary prefix: ok"
