@@ -14,6 +14,8 @@ packages=(
   # tests: GoogleTest, a display for GUI tests, other readers for interoperability tests
   googletest libgtest-dev libgmock-dev xvfb xauth
   python3 python3-mutagen libimage-exiftool-perl openssl
+  # tests: the installed desktop entry is checked with desktop-file-validate
+  desktop-file-utils
   # benchmarks: TagLib, a reference reader for the load's speed (the program never links it)
   libtag1-dev
 )

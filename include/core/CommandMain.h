@@ -77,11 +77,15 @@ private:
     FileGrid* m_grid;
 };
 
-// Opens the HTML manual of the program's folder in the desktop's program for
-// it; says so when the manual is missing.
+// Opens the HTML manual of the program's folder (or, for an installed
+// program, of its share/mivolt folder) in the desktop's program for it; says
+// so when the manual is missing.
 class CommandHelp : public CommandWithoutUndo {
 public:
     static const char* const ManualName;
+    // The manual for the program in folder: folder/MivoltManual.html, else
+    // folder/../share/mivolt/MivoltManual.html; the first when neither exists.
+    static wxString ManualPath(const wxString& folder);
 
     explicit CommandHelp(const wxString& folder) : m_folder(folder) {}
     // False when the manual is missing.

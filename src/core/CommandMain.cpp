@@ -134,9 +134,23 @@ bool CommandTagFreedb::execute()
 
 const char* const CommandHelp::ManualName = "MivoltManual.html";
 
+wxString CommandHelp::ManualPath(const wxString& folder)
+{
+    // Beside the program in a build folder; in share/mivolt beside the bin
+    // folder of an installed program.
+    const wxFileName beside(folder, ManualName);
+    if (beside.FileExists())
+        return beside.GetFullPath();
+    wxFileName installed(folder + "/../share/mivolt", ManualName);
+    installed.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    if (installed.FileExists())
+        return installed.GetFullPath();
+    return beside.GetFullPath();
+}
+
 bool CommandHelp::execute()
 {
-    const wxString path = wxFileName(m_folder, ManualName).GetFullPath();
+    const wxString path = ManualPath(m_folder);
     if (!wxFileName::FileExists(path)) {
         ShellServices::Instance()->showErrorBox("The help file was not found.", "Error");
         return false;

@@ -207,6 +207,26 @@ TEST_F(OpeningCommandTest, HelpOpensTheManualOfTheProgramFolderOrSaysItIsMissing
     EXPECT_EQ(launcher.started[1][1], folder + "/MivoltManual.html");
 }
 
+TEST_F(OpeningCommandTest, HelpOfAnInstalledProgramOpensTheManualInShareBesideItsBinFolder)
+{
+    // The installed layout: PREFIX/bin/mivolt, PREFIX/share/mivolt/MivoltManual.html.
+    const std::string prefix = dir.path("prefix");
+    wxFileName::Mkdir(prefix + "/bin", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(prefix + "/share/mivolt", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const std::string manual = prefix + "/share/mivolt/MivoltManual.html";
+    fixture::writeFile(manual, {'<'});
+    EXPECT_EQ(CommandHelp::ManualPath(prefix + "/bin"), manual);
+    launcher.types = {"html"};
+    EXPECT_TRUE(CommandHelp(prefix + "/bin").execute());
+    EXPECT_TRUE(shell.boxes.empty());
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0][1], manual);
+
+    // A manual beside the program comes first (a build folder).
+    fixture::writeFile(prefix + "/bin/MivoltManual.html", {'<'});
+    EXPECT_EQ(CommandHelp::ManualPath(prefix + "/bin"), prefix + "/bin/MivoltManual.html");
+}
+
 TEST_F(OpeningCommandTest, TheShippedManualCoversTheMainTasksAndOpens)
 {
     const wxString folder = wxString(MIVOLT_SOURCE_DIR) + "/doc";
