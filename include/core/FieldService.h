@@ -28,8 +28,9 @@ FieldFunc FormatField(int code);
 // From the current tables: in ID3v1 mode only codes 0-16 may be asked.
 FieldFunc ValidateField(int code);
 FieldFunc TransformField(int code);
-// The ID3v1 transform whatever the mode: fits a value to what the ID3v1 side
-// can hold, for the merged view and tag synchronisation.
+// The ID3v1 validate and transform whatever the mode: fit a value to what the
+// ID3v1 side can hold, for the merged view and tag synchronisation.
+FieldFunc ValidateFieldV1(int code);
 FieldFunc TransformFieldV1(int code);
 
 // Selects the ID3v1 tables for Id3v1Tag and the full tables for any other mode.

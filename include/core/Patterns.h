@@ -56,8 +56,9 @@ int FindPatternKeyword(const wxString& keyword);
 wxString ExpandPattern(const wxString& pattern, const MP3File& file, long counter);
 // For a value that goes to target: placeholder values are turned between the
 // ID3v1 side's stored form and the view charset's display form when the
-// target and the field they come from differ in form (file properties are
-// plain text, ID3v1 tag fields are stored form).
+// target and the value they come from differ in form. File properties and
+// the values of the ID3v2 tag are plain text, the ID3v1 side's are stored
+// form; an ID3v1 field as target takes stored form.
 wxString ExpandPatternByEnc(const wxString& pattern, const MP3File& file, long counter, MP3FieldCode target);
 
 // The placeholders a pattern uses ("%T", "%title%"), each once, in the order

@@ -52,6 +52,15 @@ public:
     void insertLyric(std::size_t i, const Lyric& lyric) override;
     void removeAllLyrics() override;
 
+    // Run before a save of a file that shows this view. An ID3v1 side that
+    // edits here brought into a file without one (a lyric, or one field of
+    // the block) would otherwise be written with the block's other fields
+    // empty, and readers of the block would show the song without them: each
+    // field of the block that the side leaves empty takes the ID3v2 value.
+    // A value the view charset cannot write exactly is left out, never
+    // written with "?" in place of its letters.
+    void completeNewId3v1();
+
 private:
     // The tag whose value getField shows for the code.
     const MP3Tag& shownTag(MP3FieldCode code) const;

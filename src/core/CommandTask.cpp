@@ -122,7 +122,9 @@ bool CommandTaskEditor::applyTaskToRow(std::int32_t fnum)
 
 bool CommandTaskEditor::id3v1Refuses(const MP3File& file, MP3FieldCode code, const wxString& value) const
 {
-    const bool toId3v1 = m_tagMode == Id3v1Tag || (m_tagMode == GeneralTag && file.id3v1().exists());
+    // In the General mode the ID3v1 share goes to a file without an ID3v1
+    // side too (the write makes one): it is refused there as well.
+    const bool toId3v1 = m_tagMode == Id3v1Tag || m_tagMode == GeneralTag;
     // A pattern's characters are only known once it is expanded for a file:
     // only plain text is looked at.
     if (!toId3v1 || !code.isId3v1Code() || code.isFileCode() || value.find('%') != wxString::npos)

@@ -298,6 +298,13 @@ FieldFunc TransformField(int code)
     return CurrentTransformFuncArr[code];
 }
 
+FieldFunc ValidateFieldV1(int code)
+{
+    wxCHECK_MSG(code >= 0 && code < (int)Id3v1FieldTableSize, refuseValue,
+                "code >= 0 && code < (int)Id3v1FieldTableSize");
+    return ValidateFuncV1Arr.funcs[code];
+}
+
 FieldFunc TransformFieldV1(int code)
 {
     wxCHECK_MSG(code >= 0 && code < (int)TransformFuncV1ArrSize, copyValue,

@@ -305,8 +305,13 @@ bool FilesChanger::writeInput(int fnum, MP3FieldCode code, const wxString& value
         // Both shares are expanded before either tag changes: the ID3v2 value
         // must not see what the ID3v1 write just did.
         wxString v1;
-        const bool toV1 = code.isId3v1Code() && id3v1Text(&v1);
+        bool toV1 = code.isId3v1Code() && id3v1Text(&v1);
         const wxString v2 = id3v2Text();
+        // A file without an ID3v1 side gets none for a value that the side
+        // would hold with letters lost ("?" for each the charset lacks).
+        if (toV1 && !code.isFileCode() && !f->id3v1().exists() &&
+            ViewCharsetHolder::Instance()->toDisplay(v1) != v2)
+            toV1 = false;
         bool stored = toV1 && writeChecked(*f, code, v1, Id3v1Tag);
         return writeChecked(*f, code, v2, Id3v2Tag) || stored;
     }

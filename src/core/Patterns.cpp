@@ -242,13 +242,22 @@ wxString expand(const wxString& pattern, const MP3File& file, long counter, Valu
     return result;
 }
 
-// Whether a field's value is plain text rather than the ID3v1 side's stored
-// form. The ID3v1 side holds no field above 16: such values come from the
-// ID3v2 tag.
-bool isUnicodeField(const MP3File& file, int code)
+// Whether the target field takes plain text rather than the ID3v1 side's
+// stored form: the expansion for an ID3v1 field is written to that side.
+bool isUnicodeTarget(const MP3File& file, int code)
 {
     const Code field(code);
     return !field.isId3v1Code() || file.isFieldToWriteInUnicode(field, Id3v1Tag);
+}
+
+// Whether a placeholder's value, as fieldValue reads it from the file's
+// current tag, is plain text. Only a value that the ID3v1 side holds is in
+// stored form: in the General mode a title the ID3v2 tag holds is already
+// the text the user sees. The ID3v1 side holds no field above 16.
+bool isUnicodeSource(const MP3File& file, int code)
+{
+    const Code field(code);
+    return !field.isId3v1Code() || file.isFieldToWriteInUnicode(field, CurrentTag);
 }
 
 // The view charset cannot write every character (a Cyrillic file name under a
@@ -367,10 +376,10 @@ wxString ExpandPattern(const wxString& pattern, const MP3File& file, long counte
 
 wxString ExpandPatternByEnc(const wxString& pattern, const MP3File& file, long counter, MP3FieldCode target)
 {
-    const bool targetUnicode = isUnicodeField(file, target);
+    const bool targetUnicode = isUnicodeTarget(file, target);
     return expand(pattern, file, counter, [&file, targetUnicode](int code) {
         const wxString value = fieldValue(file, code);
-        const bool sourceUnicode = isUnicodeField(file, code);
+        const bool sourceUnicode = isUnicodeSource(file, code);
         if (targetUnicode && !sourceUnicode)
             return ViewCharsetHolder::Instance()->toDisplay(value);
         if (!targetUnicode && sourceUnicode)

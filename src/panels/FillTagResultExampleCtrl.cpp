@@ -40,7 +40,10 @@ void FillTagResultExampleCtrl::applyOptions()
         if (m_codes[i] == MP3FieldCode::None)
             continue;
         const MP3FieldCode code = m_codes[i];
-        const bool unicode = m_mp3File->isFieldToWriteInUnicode(code, CurrentTag);
+        // Only the ID3v1 mode shows the ID3v1 side's copy: in the General
+        // mode the ID3v2 tag takes the value as it is, and the merged view
+        // shows that (whatever the ID3v1 side can hold of it).
+        const bool unicode = task.m_tagMode != Id3v1Tag || m_mp3File->isFieldToWriteInUnicode(code, CurrentTag);
         wxString value, stored;
         // A value the field refuses, or one the view charset cannot write
         // into the ID3v1 side, leaves the field as it is: that is what the

@@ -427,6 +427,8 @@ bool MP3File::save()
 {
     if (!m_modified)
         return true;
+    if (m_currentTag == &m_common)
+        m_common.completeNewId3v1();
     FileEx file;
     struct stat st;
     if (!openForSave(file, st))

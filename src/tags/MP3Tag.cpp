@@ -53,6 +53,11 @@ wxString MP3TagId3v1::getField(MP3FieldCode code) const
     // to copy into TCON. An empty genre is stored as 255 again.
     if (code == MP3FieldCode::Genre && value == "255")
         value.clear();
+    // Track byte 0 is "no track" in the same way (and an ID3v1.0 block, whose
+    // comment runs over the track byte, reads as track 0): no track is
+    // numbered 0, and an empty track is stored as 0 again.
+    if (code == MP3FieldCode::Track && value == "0")
+        value.clear();
     return value;
 }
 

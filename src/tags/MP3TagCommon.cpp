@@ -72,6 +72,26 @@ bool MP3TagCommon::setField(MP3FieldCode code, const wxString& value)
     return true;
 }
 
+void MP3TagCommon::completeNewId3v1()
+{
+    if (!m_id3v1Tag.exists() || m_id3v1Tag.sizeInFile() != 0)
+        return;
+    // The fields of the 128-byte block; the others live in a Lyrics3 block
+    // that a lyric or a link brings with it.
+    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::Comment; ++c) {
+        const MP3FieldCode code(c);
+        const wxString shown = m_id3v2Tag.getField(code);
+        if (shown.empty() || !m_id3v1Tag.getField(code).empty())
+            continue;
+        wxString stored;
+        if (!toId3v1Text(shown, &stored) || fromId3v1Text(stored) != shown)
+            continue;
+        const wxString valid = ValidateFieldV1(code)(stored);
+        if (!valid.empty())
+            m_id3v1Tag.setField(code, TransformFieldV1(code)(valid));
+    }
+}
+
 bool MP3TagCommon::isFieldInUnicode(MP3FieldCode code) const
 {
     wxCHECK_MSG(code.isTagCode(), true, "code.isTagCode()");

@@ -188,6 +188,40 @@ TEST_F(CommandTaskTest, EditorReportsTheValuesTheTagsRefused)
     }
 }
 
+// In the General mode a value the ID3v1 side cannot hold with all its
+// letters (here under the Default charset) goes to the ID3v2 tag of every
+// file. The warning names every file whose ID3v1 copy was left out, those
+// without an ID3v1 block too, and none of those gets a block holding "?".
+TEST_F(CommandTaskTest, EditorNamesEveryFileWhoseId3v1CopyLosesLetters)
+{
+    putFile("a.mp3", {"Song A", "Band A", "Album A"});
+    put("b.mp3", mp3({textFrame("TIT2", "Song B")}));
+    put("c.mp3", mp3({textFrame("TIT2", "Song C")}));
+    load(GeneralTag);
+    const wxString album = wxString::FromUTF8("Editor Album \xD0\x81"); // Ё
+    auto* task = new TaskEditor(GeneralTag);
+    task->addItem(album, Code::Album);
+    FnumSel sel{0, 1, 2};
+    CommandTaskEditor command(task, &sel);
+    WarningCapture log;
+    ASSERT_TRUE(command.execute());
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("'a.mp3' : Album (ID3v1 tag)\n'b.mp3' : Album (ID3v1 tag)\n"
+                                   "'c.mp3' : Album (ID3v1 tag)"),
+              wxString::npos)
+        << log.warnings[0];
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(v2(f, Code::Album), album);
+        ASSERT_TRUE(changer->save(f));
+    }
+    EXPECT_EQ(v1(0, Code::Album), "Album A");
+    for (const char* name : {"b.mp3", "c.mp3"}) {
+        const fixture::Bytes data = fixture::readFile(dir.path(name));
+        EXPECT_NE(std::string(data.end() - 128, data.end() - 125), "TAG") << name;
+    }
+}
+
 struct RenameCase {
     const char* what;
     Tags tags;

@@ -361,6 +361,34 @@ TEST_F(PatternsTest, ByEncConvertsBetweenStoredAndDisplayForms)
     EXPECT_EQ(ExpandPatternByEnc("%F", *file, -1, Code::Title), "?????");
 }
 
+// In the General mode a value the ID3v2 tag holds is plain text already: a
+// name keeps its letters, and an ID3v1 target gets them in stored form. A
+// field only the ID3v1 side holds is still turned into what the user sees.
+TEST_F(PatternsTest, ByEncTakesTheGeneralModesId3v2ValuesAsTheyAre)
+{
+    ViewCharsetHolder::Instance()->setCharset("WINDOWS-1251");
+    auto file = sampleFile(GeneralTag);
+    file->setFieldOfTag(Code::Title, u8("Ночь"), Id3v2Tag);
+    file->setFieldOfTag(Code::Artist, u8("Χάρις"), Id3v2Tag);
+    file->setFieldOfTag(Code::Album, u8(""), Id3v2Tag);
+    file->setFieldOfTag(Code::Album, storedAs("WINDOWS-1251", "Кино"), Id3v1Tag);
+
+    const struct {
+        const char* pattern;
+        int target;
+        wxString expected;
+    } cases[] = {
+        {"%A - %T (%L)", Code::Filename, u8("Χάρις - Ночь (Кино)")},
+        {"%T %L", Code::Comment, storedAs("WINDOWS-1251", "Ночь Кино")},
+        // Greek has no byte in the view charset.
+        {"%A", Code::Comment, "?????"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(ExpandPatternByEnc(u8(c.pattern), *file, -1, c.target), c.expected);
+    }
+}
+
 TEST_F(PatternsTest, KeywordTableFollowsTheTagMode)
 {
     const auto file = sampleFile(GeneralTag);

@@ -204,3 +204,131 @@ TEST_F(PatternPagesTest, FillPreviewOfTextTheViewCharsetCannotHold)
     EXPECT_EQ(value(0, Code::Artist), wxString::FromUTF8("Björk"));
     TagModeHolder::Instance()->setMode(GeneralTag);
 }
+
+namespace {
+
+struct Song {
+    const char* script;
+    const char* artist;
+    const char* title;
+    const char* charset; // the single-byte charset of an ID3v1 block holding it
+};
+
+// How a file holds its artist and title.
+struct Holder {
+    const char* what;
+    int id3v2Version;    // 0: an ID3v1 block only, in the song's charset
+    std::uint8_t encoding; // of the ID3v2 text frames
+};
+
+bool latin1(const wxString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](wxUniChar ch) { return ch.GetValue() <= 0xFF; });
+}
+
+std::string bytesIn(const char* charset, const wxString& text)
+{
+    const wxCSConv conv(charset);
+    const wxCharBuffer bytes = text.mb_str(conv);
+    return std::string(bytes.data(), bytes.length());
+}
+
+} // namespace
+
+// Names made from tags keep every letter, in every script, whether the tag is
+// an ID3v2 tag in any of its encodings or an ID3v1 block read through the
+// view charset that fits it: the General mode's preview shows the name, Apply
+// stores it and the save gives it to the file on disk. Filled back from that
+// name, the tags get the same letters.
+TEST_F(PatternPagesTest, NamesFromTagsAndTagsFromNamesKeepEveryScript)
+{
+    const Song songs[] = {
+        {"Cyrillic", "Кино", "Ночь над Москвой 1", "WINDOWS-1251"},
+        {"Greek", "Χάρις Αλεξίου", "Η δική μας νύχτα", "WINDOWS-1253"},
+        {"Japanese", "スマップ", "夜空ノムコウ", "WINDOWS-932"},
+        {"Latin", "Zoë", "Zoë", "WINDOWS-1252"},
+    };
+    const Holder holders[] = {
+        {"ID3v2.4 Latin-1", 4, 0},
+        {"ID3v2.3 UTF-16", 3, 1},
+        {"ID3v2.4 UTF-8", 4, 3},
+        {"ID3v1 in the view charset", 0, 0},
+    };
+    for (const Holder& holder : holders) {
+        for (const Song& song : songs) {
+            const wxString artist = wxString::FromUTF8(song.artist), title = wxString::FromUTF8(song.title);
+            // Latin-1 has no other script.
+            if (holder.id3v2Version && holder.encoding == 0 && !(latin1(artist) && latin1(title)))
+                continue;
+            SCOPED_TRACE(testing::Message() << holder.what << ", " << song.script);
+            clearTable();
+            TagModeHolder::Instance()->setMode(GeneralTag);
+            ViewCharsetHolder::Instance()->setCharset(holder.id3v2Version ? "" : song.charset);
+            folder = dir.path("music");
+            std::filesystem::create_directories(folder);
+            fixture::Bytes tags;
+            fixture::Bytes block;
+            if (holder.id3v2Version) {
+                fixture::Id3v2Spec tag;
+                tag.version = holder.id3v2Version;
+                tag.frames = {fixture::textFrame("TPE1", song.artist, holder.encoding),
+                              fixture::textFrame("TIT2", song.title, holder.encoding)};
+                tag.padding = 64;
+                tags = fixture::id3v2Tag(tag);
+            } else {
+                fixture::Id3v1Spec v1;
+                v1.artist = bytesIn(song.charset, artist);
+                v1.title = bytesIn(song.charset, title);
+                block = fixture::id3v1(v1);
+            }
+            fixture::writeFile(folder + "/old.mp3",
+                               fixture::concat({tags, fixture::mpegFrames(fixture::FrameSpec{}, 4), block}));
+            CommandFillCollection opening(wxString::FromUTF8(folder), false);
+            opening.execute();
+            testutil::settleEvents();
+
+            processor->showPage(FileProcessorCtrl::RenamePageId);
+            current(0);
+            setCheck(rename()->spaceCheck(), false);
+            setCheck(rename()->limitCheck(), false);
+            setCase(rename(), 0);
+            typePattern(rename(), "%A - %T");
+            const wxString name = artist + " - " + title + ".mp3";
+            EXPECT_EQ(rename()->preview()->filenameBox()->GetValue(), name);
+            selectRows({0});
+            clickApply(rename());
+            EXPECT_EQ(value(0, Code::Filename), name);
+            ASSERT_TRUE(FilesChanger::Instance()->save(0));
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{name.utf8_string()});
+
+            // Emptied, and filled again from the new name.
+            for (int code : {Code::Artist, Code::Title})
+                FilesChanger::Instance()->setValid(0, code, wxString(), GeneralTag);
+            processor->showPage(FileProcessorCtrl::FillTagPageId);
+            setCheck(fill()->overwriteCheck(), false);
+            setCheck(fill()->underscoreCheck(), false);
+            setCase(fill(), 0);
+            typePattern(fill(), "%A - %T");
+            EXPECT_EQ(fill()->preview()->value(0), artist);
+            EXPECT_EQ(fill()->preview()->value(1), title);
+            clickApply(fill());
+            EXPECT_EQ(value(0, Code::Artist), artist);
+            EXPECT_EQ(value(0, Code::Title), title);
+            ASSERT_TRUE(FilesChanger::Instance()->save(0));
+            MP3File disk(GeneralTag);
+            ASSERT_TRUE(disk.load(wxString::FromUTF8(folder) + "/" + name));
+            EXPECT_EQ(disk.getFieldOfTag(Code::Title, Id3v2Tag), title);
+            EXPECT_EQ(disk.getFieldOfTag(Code::Artist, Id3v2Tag), artist);
+            // The General mode's ID3v1 copy: made only of letters the
+            // Default charset holds, never of "?".
+            if (holder.id3v2Version) {
+                EXPECT_EQ(disk.id3v1().exists(), latin1(artist) && latin1(title));
+            } else {
+                const ViewCharsetHolder* charset = ViewCharsetHolder::Instance();
+                EXPECT_EQ(charset->toDisplay(disk.getFieldOfTag(Code::Title, Id3v1Tag)), title);
+                EXPECT_EQ(charset->toDisplay(disk.getFieldOfTag(Code::Artist, Id3v1Tag)), artist);
+            }
+        }
+    }
+    ViewCharsetHolder::Instance()->setCharset(wxString());
+}

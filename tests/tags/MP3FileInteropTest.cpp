@@ -2,13 +2,16 @@
 // programs leave at the end are loaded, given one new title and saved; another
 // reader (python3-mutagen, and plain byte parsing for ID3v1 and Lyrics3) then
 // sees the new title and every other value as it was, and the audio is intact.
+#include "tags/Lyrics.h"
 #include "tags/MP3File.h"
 
 #include "MP3FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace fixture;
 using namespace mp3test;
@@ -241,6 +244,110 @@ print(open(sys.argv[1], "rb").read()[-1])
         const std::string out = runPython(script, {path}, &code);
         EXPECT_EQ(code, 0) << out;
         EXPECT_EQ(out, std::string(c.tcon) + "\n" + std::to_string(c.genreByte) + "\n");
+    }
+}
+
+// The General mode writes a change to both tags, and a change of the ID3v1
+// side (a lyric, one field) brings an ID3v1 block into a file that had none.
+// That block carries the values the file shows, as far as its charset holds
+// them, rather than empty fields beside the one that changed; a block that was
+// in the file already is left as the edits made it.
+TEST(MP3FileInteropTest, AnAddedId3v1BlockCarriesTheValuesTheFileShows)
+{
+    Lyric words;
+    words.setText("la la la");
+    const auto noteOnEachSide = [](MP3File& f) {
+        f.setFieldOfTag(MP3FieldCode::Comment, "Note", Id3v1Tag);
+        f.setFieldOfTag(MP3FieldCode::Comment, "Note", Id3v2Tag);
+    };
+    struct Case {
+        const char* name;
+        bool blockBefore;
+        std::function<void(MP3File&)> edit;
+        const char* album; // the album in the saved block
+    } cases[] = {
+        {"a lyric through the merged view", false,
+         [&](MP3File& f) { f.chooseTag(GeneralTag)->addLyric(words.clone()); }, "Record"},
+        {"a lyric on each side, as the lyrics view writes it", false,
+         [&](MP3File& f) {
+             f.id3v1().addLyric(words.clone());
+             f.id3v2().addLyric(words.clone());
+         },
+         "Record"},
+        {"one field of the block, as the General mode writes it", false, noteOnEachSide, "Record"},
+        {"a block the file had", true, noteOnEachSide, ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Id3v2Spec tag;
+        tag.frames = {textFrame("TIT2", "Song"), textFrame("TPE1", "Кино", 1), textFrame("TALB", "Record"),
+                      textFrame("TYER", "1999"), textFrame("TCON", "Electronic"), textFrame("TRCK", "3/12")};
+        tag.padding = 16;
+        Id3v1Spec old;
+        old.title = "Song";
+        const std::string path = dir.path("song.mp3");
+        writeFile(path, concat({id3v2Tag(tag), audio(), c.blockBefore ? id3v1(old) : Bytes()}));
+
+        MP3File file(GeneralTag);
+        ASSERT_TRUE(file.load(path));
+        c.edit(file);
+        file.setModified(true); // as the commands do
+        ASSERT_TRUE(file.save());
+
+        const Bytes data = readFile(path);
+        ASSERT_GE(data.size(), 128u);
+        const std::string block(data.end() - 128, data.end());
+        ASSERT_EQ(block.substr(0, 3), "TAG");
+        auto field = [&block](std::size_t at, std::size_t length) {
+            const std::string area = block.substr(at, length);
+            return area.substr(0, area.find('\0'));
+        };
+        EXPECT_EQ(field(3, 30), "Song");
+        // The Default charset has no Cyrillic letter: no "????" in its place.
+        EXPECT_EQ(field(33, 30), "");
+        EXPECT_EQ(field(63, 30), c.album);
+        EXPECT_EQ(field(93, 4), c.blockBefore ? "" : "1999");
+        EXPECT_EQ(int(std::uint8_t(block[126])), c.blockBefore ? 0 : 3);
+        EXPECT_EQ(int(std::uint8_t(block[127])), c.blockBefore ? 255 : 52);
+    }
+}
+
+// Track byte 0 of an ID3v1 block is "no track", like genre byte 255: no tag
+// mode shows a track 0, and a copy into the ID3v2 tag writes no TRCK; the
+// comment of an ID3v1.0 block, which runs over the track byte, stays whole.
+TEST(MP3FileInteropTest, TheNoTrackByteIsNoValue)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::uint8_t> track;
+        const char* comment;
+        const char* shown;
+    } cases[] = {
+        {"ID3v1.1 without track", std::uint8_t(0), "note", ""},
+        {"ID3v1.1 track 7", std::uint8_t(7), "note", "7"},
+        {"ID3v1.0", std::nullopt, "a comment of thirty characters", ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Id3v2Spec tag;
+        tag.frames = {textFrame("TIT2", "Title")};
+        tag.padding = 16;
+        Id3v1Spec block;
+        block.title = "Title";
+        block.track = c.track;
+        block.comment = c.comment;
+        const std::string path = dir.path("song.mp3");
+        writeFile(path, concat({id3v2Tag(tag), audio(), id3v1(block)}));
+
+        MP3File file;
+        ASSERT_TRUE(file.load(path));
+        for (const TagMode mode : {GeneralTag, Id3v1Tag})
+            EXPECT_EQ(file.getFieldOfTag(MP3FieldCode::Track, mode), c.shown) << "tag mode " << int(mode);
+        file.syncTag(SyncId3v1ToId3v2, false);
+        EXPECT_EQ(file.getFieldOfTag(MP3FieldCode::Track, Id3v2Tag), c.shown);
+        EXPECT_EQ(file.getFieldOfTag(MP3FieldCode::Comment, Id3v1Tag).substr(0, 9), wxString(c.comment).substr(0, 9));
     }
 }
 
