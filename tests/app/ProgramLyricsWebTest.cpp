@@ -103,7 +103,7 @@ for f in ID3(sys.argv[1]).getall("USLT"):
 print(len(ID3(sys.argv[2]).getall("USLT")))
 )",
                                                 {music + "/a.mp3", music + "/b.mp3"});
-    EXPECT_EQ(uslt, "'Pink Floyd: Wish You Were Here\\n\\n\\nSo, so you think you can tell\\n Heaven from hell, "
+    EXPECT_EQ(uslt, "'Pink Floyd: Wish You Were Here\\n\\n\\nSo, so you think you can tell\\nHeaven from hell, "
                     "blue skies from pain.'\n0\n");
 }
 
