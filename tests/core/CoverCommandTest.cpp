@@ -632,7 +632,10 @@ TEST_F(CoverCommandTest, WebBatchesSayHowTheyEnded)
     table.showAll();
     table.selectedRows = {0, 1, 2};
     // The tests log warnings and errors only; these are messages.
-    const wxLogLevel level = wxLog::GetLogLevel();
+    struct LevelGuard {
+        wxLogLevel level = wxLog::GetLogLevel();
+        ~LevelGuard() { wxLog::SetLogLevel(level); }
+    } restoreLevel;
     wxLog::SetLogLevel(wxLOG_Message);
     WebReach down;
     down.failed("a.test");
@@ -682,7 +685,6 @@ TEST_F(CoverCommandTest, WebBatchesSayHowTheyEnded)
     EXPECT_FALSE(run(new CommandCoverWebBatch(std::move(stopped))));
     EXPECT_TRUE(log.messages.empty());
     wait.setStopped(false);
-    wxLog::SetLogLevel(level);
 }
 
 // Without a finder installed the web look-ups say that they cannot run
