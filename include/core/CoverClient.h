@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StopFunctor.h"
+#include "core/WebReach.h"
 #include "tags/Cover.h"
 
 #include <cstdint>
@@ -17,6 +18,8 @@ public:
     virtual bool find(std::int32_t fnum) = 0;
     // The pictures of the last successful find.
     virtual std::vector<Cover> covers() const = 0;
+    // The services the last find reached and the hosts it could not.
+    virtual WebReach reach() const { return WebReach(); }
 
     using Factory = std::unique_ptr<CoverClient> (*)();
     // Installs the factory (null removes it); returns the previous one.

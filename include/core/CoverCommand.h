@@ -6,6 +6,7 @@
 #include "core/LinkConsent.h"
 #include "core/Selection.h"
 #include "core/TargetFiles.h"
+#include "core/WebReach.h"
 #include "tags/Cover.h"
 #include "tags/MP3FieldCode.h"
 
@@ -95,9 +96,14 @@ public:
     // Runs the look-up dialog.
     CommandCoverAddOnline(MP3File* mp3, wxWindow* parent);
     CommandCoverAddOnline(std::int32_t fnum, const std::vector<Cover>& covers);
+    // Adds no picture whose bytes the tag already holds.
     bool execute() override;
 
 private:
+    // Drops the pictures whose bytes the tag, or an earlier one of the list,
+    // holds.
+    void dropHeldPictures();
+
     wxWindow* m_parent = nullptr;
     TargetFiles m_files;
 };
@@ -276,6 +282,15 @@ protected:
     // The selected files (the cursor's row, selected, when none is) walked
     // with the wait display shown at once, its Stop calling stopper.
     bool walkLookUps(int kind, StopFunctor* stopper);
+    // Counts the look-up of one file of walkLookUps: whether it found
+    // something, and what it reached.
+    void countLookUp(bool found, const WebReach& reach);
+    // After walkLookUps, unless the user stopped it or every file got
+    // something, says once how it ended: that no service could be reached
+    // (naming the hosts), else for how many of the files something was
+    // found. lookUp names the look-up ("lyrics"), found what it finds
+    // ("Lyrics").
+    void reportLookUps(const wxString& lookUp, const wxString& found) const;
     void replay(bool undo);
 
     FcState m_state;
@@ -286,6 +301,9 @@ protected:
 
 private:
     mutable MemSize m_memSize = 0;
+    int m_lookedUp = 0;
+    int m_found = 0;
+    WebReach m_reach;
 };
 
 class CommandCoverAddBatch : public CommandCoverBatch {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StopFunctor.h"
+#include "core/WebReach.h"
 
 #include <wx/string.h>
 
@@ -18,6 +19,8 @@ public:
     virtual wxString getLyrics(std::int32_t fnum) = 0;
     // Why the last network request failed; empty when it did not.
     virtual wxString errorText() const = 0;
+    // The services the last look-up reached and the hosts it could not.
+    virtual WebReach reach() const { return WebReach(); }
     // stop (StoppableWebClient): interrupts the running request.
 
     using Factory = std::unique_ptr<LyricClient> (*)();

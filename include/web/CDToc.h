@@ -20,10 +20,12 @@ struct CDTocEntry {
 // and the keys the album services know a disc by.
 class CDToc {
 public:
-    // The most tracks a disc holds, and the longest disc the MusicBrainz
-    // identifier accepts (90 minutes, in frames).
+    // The most tracks a disc holds; the longest disc the MusicBrainz
+    // identifier accepts (90 minutes, in frames; freedb knows longer discs);
+    // the longest playing time the freedb identifier can hold, in seconds.
     static constexpr int MaxTracks = 99;
     static constexpr int MaxLeadOut = 90 * 60 * 75;
+    static constexpr int MaxFreedbSeconds = 0xFFFF;
 
     CDToc() = default;
     // From an MCDI frame: the track starts, then the lead-out.
@@ -37,8 +39,12 @@ public:
     int count() const { return m_entries.empty() ? 0 : int(m_entries.size()) - 1; }
 
     // Why no album service can be asked about this disc (no track, too many
-    // tracks, too long, positions out of order), or "" when it can.
+    // tracks, longer than any identifier holds, positions out of order), or
+    // "" when it can.
     wxString problem() const;
+    // Why MusicBrainz cannot be asked (a problem(), or a disc over 90
+    // minutes), or "" when it can.
+    wxString musicBrainzProblem() const;
 
     wxString freedbDiscId() const;
     // Track count, track offsets and playing time joined by "+".

@@ -22,6 +22,7 @@ public:
     wxString errorText() const override;
     // Stops the site being asked and every later one.
     void stop() override;
+    WebReach reach() const override { return m_reach; }
 
 private:
     // Asks a new site client of type T, which becomes m_client.
@@ -32,4 +33,5 @@ private:
     bool m_stopped = false;
     // A site of the current look-up got no answer.
     bool m_failed = false;
+    WebReach m_reach;
 };

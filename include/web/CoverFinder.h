@@ -25,8 +25,8 @@ class AcousticIdClient;
 // through to the next; only the AcoustID failure is kept (errorText).
 //
 // Runs on the GUI thread; stop() (from a Stop during a network or tool wait)
-// ends what a fingerprint identification or a MusicBrainz request is doing,
-// the other steps still run.
+// ends the request or tool that is waiting, and the look-up with it: no later
+// source is asked and find() returns false.
 class CoverFinder : public CoverClient {
 public:
     CoverFinder();
@@ -38,9 +38,11 @@ public:
     std::vector<Cover> covers() const override { return m_covers; }
     // Why the file's fingerprint identification failed, when it ran and did.
     const wxString& errorText() const { return m_errorText; }
+    // The services the last find reached, and the hosts whose requests got
+    // no answer.
+    WebReach reach() const override { return m_reach; }
     AcousticIdClient& acousticIdClient() { return *m_acousticIdClient; }
-    // Ends a running fingerprint identification (AcoustID or last.fm) or
-    // MusicBrainz request; the other steps still run.
+    // Ends the running request or tool and the look-up: nothing more is asked.
     void stop() override;
 
     // The factory the program installs for CoverClient::Create.
@@ -52,17 +54,22 @@ private:
     // The release of the file: its tag's MusicBrainz album id, else the
     // release the AcoustID identification matched; empty when none.
     wxString findReleaseId(std::int32_t fnum);
+    // The release's remembered references, else its MusicBrainz relations.
+    bool findByRelease(std::int32_t fnum);
     bool findByCoverIdCache(const wxString& releaseId);
     bool findByMusicBrainz(const wxString& releaseId);
     bool findByDiscogsSearch(std::int32_t fnum);
     bool findByLastfmIdentify(std::int32_t fnum);
     // The search of a cover client by the file's names; no request for a file
-    // without album and title.
+    // without artist, or without album and title.
     template <class Client>
     bool findBySearch(std::int32_t fnum);
-    // Artist and album (the title when the album is empty); false when both
-    // album and title are empty.
+    // Artist and album (the title when the album is empty); false when the
+    // artist is empty or both album and title are.
     static bool searchNames(std::int32_t fnum, wxString& artist, wxString& albumOrTitle);
+    // Notes what a source's client met: an answer (found, a failure without
+    // reason, an answer it could not read) or a failure of host's requests.
+    void noteReach(bool found, const wxString& errorText, const wxString& parseErrorText, const wxString& host);
     // Takes found when it holds a picture.
     bool take(const std::vector<Cover>& found);
 
@@ -72,4 +79,7 @@ private:
     // Stops the client of the running step that can be stopped; empty
     // between such steps.
     std::function<void()> m_stopStep;
+    // stop() came during the running find().
+    bool m_stopped = false;
+    WebReach m_reach;
 };

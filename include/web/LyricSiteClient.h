@@ -27,6 +27,10 @@ public:
     // connection, a cut or silent answer, a server error, Stop). A page the
     // site does not have (an answer 404) is an answer.
     bool transportFailed() const { return m_transportFailed; }
+    // Whether a request of the last look-up got an answer of the site, of
+    // whatever status.
+    bool answered() const { return m_answered; }
+    const wxString& host() const;
 
     // The artist and the title of a loaded file, trimmed; false when either
     // is empty.
@@ -62,5 +66,6 @@ private:
     void failed();
 
     bool m_transportFailed = false;
+    bool m_answered = false;
     bool m_stopped = false;
 };

@@ -11,6 +11,7 @@
 #include "core/TagModeHolder.h"
 #include "core/ThumbnailSelection.h"
 #include "core/WaitDialogUsing.h"
+#include "core/WaitProgress.h"
 #include "tags/MP3File.h"
 #include "tags/UserFile.h"
 
@@ -253,6 +254,7 @@ bool CommandCoverAddOnline::execute()
             PrepareForId3v1(m_covers, collectionFolder(), mp3Name(), m_files);
     }
     m_wasModified = m_mp3->isModified();
+    dropHeldPictures();
     const wxString folder = mp3Folder();
     for (Cover& cover : m_covers) {
         cover = cover.clone(); // the tag's own picture
@@ -263,6 +265,22 @@ bool CommandCoverAddOnline::execute()
         }
     }
     return addAll();
+}
+
+void CommandCoverAddOnline::dropHeldPictures()
+{
+    // Looking the pictures up again, or applying an album again, would
+    // otherwise add every picture a second time.
+    const MP3Tag* t = tag();
+    std::vector<Cover> kept;
+    for (const Cover& cover : m_covers) {
+        bool held = std::any_of(kept.begin(), kept.end(), [&](const Cover& k) { return k.samePictureData(cover); });
+        for (int i = 0; i < t->coversCount() && !held; ++i)
+            held = t->getCover(std::size_t(i)).samePictureData(cover);
+        if (!held)
+            kept.push_back(cover);
+    }
+    m_covers = kept;
 }
 
 // ---------------------------------------------------------------- remove all
@@ -792,7 +810,31 @@ bool CommandCoverBatch::walkLookUps(int kind, StopFunctor* stopper)
         table->selectCursorRow();
         sel.reset(table->createSelFnums(1, 1, kind, stopper));
     }
+    m_lookedUp = 0;
+    m_found = 0;
+    m_reach = WebReach();
     return walk(sel.release());
+}
+
+void CommandCoverBatch::countLookUp(bool found, const WebReach& reach)
+{
+    ++m_lookedUp;
+    if (found)
+        ++m_found;
+    m_reach.add(reach);
+}
+
+void CommandCoverBatch::reportLookUps(const wxString& lookUp, const wxString& found) const
+{
+    // After Stop the user knows why the batch ended.
+    if (m_lookedUp == 0 || m_found == m_lookedUp || WaitProgress::Instance()->stopped())
+        return;
+    if (m_found == 0 && m_reach.unreachable())
+        wxLogMessage("The %s look-up could not reach %s.", lookUp, m_reach.hostList());
+    else if (m_found == 0)
+        wxLogMessage("No %s were found.", found.Lower());
+    else
+        wxLogMessage("%s were found for %d of %d files.", found, m_found, m_lookedUp);
 }
 
 bool CommandCoverBatch::execute()
@@ -951,13 +993,19 @@ bool CommandCoverWebBatch::execute()
         wxLogMessage("The picture look-up on the web is not available.");
         return false;
     }
-    return walkLookUps(WaitGettingPictures, m_stopper.get());
+    const bool done = walkLookUps(WaitGettingPictures, m_stopper.get());
+    reportLookUps("picture", "Pictures");
+    return done;
 }
 
 void CommandCoverWebBatch::operator()(std::int32_t fnum)
 {
     MP3File* mp3 = m_changer->file(fnum);
-    if (!mp3 || !m_client->find(fnum))
+    if (!mp3)
+        return;
+    const bool found = m_client->find(fnum);
+    countLookUp(found, m_client->reach());
+    if (!found)
         return;
     m_found = m_client->covers();
     if (m_mode == Id3v1Tag)

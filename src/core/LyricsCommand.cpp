@@ -321,7 +321,9 @@ bool CommandLyricsWebBatch::execute()
         wxLogMessage("The lyrics look-up on the web is not available.");
         return false;
     }
-    return walkLookUps(WaitGettingLyrics, m_stopper.get());
+    const bool done = walkLookUps(WaitGettingLyrics, m_stopper.get());
+    reportLookUps("lyrics", "Lyrics");
+    return done;
 }
 
 void CommandLyricsWebBatch::operator()(std::int32_t fnum)
@@ -329,6 +331,7 @@ void CommandLyricsWebBatch::operator()(std::int32_t fnum)
     if (!m_changer->file(fnum))
         return;
     const wxString text = m_client->getLyrics(fnum);
+    countLookUp(!text.empty(), m_client->reach());
     if (text.empty())
         return;
     m_text = text;

@@ -73,8 +73,19 @@ wxString CDToc::problem() const
         if (m_entries[i].offset < m_entries[i - 1].offset || m_entries[i - 1].offset < 0)
             return "The table of contents of the files lists its tracks out of order.";
     }
+    // The freedb identifier keeps the playing time in 16 bits.
+    if (seconds(m_entries.back()) - seconds(m_entries.front()) > MaxFreedbSeconds)
+        return "The selected files play longer than any disc.";
+    return wxString();
+}
+
+wxString CDToc::musicBrainzProblem() const
+{
+    const wxString general = problem();
+    if (!general.empty())
+        return general;
     if (m_entries.back().offset > MaxLeadOut)
-        return "The selected files play longer than the 90 minutes of a disc.";
+        return "The selected files play longer than 90 minutes: MusicBrainz knows no such disc.";
     return wxString();
 }
 

@@ -16,6 +16,10 @@ wxString CommonLyricClient::ask(std::int32_t fnum)
     m_client = std::make_unique<T>();
     const wxString text = m_client->getLyrics(fnum);
     m_failed = m_failed || m_client->transportFailed();
+    if (m_client->answered())
+        m_reach.answered();
+    else if (m_client->transportFailed() && !m_stopped)
+        m_reach.failed(m_client->host());
     return text;
 }
 
@@ -23,6 +27,7 @@ wxString CommonLyricClient::getLyrics(std::int32_t fnum)
 {
     m_stopped = false;
     m_failed = false;
+    m_reach = WebReach();
     FilesChanger* changer = FilesChanger::Instance();
     const wxString title = changer->get(fnum, MP3FieldCode::Title);
     const wxString artist = changer->get(fnum, MP3FieldCode::Artist);

@@ -4,6 +4,7 @@
 #include "core/PerFileCache.h"
 #include "web/AcousticIdClient.h"
 #include "web/AmazonClient.h"
+#include "web/AnswerUrl.h"
 #include "web/CoverIdCache.h"
 #include "web/DiscogsClient.h"
 #include "web/FingerprintCaches.h"
@@ -13,11 +14,25 @@
 #include "web/MusicBrainzClient.h"
 #include "web/ReadResponse.h"
 #include "web/ScopedStop.h"
+#include "web/WebConfig.h"
+
+#include <functional>
 
 namespace {
 
 // The picture cache's source of the pictures last.fm named.
 const char* const LastfmSource = "lf";
+
+// The host a search client asks.
+wxString hostOf(const AmazonClient&)
+{
+    return WebConfig::Get().value(WebConfig::AmazonHost);
+}
+
+wxString hostOf(const DiscogsClient&)
+{
+    return WebConfig::Get().value(WebConfig::DiscogsHost);
+}
 
 } // namespace
 
@@ -32,6 +47,7 @@ std::unique_ptr<CoverClient> CoverFinder::Make()
 
 void CoverFinder::stop()
 {
+    m_stopped = true;
     m_acousticIdClient->stop();
     if (m_stopStep)
         m_stopStep();
@@ -41,12 +57,45 @@ bool CoverFinder::find(std::int32_t fnum)
 {
     m_errorText.clear();
     m_covers.clear();
-    if (findLastfmPicture(fnum) || findByProductSearch(fnum))
-        return true;
+    m_stopped = false;
+    m_reach = WebReach();
+    const std::function<bool()> sources[] = {
+        [&] { return findLastfmPicture(fnum); },   [&] { return findByProductSearch(fnum); },
+        [&] { return findByRelease(fnum); },       [&] { return findByDiscogsSearch(fnum); },
+        [&] { return findByLastfmIdentify(fnum); },
+    };
+    for (const auto& source : sources) {
+        const bool found = source();
+        // After a Stop no later source is asked: the user waits for the window
+        // to close, not for the time-outs of every service.
+        if (m_stopped) {
+            m_covers.clear();
+            return false;
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+bool CoverFinder::findByRelease(std::int32_t fnum)
+{
     const wxString releaseId = findReleaseId(fnum);
-    if (!releaseId.empty() && (findByCoverIdCache(releaseId) || findByMusicBrainz(releaseId)))
-        return true;
-    return findByDiscogsSearch(fnum) || findByLastfmIdentify(fnum);
+    if (releaseId.empty() || m_stopped)
+        return false;
+    return findByCoverIdCache(releaseId) || (!m_stopped && findByMusicBrainz(releaseId));
+}
+
+void CoverFinder::noteReach(bool found, const wxString& errorText, const wxString& parseErrorText,
+                            const wxString& host)
+{
+    // A stopped request says nothing of its service.
+    if (m_stopped)
+        return;
+    if (found || errorText.empty() || errorText == parseErrorText)
+        m_reach.answered();
+    else
+        m_reach.failed(host);
 }
 
 bool CoverFinder::take(const std::vector<Cover>& found)
@@ -73,7 +122,10 @@ bool CoverFinder::findLastfmPicture(std::int32_t fnum)
     ImageDownloader downloader;
     {
         const ScopedStop running(m_stopStep, downloader);
-        if (!downloader.download(url))
+        const bool downloaded = downloader.download(url);
+        AnswerUrl address;
+        noteReach(downloaded, downloader.errorText(), wxString(), address.parse(url) ? address.host() : url);
+        if (!downloaded)
             return false;
     }
     Cover cover = downloader.cover();
@@ -92,7 +144,9 @@ bool CoverFinder::searchNames(std::int32_t fnum, wxString& artist, wxString& alb
     if (albumOrTitle.empty())
         albumOrTitle = changer->get(fnum, MP3FieldCode::Title);
     artist = changer->get(fnum, MP3FieldCode::Artist);
-    return !albumOrTitle.empty();
+    // The search caches keep no answer for an empty name: such a search
+    // would go out again at every look-up.
+    return !albumOrTitle.empty() && !artist.empty();
 }
 
 template <class Client>
@@ -103,7 +157,9 @@ bool CoverFinder::findBySearch(std::int32_t fnum)
         return false;
     Client client;
     const ScopedStop running(m_stopStep, client);
-    return client.search(artist, albumOrTitle) && take(client.covers());
+    const bool found = client.search(artist, albumOrTitle);
+    noteReach(found, client.errorText(), Client::ParseErrorText, hostOf(client));
+    return found && take(client.covers());
 }
 
 bool CoverFinder::findByProductSearch(std::int32_t fnum)
@@ -119,7 +175,10 @@ wxString CoverFinder::findReleaseId(std::int32_t fnum)
     const wxString tagged = changer->getMusicBrainzAlbumId(fnum);
     if (!tagged.empty())
         return tagged;
-    if (!m_acousticIdClient->identify(fnum)) {
+    const bool identified = m_acousticIdClient->identify(fnum);
+    noteReach(identified, m_acousticIdClient->errorText(), wxString(),
+              WebConfig::Get().value(WebConfig::AcoustIdHost));
+    if (!identified) {
         // A failed identification names no release: pictures of a release
         // that did not match the file are never fetched.
         m_errorText = m_acousticIdClient->errorText();
@@ -138,13 +197,19 @@ bool CoverFinder::findByCoverIdCache(const wxString& releaseId)
     if (!entry.productItemId.empty()) {
         AmazonClient client;
         const ScopedStop running(m_stopStep, client);
-        if (client.lookup(entry.productItemId) && take(client.covers()))
+        const bool found = client.lookup(entry.productItemId);
+        noteReach(found, client.errorText(), AmazonClient::ParseErrorText,
+                  WebConfig::Get().value(WebConfig::AmazonHost));
+        if (found && take(client.covers()))
             return true;
     }
-    if (!entry.discogsRelease.empty()) {
+    if (!entry.discogsRelease.empty() && !m_stopped) {
         DiscogsClient client;
         const ScopedStop running(m_stopStep, client);
-        if (client.release(entry.discogsRelease) && take(client.covers()))
+        const bool found = client.release(entry.discogsRelease);
+        noteReach(found, client.errorText(), DiscogsClient::ParseErrorText,
+                  WebConfig::Get().value(WebConfig::DiscogsHost));
+        if (found && take(client.covers()))
             return true;
     }
     return false;
@@ -156,6 +221,7 @@ bool CoverFinder::findByMusicBrainz(const wxString& releaseId)
     // Its library's waits are long: a Stop ends them.
     const ScopedStop running(m_stopStep, client);
     const std::unique_ptr<ReadResponse> response(client.read(releaseId, "covers"));
+    noteReach(bool(response), client.errorText(), wxString(), WebConfig::Get().value(WebConfig::MusicBrainzHost));
     if (!response)
         return false;
     std::vector<Cover> found;
@@ -179,5 +245,5 @@ bool CoverFinder::findByLastfmIdentify(std::int32_t fnum)
         const ScopedStop running(m_stopStep, client);
         identified = client.identify(fnum);
     }
-    return identified && findLastfmPicture(fnum);
+    return identified && !m_stopped && findLastfmPicture(fnum);
 }

@@ -28,10 +28,16 @@ bool LyricSiteClient::Names(std::int32_t fnum, wxString& artist, wxString& title
     return !artist.empty() && !title.empty();
 }
 
+const wxString& LyricSiteClient::host() const
+{
+    return m_http->host();
+}
+
 void LyricSiteClient::begin()
 {
     m_errorText.clear();
     m_transportFailed = false;
+    m_answered = false;
     m_stopped = false;
 }
 
@@ -56,8 +62,10 @@ bool LyricSiteClient::request(const wxString& path, const wxMBConv& conv, wxStri
 {
     if (!mayRequest())
         return false;
-    if (m_http->getText(text, path, conv))
+    if (m_http->getText(text, path, conv)) {
+        m_answered = true;
         return true;
+    }
     failed();
     return false;
 }
@@ -66,8 +74,10 @@ bool LyricSiteClient::requestXml(const wxString& path, wxXmlDocument& document)
 {
     if (!mayRequest())
         return false;
-    if (m_http->getXml(document, path))
+    if (m_http->getXml(document, path)) {
+        m_answered = true;
         return true;
+    }
     failed();
     return false;
 }
@@ -78,6 +88,9 @@ void LyricSiteClient::failed()
     const int status = m_http->GetResponse();
     if (m_http->isStopped() || status < 400 || status >= 500)
         m_transportFailed = true;
+    // A status line came: the site is there, whatever it said.
+    if (status > 0 && !m_http->isStopped())
+        m_answered = true;
 }
 
 namespace {

@@ -60,6 +60,26 @@ wxString breaksToLines(const wxString& html)
     return out;
 }
 
+// Without the spaces next to a line break: the white space of the page
+// around a break tag became a space, which would start or end a line.
+wxString trimLines(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text[i] == '\n') {
+            while (!out.empty() && out.Last() == ' ')
+                out.RemoveLast();
+            out += '\n';
+            while (i + 1 < text.length() && text[i + 1] == ' ')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 wxString shrinkBlanks(const wxString& html)
 {
     wxString out;
@@ -145,8 +165,11 @@ size_t findFrom(const wxString& text, const wxString& what, size_t from)
 
 wxString LyricsHtml::ToText(const wxString& html)
 {
-    wxString text = hasBreakTag(html) ? breaksToLines(html) : shrinkBlanks(html);
+    const bool breaks = hasBreakTag(html);
+    wxString text = breaks ? breaksToLines(html) : shrinkBlanks(html);
     text = RemoveTags(text);
+    if (breaks)
+        text = trimLines(text);
     text.Replace("&#039;", "'");
     text = DecodeEntities(text);
     return text.Trim(true).Trim(false);

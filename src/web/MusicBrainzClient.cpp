@@ -38,7 +38,7 @@ void MusicBrainzClient::setToc(std::shared_ptr<CDTocCreator> creator)
     m_discId = toc->musicBrainzDiscId();
     m_toc = toc->musicBrainzToc();
     m_trackCount = toc->count();
-    m_tocProblem = toc->problem();
+    m_tocProblem = toc->musicBrainzProblem();
     if (m_tocProblem.empty() && m_discId.empty())
         m_tocProblem = "The selected files make no disc that MusicBrainz can know.";
 }

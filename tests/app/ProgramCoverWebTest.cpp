@@ -137,4 +137,64 @@ TEST(ProgramCoverWeb, SelectedFilesGetPicturesFromTheSourcesInTurnSavedAndReadBa
     }
 }
 
+// Stop in the wait display of the batch ends the look-up at once: the
+// server, silent on the first file's search, gets no further request (no
+// other source, no other file) and the display closes.
+TEST(ProgramCoverWeb, StopEndsTheLookUpAtOnceAndAsksNothingMore)
+{
+    const wxString program = program::builtProgram();
+    if (program.empty())
+        GTEST_SKIP() << "the program is not built";
+    fixture::TempDir dir;
+    const program::UserFolders folders(dir.path());
+    for (const char* name : {"a.mp3", "b.mp3"}) {
+        fixture::Id3v2Spec tag;
+        tag.frames = {fixture::textFrame("TIT2", "Song"), fixture::textFrame("TPE1", "The Band"),
+                      fixture::textFrame("TALB", "The Album")};
+        fixture::writeFile(folders.music + "/" + name,
+                           fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 8)}));
+    }
+    WebTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.route("/onca/xml", WebTestServer::Answer().delay(30));
+    // Every source is silent: a look-up that went on after Stop would wait
+    // out the time-out of each.
+    server.route("/database/search", WebTestServer::Answer().delay(30));
+    const std::string host = server.host();
+    const std::string settings = "[Web]\ntimeout=20\n[Web/amazon]\nhost=" + host + "\nsecretKey=" + Secret +
+                                 "\n[Web/discogs]\nhost=" + host + "\n[Web/musicbrainz]\nhost=" + host +
+                                 "\n[Web/acoustid]\nhost=" + host + "\ntool=" + dir.path("no-fpcalc") +
+                                 "\n[Web/lastfm]\ntool=" + dir.path("no-lastfm") + "\n";
+    program::Session session;
+    ASSERT_TRUE(session.start(program, folders.home, folders.music, settings)) << "no window appeared";
+    session.openFolderAndSelectAll();
+    session.key('T', wxMOD_ALT);
+    session.key('R');
+    session.key('G');
+    ASSERT_TRUE(program::waitUntil([&] { return !server.requests().empty(); }, 10000)) << "no search was sent";
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window wait = program::findWindow(display, DefaultRootWindow(display), "Getting pictures");
+    ASSERT_NE(wait, 0u) << "no wait display";
+    auto shown = [&] {
+        XWindowAttributes attrs;
+        return XGetWindowAttributes(display, wait, &attrs) && attrs.map_state == IsViewable;
+    };
+    ASSERT_TRUE(shown());
+    // Escape presses its "Stop"; the keys go where the pointer is.
+    const wxRect box = program::screenRect(display, wait);
+    session.click(box.x - session.frame().x + 10, box.y - session.frame().y + 10);
+    session.key(WXK_ESCAPE);
+    EXPECT_TRUE(program::waitUntil([&] { return !shown(); }, 3000)) << "the wait display stayed after Stop";
+    // Time for a request that a later source or file would send.
+    program::waitEvents(2000);
+    std::vector<std::string> asked;
+    for (const auto& r : server.requests())
+        asked.push_back(r.line.substr(4, r.line.find_first_of("? ", 4) - 4));
+    EXPECT_EQ(asked, std::vector<std::string>{"/onca/xml"});
+    XCloseDisplay(display);
+    EXPECT_EQ(session.close(), 0);
+}
+
 } // namespace

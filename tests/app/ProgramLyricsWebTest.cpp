@@ -5,6 +5,7 @@
 #include "Mp3Builder.h"
 #include "ScreenGrab.h"
 #include "WebTestServer.h"
+#include "../web/ClosedPort.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -103,8 +104,84 @@ for f in ID3(sys.argv[1]).getall("USLT"):
 print(len(ID3(sys.argv[2]).getall("USLT")))
 )",
                                                 {music + "/a.mp3", music + "/b.mp3"});
-    EXPECT_EQ(uslt, "'Pink Floyd: Wish You Were Here\\n\\n\\nSo, so you think you can tell\\n Heaven from hell, "
+    EXPECT_EQ(uslt, "'Pink Floyd: Wish You Were Here\\n\\n\\nSo, so you think you can tell\\nHeaven from hell, "
                     "blue skies from pain.'\n0\n");
+}
+
+// The window of a message the program shows, "Mivolt Information", once
+// it is on the screen; 0 when none came within ms.
+Window waitForMessage(Display* display, int ms)
+{
+    Window found = 0;
+    program::waitUntil(
+        [&] {
+            found = program::findWindow(display, DefaultRootWindow(display), "Mivolt Information");
+            XWindowAttributes attrs;
+            return found && XGetWindowAttributes(display, found, &attrs) && attrs.map_state == IsViewable;
+        },
+        ms);
+    return found;
+}
+
+// A batch over two files ends with a word: once that the sites could not be
+// reached when none answered, else for how many files lyrics were found.
+TEST(ProgramLyricsWeb, ABatchSaysWhenTheSitesCouldNotBeReachedOrForHowManyFilesItFoundLyrics)
+{
+    const wxString program = program::builtProgram();
+    if (program.empty())
+        GTEST_SKIP() << "the program is not built";
+    WebTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.route("/cgi-exe/am.cgi?a=search&l=song&s=Pink%20Floyd+-+Wish%20You%20Were%20Here",
+                 WebTestServer::Answer().bodyFile("web/answers/lyrics/lsi-search-table.html"));
+    server.route("/song/pink-floyd-wish-you-were-here",
+                 WebTestServer::Answer().bodyFile("web/answers/lyrics/lsi-song.html"));
+    const std::string closed = "127.0.0.1:" + std::to_string(closedPort());
+    struct Case {
+        const char* name;
+        std::string letssingit;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"no site listens", closed, "program-lyrics-unreachable"},
+        {"one file's lyrics found", server.host(), "program-lyrics-found-for-some"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::TempDir dir;
+        const program::UserFolders folders(dir.path());
+        fixture::writeFile(folders.music + "/a.mp3", song("Pink Floyd", "Wish You Were Here"));
+        fixture::writeFile(folders.music + "/b.mp3", song("Pink Floyd", "Money"));
+        const std::string settings = "[Main]\ntagMode=2\n[Web]\ntimeout=5\n[Web/letssingit]\nhost=" + c.letssingit +
+                                     "\n[Web/azlyrics]\nhost=" + closed + "\n[Web/lyricwiki]\nhost=" + closed + "\n";
+        program::Session session;
+        ASSERT_TRUE(session.start(program, folders.home, folders.music, settings)) << "no window appeared";
+        session.openFolderAndSelectAll();
+        // "Get lyrics from Web" of the toolbar.
+        session.click(721, 46);
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        const Window message = waitForMessage(display, 20000);
+        EXPECT_NE(message, 0u) << "the batch ended without a word";
+        if (message) {
+            if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+                testutil::grabScreen(program::screenRect(display, message))
+                    .SaveFile(wxString(shots) + "/" + c.shot + ".png", wxBITMAP_TYPE_PNG);
+            // Its "OK", at the bottom in the middle.
+            const wxRect box = program::screenRect(display, message);
+            session.click(box.x - session.frame().x + box.width / 2, box.GetBottom() - session.frame().y - 15);
+            XWindowAttributes attrs;
+            EXPECT_TRUE(program::waitUntil(
+                [&] { return !XGetWindowAttributes(display, message, &attrs) || attrs.map_state != IsViewable; },
+                3000));
+        }
+        XCloseDisplay(display);
+        // What was found is saved ("Save all"), so that closing asks nothing.
+        session.click(400, 130);
+        session.key('S', wxMOD_CONTROL | wxMOD_SHIFT);
+        program::waitEvents(1000);
+        EXPECT_EQ(session.close(), 0);
+    }
 }
 
 } // namespace

@@ -561,6 +561,9 @@ public:
     }
     std::vector<Cover> covers() const override { return m_last; }
     void stop() override { m_stopped = true; }
+    WebReach reach() const override { return reached; }
+    // What every find reached.
+    WebReach reached;
 
 private:
     std::vector<Cover> m_last;
@@ -603,6 +606,87 @@ TEST_F(CoverCommandTest, StoppedWebBatchKeepsWhatWasDone)
     EXPECT_EQ(v2Pictures(2), Pictures{":9"});
 }
 
+// The lyrics look-up of a batch, from a table by file number.
+class TestLyricClient : public LyricClient {
+public:
+    std::map<int, wxString> found;
+    WebReach reached;
+    wxString getLyrics(std::int32_t fnum) override
+    {
+        const auto it = found.find(fnum);
+        return it == found.end() ? wxString() : it->second;
+    }
+    wxString errorText() const override { return wxString(); }
+    WebReach reach() const override { return reached; }
+    void stop() override {}
+};
+
+// A web batch ends with a word unless every file got something: that the
+// services could not be reached (once, naming their hosts) when no request
+// got an answer, else for how many files something was found.
+TEST_F(CoverCommandTest, WebBatchesSayHowTheyEnded)
+{
+    for (int i = 0; i < 3; ++i)
+        put(wxString::Format("f%d.mp3", i).ToStdString(), withPictures({}));
+    load(Id3v2Tag);
+    table.showAll();
+    table.selectedRows = {0, 1, 2};
+    // The tests log warnings and errors only; these are messages.
+    struct LevelGuard {
+        wxLogLevel level = wxLog::GetLogLevel();
+        ~LevelGuard() { wxLog::SetLogLevel(level); }
+    } restoreLevel;
+    wxLog::SetLogLevel(wxLOG_Message);
+    WebReach down;
+    down.failed("a.test");
+    down.failed("b.test:8080");
+    WebReach answered;
+    answered.answered();
+    answered.failed("b.test:8080");
+    struct Case {
+        const char* name;
+        std::vector<int> found;
+        WebReach reach;
+        std::vector<std::string> pictures;
+        std::vector<std::string> lyrics;
+    };
+    const std::vector<Case> cases = {
+        {"no service could be reached", {}, down, {"The picture look-up could not reach a.test, b.test:8080."},
+         {"The lyrics look-up could not reach a.test, b.test:8080."}},
+        {"a service answered, nothing found", {}, answered, {"No pictures were found."}, {"No lyrics were found."}},
+        {"found for some files", {1}, down, {"Pictures were found for 1 of 3 files."},
+         {"Lyrics were found for 1 of 3 files."}},
+        {"found for every file", {0, 1, 2}, answered, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto covers = std::make_unique<TestCoverClient>();
+        auto lyrics = std::make_unique<TestLyricClient>();
+        covers->reached = c.reach;
+        lyrics->reached = c.reach;
+        for (int f : c.found) {
+            const std::uint8_t token = std::uint8_t(10 + f + 3 * (&c - cases.data()));
+            covers->found[f] = {Cover::FromPictureData(png(token).data(), png(token).size(), "image/png")};
+            lyrics->found[f] = wxString::Format("Lyrics %d", int(token));
+        }
+        LogCapture log;
+        EXPECT_EQ(run(new CommandCoverWebBatch(std::move(covers))), !c.found.empty());
+        EXPECT_EQ(log.messages, c.pictures);
+        log.messages.clear();
+        EXPECT_EQ(run(new CommandLyricsWebBatch(std::move(lyrics))), !c.found.empty());
+        EXPECT_EQ(log.messages, c.lyrics);
+    }
+
+    // Stopped by the user: nothing more is said.
+    auto stopped = std::make_unique<TestCoverClient>();
+    stopped->reached = down;
+    stopped->stopInside = 0;
+    LogCapture log;
+    EXPECT_FALSE(run(new CommandCoverWebBatch(std::move(stopped))));
+    EXPECT_TRUE(log.messages.empty());
+    wait.setStopped(false);
+}
+
 // Without a finder installed the web look-ups say that they cannot run
 // instead of returning without a word.
 TEST_F(CoverCommandTest, WebLookUpsWithoutAFinderSaySo)
@@ -629,6 +713,40 @@ TEST_F(CoverCommandTest, WebLookUpsWithoutAFinderSaySo)
     EXPECT_TRUE(logged.Contains("The picture look-up on the web is not available.")) << logged;
     EXPECT_TRUE(logged.Contains("The lyrics look-up on the web is not available.")) << logged;
     EXPECT_EQ(v2Pictures(0), Pictures{});
+}
+
+// Looking pictures up again, or applying an album again, adds no picture whose
+// bytes the tag already holds (once such a picture came a second time, with
+// its description made unique by a space); a look-up that brings nothing new
+// changes nothing and leaves no undo step.
+TEST_F(CoverCommandTest, FoundPicturesTheTagHoldsAreNotAddedAgain)
+{
+    put("a.mp3", withPictures({fixture::apicFrame("image/png", 3, "", png(1))}));
+    put("b.mp3", withPictures({}));
+    load(Id3v2Tag);
+    auto found = [&](std::initializer_list<std::uint8_t> tokens) {
+        std::vector<Cover> covers;
+        for (std::uint8_t t : tokens)
+            covers.push_back(Cover::FromPictureData(png(t).data(), png(t).size(), "image/png"));
+        return covers;
+    };
+    ASSERT_TRUE(run(new CommandCoverAddOnlineBatch({0, 1}, found({1, 2, 2}))));
+    EXPECT_EQ(v2Pictures(0), (Pictures{":1", ":2"}));
+    EXPECT_EQ(v2Pictures(1), (Pictures{":1", ":2"}));
+    const std::size_t steps = UndoHistory::Instance()->count();
+    EXPECT_FALSE(run(new CommandCoverAddOnlineBatch({0, 1}, found({2, 1}))));
+    EXPECT_EQ(UndoHistory::Instance()->count(), steps);
+    EXPECT_EQ(v2Pictures(0), (Pictures{":1", ":2"}));
+
+    // The picture of one file's own look-up likewise; a new one still comes.
+    auto client = std::make_unique<TestCoverClient>();
+    client->found[0] = found({2, 3});
+    table.showAll();
+    table.selectedRows = {0};
+    ASSERT_TRUE(run(new CommandCoverWebBatch(std::move(client))));
+    EXPECT_EQ(v2Pictures(0), (Pictures{":1", ":2", ":3"}));
+    UndoHistory::Instance()->undo();
+    EXPECT_EQ(v2Pictures(0), (Pictures{":1", ":2"}));
 }
 
 // In ID3v1 mode found pictures become picture files first: the album batch

@@ -84,11 +84,20 @@ TEST(CDTocTest, TablesTheServicesRefuseSayWhy)
     EXPECT_EQ(ninetyNine.problem(), "");
     EXPECT_NE(ninetyNine.musicBrainzDiscId(), "");
 
-    // 90 minutes of audio after the lead-in is beyond the 405,000 frames.
-    const CDToc tooLong = CDToc::FromDurations({90 * 60 * 1000});
-    EXPECT_NE(tooLong.problem(), "");
-    EXPECT_EQ(tooLong.musicBrainzDiscId(), "");
+    // 90 minutes of audio after the lead-in is beyond the 405,000 frames of
+    // the MusicBrainz identifier; freedb knows discs of up to 99 minutes and
+    // more, as far as its identifier's 16 bits of seconds reach.
+    for (int minutes : {90, 99, 1092}) {
+        const CDToc longDisc = CDToc::FromDurations({minutes * 60 * 1000});
+        EXPECT_EQ(longDisc.problem(), "") << minutes;
+        EXPECT_NE(longDisc.musicBrainzProblem(), "") << minutes;
+        EXPECT_EQ(longDisc.musicBrainzDiscId(), "") << minutes;
+    }
+    EXPECT_NE(CDToc::FromDurations({1093 * 60 * 1000}).problem(), "");
+    EXPECT_EQ(CDToc::FromDurations({1092 * 60 * 1000}).freedbDiscId(), "02fff001");
     EXPECT_EQ(CDToc::FromOffsets({150, CDToc::MaxLeadOut}).problem(), "");
+    EXPECT_EQ(CDToc::FromOffsets({150, CDToc::MaxLeadOut}).musicBrainzProblem(), "");
+    EXPECT_NE(CDToc::FromOffsets({150, 300, 200}).musicBrainzProblem(), "");
     EXPECT_NE(CDToc::FromOffsets({150, 300, 200}).problem(), "");
     // Durations that overflow any int stay bounded.
     EXPECT_NE(CDToc::FromDurations({INT32_MAX, INT32_MAX}).problem(), "");

@@ -121,6 +121,7 @@ protected:
                                    url("/lf/fresh.jpg") + "</image></track></tracks></lfm>";
         return wxString::FromUTF8(writeTool(tools, "lastfm",
                                             "if [ $# -eq 0 ]; then echo 'lastfmfpclient 1.0'; exit 0; fi\n"
+                                            "echo \"$1\" >> '" + tools.path("lastfm.log") + "'\n"
                                             "echo '" + answer + "'"));
     }
     void resetCaches()
@@ -242,7 +243,8 @@ TEST_F(CoverFinderTest, EachSourceIsAskedOnlyWhenTheOnesBeforeItFoundNoPicture)
 
 TEST_F(CoverFinderTest, TheReleaseOfTheTagIsLookedUpByItsRememberedReferencesWithoutFingerprinting)
 {
-    loadFile({fixture::textFrame("TIT2", "Song"), fixture::txxxFrame("MusicBrainz Album Id", "rel-tagged")});
+    loadFile({fixture::textFrame("TPE1", "The Band"), fixture::textFrame("TIT2", "Song"),
+              fixture::txxxFrame("MusicBrainz Album Id", "rel-tagged")});
     productSearch("<?xml version=\"1.0\"?><ItemSearchResponse><Items/></ItemSearchResponse>");
     CoverIdCache::Get().ensureLoaded();
     CoverIdCache::Get().set("rel-tagged", "", url("/releases/77"));
@@ -323,6 +325,47 @@ TEST_F(CoverFinderTest, AFailedIdentificationNamesNoReleaseToFetch)
     EXPECT_EQ(paths(), std::vector<std::string>{Lookup});
 }
 
+// A search without an artist cannot be remembered: it would be sent again at
+// every look-up. Like one without album and title, it is not sent.
+TEST_F(CoverFinderTest, AFileWithoutArtistIsNotSearchedFor)
+{
+    loadFile({fixture::textFrame("TALB", "The Album"), fixture::textFrame("TIT2", "Song")});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        server.clearRequests();
+        CoverFinder finder;
+        EXPECT_FALSE(finder.find(0));
+        EXPECT_EQ(paths(), std::vector<std::string>{Lookup});
+    }
+}
+
+// What a look-up reached: no service listening makes it unreachable, naming
+// each host once; one service that answered (with nothing) does not.
+TEST_F(CoverFinderTest, TheLookUpTellsWhichServicesItCouldNotReach)
+{
+    loadNamedFile();
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::AmazonHost, "127.0.0.1:1");
+    config.setValue(WebConfig::AcoustIdHost, "127.0.0.1:2");
+    config.setValue(WebConfig::DiscogsHost, "127.0.0.1:3");
+    config.setValue(WebConfig::MusicBrainzHost, "127.0.0.1:3");
+    scoped.reset();
+    scoped = std::make_unique<ScopedWebConfig>(config);
+    CoverFinder finder;
+    EXPECT_FALSE(finder.find(0));
+    EXPECT_TRUE(finder.reach().unreachable());
+    EXPECT_EQ(finder.reach().failedHosts(), (std::vector<wxString>{"127.0.0.1:1", "127.0.0.1:2", "127.0.0.1:3"}));
+
+    // The product search is answered, without a product.
+    config.setValue(WebConfig::AmazonHost, server.host());
+    scoped.reset();
+    scoped = std::make_unique<ScopedWebConfig>(config);
+    productSearch("<?xml version=\"1.0\"?><ItemSearchResponse><Items/></ItemSearchResponse>");
+    EXPECT_FALSE(finder.find(0));
+    EXPECT_FALSE(finder.reach().unreachable());
+    EXPECT_EQ(finder.reach().failedHosts(), (std::vector<wxString>{"127.0.0.1:2", "127.0.0.1:3"}));
+}
+
 TEST_F(CoverFinderTest, ThePictureLastfmNamedIsFetchedOnceAndThenComesFromTheCache)
 {
     configure(true);
@@ -363,21 +406,72 @@ TEST_F(CoverFinderTest, AFreshLastfmIdentificationIsTheLastSource)
     EXPECT_EQ((*LastfmCache::Instance())[0][2], wxString(url("/lf/fresh.jpg")));
 }
 
-TEST_F(CoverFinderTest, StopEndsAWaitingIdentificationAndTheLaterSourcesStillRun)
+// Stop ends the look-up, not only the request it interrupted: whatever source
+// is waiting, no later source is asked (no request, no fingerprint tool) and
+// find returns at once, with no picture.
+TEST_F(CoverFinderTest, StopDuringAnySourceAsksNothingMore)
 {
-    loadFile({fixture::textFrame("TIT2", "Song")});
-    server.route(Lookup, WebTestServer::Answer().delay(4).body(acoustIdAnswer("Song", "rel-late")));
-    discogsSearch("Song", "/releases/3");
-    discogsSearch("Nobody - Song", "/releases/3");
+    configure(true);
+    const std::string empty = "<?xml version=\"1.0\"?><ItemSearchResponse><Items/></ItemSearchResponse>";
+    struct Case {
+        const char* waiting;
+        std::function<void()> setUp;
+        std::vector<std::string> asked;
+        int fingerprintRuns;
+    };
+    const std::vector<Case> cases = {
+        {"the product search", [&] { server.route("/onca/xml", WebTestServer::Answer().delay(10)); },
+         {"/onca/xml"}, 0},
+        {"a picture of the product found",
+         [&] {
+             productSearch(productSearchAnswer("The Band", "The Album", url("/img/slow.jpg")));
+             server.route("/img/slow.jpg", WebTestServer::Answer().delay(10));
+         },
+         {"/onca/xml", "/img/slow.jpg"}, 0},
+        {"the identification",
+         [&] {
+             productSearch(empty);
+             server.route(Lookup, WebTestServer::Answer().delay(10));
+         },
+         {"/onca/xml", Lookup}, 1},
+        {"the release of the identification",
+         [&] {
+             productSearch(empty);
+             server.route(Lookup, WebTestServer::Answer().body(acoustIdAnswer("Song", "rel-slow")));
+             server.route("/ws/2/release/rel-slow*", WebTestServer::Answer().delay(10));
+         },
+         {"/onca/xml", Lookup, "/ws/2/release/rel-slow"}, 1},
+        {"the Discogs search",
+         [&] {
+             productSearch(empty);
+             server.route("/database/search", WebTestServer::Answer().delay(10));
+         },
+         {"/onca/xml", Lookup, "/database/search"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waiting);
+        resetCaches();
+        // Every source answers at once unless the case makes it wait; the
+        // Discogs search would find a release with a picture.
+        server.route(Lookup, WebTestServer::Answer().body("<response><status>ok</status><results/></response>"));
+        discogsSearch("The Band - The Album", "/releases/found");
+        discogsRelease("/releases/found", {"/img/found.jpg"});
+        picture("/img/found.jpg", front);
+        loadNamedFile();
+        c.setUp();
+        server.clearRequests();
+        wxRemoveFile(wxString::FromUTF8(tools.path("fpcalc.log")));
+        wxRemoveFile(wxString::FromUTF8(tools.path("lastfm.log")));
 
-    CoverFinder finder;
-    long elapsedMs = 0;
-    EXPECT_FALSE(findStoppedAfter300Ms(finder, elapsedMs));
-    EXPECT_LT(elapsedMs, 3000);
-    EXPECT_FALSE(finder.errorText().empty());
-    const std::vector<std::string> asked = paths();
-    EXPECT_NE(std::find(asked.begin(), asked.end(), "/database/search"), asked.end());
-    EXPECT_EQ(std::find(asked.begin(), asked.end(), "/ws/2/release/rel-late"), asked.end());
+        CoverFinder finder;
+        long elapsedMs = 0;
+        EXPECT_FALSE(findStoppedAfter300Ms(finder, elapsedMs));
+        EXPECT_LT(elapsedMs, 3000);
+        EXPECT_TRUE(finder.covers().empty());
+        EXPECT_EQ(paths(), c.asked);
+        EXPECT_EQ(fingerprintRuns(), c.fingerprintRuns);
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(tools.path("lastfm.log"))));
+    }
 }
 
 TEST_F(CoverFinderTest, StopEndsAWaitingMusicBrainzRequest)

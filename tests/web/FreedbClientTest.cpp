@@ -215,7 +215,7 @@ TEST_F(FreedbClientTest, TheSecondServerIsChosenByItsExactHost)
 TEST_F(FreedbClientTest, ATableNoServiceAcceptsSendsNoRequest)
 {
     answer(server, "query-200.txt");
-    const std::vector<std::vector<int>> refused = {{}, std::vector<int>(100, 1000), {91 * 60 * 1000}};
+    const std::vector<std::vector<int>> refused = {{}, std::vector<int>(100, 1000), {1093 * 60 * 1000}};
     for (const auto& ms : refused) {
         client->setToc(tocOf(ms));
         EXPECT_EQ(client->query(), nullptr) << ms.size();
@@ -226,6 +226,20 @@ TEST_F(FreedbClientTest, ATableNoServiceAcceptsSendsNoRequest)
     EXPECT_EQ(client->query(), nullptr);
     EXPECT_NE(client->errorText(), "");
     EXPECT_TRUE(server.requests().empty());
+}
+
+// Discs of 80 to 99 minutes exist: freedb is asked about them, although
+// MusicBrainz's identifier ends at 90 minutes.
+TEST_F(FreedbClientTest, ADiscOverNinetyMinutesIsAskedAbout)
+{
+    answer(server, "query-200.txt");
+    client->setToc(tocOf({95 * 60 * 1000}));
+    std::unique_ptr<QueryResponse> r(client->query());
+    EXPECT_TRUE(r);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(server.requests()[0].line.find("cmd=cddb+query+" + client->discId().ToStdString() + "+1+150+5700"),
+              std::string::npos)
+        << server.requests()[0].line;
 }
 
 TEST_F(FreedbClientTest, WordsFromTheServerStayWordsOfTheCommand)

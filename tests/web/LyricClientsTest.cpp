@@ -10,6 +10,7 @@
 #include "web/WebConfig.h"
 
 #include "../core/EditingFixture.h"
+#include "ClosedPort.h"
 #include "WebTestServer.h"
 #include "StopDuring.h"
 
@@ -88,7 +89,9 @@ TEST(LyricsHtmlTest, TextOfAFragment)
         const char* html;
         const char* text;
     } rows[] = {
-        {"slash breaks: one line per break, page newlines gone", "  a  b<br />\nc\t<br/>d<br  \n/>", "a b\n c \nd"},
+        {"slash breaks: one line per break, page newlines gone", "  a  b<br />\nc\t<br/>d<br  \n/>", "a b\nc\nd"},
+        {"slash breaks between tags: no line starts or ends with a space",
+         "<p>one <br />\n <i>two</i> <br/> <b> three</b></p>", "one\ntwo\nthree"},
         {"no slash break: newlines kept, blanks shrink", "a  \t b\nc<br>d\n", "a b\ncd"},
         {"upper-case break is no break", "a<BR/>\nb", "a\nb"},
         {"tags across lines", "a<span\nclass=x>b</span>", "ab"},
@@ -193,7 +196,7 @@ TEST(LyricsPagesTest, RecordedPages)
     } rows[] = {
         {"song page: lyrics headed by its names",
          [] { return LetssingitResponseParser(page("lsi-song.html")).lyrics(); },
-         "Pink Floyd: Wish You Were Here\n\n\nSo, so you think you can tell\n Heaven from hell, blue skies from "
+         "Pink Floyd: Wish You Were Here\n\n\nSo, so you think you can tell\nHeaven from hell, blue skies from "
          "pain."},
         {"search page showing lyrics: no table read",
          [] { return LetssingitResponseParser(page("lsi-search-lyrics.html")).lyrics(); }, "Found on the search page"},
@@ -212,7 +215,7 @@ TEST(LyricsPagesTest, RecordedPages)
         {"song page without table", [&] { return LetssingitResponseParser(page("lsi-song.html")).songUrl(artist, title); },
          ""},
         {"search site page", [] { return AzlyricClient::PageLyrics(page("az-song.html")); },
-         "Living easy, living free\n Season ticket on a one-way ride & more"},
+         "Living easy, living free\nSeason ticket on a one-way ride & more"},
         {"search site entities", [] { return AzlyricClient::PageLyrics(page("az-entities.html")); },
          "Rock & roll is here to stay; \"sing\""},
         {"search site page without the block", [] { return AzlyricClient::PageLyrics(page("lsi-song.html")); }, ""},
@@ -416,7 +419,7 @@ TEST_F(LyricChainTest, TheSearchSiteHeadsItsFindWithItsOwnNames)
     route("/lyrics/acdc/highwaytohell.html", file("az-song.html"));
     AzlyricClient client;
     EXPECT_EQ(client.getLyrics(2).utf8_string(),
-              "AC-DC: Highway To Hell\n\n\nLiving easy, living free\n Season ticket on a one-way ride & more");
+              "AC-DC: Highway To Hell\n\n\nLiving easy, living free\nSeason ticket on a one-way ride & more");
     EXPECT_EQ(paths(), (std::vector<std::string>{"/lyrics/AC%2FDC/Highway%2Dto%2DHell.html",
                                                  "/search.php?q=Highway%20to%20Hell&t=1",
                                                  "/lyrics/acdc/highwaytohell.html"}));
@@ -494,6 +497,53 @@ TEST_F(LyricChainTest, NoLyricsAfterAFailureIsNotCached)
     EXPECT_EQ(client.getLyrics(0), "");
     EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host()));
     EXPECT_FALSE(LyricsCache::Get().exist("Pink Floyd", "Wish You Were Here"));
+}
+
+// What the chain reached: the sites that answered (a page they do not have
+// included) and the hosts that gave no answer; a stopped site is neither.
+TEST_F(LyricChainTest, TheLookUpTellsWhichSitesItCouldNotReach)
+{
+    const wxString closed = wxString::Format("127.0.0.1:%d", closedPort());
+    const wxString silent = wxString::FromUTF8(server.host());
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool unreachable;
+        std::vector<wxString> failedHosts;
+    };
+    const std::vector<Case> cases = {
+        {"every site answers that it has nothing", [&] { nothingAnywhere(); }, false, {}},
+        {"one site answers with an error page, the others close",
+         [&] {
+             route(SearchPath, WebTestServer::Answer().closeWithoutAnswer());
+             route(DirectPath, notFound());
+             route(SitePath, WebTestServer::Answer().closeWithoutAnswer());
+             route(WikiPath, WebTestServer::Answer().closeWithoutAnswer());
+         },
+         false, {silent}},
+        {"no site listens",
+         [&] {
+             WebConfig config;
+             config.setValue(WebConfig::TimeoutSeconds, "3");
+             config.setValue(WebConfig::LetssingitHost, closed);
+             config.setValue(WebConfig::AzlyricsHost, closed);
+             config.setValue(WebConfig::LyricwikiHost, "127.0.0.1:1");
+             m_config.reset();
+             m_config = std::make_unique<ScopedWebConfig>(config);
+         },
+         true, {closed, "127.0.0.1:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        // A cache of its own: nothing the case before found is known.
+        LyricsCache::Get().save();
+        CacheFolder::SetForTests(wxString::FromUTF8(dir.path(std::string("cache-") + c.name)));
+        CommonLyricClient client;
+        EXPECT_EQ(client.getLyrics(0), "");
+        EXPECT_EQ(client.reach().unreachable(), c.unreachable);
+        EXPECT_EQ(client.reach().failedHosts(), c.failedHosts);
+    }
 }
 
 TEST_F(LyricChainTest, StopEndsTheChainAndNothingIsCached)

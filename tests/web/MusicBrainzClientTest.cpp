@@ -361,6 +361,10 @@ TEST_F(MusicBrainzClientTest, ATableNoServiceAcceptsSendsNoRequest)
     client.setToc(std::make_shared<CDTocCreator>());
     EXPECT_EQ(client.query(), nullptr);
     EXPECT_NE(client.errorText(), "");
+    // Its identifier ends at 90 minutes.
+    client.setToc(tocOf({150, CDToc::MaxLeadOut + 1}));
+    EXPECT_EQ(client.query(), nullptr);
+    EXPECT_TRUE(client.errorText().Contains("90 minutes")) << client.errorText();
     EXPECT_TRUE(server.requests().empty());
 }
 

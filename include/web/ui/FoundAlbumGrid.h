@@ -17,6 +17,7 @@ class FoundAlbumGrid : public SimpleGridEx {
 public:
     FoundAlbumGrid(wxWindow* parent, const wxSize& size = wxDefaultSize, const wxString& name = "FoundAlbumGrid");
 
+    // Fills the rows; the columns then fit the grid's width.
     void setResponse(const ReadResponse& response);
     // Empties the grid and drops the pictures.
     void clear();

@@ -2,6 +2,10 @@
 
 #include "web/QueryResponse.h"
 
+#include <wx/tooltip.h>
+
+#include <algorithm>
+
 namespace {
 
 enum { DiskIdCol, ArtistCol, AlbumCol, GenreCol, YearCol, ColCount };
@@ -21,6 +25,26 @@ DiskIdGrid::DiskIdGrid(wxWindow* parent, const wxSize& size, const wxString& nam
     AutoSizeRows(false);
     m_lastRow = GetGridCursorRow();
     Bind(wxEVT_GRID_SELECT_CELL, &DiskIdGrid::onSelectCell, this);
+    GetGridWindow()->Bind(wxEVT_MOTION, &DiskIdGrid::onMotion, this);
+}
+
+wxString DiskIdGrid::toolTipAt(const wxPoint& point) const
+{
+    const wxGridCellCoords cell = XYToCell(CalcUnscrolledPosition(point));
+    if (cell.GetRow() < 0 || cell.GetRow() >= GetNumberRows() || cell.GetCol() != DiskIdCol)
+        return wxString();
+    return GetCellValue(cell.GetRow(), DiskIdCol);
+}
+
+void DiskIdGrid::onMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    wxWindow* window = GetGridWindow();
+    const wxString tip = toolTipAt(event.GetPosition());
+    if (tip.empty())
+        window->UnsetToolTip();
+    else if (!window->GetToolTip() || window->GetToolTipText() != tip)
+        window->SetToolTip(tip);
 }
 
 void DiskIdGrid::setResponse(const QueryResponse& response, const wxString& discId)
@@ -46,7 +70,15 @@ void DiskIdGrid::setResponse(const QueryResponse& response, const wxString& disc
         SetCellValue(0, DiskIdCol, discId);
         SetCellValue(0, AlbumCol, "No match found");
     }
-    AutoSizeColumns(false);
+    // The disc ids of MusicBrainz (28 or 36 characters) would fill the
+    // grid: the column shows what a freedb id needs, the whole id comes as
+    // the cell's tooltip.
+    const wxFont font = GetDefaultCellFont();
+    const wxFont labelFont = GetLabelFont();
+    int idWidth = 0, idHeight = 0, labelWidth = 0;
+    GetTextExtent("0d01a402", &idWidth, &idHeight, nullptr, nullptr, &font);
+    GetTextExtent(GetColLabelValue(DiskIdCol), &labelWidth, &idHeight, nullptr, nullptr, &labelFont);
+    fitColumns({AlbumCol, ArtistCol, GenreCol}, {DiskIdCol}, std::max(idWidth, labelWidth) + 10);
     // The cursor stands on row 0, which counts as announced: the first match is
     // read by the look-up itself, and the "No match found" row never is.
     if (GetGridCursorRow() != 0)

@@ -53,6 +53,9 @@ void FoundAlbumGrid::setResponse(const ReadResponse& response)
     }
     AutoSizeColumns(false);
     hideDataColumns();
+    const ColHeader& header = colHeader();
+    fitColumns({header.col(MP3FieldCode::Title), header.col(MP3FieldCode::Album), header.col(MP3FieldCode::Artist),
+                header.col(MP3FieldCode::Genre)});
     for (int i = 0; i < response.coverCount(); ++i)
         m_covers.push_back(std::make_shared<Cover>(response.cover(i)));
 }

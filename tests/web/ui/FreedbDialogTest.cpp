@@ -50,6 +50,7 @@ class TestMusicBrainzClient : public CDDBClient {
 public:
     std::vector<std::string> calls;
     Album album;
+    std::string releaseId = "rel-1";
 
     void setServer(const wxString& host) override { calls.push_back("setServer " + host.ToStdString()); }
     void setToc(std::shared_ptr<CDTocCreator>) override { calls.push_back("setToc"); }
@@ -58,7 +59,7 @@ public:
     {
         calls.push_back("query");
         auto* matches = new Matches;
-        matches->rows = {{"rel-1", album.albumArtist, album.albumTitle, "", album.albumYear}};
+        matches->rows = {{releaseId, album.albumArtist, album.albumTitle, "", album.albumYear}};
         return matches;
     }
     ReadResponse* read(const wxString& id, const wxString&) override
@@ -666,6 +667,72 @@ TEST_F(FreedbDialogTest, SizeSashesAndServerAreKeptButNotTheMaximizedSize)
     EXPECT_EQ(config->ReadLong("/Main/fdbDlg/size/x", -1), 820);
 }
 
+// At the dialog's default size every column users choose by is in view: the
+// 36 characters of a MusicBrainz release id do not push Album, Genre and Year
+// out of "Found albums" (the whole id is the tooltip of its cell), and the
+// width a long title needed is not kept for the next album's tracks.
+TEST_F(FreedbDialogTest, ColumnsFitTheDialogAtEachLookUp)
+{
+    putFiles(3);
+    const std::string release = "0f1e2d3c-0000-4000-8000-000000000020";
+    mbAlbum.albumArtist = "The Band With A Rather Long Name";
+    mbAlbum.albumTitle = "An Album Whose Title Goes On For Quite A While";
+    mbAlbum.albumYear = "1997";
+    mbAlbum.albumGenre = "Progressive Rock";
+    mbAlbum.tracks = {{"A First Song Whose Title Runs On And On Past Any Reasonable Length Of A Title", "", "03:12", ""},
+                      {"Two", "", "04:01", ""},
+                      {"Three", "", "05:30", ""}};
+    factory = [this, release, inner = factory](FreedbDialogController::Service service) {
+        std::unique_ptr<CDDBClient> client = inner(service);
+        if (service != FreedbDialogController::Freedb)
+            musicBrainz->releaseId = release;
+        return client;
+    };
+    open({0, 1, 2});
+    chooseServer(2);
+    press(dialog->getButton());
+
+    auto visibleWidth = [](wxGrid* grid) { return grid->GetGridWindow()->GetClientSize().x; };
+    auto columnsWidth = [](wxGrid* grid) {
+        int sum = 0;
+        for (int c = 0; c < grid->GetNumberCols(); ++c)
+            sum += grid->GetColSize(c);
+        return sum;
+    };
+    DiskIdGrid* discs = dialog->diskIdGrid();
+    FoundAlbumGrid* found = dialog->foundGrid();
+    ASSERT_EQ(discs->GetNumberRows(), 1);
+    ASSERT_EQ(discs->GetCellValue(0, 0), release);
+    ASSERT_EQ(found->GetNumberRows(), 3);
+    EXPECT_LE(columnsWidth(discs), visibleWidth(discs));
+    EXPECT_LE(columnsWidth(found), visibleWidth(found));
+    int idWidth = 0, height = 0;
+    discs->GetTextExtent(release, &idWidth, &height);
+    EXPECT_LT(discs->GetColSize(0), idWidth / 2);
+    for (int c = 1; c < discs->GetNumberCols(); ++c) {
+        int labelWidth = 0;
+        discs->GetTextExtent(discs->GetColLabelValue(c), &labelWidth, &height);
+        EXPECT_GE(discs->GetColSize(c), labelWidth) << discs->GetColLabelValue(c);
+    }
+    auto inCell = [&](int row, int col) {
+        return discs->CalcScrolledPosition(discs->CellToRect(row, col).GetPosition()) + wxPoint(3, 3);
+    };
+    EXPECT_EQ(discs->toolTipAt(inCell(0, 0)), release);
+    EXPECT_EQ(discs->toolTipAt(inCell(0, 2)), "");
+    const int titleCol = found->colHeader().col(MP3FieldCode::Title);
+    const int longTitleWidth = found->GetColSize(titleCol);
+
+    // The next album's short titles get a narrow column again.
+    ASSERT_TRUE(musicBrainz);
+    musicBrainz->album.tracks = {{"One", "", "03:12", ""}, {"Two", "", "04:01", ""}, {"Three", "", "05:30", ""}};
+    press(dialog->getButton());
+    ASSERT_EQ(found->GetCellValue(0, titleCol), "One");
+    int labelWidth = 0;
+    found->GetTextExtent("Title", &labelWidth, &height);
+    EXPECT_LE(found->GetColSize(titleCol), longTitleWidth);
+    EXPECT_LT(found->GetColSize(titleCol), labelWidth + 40);
+}
+
 TEST_F(FreedbDialogTest, Screenshot)
 {
     const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR");
@@ -686,6 +753,8 @@ TEST_F(FreedbDialogTest, Screenshot)
     delete dialog;
     dialog = nullptr;
     open({2, 0, 1});
+    ASSERT_TRUE(musicBrainz);
+    musicBrainz->releaseId = "0f1e2d3c-0000-4000-8000-000000000020";
     chooseServer(2);
     press(dialog->getButton());
     EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "album-dialog-musicbrainz"));

@@ -4,8 +4,13 @@
 #include "web/ui/GettingCoverDialog.h"
 
 #include "core/CoverClient.h"
+#include "web/CacheFolder.h"
+#include "web/WebCaches.h"
+#include "web/WebConfig.h"
 
 #include "../../app/ScreenGrab.h"
+#include "../../core/EditingFixture.h"
+#include "WebTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +18,8 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -192,6 +199,57 @@ TEST_F(GettingCoverDialogTest, EscapeOrACloseRequestDuringTheLookUpActAsStop)
         EXPECT_FALSE(ended);
         EXPECT_EQ(finder->stops, 1);
     }
+}
+
+// With the program's own finder: Stop while the first source (the product
+// search) waits on a silent server ends the look-up and the window at once,
+// and no other source is asked.
+class GettingCoverDialogWebTest : public EditingTest {
+};
+
+TEST_F(GettingCoverDialogWebTest, StopClosesTheWindowAtOnceAndAsksNothingMore)
+{
+    unsetenv("http_proxy");
+    WebTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.route("/onca/xml", WebTestServer::Answer().delay(10));
+    server.route("/database/search", WebTestServer::Answer().delay(10));
+    WebConfig config;
+    config.setValue(WebConfig::TimeoutSeconds, "5");
+    for (WebConfig::Item host : {WebConfig::AmazonHost, WebConfig::DiscogsHost, WebConfig::AcoustIdHost,
+                                 WebConfig::MusicBrainzHost})
+        config.setValue(host, server.host());
+    config.setValue(WebConfig::FingerprintTool, wxString::FromUTF8(dir.path("no-fpcalc")));
+    config.setValue(WebConfig::LastfmTool, wxString::FromUTF8(dir.path("no-lastfm")));
+    const ScopedWebConfig scoped(config);
+    CacheFolder::SetForTests(wxString::FromUTF8(dir.path("cache")));
+    put("a.mp3", mp3({fixture::textFrame("TPE1", "The Band"), fixture::textFrame("TALB", "The Album")}));
+    load();
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(50, 50), wxSize(600, 400));
+    frame->Show();
+    {
+        GettingCoverDialog dialog(frame, 0);
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxButton* stop = wxDynamicCast(dialog.FindWindow("button"), wxButton);
+            ASSERT_TRUE(stop);
+            wxCommandEvent click(wxEVT_BUTTON, stop->GetId());
+            click.SetEventObject(stop);
+            stop->GetEventHandler()->ProcessEvent(click);
+        });
+        timer.StartOnce(500);
+        wxStopWatch watch;
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+        EXPECT_LT(watch.Time(), 3000);
+        EXPECT_TRUE(dialog.covers().empty());
+    }
+    frame->Destroy();
+    testutil::settleEvents();
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].line.substr(0, 13), "GET /onca/xml");
+    WebCaches::SaveAll();
+    CacheFolder::Reset();
 }
 
 } // namespace
