@@ -7,6 +7,7 @@
 //   FolderLoadBench FOLDER [--rounds R] [--no-cold]
 //   FolderLoadBench --generate FOLDER [N]   first write N synthetic files (default
 //                                           2000, 3-8 MB each, a picture in every 10th)
+#include "app/ProcessHeap.h"
 #include "core/FilesCollection.h"
 #include "core/TagModeHolder.h"
 
@@ -89,6 +90,8 @@ void measure(const char* name, Load load, const std::vector<wxString>& files, bo
 
 int main(int argc, char** argv)
 {
+    // The heap as the program has it.
+    ProcessHeap::SetUp();
     wxInitializer init;
     wxLog::SetLogLevel(wxLOG_Error);
     wxConfigBase::DontCreateOnDemand();

@@ -13,6 +13,8 @@ packages=(
   libchromaprint-tools
   # tests: GoogleTest, a display for GUI tests, other readers for interoperability tests
   googletest libgtest-dev libgmock-dev xvfb xauth
+  # the start-as-one-image test follows the program's execve calls
+  strace
   python3 python3-mutagen libimage-exiftool-perl
   # benchmarks: TagLib, a reference reader for the load's speed (the program never links it)
   libtag1-dev
