@@ -216,11 +216,9 @@ void TagPropertiesCtrl::runEdit(wxPGProperty* row, const wxString& value)
         return;
     std::unique_ptr<PropertiesSelFields> sel(new PropertiesSelFields(fnum, TagPropertyGrid::getMP3Code(row)));
     m_lock = true;
-    auto* command = new CommandPropertyAssignValue(sel.get(), value, m_mode, m_validate);
-    command->execute();
-    // Kept whatever execute said: an edit that stored what was there is
-    // still an edit the user made.
-    UndoHistory::Instance()->add(command);
+    // Kept also when the value stored is the one that was there (execute says
+    // true): it is still an edit the user made.
+    UndoHistory::Instance()->submit(std::make_unique<CommandPropertyAssignValue>(sel.get(), value, m_mode, m_validate));
     m_lock = false;
     m_validate = true;
 }
@@ -351,8 +349,7 @@ void TagPropertiesCtrl::runTagCommand(int id)
     default:
         return;
     }
-    command->execute();
-    UndoHistory::Instance()->add(command.release());
+    UndoHistory::Instance()->submit(std::move(command));
 }
 
 void TagPropertiesCtrl::OnTagCommand(wxCommandEvent& event)
