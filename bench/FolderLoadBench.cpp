@@ -1,8 +1,7 @@
-// Loads a folder through the file collection on one thread (the old way) and
-// on all cores, warm (files in the page cache) and cold (dropped from it
-// first). Prints files per second, the
-// heap the loaded files hold per file, and the peak memory. Every measurement
-// runs in a process of its own.
+// Loads a folder through the file collection on one thread and on all cores,
+// warm (files in the page cache) and cold (dropped from it first). Prints files
+// per second, the heap the loaded files hold per file, and the peak memory.
+// Every measurement runs in a process of its own.
 //
 //   FolderLoadBench FOLDER [--rounds R] [--no-cold]
 //   FolderLoadBench --generate FOLDER [N]   first write N synthetic files (default

@@ -185,10 +185,10 @@ void TagPropertiesCtrl::onCurrentFileChanged(MP3File* file)
 
 void TagPropertiesCtrl::showFile(MP3File* file, bool fill)
 {
-    // Frozen: the grid repaints itself, and with it the whole frame, on the
-    // spot for every row enabled or set, which made the first file of a
-    // folder cost a tenth of a second per visible view. It is drawn once
-    // when thawed.
+    // Frozen: otherwise the grid repaints itself, and with it the whole
+    // frame, on the spot for every row enabled or set, a tenth of a second
+    // per visible view for the first file of a folder. It is drawn once when
+    // thawed.
     wxWindowUpdateLocker freeze(m_pg);
     m_pg->disableProperties(file == nullptr);
     if (fill)
