@@ -11,6 +11,7 @@
 //   --picture-every K   only every K-th generated file carries the 100 KB
 //                       picture (default 10)
 //   --rounds R          R rounds of both measurements (default 3)
+#include "app/ProcessHeap.h"
 #include "core/FilesCollection.h"
 #include "core/TagModeHolder.h"
 #include "tags/MP3File.h"
@@ -99,6 +100,8 @@ void measure(const char* name, Figures (*load)(const wxString&), const wxString&
 
 int main(int argc, char** argv)
 {
+    // The heap as the program has it.
+    ProcessHeap::SetUp();
     wxInitializer init;
     wxLog::SetLogLevel(wxLOG_Error);
     wxConfigBase::DontCreateOnDemand();

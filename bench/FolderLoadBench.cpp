@@ -1,12 +1,12 @@
-// Loads a folder through the file collection on one thread (the old way) and
-// on all cores, warm (files in the page cache) and cold (dropped from it
-// first). Prints files per second, the
-// heap the loaded files hold per file, and the peak memory. Every measurement
-// runs in a process of its own.
+// Loads a folder through the file collection on one thread and on all cores,
+// warm (files in the page cache) and cold (dropped from it first). Prints files
+// per second, the heap the loaded files hold per file, and the peak memory.
+// Every measurement runs in a process of its own.
 //
 //   FolderLoadBench FOLDER [--rounds R] [--no-cold]
 //   FolderLoadBench --generate FOLDER [N]   first write N synthetic files (default
 //                                           2000, 3-8 MB each, a picture in every 10th)
+#include "app/ProcessHeap.h"
 #include "core/FilesCollection.h"
 #include "core/TagModeHolder.h"
 
@@ -89,6 +89,8 @@ void measure(const char* name, Load load, const std::vector<wxString>& files, bo
 
 int main(int argc, char** argv)
 {
+    // The heap as the program has it.
+    ProcessHeap::SetUp();
     wxInitializer init;
     wxLog::SetLogLevel(wxLOG_Error);
     wxConfigBase::DontCreateOnDemand();

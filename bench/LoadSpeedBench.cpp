@@ -8,11 +8,11 @@
 // ratios.
 //
 // Every measurement runs in a process of its own, this program started anew
-// (with the heap set up as the program sets it up: huge pages where the
-// system gives them, see HugePageHeap), and prints the wall time per file, the
-// CPU time per file, the system calls per file (by kind) and the heap
-// allocations per file. A forked child would share its parent's heap pages and
-// copy each one it writes: a cost the program does not have.
+// (with the heap set up as the program sets it up, see ProcessHeap), and
+// prints the wall time per file, the CPU time per file, the system calls per
+// file (by kind) and the heap allocations per file. A forked child would share
+// its parent's heap pages and copy each one it writes: a cost the program does
+// not have.
 //
 // "warm" is the first load of a process: its heaps and their pages are new,
 // and making them is part of the time. The program makes its reader threads
@@ -34,8 +34,8 @@
 //   LoadSpeedBench --measure KIND --threads T --result-fd FD [--again] FOLDER
 //                       one measurement, its figures written to FD: how the
 //                       benchmark starts itself for each
+#include "app/ProcessHeap.h"
 #include "core/FilesCollection.h"
-#include "core/HugePageHeap.h"
 #include "core/TagModeHolder.h"
 #include "tags/MP3File.h"
 
@@ -308,8 +308,8 @@ void print(const std::string& name, const Result& r)
 
 int main(int argc, char** argv)
 {
-    // The heap as the program has it (huge pages where the system gives them).
-    HugePageHeap::Enable(argv);
+    // The heap as the program has it.
+    ProcessHeap::SetUp();
     wxInitializer init;
     wxLog::SetLogLevel(wxLOG_Error);
     wxConfigBase::DontCreateOnDemand();
@@ -386,7 +386,6 @@ int main(int argc, char** argv)
 #endif
     std::printf("%zu files in %s; head read %zu bytes, tail read %zu bytes; threads 1 and %d\n", files.size(),
                 folder.c_str(), std::size_t(MP3File::HeadReadSize), std::size_t(MP3File::TailReadSize), many);
-    std::printf("heap in huge pages: %s\n", HugePageHeap::Asked() ? "asked for" : "no (not offered, or set by the user)");
 
     // key: "warm 1 program" -> seconds of each round; ratios likewise.
     std::map<std::string, std::vector<double>> seconds, cpu, ratios;

@@ -3,10 +3,10 @@
 // of its own so that each peak is its own:
 //   pictures left in the files  what a load does: the pictures stay where they
 //                               lie until something shows, copies or saves them
-//   pictures read at the load   the old way: every picture in memory from the
-//                               load on (each picture is read right behind the
-//                               load of its file, which costs a little more
-//                               time than the old load did: another open)
+//   pictures read at the load   for comparison: every picture in memory from
+//                               the load on (each picture is read right behind
+//                               the load of its file, which costs another open
+//                               of it)
 // then the time to read every picture after the load, as showing them all does,
 // beside the plain read of the files' tags into memory that is kept.
 //

@@ -12,7 +12,7 @@
 #include "app/VarlowApp.h"
 #include "app/VarlowFrame.h"
 #include "core/FilesCollection.h"
-#include "core/HugePageHeap.h"
+#include "app/ProcessHeap.h"
 #include "filetable/FTGrid.h"
 #include "filetable/FilesTableCtrl.h"
 
@@ -97,8 +97,8 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    // The heap as the program has it (huge pages where the system gives them).
-    HugePageHeap::Enable(argv);
+    // The heap as the program has it.
+    ProcessHeap::SetUp();
     wxLog::SetLogLevel(wxLOG_Error);
     return wxEntry(argc, argv);
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Fails when the tag model, the editing core or the web layer reaches the
-# windows: a GUI header included by src/tags, src/core, src/web or their include
-# folders (src/web/ui and include/web/ui, the web look-ups' windows, excepted), or a GTK or wxWidgets GUI library loaded by a program of those layers
+# windows: a GUI header or a src/app header included by src/tags, src/core,
+# src/web or their include folders (src/web/ui and include/web/ui, the web
+# look-ups' windows, excepted), a src/app header other than the listed widgets
+# included by the file table, the panels or the web windows, or a GTK or
+# wxWidgets GUI library loaded by a program of those layers
 # (their test programs, the benchmarks). A GUI class reached through a base
 # header cannot link either: the model links wxWidgets' base library only, the
 # web layer its base, net and xml libraries.
@@ -38,7 +41,29 @@ if hits=$(grep -rnE --exclude-dir=ui "^[[:space:]]*#[[:space:]]*include[[:space:
     status=1
 fi
 
-# 2. What the model's programs load: no GTK, no wxWidgets GUI library. The
+# 2. The windows that the main window holds (the file table, the tag panels,
+# the web look-ups' windows) sit beside src/app, not below the main window:
+# of src/app they include only the widgets and helpers named here.
+app_allowed=(CollapsiblePane ColumnsDialog ConfigEx Menu MenuIds ProcessorPanes RatingCtrl ResourceImages
+             WxImageDecoder)
+allowed=$(IFS='|'; echo "${app_allowed[*]}")
+window_dirs=(src/filetable src/panels src/web/ui include/filetable include/panels include/web/ui)
+existing=()
+for d in "${window_dirs[@]}"; do [ -d "$d" ] && existing+=("$d"); done
+if hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]app/" "${existing[@]}" |
+          grep -vE "[<\"]app/(${allowed})\.h[>\"]"); then
+    echo "check-layers: the file table, the panels or the web windows include src/app headers not listed in tools/check-layers.sh:" >&2
+    echo "$hits" >&2
+    status=1
+fi
+# Nor does the model or the web layer include anything of src/app.
+if hits=$(grep -rnE --exclude-dir=ui "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]app/" "${model_dirs[@]}"); then
+    echo "check-layers: the model or the web layer includes src/app headers:" >&2
+    echo "$hits" >&2
+    status=1
+fi
+
+# 3. What the model's programs load: no GTK, no wxWidgets GUI library. The
 # benchmarks of the windows are the windows' own programs.
 window_benches=(FileTableBench StartupBench HeaderClickBench PatternPagesBench EditorApplyBench PicturePanelBench)
 programs=()

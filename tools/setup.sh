@@ -16,6 +16,8 @@ packages=(
   python3 python3-mutagen libimage-exiftool-perl openssl
   # tests: the installed desktop entry is checked with desktop-file-validate
   desktop-file-utils
+  # the start-as-one-image test follows the program's execve calls
+  strace
   # benchmarks: TagLib, a reference reader for the load's speed (the program never links it)
   libtag1-dev
 )

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -81,7 +82,7 @@ inline wxAuiToolBarItem* AddCheckTool16(std::int32_t id, wxAuiToolBar* toolbar)
 // view id of entry k is ID_Menu_Enc_Default + k, its change id
 // ID_Menu_ChangeEnc_Min - 1 + k.
 constexpr int CharsetCount = 74;
-extern const wxString CharsetNames[CharsetCount];
+extern const std::array<wxString, CharsetCount> CharsetNames;
 
 // The charset name of a view id (ID_Menu_Enc_Default: the empty name).
 wxString GetEncoding(std::int32_t id);

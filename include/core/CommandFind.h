@@ -20,6 +20,10 @@ struct FindReplaceData {
     bool searchUp = false;
 };
 
+// Whether the find text can be used: plain text, or a regular expression
+// that compiles.
+bool IsValidRegExp(const FindReplaceData& data);
+
 // Moves the cursor to the next (or previous) cell whose shown text matches,
 // wrapping round the table once. True when a cell matched.
 class CommandFind : public CommandWithoutUndo {

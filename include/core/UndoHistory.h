@@ -23,6 +23,11 @@ public:
     static bool Exists() { return m_instance != nullptr; }
     static void Destroy();
 
+    // Runs the command and keeps it when execute says it did something (the
+    // undone commands then go); a command that did nothing, or that threw, is
+    // deleted and the history stays as it was. Returns what execute returned.
+    // The one way for a builder to run an undoable command.
+    bool submit(std::unique_ptr<Command> command);
     // Takes ownership of an executed command; the undone commands go.
     void add(Command* command);
     void add(std::shared_ptr<Command> command);

@@ -168,7 +168,8 @@ private:
     void setEncodingItem(TagMode mode);
     void popup(wxMenu* menu, const wxPoint& pos);
     bool guard() const;
-    // Runs a command made by a handler and keeps it for undo.
+    // Runs a command made by a handler (taking it over) and keeps it for undo
+    // when it did something.
     void runCommand(Command* command);
     // Puts the cursor cell's text on the clipboard; false when nothing was copied.
     bool copyCursorCell();

@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <array>
 #include <iterator>
 #include <vector>
 
@@ -17,330 +18,302 @@ std::map<std::int32_t, std::size_t> TiiMap16;
 
 namespace {
 
-// Menu items. The rows of the view encodings (6203-6275) and of the change
-// encodings (6276-6348) share their 73 labels and stand between the playlist
-// items and "Default".
-const MenuItemInfo MenuItems[] = {
-    {"&Open folder...\tCtrl+O", "open16.png"},
-    {"&Save selected files\tCtrl+S", "save16.png"},
-    {"Save &all files\tCtrl+Shift+S", "saveall16.png"},
-    {"&Play selected files\tCtrl+P", "play16.png"},
-    {"&Rescan folder", "refresh16.png"},
-    {"E&xit\tAlt+X", ""},
-    {"&Folders window\tF7", ""},
-    {"&Processor window\tF8", ""},
-    {"&Tag window", "tag_16.png"},
-    {"&Editor window", "editor_16.png"},
-    {"&Rename files window", "filenamebytag_16.png"},
-    {"Tags by file&names window", "tagbyfilename_16.png"},
-    {"&Customize columns...", "columns16.png"},
-    {"&UPPER\tCtrl+U", ""},
-    {"lo&wer\tCtrl+Shift+U", ""},
-    {"&Capitalize first letter\tCtrl+W", ""},
-    {"Capitalize First Letter In &All Words\tCtrl+Shift+W", ""},
-    {"Remove spaces at &end\tCtrl+R", ""},
-    {"Remove spaces at &start\tCtrl+Shift+R", ""},
-    {"Replace &underscores with spaces\tCtrl+L", ""},
-    {"Replace s&paces with underscores\tCtrl+Shift+L", ""},
-    {"&Undo\tCtrl+Z", "undo16.png"},
-    {"&Redo\tCtrl+Y", "redo16.png"},
-    {"Cu&t\tCtrl+X", "cut16.png"},
-    {"&Copy\tCtrl+C", "copy16.png"},
-    {"&Paste\tCtrl+V", "paste16.png"},
-    {"&Delete", "delete16.png"},
-    {"&Find...\tCtrl+F", "find16.png"},
-    {"Rep&lace...\tCtrl+H", "replace16.png"},
-    {"Assign r&ow number\tCtrl+2", "rownum16.png"},
-    {"Assign r&elative number\tCtrl+1", "relnum16.png"},
-    {"&Select all\tCtrl+A", ""},
-    {"&Unselect all\tCtrl+N", ""},
-    {"&All tags", "deletetag16.png"},
-    {"ID3v&1 tag", "deletetagv116.png"},
-    {"ID3v&2 tag", "deletetagv216.png"},
-    {"Cu&t tag\tCtrl+Shift+X", "cuttag16.png"},
-    {"&Copy tag\tCtrl+Shift+C", "copytag16.png"},
-    {"&Paste tag\tCtrl+Shift+V", "pastetag16.png"},
-    {"&Synchronize tags...\tCtrl+Shift+Q", "sync16.png"},
-    {"&General\tF9", ""},
-    {"ID3v&1\tF10", ""},
-    {"ID3v&2\tF11", ""},
-    {"&Help...\tF1", "help_16.png"},
-    {"&Patterns prompt...\tShift+F1", ""},
-    {"&About...", "zub_16.png"},
-    {"Copy ID3v&1 to ID3v2", "sync_v1tov2_16.png"},
-    {"Copy ID3v&2 to ID3v1", "sync_v2tov1_16.png"},
-    {"Copy ID3v1 and ID3v2 &mutually", "sync_mutual_16.png"},
-    {"Apply", ""},
-    {"Get album tags from Web...\tCtrl+Shift+D", "web_album_16.png"},
-    {"Move rows up\tCtrl+J", "moveup_16.png"},
-    {"Move rows down\tCtrl+K", "movedown_16.png"},
-    {"Remove rows\tCtrl+D", "deleterow_16.png"},
-    {"Rescan selected files", "refreshfiles_16.png"},
-    {"Tag window &2", "tag_16.png"},
-    {"Tag window &3", "tag_16.png"},
-    {"Tag window &4", "tag_16.png"},
-    {"&Add pictures...", "art_add_all_16.png"},
-    {"&Delete all pictures", "art_delete_all_16.png"},
-    {"&Link all pictures", "art_link_all_16.png"},
-    {"&Save all pictures...", "art_save_all_16.png"},
-    {"&Embed all pictures", "art_embed_all_16.png"},
-    {"Load lyrics...", "lyrics_add_16.png"},
-    {"Save lyrics...", "lyrics_save_all_16.png"},
-    {"Delete lyrics", "lyrics_delete_all_16.png"},
-    {"Create playlist...", "playlist_16.png"},
-    {"Create playlist by default", "playlist_default_16.png"},
-    {"Western European (ISO-8859-1)", ""},
-    {"Central European (ISO-8859-2)", ""},
-    {"Southern European(ISO-8859-3)", ""},
-    {"Baltic (old) (ISO-8859-4)", ""},
-    {"Cyrillic (ISO-8859-5)", ""},
-    {"Arabic (ISO-8859-6)", ""},
-    {"Greek (ISO-8859-7)", ""},
-    {"Hebrew (ISO-8859-8)", ""},
-    {"Turkish (ISO-8859-9)", ""},
-    {"Nordic (ISO-8859-10)", ""},
-    {"Thai (ISO-8859-11)", ""},
-    {"Indian (ISO-8859-12)", ""},
-    {"Baltic (ISO-8859-13)", ""},
-    {"Celtic (ISO-8859-14)", ""},
-    {"Western European with Euro (ISO-8859-15)", ""},
-    {"Cyrillic (KOI8-R)", ""},
-    {"Cyrillic/Ukrainian (KOI8-U)", ""},
-    {"Cyrillic (CP-866)", ""},
-    {"Thai (Windows-874)", ""},
-    {"Japanese (Windows-932)", ""},
-    {"Chinese Simplified (Windows-936)", ""},
-    {"Korean (Windows-949)", ""},
-    {"Chinese Traditional (Windows-950)", ""},
-    {"Central European (Windows-1250)", ""},
-    {"Cyrillic (Windows-1251)", ""},
-    {"Western European (Windows-1252)", ""},
-    {"Greek (Windows-1253)", ""},
-    {"Turkish (Windows-1254)", ""},
-    {"Hebrew (Windows-1255)", ""},
-    {"Arabic (Windows-1256)", ""},
-    {"Baltic (Windows-1257)", ""},
-    {"Windows/DOS OEM (CP 437)", ""},
-    {"Western European (MacRoman)", ""},
-    {"Japanese (MacJapanese)", ""},
-    {"Chinese Traditional (MacChineseTrad)", ""},
-    {"Korean (MacKorean)", ""},
-    {"Arabic (MacArabic)", ""},
-    {"Hebrew (MacHebrew)", ""},
-    {"Greek (MacGreek)", ""},
-    {"Cyrillic (MacCyrillic)", ""},
-    {"Hindi (MacDevanagari)", ""},
-    {"Gurmukhi (MacGurmukhi)", ""},
-    {"Gujarati (MacGujarati)", ""},
-    {"Oriya (MacOriya)", ""},
-    {"Bengali (MacBengali)", ""},
-    {"Tamil (MacTamil)", ""},
-    {"Telugu (MacTelugu)", ""},
-    {"Kannada (MacKannada)", ""},
-    {"Malayalam (MacMalayalam)", ""},
-    {"Sinhalese (MacSinhalese)", ""},
-    {"Burmese (MacBurmese)", ""},
-    {"Khmer (MacKhmer)", ""},
-    {"Thai (MacThai)", ""},
-    {"Laotian (MacLaotian)", ""},
-    {"Georgian (MacGeorgian)", ""},
-    {"Armenian (MacArmenian)", ""},
-    {"Chinese Simplified (MacChineseSimp)", ""},
-    {"Tibetan (MacTibetan)", ""},
-    {"Mongolian (MacMongolian)", ""},
-    {"Ethiopic (MacEthiopic)", ""},
-    {"Central European (MacCE)", ""},
-    {"Vietnamese (MacVietnamese)", ""},
-    {"Extended Arabic (MacExtArabic)", ""},
-    {"Turkish (MacTurkish)", ""},
-    {"Croatian (MacCroatian)", ""},
-    {"Icelandic (MacIcelandic)", ""},
-    {"Romanian (MacRomanian)", ""},
-    {"Celtic (MacCeltic)", ""},
-    {"Gaelic (MacGaelic)", ""},
-    {"Japanese (EUC-JP)", ""},
-    {"Japanese (ISO-2022-JP)", ""},
-    {"Chinese Traditional (Big5)", ""},
-    {"Chinese Simplified (GB2312)", ""},
-    {"Western European (ISO-8859-1)", ""},
-    {"Central European (ISO-8859-2)", ""},
-    {"Southern European(ISO-8859-3)", ""},
-    {"Baltic (old) (ISO-8859-4)", ""},
-    {"Cyrillic (ISO-8859-5)", ""},
-    {"Arabic (ISO-8859-6)", ""},
-    {"Greek (ISO-8859-7)", ""},
-    {"Hebrew (ISO-8859-8)", ""},
-    {"Turkish (ISO-8859-9)", ""},
-    {"Nordic (ISO-8859-10)", ""},
-    {"Thai (ISO-8859-11)", ""},
-    {"Indian (ISO-8859-12)", ""},
-    {"Baltic (ISO-8859-13)", ""},
-    {"Celtic (ISO-8859-14)", ""},
-    {"Western European with Euro (ISO-8859-15)", ""},
-    {"Cyrillic (KOI8-R)", ""},
-    {"Cyrillic/Ukrainian (KOI8-U)", ""},
-    {"Cyrillic (CP-866)", ""},
-    {"Thai (Windows-874)", ""},
-    {"Japanese (Windows-932)", ""},
-    {"Chinese Simplified (Windows-936)", ""},
-    {"Korean (Windows-949)", ""},
-    {"Chinese Traditional (Windows-950)", ""},
-    {"Central European (Windows-1250)", ""},
-    {"Cyrillic (Windows-1251)", ""},
-    {"Western European (Windows-1252)", ""},
-    {"Greek (Windows-1253)", ""},
-    {"Turkish (Windows-1254)", ""},
-    {"Hebrew (Windows-1255)", ""},
-    {"Arabic (Windows-1256)", ""},
-    {"Baltic (Windows-1257)", ""},
-    {"Windows/DOS OEM (CP 437)", ""},
-    {"Western European (MacRoman)", ""},
-    {"Japanese (MacJapanese)", ""},
-    {"Chinese Traditional (MacChineseTrad)", ""},
-    {"Korean (MacKorean)", ""},
-    {"Arabic (MacArabic)", ""},
-    {"Hebrew (MacHebrew)", ""},
-    {"Greek (MacGreek)", ""},
-    {"Cyrillic (MacCyrillic)", ""},
-    {"Hindi (MacDevanagari)", ""},
-    {"Gurmukhi (MacGurmukhi)", ""},
-    {"Gujarati (MacGujarati)", ""},
-    {"Oriya (MacOriya)", ""},
-    {"Bengali (MacBengali)", ""},
-    {"Tamil (MacTamil)", ""},
-    {"Telugu (MacTelugu)", ""},
-    {"Kannada (MacKannada)", ""},
-    {"Malayalam (MacMalayalam)", ""},
-    {"Sinhalese (MacSinhalese)", ""},
-    {"Burmese (MacBurmese)", ""},
-    {"Khmer (MacKhmer)", ""},
-    {"Thai (MacThai)", ""},
-    {"Laotian (MacLaotian)", ""},
-    {"Georgian (MacGeorgian)", ""},
-    {"Armenian (MacArmenian)", ""},
-    {"Chinese Simplified (MacChineseSimp)", ""},
-    {"Tibetan (MacTibetan)", ""},
-    {"Mongolian (MacMongolian)", ""},
-    {"Ethiopic (MacEthiopic)", ""},
-    {"Central European (MacCE)", ""},
-    {"Vietnamese (MacVietnamese)", ""},
-    {"Extended Arabic (MacExtArabic)", ""},
-    {"Turkish (MacTurkish)", ""},
-    {"Croatian (MacCroatian)", ""},
-    {"Icelandic (MacIcelandic)", ""},
-    {"Romanian (MacRomanian)", ""},
-    {"Celtic (MacCeltic)", ""},
-    {"Gaelic (MacGaelic)", ""},
-    {"Japanese (EUC-JP)", ""},
-    {"Japanese (ISO-2022-JP)", ""},
-    {"Chinese Traditional (Big5)", ""},
-    {"Chinese Simplified (GB2312)", ""},
-    {"Default", ""},
-    {"Go by URL", "go_url_16.png"},
-    {"Get lyrics from Web", "lyrics_web_all_16.png"},
-    {"Get tag from Web\tCtrl+Shift+G", "web_tag_16.png"},
-    {"&Get pictures from Web", "art_web_all_16.png"},
-    {"Find Next\tF3", ""},
-    {"Find Previous\tCtrl+F3", ""},
-    {"Replace immediately\tF4", ""},
+// One menu item: the command, its label, its accelerator (shown after a tab in
+// the item's label; null for none) and its 16-pixel bitmap (null for none).
+struct MenuRecord {
+    std::int32_t id;
+    const char* label;
+    const char* accelerator;
+    const char* bitmap;
 };
 
-// The id of each record above, in the same order.
-const std::int32_t MenuItemIds[] = {
-    6002, 5003, 6000, 6003, 6001, 5006, 6013, 6014, 6016, 6017, 6018, 6019,
-    6029, 6038, 6039, 6040, 6041, 6043, 6042, 6045, 6044, 6008, 6009, 5031,
-    5032, 5033, 5034, 5035, 5039, 6005, 6006, 5037, 6007, 6046, 6047, 6048,
-    6010, 6011, 6012, 6030, 6032, 6033, 6034, 6050, 6049, 5014, 6053, 6054,
-    6055, 6056, 6057, 6060, 6061, 6062, 6004, 6020, 6021, 6022, 6178, 6179,
-    6180, 6181, 6182, 6189, 6190, 6191, 6197, 6198, 6203, 6204, 6205, 6206,
-    6207, 6208, 6209, 6210, 6211, 6212, 6213, 6214, 6215, 6216, 6217, 6218,
-    6219, 6220, 6221, 6222, 6223, 6224, 6225, 6226, 6227, 6228, 6229, 6230,
-    6231, 6232, 6233, 6234, 6235, 6236, 6237, 6238, 6239, 6240, 6241, 6242,
-    6243, 6244, 6245, 6246, 6247, 6248, 6249, 6250, 6251, 6252, 6253, 6254,
-    6255, 6256, 6257, 6258, 6259, 6260, 6261, 6262, 6263, 6264, 6265, 6266,
-    6267, 6268, 6269, 6270, 6271, 6272, 6273, 6274, 6275, 6276, 6277, 6278,
-    6279, 6280, 6281, 6282, 6283, 6284, 6285, 6286, 6287, 6288, 6289, 6290,
-    6291, 6292, 6293, 6294, 6295, 6296, 6297, 6298, 6299, 6300, 6301, 6302,
-    6303, 6304, 6305, 6306, 6307, 6308, 6309, 6310, 6311, 6312, 6313, 6314,
-    6315, 6316, 6317, 6318, 6319, 6320, 6321, 6322, 6323, 6324, 6325, 6326,
-    6327, 6328, 6329, 6330, 6331, 6332, 6333, 6334, 6335, 6336, 6337, 6338,
-    6339, 6340, 6341, 6342, 6343, 6344, 6345, 6346, 6347, 6348, 6202, 6059,
-    6188, 6058, 6183, 6035, 6036, 6037,
+// One tool: as a menu item, with its tooltip.
+struct ToolRecord {
+    std::int32_t id;
+    const char* label;
+    const char* accelerator;
+    const char* bitmap;
+    const char* tooltip;
+};
+
+// One character set of the encoding menus: the name the converters know and
+// the label of its view and change items.
+struct CharsetRecord {
+    const char* name;
+    const char* label;
+};
+
+// Charset k of CharsetNames is row k - 1.
+constexpr CharsetRecord Charsets[] = {
+    {"ISO-8859-1", "Western European (ISO-8859-1)"},
+    {"ISO-8859-2", "Central European (ISO-8859-2)"},
+    {"ISO-8859-3", "Southern European(ISO-8859-3)"},
+    {"ISO-8859-4", "Baltic (old) (ISO-8859-4)"},
+    {"ISO-8859-5", "Cyrillic (ISO-8859-5)"},
+    {"ISO-8859-6", "Arabic (ISO-8859-6)"},
+    {"ISO-8859-7", "Greek (ISO-8859-7)"},
+    {"ISO-8859-8", "Hebrew (ISO-8859-8)"},
+    {"ISO-8859-9", "Turkish (ISO-8859-9)"},
+    {"ISO-8859-10", "Nordic (ISO-8859-10)"},
+    {"ISO-8859-11", "Thai (ISO-8859-11)"},
+    {"ISO-8859-12", "Indian (ISO-8859-12)"},
+    {"ISO-8859-13", "Baltic (ISO-8859-13)"},
+    {"ISO-8859-14", "Celtic (ISO-8859-14)"},
+    {"ISO-8859-15", "Western European with Euro (ISO-8859-15)"},
+    {"KOI8-R", "Cyrillic (KOI8-R)"},
+    {"KOI8-U", "Cyrillic/Ukrainian (KOI8-U)"},
+    {"CP-866", "Cyrillic (CP-866)"},
+    {"WINDOWS-874", "Thai (Windows-874)"},
+    {"WINDOWS-932", "Japanese (Windows-932)"},
+    {"WINDOWS-936", "Chinese Simplified (Windows-936)"},
+    {"WINDOWS-949", "Korean (Windows-949)"},
+    {"WINDOWS-950", "Chinese Traditional (Windows-950)"},
+    {"WINDOWS-1250", "Central European (Windows-1250)"},
+    {"WINDOWS-1251", "Cyrillic (Windows-1251)"},
+    {"WINDOWS-1252", "Western European (Windows-1252)"},
+    {"WINDOWS-1253", "Greek (Windows-1253)"},
+    {"WINDOWS-1254", "Turkish (Windows-1254)"},
+    {"WINDOWS-1255", "Hebrew (Windows-1255)"},
+    {"WINDOWS-1256", "Arabic (Windows-1256)"},
+    {"WINDOWS-1257", "Baltic (Windows-1257)"},
+    {"WINDOWS-437", "Windows/DOS OEM (CP 437)"},
+    {"MacRoman", "Western European (MacRoman)"},
+    {"MacJapanese", "Japanese (MacJapanese)"},
+    {"MacChineseTrad", "Chinese Traditional (MacChineseTrad)"},
+    {"MacKorean", "Korean (MacKorean)"},
+    {"MacArabic", "Arabic (MacArabic)"},
+    {"MacHebrew", "Hebrew (MacHebrew)"},
+    {"MacGreek", "Greek (MacGreek)"},
+    {"MacCyrillic", "Cyrillic (MacCyrillic)"},
+    {"MacDevanagari", "Hindi (MacDevanagari)"},
+    {"MacGurmukhi", "Gurmukhi (MacGurmukhi)"},
+    {"MacGujarati", "Gujarati (MacGujarati)"},
+    {"MacOriya", "Oriya (MacOriya)"},
+    {"MacBengali", "Bengali (MacBengali)"},
+    {"MacTamil", "Tamil (MacTamil)"},
+    {"MacTelugu", "Telugu (MacTelugu)"},
+    {"MacKannada", "Kannada (MacKannada)"},
+    {"MacMalayalam", "Malayalam (MacMalayalam)"},
+    {"MacSinhalese", "Sinhalese (MacSinhalese)"},
+    {"MacBurmese", "Burmese (MacBurmese)"},
+    {"MacKhmer", "Khmer (MacKhmer)"},
+    {"MacThai", "Thai (MacThai)"},
+    {"MacLaotian", "Laotian (MacLaotian)"},
+    {"MacGeorgian", "Georgian (MacGeorgian)"},
+    {"MacArmenian", "Armenian (MacArmenian)"},
+    {"MacChineseSimp", "Chinese Simplified (MacChineseSimp)"},
+    {"MacTibetan", "Tibetan (MacTibetan)"},
+    {"MacMongolian", "Mongolian (MacMongolian)"},
+    {"MacEthiopic", "Ethiopic (MacEthiopic)"},
+    {"MacCentralEurRoman", "Central European (MacCE)"},
+    {"MacVietnamese", "Vietnamese (MacVietnamese)"},
+    {"MacExtArabic", "Extended Arabic (MacExtArabic)"},
+    {"MacTurkish", "Turkish (MacTurkish)"},
+    {"MacCroatian", "Croatian (MacCroatian)"},
+    {"MacIcelandic", "Icelandic (MacIcelandic)"},
+    {"MacRomanian", "Romanian (MacRomanian)"},
+    {"MacCeltic", "Celtic (MacCeltic)"},
+    {"MacGaelic", "Gaelic (MacGaelic)"},
+    {"EUC-JP", "Japanese (EUC-JP)"},
+    {"ISO-2022-JP", "Japanese (ISO-2022-JP)"},
+    {"BIG5", "Chinese Traditional (Big5)"},
+    {"GB2312", "Chinese Simplified (GB2312)"},
+};
+static_assert(std::size(Charsets) == CharsetCount - 1, "one row per charset name");
+
+// The menu items other than the encodings, which come from Charsets and stand
+// before "Default" in the stored order.
+constexpr MenuRecord MenuRecords[] = {
+    {ID_Menu_OpenFolder, "&Open folder...", "Ctrl+O", "open16.png"},
+    {wxID_SAVE, "&Save selected files", "Ctrl+S", "save16.png"},
+    {ID_Menu_SaveAll, "Save &all files", "Ctrl+Shift+S", "saveall16.png"},
+    {ID_Menu_PlayFiles, "&Play selected files", "Ctrl+P", "play16.png"},
+    {ID_Menu_RescanFolder, "&Rescan folder", nullptr, "refresh16.png"},
+    {wxID_EXIT, "E&xit", "Alt+X", nullptr},
+    {ID_Menu_FoldersWindow, "&Folders window", "F7", nullptr},
+    {ID_Menu_ProcessorWindow, "&Processor window", "F8", nullptr},
+    {ID_Menu_TagWindow, "&Tag window", nullptr, "tag_16.png"},
+    {ID_Menu_EditorWindow, "&Editor window", nullptr, "editor_16.png"},
+    {ID_Menu_RenameWindow, "&Rename files window", nullptr, "filenamebytag_16.png"},
+    {ID_Menu_FillTagWindow, "Tags by file&names window", nullptr, "tagbyfilename_16.png"},
+    {ID_Menu_Columns, "&Customize columns...", nullptr, "columns16.png"},
+    {ID_Menu_CaseUpper, "&UPPER", "Ctrl+U", nullptr},
+    {ID_Menu_CaseLower, "lo&wer", "Ctrl+Shift+U", nullptr},
+    {ID_Menu_CaseFirst, "&Capitalize first letter", "Ctrl+W", nullptr},
+    {ID_Menu_CaseAllWords, "Capitalize First Letter In &All Words", "Ctrl+Shift+W", nullptr},
+    {ID_Menu_TrimEnd, "Remove spaces at &end", "Ctrl+R", nullptr},
+    {ID_Menu_TrimStart, "Remove spaces at &start", "Ctrl+Shift+R", nullptr},
+    {ID_Menu_UnderscoresToSpaces, "Replace &underscores with spaces", "Ctrl+L", nullptr},
+    {ID_Menu_SpacesToUnderscores, "Replace s&paces with underscores", "Ctrl+Shift+L", nullptr},
+    {ID_Menu_Undo, "&Undo", "Ctrl+Z", "undo16.png"},
+    {ID_Menu_Redo, "&Redo", "Ctrl+Y", "redo16.png"},
+    {wxID_CUT, "Cu&t", "Ctrl+X", "cut16.png"},
+    {wxID_COPY, "&Copy", "Ctrl+C", "copy16.png"},
+    {wxID_PASTE, "&Paste", "Ctrl+V", "paste16.png"},
+    {wxID_CLEAR, "&Delete", nullptr, "delete16.png"},
+    {wxID_FIND, "&Find...", "Ctrl+F", "find16.png"},
+    {wxID_REPLACE, "Rep&lace...", "Ctrl+H", "replace16.png"},
+    {ID_Menu_RowNumber, "Assign r&ow number", "Ctrl+2", "rownum16.png"},
+    {ID_Menu_RelNumber, "Assign r&elative number", "Ctrl+1", "relnum16.png"},
+    {wxID_SELECTALL, "&Select all", "Ctrl+A", nullptr},
+    {ID_Menu_UnselectAll, "&Unselect all", "Ctrl+N", nullptr},
+    {ID_Menu_DeleteAllTags, "&All tags", nullptr, "deletetag16.png"},
+    {ID_Menu_DeleteId3v1Tag, "ID3v&1 tag", nullptr, "deletetagv116.png"},
+    {ID_Menu_DeleteId3v2Tag, "ID3v&2 tag", nullptr, "deletetagv216.png"},
+    {ID_Menu_CutTag, "Cu&t tag", "Ctrl+Shift+X", "cuttag16.png"},
+    {ID_Menu_CopyTag, "&Copy tag", "Ctrl+Shift+C", "copytag16.png"},
+    {ID_Menu_PasteTag, "&Paste tag", "Ctrl+Shift+V", "pastetag16.png"},
+    {ID_Menu_SyncTags, "&Synchronize tags...", "Ctrl+Shift+Q", "sync16.png"},
+    {ID_Menu_TagModeGeneral, "&General", "F9", nullptr},
+    {ID_Menu_TagModeId3v1, "ID3v&1", "F10", nullptr},
+    {ID_Menu_TagModeId3v2, "ID3v&2", "F11", nullptr},
+    {ID_Menu_Help, "&Help...", "F1", "help_16.png"},
+    {ID_Menu_PatternsPrompt, "&Patterns prompt...", "Shift+F1", nullptr},
+    {wxID_ABOUT, "&About...", nullptr, "zub_16.png"},
+    {ID_Menu_SyncV1ToV2, "Copy ID3v&1 to ID3v2", nullptr, "sync_v1tov2_16.png"},
+    {ID_Menu_SyncV2ToV1, "Copy ID3v&2 to ID3v1", nullptr, "sync_v2tov1_16.png"},
+    {ID_Menu_SyncMutual, "Copy ID3v1 and ID3v2 &mutually", nullptr, "sync_mutual_16.png"},
+    {ID_Menu_Apply, "Apply", nullptr, nullptr},
+    {ID_Menu_AlbumFromWeb, "Get album tags from Web...", "Ctrl+Shift+D", "web_album_16.png"},
+    {ID_Menu_RowUp, "Move rows up", "Ctrl+J", "moveup_16.png"},
+    {ID_Menu_RowDown, "Move rows down", "Ctrl+K", "movedown_16.png"},
+    {ID_Menu_DeleteRows, "Remove rows", "Ctrl+D", "deleterow_16.png"},
+    {ID_Menu_RescanFiles, "Rescan selected files", nullptr, "refreshfiles_16.png"},
+    {ID_Menu_Tag2, "Tag window &2", nullptr, "tag_16.png"},
+    {ID_Menu_Tag3, "Tag window &3", nullptr, "tag_16.png"},
+    {ID_Menu_Tag4, "Tag window &4", nullptr, "tag_16.png"},
+    {ID_Menu_ArtAddAll, "&Add pictures...", nullptr, "art_add_all_16.png"},
+    {ID_Menu_ArtDeleteAll, "&Delete all pictures", nullptr, "art_delete_all_16.png"},
+    {ID_Menu_ArtLinkAll, "&Link all pictures", nullptr, "art_link_all_16.png"},
+    {ID_Menu_ArtSaveAll, "&Save all pictures...", nullptr, "art_save_all_16.png"},
+    {ID_Menu_ArtEmbedAll, "&Embed all pictures", nullptr, "art_embed_all_16.png"},
+    {ID_Menu_LyricsAddAll, "Load lyrics...", nullptr, "lyrics_add_16.png"},
+    {ID_Menu_LyricsSaveAll, "Save lyrics...", nullptr, "lyrics_save_all_16.png"},
+    {ID_Menu_LyricsDeleteAll, "Delete lyrics", nullptr, "lyrics_delete_all_16.png"},
+    {ID_Menu_Playlist, "Create playlist...", nullptr, "playlist_16.png"},
+    {ID_Menu_PlaylistByDefault, "Create playlist by default", nullptr, "playlist_default_16.png"},
+    {ID_Menu_Enc_Default, "Default", nullptr, nullptr},
+    {ID_Menu_GoUrl, "Go by URL", nullptr, "go_url_16.png"},
+    {ID_Menu_LyricsWebAll, "Get lyrics from Web", nullptr, "lyrics_web_all_16.png"},
+    {ID_Menu_TagFromWeb, "Get tag from Web", "Ctrl+Shift+G", "web_tag_16.png"},
+    {ID_Menu_ArtWebAll, "&Get pictures from Web", nullptr, "art_web_all_16.png"},
+    {ID_Menu_FindNext, "Find Next", "F3", nullptr},
+    {ID_Menu_FindPrevious, "Find Previous", "Ctrl+F3", nullptr},
+    {ID_Menu_ReplaceImmediately, "Replace immediately", "F4", nullptr},
 };
 
 // The main toolbar.
-const ToolItemInfo ToolItems[] = {
-    {"Save", "save24.png", "Save selected files"},
-    {"Save all", "saveall24.png", "Save all files"},
-    {"Rescan folder", "refresh24.png", "Rescan folder"},
-    {"Play", "play24.png", "Play selected files"},
-    {"Undo", "undo24.png", "Undo"},
-    {"Redo", "redo24.png", "Redo"},
-    {"Cut", "cut24.png", "Cut"},
-    {"Copy", "copy24.png", "Copy"},
-    {"Paste", "paste24.png", "Paste"},
-    {"CopyTag", "copytag24.png", "Copy tag"},
-    {"CutTag", "cuttag24.png", "Cut tag"},
-    {"PasteTag", "pastetag24.png", "Paste tag"},
-    {"Folders window", "folders_24.png", "Folders window"},
-    {"Processor window", "processor_24.png", "Processor window"},
-    {"Move rows up", "moveup_24.png", "Move selected rows up"},
-    {"Move rows down", "movedown_24.png", "Move selected rows down"},
-    {"Get album tags from Web", "web_album_24.png", "Get album tags from Web"},
-    {"Get tag from Web", "web_tag_24.png", "Get tag from Web"},
-    {"Get lyrics from Web", "lyrics_web_all_24.png", "Get lyrics from Web"},
-    {"&Get pictures from Web", "art_web_all_24.png", "&Get pictures from Web"},
-};
-const std::int32_t ToolItemIds[] = {
-    5003, 6000, 6001, 6003, 6008, 6009, 5031, 5032, 5033, 6011, 6010, 6012,
-    6013, 6014, 6060, 6061, 6057, 6058, 6188, 6183,
+constexpr ToolRecord ToolRecords[] = {
+    {wxID_SAVE, "Save", nullptr, "save24.png", "Save selected files"},
+    {ID_Menu_SaveAll, "Save all", nullptr, "saveall24.png", "Save all files"},
+    {ID_Menu_RescanFolder, "Rescan folder", nullptr, "refresh24.png", "Rescan folder"},
+    {ID_Menu_PlayFiles, "Play", nullptr, "play24.png", "Play selected files"},
+    {ID_Menu_Undo, "Undo", nullptr, "undo24.png", "Undo"},
+    {ID_Menu_Redo, "Redo", nullptr, "redo24.png", "Redo"},
+    {wxID_CUT, "Cut", nullptr, "cut24.png", "Cut"},
+    {wxID_COPY, "Copy", nullptr, "copy24.png", "Copy"},
+    {wxID_PASTE, "Paste", nullptr, "paste24.png", "Paste"},
+    {ID_Menu_CopyTag, "CopyTag", nullptr, "copytag24.png", "Copy tag"},
+    {ID_Menu_CutTag, "CutTag", nullptr, "cuttag24.png", "Cut tag"},
+    {ID_Menu_PasteTag, "PasteTag", nullptr, "pastetag24.png", "Paste tag"},
+    {ID_Menu_FoldersWindow, "Folders window", nullptr, "folders_24.png", "Folders window"},
+    {ID_Menu_ProcessorWindow, "Processor window", nullptr, "processor_24.png", "Processor window"},
+    {ID_Menu_RowUp, "Move rows up", nullptr, "moveup_24.png", "Move selected rows up"},
+    {ID_Menu_RowDown, "Move rows down", nullptr, "movedown_24.png", "Move selected rows down"},
+    {ID_Menu_AlbumFromWeb, "Get album tags from Web", nullptr, "web_album_24.png", "Get album tags from Web"},
+    {ID_Menu_TagFromWeb, "Get tag from Web", nullptr, "web_tag_24.png", "Get tag from Web"},
+    {ID_Menu_LyricsWebAll, "Get lyrics from Web", nullptr, "lyrics_web_all_24.png", "Get lyrics from Web"},
+    {ID_Menu_ArtWebAll, "&Get pictures from Web", nullptr, "art_web_all_24.png", "&Get pictures from Web"},
 };
 
 // The toolbars of the panels.
-const ToolItemInfo ToolItems16[] = {
-    {"Current tag", "viewcurrenttag_16.png", "Current tag"},
-    {"General tag", "viewcommontag_16.png", "General tag"},
-    {"ID3v1 tag", "viewid3v1tag_16.png", "ID3v1 tag"},
-    {"ID3v2 tag", "viewid3v2tag_16.png", "ID3v2 tag"},
-    {"Art", "cover_16.png", "Art"},
-    {"Lyrics", "lyrics_16.png", "Lyrics"},
-    {"Add pictures", "art_add_16.png", "Add pictures"},
-    {"Delete picture", "art_delete_16.png", "Delete selected pictures"},
-    {"Delete all pictures", "art_delete_all_16.png", "Delete all pictures"},
-    {"Edit picture", "art_edit_16.png", "Edit picture properties"},
-    {"Link picture", "art_link_16.png", "Link selected pictures"},
-    {"Save pictures", "art_save_16.png", "Save selected pictures"},
-    {"Embed picture", "art_embed_16.png", "Embed selected pictures"},
-    {"Load lyrics", "lyrics_add_16.png", "Load lyrics"},
-    {"Delete lyrics", "lyrics_delete_16.png", "Delete lyrics"},
-    {"Save lyrics", "lyrics_save_16.png", "Save lyrics"},
-    {"Align left", "text_align_left_16.png", "Align left"},
-    {"Align center", "text_align_center_16.png", "Align center"},
-    {"Save changes to tag", "disk_16.png", "Save changes to tag"},
-    {"Undo\tCtrl+Shift+Z", "undo16.png", "Undo Ctrl+Shift+Z"},
-    {"Redo\tCtrl+Shift+Y", "redo16.png", "Redo Ctrl+Shift+Y"},
-    {"Get lyrics from Web", "lyrics_web_16.png", "Get lyrics from Web"},
-    {"Get pictures from Web", "art_web_16.png", "Get pictures from Web"},
-};
-const std::int32_t ToolItemIds16[] = {
-    6023, 6024, 6025, 6026, 6027, 6028, 6170, 6173, 6172, 6174, 6175, 6176,
-    6177, 6185, 6187, 6186, 6195, 6196, 6192, 6193, 6194, 6184, 6171,
+constexpr ToolRecord ToolRecords16[] = {
+    {ID_Menu_ViewCurrentTag, "Current tag", nullptr, "viewcurrenttag_16.png", "Current tag"},
+    {ID_Menu_ViewCommonTag, "General tag", nullptr, "viewcommontag_16.png", "General tag"},
+    {ID_Menu_ViewId3v1Tag, "ID3v1 tag", nullptr, "viewid3v1tag_16.png", "ID3v1 tag"},
+    {ID_Menu_ViewId3v2Tag, "ID3v2 tag", nullptr, "viewid3v2tag_16.png", "ID3v2 tag"},
+    {ID_Menu_ViewArt, "Art", nullptr, "cover_16.png", "Art"},
+    {ID_Menu_ViewLyrics, "Lyrics", nullptr, "lyrics_16.png", "Lyrics"},
+    {ID_Menu_CoverAdd, "Add pictures", nullptr, "art_add_16.png", "Add pictures"},
+    {ID_Menu_CoverRemoveSelected, "Delete picture", nullptr, "art_delete_16.png", "Delete selected pictures"},
+    {ID_Menu_CoverRemoveAll, "Delete all pictures", nullptr, "art_delete_all_16.png", "Delete all pictures"},
+    {ID_Menu_CoverEditProperties, "Edit picture", nullptr, "art_edit_16.png", "Edit picture properties"},
+    {ID_Menu_CoverLink, "Link picture", nullptr, "art_link_16.png", "Link selected pictures"},
+    {ID_Menu_CoverSave, "Save pictures", nullptr, "art_save_16.png", "Save selected pictures"},
+    {ID_Menu_CoverEmbed, "Embed picture", nullptr, "art_embed_16.png", "Embed selected pictures"},
+    {ID_Menu_LyricsAdd, "Load lyrics", nullptr, "lyrics_add_16.png", "Load lyrics"},
+    {ID_Menu_LyricsRemoveAll, "Delete lyrics", nullptr, "lyrics_delete_16.png", "Delete lyrics"},
+    {ID_Menu_LyricsSave, "Save lyrics", nullptr, "lyrics_save_16.png", "Save lyrics"},
+    {ID_Menu_LyricsAlignLeft, "Align left", nullptr, "text_align_left_16.png", "Align left"},
+    {ID_Menu_LyricsAlignCenter, "Align center", nullptr, "text_align_center_16.png", "Align center"},
+    {ID_Menu_LyricsEdit, "Save changes to tag", nullptr, "disk_16.png", "Save changes to tag"},
+    {ID_Menu_LyricsUndo, "Undo", "Ctrl+Shift+Z", "undo16.png", "Undo Ctrl+Shift+Z"},
+    {ID_Menu_LyricsRedo, "Redo", "Ctrl+Shift+Y", "redo16.png", "Redo Ctrl+Shift+Y"},
+    {ID_Menu_LyricsWeb, "Get lyrics from Web", nullptr, "lyrics_web_16.png", "Get lyrics from Web"},
+    {ID_Menu_CoverAddOnline, "Get pictures from Web", nullptr, "art_web_16.png", "Get pictures from Web"},
 };
 
-static_assert(std::size(MenuItems) == std::size(MenuItemIds), "one id per menu record");
-static_assert(std::size(ToolItems) == std::size(ToolItemIds), "one id per tool record");
-static_assert(std::size(ToolItems16) == std::size(ToolItemIds16), "one id per tool record");
-
-void fillMap(std::map<std::int32_t, std::size_t>& map, const std::int32_t* ids, std::size_t count)
+wxString LabelOf(const char* label, const char* accelerator)
 {
-    for (std::size_t i = 0; i < count; ++i)
-        map[ids[i]] = i;
+    return accelerator ? wxString(label) + '\t' + accelerator : wxString(label);
+}
+
+wxString OrEmpty(const char* text)
+{
+    return text ? wxString(text) : wxString();
+}
+
+// The records as the lookups answer them, in stored order, with their ids.
+template <typename Info>
+struct Table {
+    std::vector<std::int32_t> ids;
+    std::vector<Info> records;
+    void add(std::int32_t id, Info info)
+    {
+        ids.push_back(id);
+        records.push_back(std::move(info));
+    }
+};
+
+Table<MenuItemInfo> MakeMenuTable()
+{
+    Table<MenuItemInfo> table;
+    for (const MenuRecord& r : MenuRecords) {
+        if (r.id == ID_Menu_Enc_Default) {
+            for (std::int32_t k = 0; k < std::int32_t(std::size(Charsets)); ++k)
+                table.add(ID_Menu_Enc_Min + k, {Charsets[k].label, wxString()});
+            for (std::int32_t k = 0; k < std::int32_t(std::size(Charsets)); ++k)
+                table.add(ID_Menu_ChangeEnc_Min + k, {Charsets[k].label, wxString()});
+        }
+        table.add(r.id, {LabelOf(r.label, r.accelerator), OrEmpty(r.bitmap)});
+    }
+    return table;
+}
+
+template <std::size_t N>
+Table<ToolItemInfo> MakeToolTable(const ToolRecord (&records)[N])
+{
+    Table<ToolItemInfo> table;
+    for (const ToolRecord& r : records)
+        table.add(r.id, {LabelOf(r.label, r.accelerator), OrEmpty(r.bitmap), OrEmpty(r.tooltip)});
+    return table;
+}
+
+const Table<MenuItemInfo> MenuTable = MakeMenuTable();
+const Table<ToolItemInfo> ToolTable = MakeToolTable(ToolRecords);
+const Table<ToolItemInfo> ToolTable16 = MakeToolTable(ToolRecords16);
+
+template <typename Info>
+void fillMap(std::map<std::int32_t, std::size_t>& map, const Table<Info>& table)
+{
+    for (std::size_t i = 0; i < table.ids.size(); ++i)
+        map[table.ids[i]] = i;
 }
 
 // The record of id, the map filled on first use. With assertion reports off,
 // an unknown id answers the first record.
 template <typename Info>
-const Info& lookUp(std::map<std::int32_t, std::size_t>& map, void (*fill)(), const Info* records,
+const Info& lookUp(std::map<std::int32_t, std::size_t>& map, void (*fill)(), const Table<Info>& table,
                    std::int32_t id, const char* unknownMessage)
 {
     if (map.empty())
@@ -348,40 +321,40 @@ const Info& lookUp(std::map<std::int32_t, std::size_t>& map, void (*fill)(), con
     const auto it = map.find(id);
     wxASSERT_MSG(it != map.end(), unknownMessage);
     if (it == map.end())
-        return records[0];
-    return records[it->second];
+        return table.records[0];
+    return table.records[it->second];
 }
 
 } // namespace
 
 void FillMiiMap()
 {
-    fillMap(MiiMap, MenuItemIds, std::size(MenuItemIds));
+    fillMap(MiiMap, MenuTable);
 }
 
 void FillTiiMap()
 {
-    fillMap(TiiMap, ToolItemIds, std::size(ToolItemIds));
+    fillMap(TiiMap, ToolTable);
 }
 
 void FillTiiMap16()
 {
-    fillMap(TiiMap16, ToolItemIds16, std::size(ToolItemIds16));
+    fillMap(TiiMap16, ToolTable16);
 }
 
 const MenuItemInfo& GetMenuItemInfoW(std::int32_t id)
 {
-    return lookUp(MiiMap, FillMiiMap, MenuItems, id, "MiiMap.count(id)");
+    return lookUp(MiiMap, FillMiiMap, MenuTable, id, "MiiMap.count(id)");
 }
 
 const ToolItemInfo& GetToolItemInfo(std::int32_t id)
 {
-    return lookUp(TiiMap, FillTiiMap, ToolItems, id, "TiiMap.count(id)");
+    return lookUp(TiiMap, FillTiiMap, ToolTable, id, "TiiMap.count(id)");
 }
 
 const ToolItemInfo& GetToolItemInfo16(std::int32_t id)
 {
-    return lookUp(TiiMap16, FillTiiMap16, ToolItems16, id, "TiiMap16.count(id)");
+    return lookUp(TiiMap16, FillTiiMap16, ToolTable16, id, "TiiMap16.count(id)");
 }
 
 wxMenuItem* AppendMenuItem(wxMenu* menu, std::int32_t id)
@@ -448,82 +421,12 @@ wxAuiToolBarItem* AddRadioTool16(std::int32_t id, wxAuiToolBar* toolbar)
 
 // ----------------------------------------------------------------- encodings
 
-const wxString CharsetNames[CharsetCount] = {
-    wxString(),
-    "ISO-8859-1",
-    "ISO-8859-2",
-    "ISO-8859-3",
-    "ISO-8859-4",
-    "ISO-8859-5",
-    "ISO-8859-6",
-    "ISO-8859-7",
-    "ISO-8859-8",
-    "ISO-8859-9",
-    "ISO-8859-10",
-    "ISO-8859-11",
-    "ISO-8859-12",
-    "ISO-8859-13",
-    "ISO-8859-14",
-    "ISO-8859-15",
-    "KOI8-R",
-    "KOI8-U",
-    "CP-866",
-    "WINDOWS-874",
-    "WINDOWS-932",
-    "WINDOWS-936",
-    "WINDOWS-949",
-    "WINDOWS-950",
-    "WINDOWS-1250",
-    "WINDOWS-1251",
-    "WINDOWS-1252",
-    "WINDOWS-1253",
-    "WINDOWS-1254",
-    "WINDOWS-1255",
-    "WINDOWS-1256",
-    "WINDOWS-1257",
-    "WINDOWS-437",
-    "MacRoman",
-    "MacJapanese",
-    "MacChineseTrad",
-    "MacKorean",
-    "MacArabic",
-    "MacHebrew",
-    "MacGreek",
-    "MacCyrillic",
-    "MacDevanagari",
-    "MacGurmukhi",
-    "MacGujarati",
-    "MacOriya",
-    "MacBengali",
-    "MacTamil",
-    "MacTelugu",
-    "MacKannada",
-    "MacMalayalam",
-    "MacSinhalese",
-    "MacBurmese",
-    "MacKhmer",
-    "MacThai",
-    "MacLaotian",
-    "MacGeorgian",
-    "MacArmenian",
-    "MacChineseSimp",
-    "MacTibetan",
-    "MacMongolian",
-    "MacEthiopic",
-    "MacCentralEurRoman",
-    "MacVietnamese",
-    "MacExtArabic",
-    "MacTurkish",
-    "MacCroatian",
-    "MacIcelandic",
-    "MacRomanian",
-    "MacCeltic",
-    "MacGaelic",
-    "EUC-JP",
-    "ISO-2022-JP",
-    "BIG5",
-    "GB2312",
-};
+const std::array<wxString, CharsetCount> CharsetNames = [] {
+    std::array<wxString, CharsetCount> names;
+    for (std::size_t k = 1; k < CharsetCount; ++k)
+        names[k] = Charsets[k - 1].name;
+    return names;
+}();
 
 namespace {
 

@@ -52,6 +52,8 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include <memory>
+
 namespace {
 
 // The edit command being handed to the focused control, while that lasts:
@@ -516,11 +518,7 @@ void VarlowFrame::takeFocusBack()
 void VarlowFrame::OnTagFromWeb(wxCommandEvent&)
 {
     endTableEdit();
-    auto* command = new CommandTagWeb;
-    if (command->execute())
-        UndoHistory::Instance()->add(command);
-    else
-        delete command;
+    UndoHistory::Instance()->submit(std::make_unique<CommandTagWeb>());
     takeFocusBack();
 }
 
@@ -676,9 +674,8 @@ std::unique_ptr<Command> BatchCommand(int id)
 
 void RunBatch(int id)
 {
-    std::unique_ptr<Command> command = BatchCommand(id);
-    if (command && command->execute())
-        UndoHistory::Instance()->add(command.release());
+    if (std::unique_ptr<Command> command = BatchCommand(id))
+        UndoHistory::Instance()->submit(std::move(command));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The program's entry point; the application object is VarlowApp.
 #include "app/VarlowApp.h"
-#include "core/HugePageHeap.h"
+#include "app/ProcessHeap.h"
 
 #include <wx/debug.h>
 #include <wx/log.h>
@@ -9,9 +9,8 @@ wxIMPLEMENT_APP_NO_MAIN(VarlowApp);
 
 int main(int argc, char** argv)
 {
-    // First of all: it may start the program again, with the heap settings
-    // that the C library reads only at the start.
-    HugePageHeap::Enable(argv);
+    // Before any thread allocates.
+    ProcessHeap::SetUp();
     // No assertion dialogs for users; debug and trace messages are dropped.
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);

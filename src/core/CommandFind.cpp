@@ -9,11 +9,9 @@
 
 #include <bitset>
 
-namespace {
-
 // An expression that does not compile is told apart from one that matches
 // nothing, so that the user learns why nothing was found.
-bool isValidRegExp(const FindReplaceData& data)
+bool IsValidRegExp(const FindReplaceData& data)
 {
     if (!data.useRegExp)
         return true;
@@ -21,15 +19,13 @@ bool isValidRegExp(const FindReplaceData& data)
     return CmpRegExpValue(data.what, probe, data.matchCase) != RegExpResult::Invalid;
 }
 
-} // namespace
-
 // ---------------------------------------------------------------- find
 
 CommandFind::CommandFind(const FindReplaceData& data, FileGrid* grid) : m_grid(grid), m_data(data) {}
 
 bool CommandFind::prepare()
 {
-    m_invalidRegExp = !isValidRegExp(m_data);
+    m_invalidRegExp = !IsValidRegExp(m_data);
     if (m_invalidRegExp)
         return false;
     // Without a case to match, both sides are compared in lower case.
@@ -146,7 +142,7 @@ CommandReplace::CommandReplace(const FindReplaceData& data, FileGrid* grid)
 
 bool CommandReplace::checkExpression()
 {
-    m_invalidRegExp = !isValidRegExp(m_data);
+    m_invalidRegExp = !IsValidRegExp(m_data);
     return !m_invalidRegExp;
 }
 

@@ -43,9 +43,7 @@ bool applyTask(TaskType* task)
         return true;
     }
     std::unique_ptr<SelFnums> sel(selectedOrAll(*table));
-    auto* command = new TaskCommand(task, sel.get());
-    command->execute();
-    UndoHistory::Instance()->add(command);
+    UndoHistory::Instance()->submit(std::make_unique<TaskCommand>(task, sel.get()));
     return true;
 }
 
@@ -67,9 +65,7 @@ bool CommandTagSyncApply::execute()
                                              : table->createSelFnums(500, 100, WaitProcessing, nullptr));
     if (!sel || sel->isEmpty())
         return true;
-    auto* command = new CommandTagSync(sel.get(), m_way, m_onlyBlank);
-    command->execute();
-    UndoHistory::Instance()->add(command);
+    UndoHistory::Instance()->submit(std::make_unique<CommandTagSync>(sel.get(), m_way, m_onlyBlank));
     return true;
 }
 

@@ -15,7 +15,6 @@
 #include <wx/filefn.h>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -30,31 +29,6 @@
 FilesCollection* FilesCollection::m_instance = nullptr;
 
 namespace {
-
-// The C library's heap, made for many threads loading files at once. Each
-// reader thread allocates from a heap of its own, which starts with the pad
-// below and then grows by the few pages each allocation lacks: every step
-// changes the process's memory map (mprotect), and the other threads' page
-// faults wait for each change. The main heap grows by the pad each time.
-// Setting the pad also fixes the size from which blocks are mapped apart, which
-// otherwise rises with the large blocks given back: it is fixed where it would
-// rise to for tags and pictures. Memory freed at the top of a heap is kept up
-// to the trim threshold, so that what a reader prepared (see PrefaultHeap) and
-// what one folder load touched serve the next one.
-constexpr std::size_t HeapTrimThreshold = 64 * 1024 * 1024;
-constexpr std::size_t MmapThreshold = 4 * 1024 * 1024;
-
-void PrepareHeapForReaders()
-{
-#ifdef __GLIBC__
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_TOP_PAD, 4 * 1024 * 1024);
-        mallopt(M_MMAP_THRESHOLD, int(MmapThreshold));
-        mallopt(M_TRIM_THRESHOLD, int(HeapTrimThreshold));
-    });
-#endif
-}
 
 // A folder's path with exactly one trailing separator.
 wxString withSeparator(const wxString& path)
@@ -80,9 +54,6 @@ void FilesCollection::Destroy()
 FilesCollection::FilesCollection()
     : m_tagMode(TagModeHolder::Instance()->mode())
 {
-    // Before any reader allocates: a thread's heap takes its shape when the
-    // thread first allocates, in its first load.
-    PrepareHeapForReaders();
     m_readers = std::make_unique<ReaderThreads>(std::size_t(ReadThreads()));
     m_tagModeConnection =
         TagModeHolder::Instance()->sigModeChanged().connect([this](TagMode mode) { onTagModeChanged(mode); });
@@ -180,12 +151,14 @@ namespace {
 // already there. A load keeps some ten KiB of small blocks a file, and the
 // first touch of each page of them is a page fault: on a virtual machine one
 // costs about as much as reading a whole file from the page cache. The room is
-// taken as one block, below the size that is mapped apart so that it comes
-// from the thread's heap; the kernel is asked to fill all its pages in one
-// call, which costs a fraction of the faults; then it is given back to the
-// heap, which keeps it (trim threshold) for the files the thread will load.
-// Where the kernel does not know the request (before Linux 5.14), the pages
-// fault in later as they would have.
+// taken as one block, small enough to come from the thread's heap where the
+// program set the heap up (see ProcessHeap); the kernel is asked to fill all
+// its pages in one call, which costs a fraction of the faults; then it is
+// given back to the heap, which keeps it (trim threshold) for the files the
+// thread will load. Where the kernel does not know the request (before Linux
+// 5.14), the pages fault in later as they would have. The heap keeps normal
+// pages: asking for huge pages here as well (MADV_HUGEPAGE) made a first
+// load slower, on one thread and on eight.
 void PrefaultHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(__linux__)
@@ -193,7 +166,8 @@ void PrefaultHeap(std::size_t bytes)
     constexpr int MADV_POPULATE_WRITE = 23;
 #endif
     constexpr std::uintptr_t Page = 4096;
-    const std::size_t size = std::min(bytes, MmapThreshold / 2);
+    constexpr std::size_t MaxRoom = 2 * 1024 * 1024;
+    const std::size_t size = std::min(bytes, MaxRoom);
     void* block = std::malloc(size);
     if (!block)
         return;

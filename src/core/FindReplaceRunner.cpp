@@ -57,25 +57,21 @@ void FindReplaceRunner::replace(const FindReplaceData& data)
 {
     if (!canRun(data))
         return;
-    std::unique_ptr<CommandReplace> command(new CommandReplace(data, m_grid));
-    if (command->execute()) {
-        UndoHistory::Instance()->add(command.release());
+    if (UndoHistory::Instance()->submit(std::make_unique<CommandReplace>(data, m_grid)))
         report("Modified 1 cell");
-    } else {
-        report(command->invalidRegExp() ? InvalidRegExpText : NothingReplacedText);
-    }
+    else
+        report(IsValidRegExp(data) ? NothingReplacedText : InvalidRegExpText);
 }
 
 void FindReplaceRunner::replaceAll(const FindReplaceData& data)
 {
     if (!canRun(data))
         return;
-    std::unique_ptr<CommandReplaceAll> command(new CommandReplaceAll(data, m_grid));
-    if (command->execute()) {
-        const int count = int(command->count());
-        UndoHistory::Instance()->add(command.release());
-        report(modifiedText(count));
-    } else {
-        report(command->invalidRegExp() ? InvalidRegExpText : NothingReplacedText);
-    }
+    auto command = std::make_unique<CommandReplaceAll>(data, m_grid);
+    // Read once the history holds the command.
+    const CommandReplaceAll& replaced = *command;
+    if (UndoHistory::Instance()->submit(std::move(command)))
+        report(modifiedText(int(replaced.count())));
+    else
+        report(IsValidRegExp(data) ? NothingReplacedText : InvalidRegExpText);
 }

@@ -40,6 +40,15 @@ void UndoHistory::cutHistoryEnd()
     m_current = m_commands.end();
 }
 
+bool UndoHistory::submit(std::unique_ptr<Command> command)
+{
+    wxCHECK_MSG(command, false, "command");
+    if (!command->execute())
+        return false;
+    add(std::shared_ptr<Command>(std::move(command)));
+    return true;
+}
+
 void UndoHistory::add(Command* command)
 {
     add(std::shared_ptr<Command>(command));

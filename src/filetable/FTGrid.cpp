@@ -974,8 +974,7 @@ bool FTGrid::guard() const
 
 void FTGrid::runCommand(Command* command)
 {
-    command->execute();
-    UndoHistory::Instance()->add(command);
+    UndoHistory::Instance()->submit(std::unique_ptr<Command>(command));
 }
 
 SelFnums* FTGrid::filesSelection()
@@ -1221,11 +1220,7 @@ void FTGrid::OnRemoveRows(wxCommandEvent&)
     if (!guard())
         return;
     endEdit();
-    auto* command = new CommandDeleteRows(this);
-    if (command->execute())
-        UndoHistory::Instance()->add(command);
-    else
-        delete command;
+    runCommand(new CommandDeleteRows(this));
 }
 
 // ---------------------------------------------------------------- drag

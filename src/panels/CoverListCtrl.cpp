@@ -159,11 +159,13 @@ void CoverListCtrl::runTool(int id)
     if (!m_mp3File)
         return;
     std::unique_ptr<Command> command = commandFor(id);
-    if (!command || !command->execute())
+    if (!command)
         return;
     // Saving pictures to files changes no tag: nothing to undo.
-    if (id != ID_Menu_CoverSave)
-        UndoHistory::Instance()->add(command.release());
+    if (id == ID_Menu_CoverSave)
+        command->execute();
+    else
+        UndoHistory::Instance()->submit(std::move(command));
 }
 
 void CoverListCtrl::OnTool(wxCommandEvent& event)

@@ -397,8 +397,7 @@ void LyricsCtrl::runTagCommand(int id)
     default:
         return;
     }
-    if (command->execute())
-        UndoHistory::Instance()->add(command.release());
+    UndoHistory::Instance()->submit(std::move(command));
 }
 
 void LyricsCtrl::OnTool(wxCommandEvent& event)

@@ -185,10 +185,10 @@ void TagPropertiesCtrl::onCurrentFileChanged(MP3File* file)
 
 void TagPropertiesCtrl::showFile(MP3File* file, bool fill)
 {
-    // Frozen: the grid repaints itself, and with it the whole frame, on the
-    // spot for every row enabled or set, which made the first file of a
-    // folder cost a tenth of a second per visible view. It is drawn once
-    // when thawed.
+    // Frozen: otherwise the grid repaints itself, and with it the whole
+    // frame, on the spot for every row enabled or set, a tenth of a second
+    // per visible view for the first file of a folder. It is drawn once when
+    // thawed.
     wxWindowUpdateLocker freeze(m_pg);
     m_pg->disableProperties(file == nullptr);
     if (fill)
@@ -216,11 +216,9 @@ void TagPropertiesCtrl::runEdit(wxPGProperty* row, const wxString& value)
         return;
     std::unique_ptr<PropertiesSelFields> sel(new PropertiesSelFields(fnum, TagPropertyGrid::getMP3Code(row)));
     m_lock = true;
-    auto* command = new CommandPropertyAssignValue(sel.get(), value, m_mode, m_validate);
-    command->execute();
-    // Kept whatever execute said: an edit that stored what was there is
-    // still an edit the user made.
-    UndoHistory::Instance()->add(command);
+    // Kept also when the value stored is the one that was there (execute says
+    // true): it is still an edit the user made.
+    UndoHistory::Instance()->submit(std::make_unique<CommandPropertyAssignValue>(sel.get(), value, m_mode, m_validate));
     m_lock = false;
     m_validate = true;
 }
@@ -351,8 +349,7 @@ void TagPropertiesCtrl::runTagCommand(int id)
     default:
         return;
     }
-    command->execute();
-    UndoHistory::Instance()->add(command.release());
+    UndoHistory::Instance()->submit(std::move(command));
 }
 
 void TagPropertiesCtrl::OnTagCommand(wxCommandEvent& event)

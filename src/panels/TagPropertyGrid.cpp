@@ -101,7 +101,7 @@ void TagPropertyGrid::addChoiceProperty(const PropertyRow& row)
 }
 
 // The whole grid is redrawn once at the end: drawing row by row paints the
-// grid on the spot for every row, which made a fill cost tens of milliseconds.
+// grid on the spot for every row, tens of milliseconds a fill.
 void TagPropertyGrid::clear()
 {
     for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it)

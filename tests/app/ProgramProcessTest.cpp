@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,38 @@ TEST(ProgramProcess, ClosingTheWindowEndsTheProgramWithStatusZeroAndItsSettingsW
     const std::string content(text.begin(), text.end());
     EXPECT_NE(content.find("amPerspective="), std::string::npos) << content;
     EXPECT_NE(content.find("tagMode="), std::string::npos) << content;
+}
+
+// The program runs as the image it was started from: a debugger, valgrind or
+// a crash report sees the program itself, not a second start of it. strace
+// logs each execve of the process it starts ("PID execve(...) = result").
+TEST(ProgramProcess, TheProgramStartsAsOneImage)
+{
+    if (!wxFileExists(programPath()))
+        GTEST_SKIP() << "the program is not built";
+    wxArrayString version, errors;
+    if (wxExecute("strace -V", version, errors, wxEXEC_SYNC) != 0)
+        GTEST_SKIP() << "strace is missing (tools/setup.sh installs it)";
+    fixture::TempDir dir;
+    const std::string log = dir.path("execve.log");
+    wxExecuteEnv env = program::userEnv(dir.path(""));
+    Ended ended;
+    ASSERT_TRUE(program::startAndClose("strace -f -qq -e trace=execve -o " + log + " " + programPath(), env, ended));
+    EXPECT_EQ(ended.exitStatus, 0);
+    const fixture::Bytes bytes = fixture::readFile(log);
+    const std::string text(bytes.begin(), bytes.end());
+    std::istringstream lines(text);
+    std::string programPid;
+    int images = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string pid = line.substr(0, line.find(' '));
+        if (programPid.empty())
+            programPid = pid;
+        if (pid == programPid && line.find(" execve(") != std::string::npos)
+            ++images;
+    }
+    EXPECT_EQ(images, 1) << text;
+    EXPECT_NE(text.find("mivolt\""), std::string::npos) << text;
 }
 
 // ---------------------------------------------------------------- used as a user uses it

@@ -6,6 +6,7 @@
 #include "EditingFixture.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,68 @@ TEST_F(UndoHistoryTest, CommandsAreFreedWhenTheyLeave)
     UndoHistory::Destroy();
     EXPECT_EQ(alive, 0);
     history = UndoHistory::Instance();
+}
+
+// A command that did something, did nothing, or threw in its execute.
+enum class Outcome { Did, DidNothing, Threw };
+
+class RanCommand : public FakeCommand {
+public:
+    RanCommand(Outcome outcome, std::vector<std::string>* log, int* alive)
+        : FakeCommand("new", 5, {2}, log, alive), m_outcome(outcome), m_log(log)
+    {
+    }
+    bool execute() override
+    {
+        m_log->push_back("execute new");
+        if (m_outcome == Outcome::Threw)
+            throw std::runtime_error("no memory");
+        return m_outcome == Outcome::Did;
+    }
+
+private:
+    Outcome m_outcome;
+    std::vector<std::string>* m_log;
+};
+
+// Submitted after an undo: a command that did something is kept and the undone
+// command goes; one that did nothing or threw is freed, and what could be
+// redone still can.
+TEST_F(UndoHistoryTest, SubmitRunsTheCommandOnceAndKeepsItOnlyWhenItDidSomething)
+{
+    const struct Case {
+        const char* name;
+        Outcome outcome;
+        bool kept;
+    } cases[] = {
+        {"did something", Outcome::Did, true},
+        {"did nothing", Outcome::DidNothing, false},
+        {"threw", Outcome::Threw, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history->clear();
+        log.clear();
+        int alive = 0;
+        history->add(new FakeCommand("a", 1, {0}, &log, &alive));
+        history->add(new FakeCommand("b", 1, {1}, &log, &alive));
+        history->undo();
+        auto command = std::make_unique<RanCommand>(c.outcome, &log, &alive);
+        bool result = false;
+        if (c.outcome == Outcome::Threw)
+            EXPECT_THROW(history->submit(std::move(command)), std::runtime_error);
+        else
+            result = history->submit(std::move(command));
+        EXPECT_EQ(result, c.kept);
+        EXPECT_EQ(alive, 2);
+        EXPECT_EQ(history->count(), 2u);
+        EXPECT_EQ(history->canRedo(), !c.kept);
+        EXPECT_EQ(history->usedMemSize(), c.kept ? MemSize(6) : MemSize(2));
+        EXPECT_EQ(history->usedMemSize(), sum());
+        EXPECT_EQ(log, (std::vector<std::string>{"undo b", "execute new"}));
+        history->undo();
+        EXPECT_EQ(log.back(), c.kept ? "undo new" : "undo a");
+    }
 }
 
 TEST(CommandWithoutUndoTest, KeepsNothing)

@@ -19,6 +19,8 @@
 
 #include <wx/msgdlg.h>
 
+#include <memory>
+
 namespace {
 
 // Sets a flag for the scope of a request; the flag tells the handlers that
@@ -190,24 +192,17 @@ void FreedbDialogController::apply()
         FileState values = file;
         values.setAlbumId(m_shownReleaseId);
     });
-    if (state.size() > 0) {
-        auto* command = new CommandFcState(state);
-        command->execute();
-        UndoHistory::Instance()->add(command);
-    }
+    if (state.size() > 0)
+        UndoHistory::Instance()->submit(std::make_unique<CommandFcState>(state));
 
     std::vector<Cover> covers;
     for (const auto& cover : found->covers())
         if (cover)
             covers.push_back(*cover);
     const std::vector<int> files = found->fnums(*present);
-    if (!covers.empty() && !files.empty()) {
-        auto* pictures = new CommandCoverAddOnlineBatch(std::vector<std::int32_t>(files.begin(), files.end()), covers);
-        if (pictures->execute())
-            UndoHistory::Instance()->add(pictures);
-        else
-            delete pictures;
-    }
+    if (!covers.empty() && !files.empty())
+        UndoHistory::Instance()->submit(
+            std::make_unique<CommandCoverAddOnlineBatch>(std::vector<std::int32_t>(files.begin(), files.end()), covers));
 
     clearFound();
     present->clear();
