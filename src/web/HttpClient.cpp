@@ -2,6 +2,7 @@
 
 #include "tags/Cover.h"
 #include "web/WebConfig.h"
+#include "web/XmlAnswer.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -389,9 +390,7 @@ bool HttpClient::getXml(wxXmlDocument& document, const wxString& path)
         return false;
     if (bytes.size() > MaxXmlBytes)
         return fail(TooLargeText);
-    wxLogNull noLog;
-    wxMemoryInputStream input(bytes.data(), bytes.size());
-    if (!document.Load(input, "UTF-8") || !document.GetRoot())
+    if (!XmlAnswer::Load(document, bytes.data(), bytes.size()))
         return fail(ParseText);
     return true;
 }
