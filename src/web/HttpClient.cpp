@@ -1,6 +1,7 @@
 #include "web/HttpClient.h"
 
 #include "tags/Cover.h"
+#include "tags/PictureHeader.h"
 #include "web/WebConfig.h"
 #include "web/XmlAnswer.h"
 
@@ -395,7 +396,8 @@ bool HttpClient::getXml(wxXmlDocument& document, const wxString& path)
     return true;
 }
 
-bool HttpClient::getImage(Cover& picture, const wxString& path, wxString& contentType, int* size)
+bool HttpClient::getImage(Cover& picture, const wxString& path, wxString& contentType, int* size,
+                          std::uint64_t maxPixels)
 {
     wxInputStream* stream = open(path);
     if (!stream)
@@ -421,8 +423,16 @@ bool HttpClient::getImage(Cover& picture, const wxString& path, wxString& conten
     // A length that is not a number says nothing: the body itself is bounded.
     if (bytes.size() > MaxPictureSize)
         return fail(PictureTooBigText);
+    // The picture is checked by decoding it once, and kept as its bytes: the
+    // pixels are decoded again only to be shown, so a hundred small files that
+    // each decode to a huge picture cost their bytes, not their pixels.
+    const PictureHeader header =
+        PictureHeader::Read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (header.isOk() && header.pixels <= Cover::MaxDecodedPixels && header.pixels > maxPixels)
+        return fail(PictureTooBigText);
     Cover received = Cover::FromPictureData(bytes.data(), bytes.size(), contentType);
-    if (!received.image())
+    PictureHeader checked;
+    if (!received.previewImage(std::min<std::uint64_t>(maxPixels, Cover::MaxDecodedPixels), checked))
         return fail(PictureIncorrectText);
     picture = received;
     return true;
