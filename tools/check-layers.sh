@@ -65,7 +65,8 @@ fi
 
 # 3. What the model's programs load: no GTK, no wxWidgets GUI library. The
 # benchmarks of the windows are the windows' own programs.
-window_benches=(FileTableBench StartupBench HeaderClickBench PatternPagesBench EditorApplyBench PicturePanelBench)
+window_benches=(FileTableBench StartupBench HeaderClickBench PatternPagesBench EditorApplyBench PicturePanelBench
+                HostileAnswerBench)
 programs=()
 for p in "$build"/tests/{support,tags,core,settings,web}_tests "$build"/bench/*; do
     [[ " ${window_benches[*]} " == *" $(basename "$p") "* ]] && continue

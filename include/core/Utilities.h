@@ -3,6 +3,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -96,5 +97,8 @@ std::string ToStdString(const wxString& text);
 // A key under which names compare as equal when they differ only in case,
 // punctuation, spacing and the words "the", "a", "feat", "ft" and "and":
 // "The Beatles feat. Someone" gives "beatlessomeone". Letters and digits of
-// every script are kept.
+// every script are kept. It takes time in proportion to the text. A text
+// longer than MaxMatchingLength characters (longer than any real name) gives
+// an empty key, which matches nothing.
+constexpr std::size_t MaxMatchingLength = 1000;
 wxString NormalizeForMatching(const wxString& text);

@@ -21,6 +21,17 @@ public:
     // Makes folder (absolute) with its missing parents; true when it is a
     // folder (not a link to one) afterwards.
     static bool Make(const wxString& folder);
+    // The folder relative ("d/1234": safe components joined by "/") inside
+    // the cache folder. MakeBelow creates the missing components; both give
+    // an empty text when the caches are off or a component is not a real
+    // folder: a link inside the cache folder is never followed.
+    static wxString MakeBelow(const wxString& relative);
+    static wxString RealBelow(const wxString& relative);
+    // Removes from folder the temporary files that a cache write interrupted
+    // by a crash left behind: only regular files with the name the program
+    // gives them, older than a minute (a write of another instance may be
+    // under way).
+    static void RemoveStaleTemporaries(const wxString& folder);
 
     static constexpr size_t MaxComponent = 128;
 

@@ -27,6 +27,7 @@ public:
     void load() { m_records.load(); }
     void ensureLoaded() { m_records.ensureLoaded(); }
     void save() { m_records.save(); }
+    void write() const { m_records.write(); }
 
     bool exist(const wxString& releaseId) const { return m_records.exist(releaseId); }
     CoverIdEntry get(const wxString& releaseId) { return m_records.get(releaseId); }

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ public:
     static constexpr std::size_t MaxTextLength = 0x80000;
     static constexpr std::size_t MaxXmlBytes = 4 * MaxTextLength;
     static constexpr std::size_t MaxPictureSize = 0x80000;
+    // The most pixels a received picture may decode to.
+    static constexpr std::uint64_t MaxPicturePixels = 4096 * 4096;
 
     static const wxString ConnectText;          // refused, unreachable, unknown host, TLS refused
     static const wxString DataText;             // no answer, refused status, cut body
@@ -85,7 +88,11 @@ public:
     // A JPEG or PNG picture, checked by the installed picture decoder. The
     // Content-Type received is stored in contentType even when the picture is
     // refused for its format; a numeric Content-Length is stored in *size.
-    bool getImage(Cover& picture, const wxString& path, wxString& contentType, int* size = nullptr);
+    // The picture is kept as its bytes (nothing decoded stays in memory); one
+    // whose header declares more than maxPixels pixels is refused as too big
+    // before it is decoded.
+    bool getImage(Cover& picture, const wxString& path, wxString& contentType, int* size = nullptr,
+                  std::uint64_t maxPixels = MaxPicturePixels);
 
     bool isError() const { return m_error; }
     const wxString& errorText() const { return m_errorText; }

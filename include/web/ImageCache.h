@@ -5,6 +5,8 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <deque>
 #include <vector>
 
@@ -29,6 +31,8 @@ public:
     void load();
     void ensureLoaded();
     void save();
+    // Writes the index and keeps the cache.
+    void write() const;
 
     // Whether the folder holds a png, jpeg or jpg picture of ours.
     bool exist(const wxString& id, const wxString& source) const;
@@ -39,20 +43,37 @@ public:
 
     bool loaded() const { return m_loaded; }
     const std::deque<wxString>& order() const { return m_order; }
-    // The folder of a key; empty when the caches are off or the key is empty.
+    // The folder of a key; empty when the caches are off, the key is empty or
+    // a folder on the way is missing or a link.
     static wxString FolderOf(const wxString& key);
     // Whether name is one a picture of ours has: digits, "-front" or not, ".",
     // a lower-case extension.
     static bool IsPictureName(const wxString& name);
 
     static constexpr std::size_t Limit = 1000;
+    // The picture files of all entries together, and of one entry, at most
+    // this many bytes: the oldest entries go to make room, and pictures
+    // beyond an entry's bound are not kept.
+    static constexpr std::uint64_t MaxBytes = 256ull << 20;
+    static constexpr std::uint64_t MaxEntryBytes = 16ull << 20;
+    // The bytes of the picture files the cache holds.
+    std::uint64_t totalBytes() const { return m_totalBytes; }
+    // For tests: another bound of all entries together (MaxBytes by default).
+    void setMaxBytesForTests(std::uint64_t bytes) { m_maxBytes = bytes; }
 
 private:
     static bool IsKey(const wxString& key);
     static void DeletePictures(const wxString& folder);
+    static std::uint64_t FolderBytes(const wxString& folder);
+    void evictFront();
+    // Takes key out of the order and its bytes out of the total.
+    void forget(const wxString& key);
     wxString filePath() const;
 
     std::deque<wxString> m_order;
     std::vector<Cover> m_covers;
+    std::map<wxString, std::uint64_t> m_bytes;
+    std::uint64_t m_totalBytes = 0;
+    std::uint64_t m_maxBytes = MaxBytes;
     bool m_loaded = false;
 };

@@ -15,6 +15,8 @@ public:
     void load();
     void ensureLoaded();
     void save();
+    // Writes the index and keeps the cache.
+    void write() const;
 
     bool exist(const wxString& artist, const wxString& title) const;
     // The text, empty on a miss; a hit moves the key to the back of the order.

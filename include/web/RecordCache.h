@@ -54,6 +54,16 @@ public:
     // does nothing to the file when the cache was not loaded in this run.
     void save()
     {
+        write();
+        m_cache.clear();
+        m_order.clear();
+        m_loaded = false;
+    }
+
+    // Writes the cache as save() does and keeps it (at the end of a look-up,
+    // so that what a run fetched survives a crash).
+    void write() const
+    {
         if (m_loaded) {
             std::string bytes;
             for (const wxString& key : m_order) {
@@ -65,9 +75,6 @@ public:
             if (!path.empty())
                 CacheFile::Write(path, bytes);
         }
-        m_cache.clear();
-        m_order.clear();
-        m_loaded = false;
     }
 
     bool exist(const wxString& key) const { return !key.empty() && m_cache.count(key) != 0; }

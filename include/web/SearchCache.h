@@ -44,6 +44,7 @@ public:
     void load() { m_records.load(); }
     void ensureLoaded() { m_records.ensureLoaded(); }
     void save() { m_records.save(); }
+    void write() const { m_records.write(); }
 
     bool exist(const wxString& artist, const wxString& albumOrTitle) const;
     SearchCacheEntry get(const wxString& artist, const wxString& albumOrTitle);

@@ -3,6 +3,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
@@ -22,11 +23,13 @@
 //
 // While the tool runs, window events keep being dispatched when an event loop
 // is active, so a handler (the wait display's Stop) may call stop() on the
-// same runner: the tool gets the terminate signal (its own children are left
-// alone) and the run ends as stopped.
+// same runner: the tool runs in a process group of its own, every process of
+// the group gets the terminate signal, and those still there after StopGrace
+// are killed; the run ends as stopped.
 class ToolRunner {
 public:
     static constexpr std::size_t DefaultOutputLimit = 0x10000;
+    static constexpr std::chrono::milliseconds StopGrace{500};
 
     ToolRunner() = default;
     ToolRunner(const ToolRunner&) = delete;
@@ -43,7 +46,8 @@ public:
     // printed past the limit; otherwise the caller judges the output.
     bool runOn(const wxString& setting, const wxString& path, std::size_t outputLimit);
 
-    // Sends the terminate signal to the running tool; nothing when none runs.
+    // Sends the terminate signal to the running tool's process group; nothing
+    // when none runs.
     void stop();
 
     // What the last run printed, as bytes and as lines of UTF-8 text (line
@@ -68,10 +72,14 @@ private:
     bool readAvailable(int fd, std::size_t limit);
     // One short wait: window events when a loop runs, else the output.
     void waitForEvents(int fd);
+    // After a stop: kills the group once StopGrace has passed.
+    void killAfterGrace();
 
     pid_t m_pid = -1;
     std::string m_output;
     int m_exitStatus = -1;
     bool m_stopped = false;
+    bool m_killed = false;
+    std::chrono::steady_clock::time_point m_stopTime;
     bool m_cut = false;
 };

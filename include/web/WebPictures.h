@@ -1,15 +1,16 @@
 #pragma once
 
 #include "tags/Cover.h"
+#include "web/HttpClient.h"
 
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 class AnswerUrl;
-class HttpClient;
 class SearchCache;
 
 // The pictures of the cover look-ups: fetched one by one, the front cover
@@ -19,11 +20,18 @@ public:
     static constexpr int FrontCover = 3;
     // The most pictures one answer may have fetched: each is a request.
     static constexpr std::size_t MaxPictures = 100;
+    // The most bytes the pictures of one answer may keep, and the most pixels
+    // they may decode to together (each is decoded once to check it, and
+    // again only to be shown): pictures beyond either bound are not fetched.
+    static constexpr std::uint64_t MaxLookupBytes = 16ull << 20;
+    static constexpr std::uint64_t MaxLookupPixels = 4ull * 4096 * 4096;
 
     // Fetches the picture at path from the client's host. A received picture
     // keeps the byte count it came with; a front cover goes before the
-    // pictures in covers, another after them. False when nothing came.
-    static bool Fetch(HttpClient& http, const wxString& path, bool front, std::vector<Cover>& covers);
+    // pictures in covers, another after them. False when nothing came (also
+    // for a picture that declares more than maxPixels pixels).
+    static bool Fetch(HttpClient& http, const wxString& path, bool front, std::vector<Cover>& covers,
+                      std::uint64_t maxPixels = HttpClient::MaxPicturePixels);
     // Fetches the pictures of an answer: the address of each and its kind
     // ("primary" for a front cover). Addresses that are not usable are
     // skipped, at most MaxPictures are asked for; prepare runs before each

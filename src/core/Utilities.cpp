@@ -10,6 +10,8 @@
 #include <cwctype>
 #include <locale.h>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 // PCRE treats only ASCII as letters unless told otherwise: without this, \b
 // finds a word boundary inside "café" and [[:alnum:]] drops the "é".
@@ -157,15 +159,6 @@ int replaceAll(const wxRegEx& re, wxString& text, const wxString& replacement)
     if (count > 0)
         text = pos < length ? result + text.substr(pos) : result;
     return count;
-}
-
-wxString removeAll(const wxString& text, const wxString& expr)
-{
-    wxRegEx re(UnicodeRegExp(expr), wxRE_ADVANCED);
-    wxCHECK_MSG(re.IsValid(), text, "re.IsValid()");
-    wxString result = text;
-    replaceAll(re, result, wxString());
-    return result;
 }
 
 } // namespace
@@ -396,8 +389,61 @@ std::string ToStdString(const wxString& text)
 
 // ---------------------------------------------------------------- matching
 
+namespace {
+
+// Whether ch is a letter or a digit of any script (\p{L} or \p{N}). Beyond
+// ASCII the answer of the Unicode-aware regular expressions is asked once per
+// character and remembered.
+bool isLetterOrDigit(wxUniChar ch)
+{
+    const wxUint32 c = ch.GetValue();
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    thread_local std::unordered_map<wxUint32, bool> known;
+    const auto found = known.find(c);
+    if (found != known.end())
+        return found->second;
+    thread_local const wxRegEx letterOrDigit(UnicodeRegExp("^[\\p{L}\\p{N}]$"), wxRE_ADVANCED);
+    const bool is = letterOrDigit.IsValid() && letterOrDigit.Matches(wxString(ch));
+    if (known.size() >= 65536)
+        known.clear();
+    known.emplace(c, is);
+    return is;
+}
+
+// The characters of a word, as \b sees them.
+bool isWordChar(wxUniChar ch)
+{
+    return ch == '_' || isLetterOrDigit(ch);
+}
+
+bool isDroppedWord(const std::wstring& word)
+{
+    return word == L"the" || word == L"a" || word == L"feat" || word == L"ft" || word == L"and";
+}
+
+} // namespace
+
 wxString NormalizeForMatching(const wxString& text)
 {
-    const wxString withoutWords = removeAll(ToLowerText(text), "\\b(the|a|feat|ft|and)\\b");
-    return removeAll(withoutWords, "[^\\p{L}\\p{N}]+");
+    // One pass over the words: the whole words "the", "a", "feat", "ft" and
+    // "and" go, and of the others only the letters and digits stay.
+    if (text.length() > MaxMatchingLength)
+        return wxString();
+    const std::wstring lower = ToLowerText(text).ToStdWstring();
+    std::wstring key;
+    std::wstring word;
+    for (std::size_t i = 0; i <= lower.size(); ++i) {
+        if (i < lower.size() && isWordChar(lower[i])) {
+            word += lower[i];
+            continue;
+        }
+        if (!word.empty() && !isDroppedWord(word)) {
+            for (const wchar_t c : word)
+                if (isLetterOrDigit(c))
+                    key += c;
+        }
+        word.clear();
+    }
+    return wxString(key);
 }

@@ -1,9 +1,15 @@
 #include "web/CacheFolder.h"
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/utils.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <vector>
 #include <cerrno>
 
 namespace {
@@ -82,17 +88,74 @@ wxString CacheFolder::Path()
         state.decided = true;
         const wxString folder = state.overridden ? state.overridePath : UserDataFolder();
         state.path = Make(folder) ? folder : wxString();
+        if (!state.path.empty())
+            RemoveStaleTemporaries(state.path);
     }
     return state.path;
 }
 
+namespace {
+
+// The folder relative inside the cache folder, each component checked (and
+// made when create is set) without following a link.
+wxString below(const wxString& relative, bool create)
+{
+    const wxString base = CacheFolder::Path();
+    if (base.empty() || relative.empty())
+        return wxString();
+    wxString folder = base;
+    for (const wxString& name : wxSplit(relative, '/', 0)) {
+        if (!CacheFolder::IsSafeComponent(name))
+            return wxString();
+        folder += "/" + name;
+        if (IsFolder(folder))
+            continue;
+        // mkdir makes no folder through a link of that name: it fails.
+        if (!create || mkdir(folder.fn_str(), 0777) != 0 || !IsFolder(folder))
+            return wxString();
+    }
+    return folder;
+}
+
+} // namespace
+
+wxString CacheFolder::MakeBelow(const wxString& relative)
+{
+    return below(relative, true);
+}
+
+wxString CacheFolder::RealBelow(const wxString& relative)
+{
+    return below(relative, false);
+}
+
 wxString CacheFolder::SubFolder(const wxString& name)
 {
-    const wxString base = Path();
-    if (base.empty() || !IsSafeComponent(name))
-        return wxString();
-    const wxString folder = base + "/" + name;
-    return Make(folder) ? folder : wxString();
+    return IsSafeComponent(name) ? MakeBelow(name) : wxString();
+}
+
+void CacheFolder::RemoveStaleTemporaries(const wxString& folder)
+{
+    static const wxString prefix = ".mivolt-new-";
+    if (!IsFolder(folder))
+        return;
+    DIR* dir = opendir(folder.fn_str());
+    if (!dir)
+        return;
+    const time_t now = time(nullptr);
+    std::vector<wxString> stale;
+    while (const dirent* entry = readdir(dir)) {
+        const wxString name = wxString::FromUTF8(entry->d_name);
+        if (!name.StartsWith(prefix) || name.length() != prefix.length() + 6)
+            continue;
+        const wxString path = folder + "/" + name;
+        struct stat st;
+        if (lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 60)
+            stale.push_back(path);
+    }
+    closedir(dir);
+    for (const wxString& path : stale)
+        unlink(path.fn_str());
 }
 
 void CacheFolder::SetForTests(const wxString& folder)

@@ -48,6 +48,9 @@ wxString CommonLyricClient::getLyrics(std::int32_t fnum)
     // failure or Stop a later look-up may still find them.
     if (named && (!text.empty() || (!m_failed && !m_stopped)))
         cache.set(artist, title, text);
+    // What the look-up found is on disk when it ends, not only when the
+    // window closes.
+    cache.write();
     return text;
 }
 

@@ -14,6 +14,7 @@
 #include "web/MusicBrainzClient.h"
 #include "web/ReadResponse.h"
 #include "web/ScopedStop.h"
+#include "web/WebCaches.h"
 #include "web/WebConfig.h"
 
 #include <functional>
@@ -55,6 +56,11 @@ void CoverFinder::stop()
 
 bool CoverFinder::find(std::int32_t fnum)
 {
+    // Whatever the look-up fetched is on disk when it ends, not only when the
+    // window closes.
+    struct WriteCachesAtEnd {
+        ~WriteCachesAtEnd() { WebCaches::WriteAll(); }
+    } atEnd;
     m_errorText.clear();
     m_covers.clear();
     m_stopped = false;

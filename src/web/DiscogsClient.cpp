@@ -8,6 +8,7 @@
 #include "web/UrlEncoding.h"
 #include "web/WebConfig.h"
 #include "web/WebPictures.h"
+#include "web/XmlAnswer.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -141,13 +142,9 @@ bool DiscogsClient::release(const wxString& releaseUrl)
 bool DiscogsClient::readXmlRelease(const wxString& text)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    wxMemoryInputStream input(utf8.data(), utf8.length());
     wxXmlDocument document;
-    {
-        wxLogNull noLog;
-        if (!document.Load(input, "UTF-8"))
-            return false;
-    }
+    if (!XmlAnswer::Load(document, utf8.data(), utf8.length()))
+        return false;
     const wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != "resp" || root->GetAttribute("stat") != "ok")
         return false;

@@ -1,8 +1,10 @@
 #include "web/HttpClient.h"
 
 #include "tags/Cover.h"
+#include "tags/PictureHeader.h"
 #include "web/WebConfig.h"
 #include "web/WebHost.h"
+#include "web/XmlAnswer.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -234,14 +236,15 @@ bool HttpClient::getXml(wxXmlDocument& document, const wxString& path)
         return false;
     if (outcome != WebTransfer::Complete || !hasHead())
         return failed(outcome);
-    wxLogNull noLog;
-    wxMemoryInputStream input(m_answer.body.data(), m_answer.body.size());
-    if (!document.Load(input, "UTF-8") || !document.GetRoot())
+    // Nesting is measured on the bytes before a tree is built: the document's
+    // nodes free their children recursively.
+    if (!XmlAnswer::Load(document, m_answer.body.data(), m_answer.body.size()))
         return failWithHost(ParseText);
     return true;
 }
 
-bool HttpClient::getImage(Cover& picture, const wxString& path, wxString& contentType, int* size)
+bool HttpClient::getImage(Cover& picture, const wxString& path, wxString& contentType, int* size,
+                          std::uint64_t maxPixels)
 {
     const WebTransfer::Outcome outcome = transfer(path, MaxPictureSize);
     if (m_destroyWhenDone) {
@@ -275,8 +278,16 @@ bool HttpClient::getImage(Cover& picture, const wxString& path, wxString& conten
     if (outcome != WebTransfer::Complete)
         return failed(outcome);
     const std::string& bytes = m_answer.body;
+    // The picture is checked by decoding it once, and kept as its bytes: the
+    // pixels are decoded again only to be shown, so a hundred small files that
+    // each decode to a huge picture cost their bytes, not their pixels.
+    const PictureHeader header =
+        PictureHeader::Read(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (header.isOk() && header.pixels <= Cover::MaxDecodedPixels && header.pixels > maxPixels)
+        return fail(PictureTooBigText);
     Cover received = Cover::FromPictureData(bytes.data(), bytes.size(), contentType);
-    if (!received.image())
+    PictureHeader checked;
+    if (!received.previewImage(std::min<std::uint64_t>(maxPixels, Cover::MaxDecodedPixels), checked))
         return fail(PictureIncorrectText);
     picture = received;
     return true;

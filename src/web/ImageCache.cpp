@@ -1,5 +1,6 @@
 #include "web/ImageCache.h"
 
+#include "tags/Cover.h"
 #include "tags/UserFile.h"
 #include "web/CacheFile.h"
 #include "web/CacheFolder.h"
@@ -99,8 +100,18 @@ bool ImageCache::IsPictureName(const wxString& name)
 
 wxString ImageCache::FolderOf(const wxString& key)
 {
-    const wxString folder = CacheFolder::Path();
-    return folder.empty() || !IsKey(key) ? wxString() : folder + "/" + key;
+    return IsKey(key) ? CacheFolder::RealBelow(key) : wxString();
+}
+
+std::uint64_t ImageCache::FolderBytes(const wxString& folder)
+{
+    std::uint64_t bytes = 0;
+    for (const wxString& name : PictureNames(folder)) {
+        struct stat st;
+        if (lstat((folder + "/" + name).fn_str(), &st) == 0)
+            bytes += std::uint64_t(st.st_size);
+    }
+    return bytes;
 }
 
 wxString ImageCache::filePath() const
@@ -114,6 +125,13 @@ void ImageCache::load()
     m_covers.clear();
     m_loaded = true;
     m_order = CacheFile::ReadKeys(filePath(), Limit, IsKey);
+    m_bytes.clear();
+    m_totalBytes = 0;
+    for (const wxString& key : m_order) {
+        const std::uint64_t bytes = FolderBytes(FolderOf(key));
+        m_bytes[key] = bytes;
+        m_totalBytes += bytes;
+    }
 }
 
 void ImageCache::ensureLoaded()
@@ -122,11 +140,18 @@ void ImageCache::ensureLoaded()
         load();
 }
 
-void ImageCache::save()
+void ImageCache::write() const
 {
     if (m_loaded)
         CacheFile::WriteKeys(filePath(), m_order);
+}
+
+void ImageCache::save()
+{
+    write();
     m_order.clear();
+    m_bytes.clear();
+    m_totalBytes = 0;
     m_covers.clear();
     m_loaded = false;
 }
@@ -149,14 +174,24 @@ std::vector<Cover> ImageCache::get(const wxString& source, const wxString& id)
     for (const wxString& name : PictureNames(folder)) {
         Cover cover;
         const int type = name.Contains("-front") ? FrontCover : 0;
-        if (cover.Load(wxString(), folder + "/" + name, type, folder, false))
-            m_covers.push_back(cover);
+        if (!cover.Load(wxString(), folder + "/" + name, type, folder, false))
+            continue;
+        // Kept as its bytes, like a downloaded picture: the pixels are decoded
+        // again only to be shown.
+        const Cover::Bytes& bytes = cover.pictureData();
+        Cover undecoded = bytes.empty() ? cover : Cover::FromPictureData(bytes.data(), bytes.size(), cover.mimeType());
+        undecoded.setPictureType(type);
+        m_covers.push_back(undecoded);
     }
     if (!m_covers.empty()) {
         const auto pos = std::find(m_order.begin(), m_order.end(), key);
         if (pos != m_order.end())
             m_order.erase(pos);
         m_order.push_back(key);
+        if (m_bytes.count(key) == 0) {
+            m_bytes[key] = FolderBytes(folder);
+            m_totalBytes += m_bytes[key];
+        }
     }
     return m_covers;
 }
@@ -165,41 +200,84 @@ void ImageCache::DeletePictures(const wxString& folder)
 {
     for (const wxString& name : PictureNames(folder))
         unlink((folder + "/" + name).fn_str());
+    CacheFolder::RemoveStaleTemporaries(folder);
+}
+
+void ImageCache::evictFront()
+{
+    const wxString key = m_order.front();
+    m_order.pop_front();
+    // A key may stand in the order twice; its pictures go with the first.
+    const auto sized = m_bytes.find(key);
+    if (sized != m_bytes.end()) {
+        m_totalBytes -= std::min(m_totalBytes, sized->second);
+        m_bytes.erase(sized);
+    }
+    const wxString evicted = FolderOf(key);
+    if (!evicted.empty()) {
+        DeletePictures(evicted);
+        rmdir(evicted.fn_str());
+    }
+}
+
+void ImageCache::forget(const wxString& key)
+{
+    const auto pos = std::find(m_order.begin(), m_order.end(), key);
+    if (pos != m_order.end())
+        m_order.erase(pos);
+    const auto sized = m_bytes.find(key);
+    if (sized != m_bytes.end()) {
+        m_totalBytes -= std::min(m_totalBytes, sized->second);
+        m_bytes.erase(sized);
+    }
 }
 
 void ImageCache::set(const wxString& source, const wxString& id, const std::vector<Cover>& covers)
 {
     m_covers = covers;
     const wxString key = GetCacheImgDir(id, source);
-    const wxString folder = FolderOf(key);
-    if (folder.empty())
+    if (key.empty() || CacheFolder::Path().empty())
         return;
-    if (m_order.size() >= Limit) {
-        const wxString evicted = FolderOf(m_order.front());
-        m_order.pop_front();
-        if (!evicted.empty()) {
-            DeletePictures(evicted);
-            rmdir(evicted.fn_str());
-        }
+    // The pictures to keep: in order, as many as one entry may hold.
+    std::vector<std::size_t> kept;
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < m_covers.size(); ++i) {
+        const std::uint64_t size = m_covers[i].pictureData().size();
+        if (size == 0 || bytes + size > MaxEntryBytes)
+            continue;
+        bytes += size;
+        kept.push_back(i);
     }
-    if (!CacheFolder::Make(folder))
+    if (kept.empty())
+        return;
+    // An earlier store of the key is replaced: its bytes no longer count.
+    forget(key);
+    while (!m_order.empty() && (m_order.size() >= Limit || m_totalBytes + bytes > m_maxBytes))
+        evictFront();
+    const wxString folder = CacheFolder::MakeBelow(key);
+    if (folder.empty())
         return;
     // The pictures of an earlier store go, so none of them is mixed in.
     DeletePictures(folder);
     int written = 0;
-    for (size_t i = 0; i < m_covers.size(); ++i) {
+    std::uint64_t writtenBytes = 0;
+    for (const std::size_t i : kept) {
         const Cover& cover = m_covers[i];
         const wxString ext = cover.fileExtension();
         if (ext.empty() || ext == "bin")
             continue;
         const wxString name =
             wxString::Format("%d%s.%s", int(i), cover.pictureType() == FrontCover ? "-front" : "", ext);
-        if (IsPictureName(name) && cover.saveToFile(folder + "/" + name, UserFile::ReplaceRegular))
+        if (IsPictureName(name) && cover.saveToFile(folder + "/" + name, UserFile::ReplaceRegular)) {
             ++written;
+            writtenBytes += cover.pictureData().size();
+        }
     }
     if (written == 0) {
         rmdir(folder.fn_str());
         return;
     }
     m_order.push_back(key);
+    m_bytes[key] = writtenBytes;
+    m_totalBytes += writtenBytes;
 }

@@ -3,6 +3,7 @@
 #include "core/FilesChanger.h"
 #include "web/FingerprintCaches.h"
 #include "web/WebConfig.h"
+#include "web/XmlAnswer.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -71,12 +72,8 @@ bool LastfmClient::identify(std::int32_t fnum)
         m_process.output().empty())
         return false;
     wxXmlDocument answer;
-    {
-        wxLogNull noLog;
-        wxMemoryInputStream input(m_process.output().data(), m_process.output().size());
-        if (!answer.Load(input, "UTF-8") || !answer.GetRoot())
-            return false;
-    }
+    if (!XmlAnswer::Load(answer, m_process.output().data(), m_process.output().size()))
+        return false;
     if (!parseAnswer(answer))
         return false;
     fpcache::set<LastfmCache>(fnum, {m_title, m_artist, m_imageUrl});

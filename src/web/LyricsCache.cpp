@@ -43,6 +43,9 @@ void LyricsCache::load()
 {
     m_loaded = true;
     m_order = CacheFile::ReadKeys(filePath(), Limit, IsKey);
+    const wxString folder = CacheFolder::RealBelow("l");
+    if (!folder.empty())
+        CacheFolder::RemoveStaleTemporaries(folder);
 }
 
 void LyricsCache::ensureLoaded()
@@ -51,10 +54,15 @@ void LyricsCache::ensureLoaded()
         load();
 }
 
-void LyricsCache::save()
+void LyricsCache::write() const
 {
     if (m_loaded)
         CacheFile::WriteKeys(filePath(), m_order);
+}
+
+void LyricsCache::save()
+{
+    write();
     m_order.clear();
     m_loaded = false;
 }
@@ -123,6 +131,18 @@ void LyricsCache::set(const wxString& artist, const wxString& title, const wxStr
             unlink(evicted.fn_str());
     }
     const wxScopedCharBuffer utf8 = text.utf8_str();
+    if (utf8.length() > MaxTextSize) {
+        // A text that get() would not read back is not kept: the entry would
+        // answer "no lyrics" without asking the sites. An older text of the
+        // key goes too.
+        struct stat st;
+        if (lstat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode))
+            unlink(path.fn_str());
+        const auto pos = std::find(m_order.begin(), m_order.end(), key);
+        if (pos != m_order.end())
+            m_order.erase(pos);
+        return;
+    }
     int error = 0;
     if (UserFile::Write(path, utf8.data(), utf8.length(), UserFile::ReplaceRegular, error))
         m_order.push_back(key);

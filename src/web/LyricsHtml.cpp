@@ -4,6 +4,7 @@
 
 #include <wx/regex.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -258,10 +259,15 @@ LyricsHtml::Entries LyricsHtml::ParseEntries(const wxString& table, const wxStri
 
 const SearchEntry* LyricsHtml::FindEntry(const Entries& entries, const wxString& artist, const wxString& title)
 {
+    // A name longer than any real one matches nothing.
+    const auto tooLong = [](const wxString& name) { return name.length() > MaxMatchingLength; };
+    if (tooLong(artist) || tooLong(title))
+        return nullptr;
     const wxString wantedArtist = NormalizeForMatching(artist);
     const wxString wantedTitle = NormalizeForMatching(title);
     for (const auto& entry : entries)
-        if (NormalizeForMatching(entry->artistName) == wantedArtist &&
+        if (!tooLong(entry->artistName) && !tooLong(entry->songTitle) &&
+            NormalizeForMatching(entry->artistName) == wantedArtist &&
             NormalizeForMatching(entry->songTitle) == wantedTitle)
             return entry.get();
     return nullptr;
@@ -316,10 +322,18 @@ size_t attributeEnd(const std::string& lower, size_t pos, const std::string& nam
 size_t findAttribute(const std::string& lower, size_t from, size_t to, const std::string& name,
                      const std::string& value)
 {
-    for (size_t pos = lower.find(name, from); pos != std::string::npos && pos < to; pos = lower.find(name, pos + 1)) {
+    // Only the tag itself is searched: a search to the end of the page for
+    // every tag would cost time in the square of the page.
+    const auto limit = lower.begin() + std::min(to, lower.size());
+    for (size_t from_ = from; from_ < lower.size() && lower.begin() + from_ < limit;) {
+        const auto found = std::search(lower.begin() + from_, limit, name.begin(), name.end());
+        if (found == limit)
+            break;
+        const size_t pos = size_t(found - lower.begin());
         const size_t end = attributeEnd(lower, pos, name, value);
         if (end != std::string::npos && end <= to)
             return end;
+        from_ = pos + 1;
     }
     return std::string::npos;
 }

@@ -12,6 +12,7 @@
 #include "web/MusicBrainzReadResponse.h"
 #include "web/ScopedStop.h"
 #include "web/UrlEncoding.h"
+#include "web/WebCaches.h"
 #include "web/WebConfig.h"
 
 #include <musicbrainz5/Metadata.h>
@@ -132,7 +133,11 @@ ReadResponse* MusicBrainzClient::read(const wxString& id, const wxString& catego
         m_errorText = dataText();
         return nullptr;
     }
-    if (!collectCovers(*response, id))
+    const bool collected = collectCovers(*response, id);
+    // The references and pictures the read remembered are on disk when it
+    // ends, not only when the window closes.
+    WebCaches::WriteAll();
+    if (!collected)
         return nullptr;
     return response.release();
 }

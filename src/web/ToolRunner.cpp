@@ -65,7 +65,10 @@ struct SpawnSetup {
         sigfillset(&all);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        // A process group of its own, led by the tool: a stop reaches every
+        // process it started (a wrapper script's child) at once.
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     }
     ~SpawnSetup()
     {
@@ -79,7 +82,7 @@ struct SpawnSetup {
 ToolRunner::~ToolRunner()
 {
     if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
+        ::kill(-m_pid, SIGKILL);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
     }
@@ -93,6 +96,7 @@ bool ToolRunner::run(const wxString& program, const wxArrayString& arguments, st
     m_output.clear();
     m_exitStatus = -1;
     m_stopped = false;
+    m_killed = false;
     m_cut = false;
 
     std::vector<std::string> args;
@@ -126,6 +130,7 @@ bool ToolRunner::run(const wxString& program, const wxArrayString& arguments, st
     bool reaped = false;
     bool open = true;
     while (open && !reaped) {
+        killAfterGrace();
         open = readAvailable(fds[0], outputLimit);
         if (!open)
             break;
@@ -139,9 +144,14 @@ bool ToolRunner::run(const wxString& program, const wxArrayString& arguments, st
     while (!reaped) {
         const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
         reaped = ended == m_pid || (ended < 0 && errno != EINTR);
-        if (!reaped)
+        if (!reaped) {
+            killAfterGrace();
             waitForEvents(-1);
+        }
     }
+    // What the tool left running of its group after a stop goes with it.
+    if (m_stopped || m_cut)
+        ::kill(-m_pid, SIGKILL);
     m_pid = -1;
     if (WIFEXITED(status))
         m_exitStatus = WEXITSTATUS(status);
@@ -171,7 +181,7 @@ bool ToolRunner::readAvailable(int fd, std::size_t limit)
                 m_output.append(buffer, room);
                 // A runaway tool: nothing it says from here on is wanted.
                 if (!m_cut && m_pid > 0)
-                    ::kill(m_pid, SIGKILL);
+                    ::kill(-m_pid, SIGKILL);
                 m_cut = true;
             } else {
                 m_output.append(buffer, std::size_t(got));
@@ -205,8 +215,19 @@ void ToolRunner::stop()
 {
     if (m_pid <= 0)
         return;
+    if (!m_stopped)
+        m_stopTime = std::chrono::steady_clock::now();
     m_stopped = true;
-    ::kill(m_pid, SIGTERM);
+    ::kill(-m_pid, SIGTERM);
+}
+
+void ToolRunner::killAfterGrace()
+{
+    if (m_stopped && !m_killed && std::chrono::steady_clock::now() - m_stopTime >= StopGrace) {
+        // A tool that ignores the terminate signal, or is slow to obey it.
+        ::kill(-m_pid, SIGKILL);
+        m_killed = true;
+    }
 }
 
 wxArrayString ToolRunner::lines() const

@@ -13,3 +13,12 @@ void WebCaches::SaveAll()
     SearchCache::Discogs().save();
     LyricsCache::Get().save();
 }
+
+void WebCaches::WriteAll()
+{
+    CoverIdCache::Get().write();
+    ImageCache::Get().write();
+    SearchCache::Amazon().write();
+    SearchCache::Discogs().write();
+    LyricsCache::Get().write();
+}

@@ -7,6 +7,7 @@
 #include "ScreenGrab.h"
 #include "ToneMp3.h"
 #include "WebTestServer.h"
+#include "../web/FakeTool.h"
 
 #include "web/AcousticIdClient.h"
 
@@ -106,6 +107,60 @@ TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
         EXPECT_EQ(code, 0) << out;
         EXPECT_EQ(out, t.title + "\n" + t.artist + "\n" + t.release + "\n");
     }
+}
+
+// A hostile AcoustID answer (elements nested 200,000 deep) to "Get tag from
+// Web" with a fingerprint tool of the test's own: the program refuses it,
+// its window stays and the user's edit, not yet saved, is still there to
+// save.
+TEST(ProgramFingerprint, ADeeplyNestedAnswerLeavesTheWindowAndTheUnsavedEditInPlace)
+{
+    const wxString program = program::builtProgram();
+    if (program.empty())
+        GTEST_SKIP() << "the program is not built";
+    fixture::TempDir dir;
+    const program::UserFolders folders(dir.path());
+    const std::string path = folders.music + "/a.mp3";
+    fixture::Id3v2Spec tag;
+    tag.frames.push_back(fixture::textFrame("TIT2", "old title"));
+    tag.padding = 64;
+    fixture::writeFile(path, fixture::concat({fixture::id3v2Tag(tag), fixture::toneFrames(1, 60)}));
+    const std::string tool = testutil::writeTool(dir, "fake-fpcalc", "printf 'DURATION=11\\nFINGERPRINT=AQAA\\n'");
+    WebTestServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.route("/v2/lookup", WebTestServer::Answer().repeat("<a>", 200000));
+    const std::string settings = "[Main]\ntagMode=0\n[Web/acoustid]\nhost=" + server.host() +
+                                 "\nkey=TestKey9\ntool=" + tool + "\n[Web/lastfm]\ntool=" + dir.path("none") + "\n";
+    program::Session session;
+    ASSERT_TRUE(session.start(program, folders.home, folders.music, settings)) << "no window appeared";
+
+    // The folder opened from the path box, a value typed into the Title cell
+    // of the file's row and committed: an edit not saved.
+    session.click(60, 103);
+    session.key(WXK_RETURN);
+    program::waitEvents(1000);
+    session.click(410, 106);
+    session.key('y');
+    session.key(WXK_RETURN);
+    session.key('G', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(program::waitUntil([&] { return !server.requests().empty(); }, 20000)) << "no look-up";
+    program::waitEvents(2000);
+    ASSERT_FALSE(session.ended()) << "the program ended";
+    shot(session.frame(), "program-fingerprint-hostile");
+    session.answerOtherWindows();
+    ASSERT_FALSE(session.ended());
+    session.click(410, 106);
+    session.key('S', wxMOD_CONTROL);
+    program::waitEvents(1500);
+    EXPECT_EQ(session.close(), 0);
+
+    int code = -1;
+    const std::string out = fixture::runPython(
+        "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+        "print(t['TIT2'].text[0])\n",
+        {path}, &code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(out, "y\n") << "the typed value was saved";
 }
 
 } // namespace

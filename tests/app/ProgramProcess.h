@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace program {
 
@@ -338,6 +339,33 @@ public:
         waitEvents(300);
     }
     const wxRect& frame() const { return m_frame; }
+    // Whether the program has ended (by itself or by a crash).
+    bool ended() const { return m_ended.ended; }
+    // Answers every other window the program shows (a message) with Enter,
+    // the pointer over it; how many there were.
+    int answerOtherWindows()
+    {
+        Window root = DefaultRootWindow(m_display), r = 0, p = 0, *children = nullptr;
+        unsigned count = 0;
+        std::vector<wxRect> boxes;
+        if (XQueryTree(m_display, root, &r, &p, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XWindowAttributes a;
+                if (!XGetWindowAttributes(m_display, children[i], &a) || a.map_state != IsViewable || a.width < 50 ||
+                    a.height < 30 || findWindow(m_display, children[i], "Mivolt") == m_window)
+                    continue;
+                boxes.push_back(screenRect(m_display, children[i]));
+            }
+            if (children)
+                XFree(children);
+        }
+        for (const wxRect& box : boxes) {
+            m_sim.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
+            waitEvents(300);
+            key(WXK_RETURN);
+        }
+        return int(boxes.size());
+    }
 
     // Closes the main window as its close button does; the exit status, -1
     // when the program did not end by itself and was killed.

@@ -6,12 +6,18 @@
 
 #include "EditingFixture.h"
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 using fixture::textFrame;
+
+extern char** environ;
 
 namespace {
 
@@ -258,6 +264,54 @@ TEST_F(FilesChangerTest, OpenArgumentsKeepThePathOneArgument)
     EXPECT_EQ(args[0], "player");
     EXPECT_EQ(args[1], "--enqueue");
     EXPECT_EQ(args[2], path);
+}
+
+TEST_F(FilesChangerTest, AShellScriptOfAnOpenCommandGetsThePathAsAPositionalArgument)
+{
+    // The shell itself runs each script: the path must reach the player as
+    // one argument and run nothing.
+    fixture::TempDir dir;
+    const std::string pwned = dir.path("pwned");
+    const std::string out = dir.path("argv");
+    const std::string player = dir.path("player");
+    const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + out + "'\n";
+    fixture::writeFile(player, fixture::Bytes(script.begin(), script.end()));
+    ::chmod(player.c_str(), 0755);
+    const wxString path = wxString::FromUTF8("/music/x'; touch " + pwned + "; '\"$(touch " + pwned + ")\".mp3");
+    const wxString p = wxString::FromUTF8(player);
+    struct Case {
+        const char* name;
+        wxString command;
+    } cases[] = {
+        {"bare", "sh -c '" + p + " --enqueue MARK'"},
+        {"double-quoted", "sh -c '" + p + " --enqueue \"MARK\"'"},
+        {"single-quoted, options", "/bin/sh -ec \"" + p + " --enqueue 'MARK'\""},
+        {"with its own $0", "bash -c '" + p + " --enqueue MARK' player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(wxString::FromUTF8(out));
+        const wxArrayString args = CurrentFileHub::OpenArguments(c.command, "MARK", path);
+        ASSERT_GE(args.size(), 3u);
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            EXPECT_EQ(args[i].Find(path), wxNOT_FOUND) << args[i];
+        EXPECT_EQ(args.Last(), path);
+        std::vector<std::string> bytes;
+        for (const wxString& arg : args)
+            bytes.push_back(arg.utf8_string());
+        std::vector<char*> argv;
+        for (std::string& arg : bytes)
+            argv.push_back(&arg[0]);
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        int status = -1;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(pwned)));
+        const fixture::Bytes written = fixture::readFile(out);
+        EXPECT_EQ(std::string(written.begin(), written.end()), "--enqueue\n" + path.utf8_string() + "\n");
+    }
 }
 
 TEST_F(FilesChangerTest, TheTagClipboardIsOneFileForTheWholeProcess)

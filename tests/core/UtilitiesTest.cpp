@@ -416,7 +416,22 @@ TEST(UtilitiesTest, NormalizeForMatching)
         {"ΆΛΦΑ and Ωmega", "άλφαωmega"},
         {"The", ""},
         {"", ""},
+        {"snake_case and_the_a", "snakecaseandthea"},
+        {"1000 Maniacs", "1000maniacs"},
     });
+}
+
+TEST(UtilitiesTest, NamesLongerThanAnyRealNameAreNotMatched)
+{
+    // Words that are dropped, as many as a hostile answer likes: the key of a
+    // name at the bound is still made, a longer one gives no key at all.
+    wxString name;
+    while (name.length() + 6 <= MaxMatchingLength)
+        name += "a the ";
+    const wxString atBound = name + wxString(MaxMatchingLength - name.length(), 'x');
+    ASSERT_EQ(atBound.length(), MaxMatchingLength);
+    EXPECT_EQ(NormalizeForMatching(atBound), wxString(MaxMatchingLength - name.length(), 'x'));
+    EXPECT_EQ(NormalizeForMatching(atBound + "x"), "");
 }
 
 } // namespace

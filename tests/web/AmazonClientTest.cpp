@@ -397,3 +397,24 @@ TEST_F(AmazonClientTest, HostileAnswersEndAtTheirBound)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AmazonClientTest, DeeplyNestedAnswersAreRefusedAsUnparsable)
+{
+    for (const char* encoding : {"", "gzip"}) {
+        for (bool search : {true, false}) {
+            SCOPED_TRACE(std::string(encoding) + (search ? " search" : " look-up"));
+            WebTestServer::Answer answer = WebTestServer::Answer().header("Content-Type", "text/xml").repeat("<a>", 200000);
+            if (*encoding)
+                answer.encoding(encoding);
+            server.route("/onca/xml", answer);
+            AmazonClient hostile;
+            hostile.setClock(fixedTime);
+            EXPECT_FALSE(search ? hostile.search("Band", "Album") : hostile.lookup("B000002UAL"));
+            EXPECT_EQ(hostile.errorText(), HttpClient::ParseText);
+        }
+    }
+}
+
+} // namespace

@@ -22,6 +22,7 @@
 #include "StopDuring.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <nlohmann/json.hpp>
 
@@ -229,8 +230,12 @@ TEST_F(CoverFinderTest, EachSourceIsAskedOnlyWhenTheOnesBeforeItFoundNoPicture)
                                                  "/releases/55", "/img/front.jpg"}));
 
     // The search answers first when it finds the product: nothing later is
-    // asked.
-    resetCaches();
+    // asked. (Caches of their own: what the first look-up remembered was
+    // written when it ended.)
+    fixture::TempDir freshCaches;
+    CacheFolder::SetForTests(wxString());
+    WebCaches::SaveAll();
+    CacheFolder::SetForTests(wxString::FromUTF8(freshCaches.path()));
     server.clearRequests();
     productSearch(productSearchAnswer("The Band", "The Album", url("/img/product.jpg")));
     picture("/img/product.jpg", other);
@@ -625,6 +630,28 @@ TEST(ImageDownloaderTest, APictureIsBoundedAndCheckedLikeEveryPictureFetched)
     EXPECT_EQ(downloader.cover().dataSize(), picture.size());
     EXPECT_EQ(downloader.cover().dimensions().width, 40);
     PictureDecoder::Install(nullptr);
+}
+
+TEST_F(CoverFinderTest, WhatALookUpRememberedIsOnDiskWhenItEnds)
+{
+    loadNamedFile();
+    productSearch(productSearchAnswer("The Band", "The Album", url("/img/product.jpg")));
+    picture("/img/product.jpg", other);
+    CoverFinder finder;
+    ASSERT_TRUE(finder.find(0));
+    // Not only when the window closes: a crash later in the run loses nothing.
+    for (const char* name : {"afr.cache", "il.cache"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(cacheDir.path(name))));
+    }
+    CacheFolder::SetForTests(wxString());
+    WebCaches::SaveAll();
+    CacheFolder::SetForTests(wxString::FromUTF8(cacheDir.path()));
+    server.clearRequests();
+    CoverFinder again;
+    ASSERT_TRUE(again.find(0));
+    EXPECT_EQ(again.covers().size(), 1u);
+    EXPECT_TRUE(server.requests().empty());
 }
 
 } // namespace

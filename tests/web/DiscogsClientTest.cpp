@@ -5,6 +5,7 @@
 #include "web/JsonValue.h"
 #include "web/RequestSpacing.h"
 #include "web/SearchCache.h"
+#include "web/WebPictures.h"
 
 #include "CoverClientFixture.h"
 
@@ -386,6 +387,100 @@ TEST_F(DiscogsClientTest, HostileAnswersEndAtTheirBound)
         EXPECT_FALSE(discogs.release(releaseUrl));
         EXPECT_EQ(discogs.errorText(), HttpClient::WithHost(c.text, server.host()));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DiscogsClientTest, DeeplyNestedAnswersAreRefusedAsUnparsable)
+{
+    struct Case {
+        const char* name;
+        const char* contentType;
+        const char* open;
+        long long levels; // as many as the text bound lets through
+        bool search;
+    } cases[] = {
+        {"XML release", "text/xml", "<a>", 170000, false},
+        {"JSON release", "application/json", "[", 200000, false},
+        {"JSON search", "application/json", "[", 200000, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* encoding : {"", "gzip"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + encoding);
+            WebTestServer::Answer answer =
+                WebTestServer::Answer().header("Content-Type", c.contentType).repeat(c.open, c.levels);
+            if (*encoding)
+                answer.encoding(encoding);
+            server.route(c.search ? "/database/search" : "/releases/9", answer);
+            resetCaches();
+            DiscogsClient hostile;
+            EXPECT_FALSE(c.search ? hostile.search("Band", "Album") : hostile.release("http://x/releases/9"));
+            EXPECT_EQ(hostile.errorText(), DiscogsClient::ParseErrorText);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The header decoder, counting the pictures it decoded that are still held.
+class CountingDecoder : public webtest::HeaderDecoder {
+public:
+    std::shared_ptr<const DecodedPicture> decode(const std::uint8_t* data, std::size_t size,
+                                                 PictureFormat format) const override
+    {
+        std::shared_ptr<const DecodedPicture> picture = HeaderDecoder::decode(data, size, format);
+        if (!picture)
+            return picture;
+        ++alive;
+        return std::shared_ptr<const DecodedPicture>(picture.get(), [this, picture](const DecodedPicture*) { --alive; });
+    }
+    mutable int alive = 0;
+};
+
+TEST_F(DiscogsClientTest, TheFetchedPicturesOfALookUpAreBoundAndKeptAsTheirBytes)
+{
+    struct Case {
+        const char* name;
+        int side;          // what the pictures decode to
+        std::size_t bytes; // what each weighs
+        std::size_t kept;
+    } cases[] = {
+        // The answer declares small pictures; each decodes to 4096x4096.
+        {"pixels", 4096, 58 * 1024, std::size_t(WebPictures::MaxLookupPixels / (4096 * 4096))},
+        {"bytes", 100, 400 * 1024, std::size_t(WebPictures::MaxLookupBytes / (400 * 1024))},
+    };
+    CountingDecoder counting;
+    PictureDecoder::Install(&counting);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetCaches();
+        server.clearRequests();
+        std::vector<nlohmann::json> images;
+        for (int i = 0; i < 100; ++i) {
+            const std::string path = "/img/" + std::string(c.name) + std::to_string(i) + ".jpg";
+            std::string bytes = jpeg(c.side, c.side, char('a' + i % 26));
+            bytes.resize(c.bytes, '\0');
+            picture(path, bytes);
+            images.push_back(image(i == 0 ? "primary" : "secondary", url(path), 500));
+        }
+        jsonRelease("/releases/77", images);
+        DiscogsClient hostile;
+        ASSERT_TRUE(hostile.release("http://x/releases/77")) << hostile.errorText();
+        EXPECT_EQ(hostile.covers().size(), c.kept);
+        // Nothing decoded stays in memory: the pictures are their bytes.
+        EXPECT_EQ(counting.alive, 0);
+        std::size_t total = 0;
+        for (const Cover& cover : hostile.covers())
+            total += cover.pictureData().size();
+        EXPECT_LE(total, WebPictures::MaxLookupBytes);
+        // Once the bound is reached no further picture is asked for.
+        EXPECT_LE(server.requests().size(), c.kept + 2);
+    }
+    PictureDecoder::Install(&decoder);
 }
 
 } // namespace

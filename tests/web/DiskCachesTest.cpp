@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -445,6 +447,129 @@ TEST(CacheFolderTest, TheDefaultFolderIsTheUsersDataFolderApartFromTheSettings)
         wxSetEnv("XDG_DATA_HOME", oldData);
     EXPECT_TRUE(path.StartsWith(wxString::FromUTF8(home.path()) + "/.local/share/")) << path;
     EXPECT_FALSE(path.Contains("/.config/"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DiskCachesTest, LyricsTooLongToReadBackAreNotCachedSoTheSitesAreAskedAgain)
+{
+    LyricsCache& cache = LyricsCache::Get();
+    cache.load();
+    cache.set("Band", "Song", "short");
+    ASSERT_TRUE(cache.exist("Band", "Song"));
+    cache.set("Band", "Song", wxString(LyricsCache::MaxTextSize + 1, 'x'));
+    EXPECT_FALSE(cache.exist("Band", "Song"));
+    EXPECT_FALSE(exists("l/band-song.txt"));
+    EXPECT_TRUE(cache.order().empty());
+    cache.set("Band", "Song", wxString(LyricsCache::MaxTextSize, 'x'));
+    EXPECT_EQ(cache.get("Band", "Song").length(), LyricsCache::MaxTextSize);
+}
+
+TEST_F(DiskCachesTest, ALinkInsideTheCacheFolderIsNeverFollowed)
+{
+    // The user's folder that a link in the cache folder points at.
+    fixture::TempDir user;
+    ASSERT_TRUE(wxMkdir(wxString::FromUTF8(user.path("55"))));
+    fixture::writeFile(user.path("55/0.jpg"), fixture::Bytes{'u', 's', 'e', 'r'});
+    fixture::writeFile(user.path("band-song.txt"), fixture::Bytes{'u', 's', 'e', 'r'});
+    const std::string picture = jpeg(8, 6, 'x');
+    struct Case {
+        const char* link;
+        const char* source;
+        const char* id;
+    } cases[] = {
+        {"a", "amazon", "55"}, {"d", "discogs", "/r/55"}, {"f", "lf", "http://x/55.jpg"}, {"l", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        resetAll();
+        ASSERT_EQ(0, symlink(user.path().c_str(), dir.path(c.link).c_str()));
+        if (*c.source) {
+            // The index names the linked folder, which is then stored anew and
+            // evicted.
+            putFile("il.cache", str(std::string(c.link) + "/55"));
+            ImageCache& images = ImageCache::Get();
+            images.load();
+            EXPECT_FALSE(images.exist(c.id, c.source));
+            EXPECT_TRUE(images.get(c.source, c.id).empty());
+            images.set(c.source, c.id, {coverOf(picture, 3)});
+            images.setMaxBytesForTests(1);
+            images.set("amazon", "other", {coverOf(picture, 0)});
+            images.setMaxBytesForTests(ImageCache::MaxBytes);
+        } else {
+            LyricsCache& lyrics = LyricsCache::Get();
+            lyrics.load();
+            lyrics.set("Band", "Song", "text");
+            EXPECT_FALSE(lyrics.exist("Band", "Song"));
+            EXPECT_EQ(lyrics.get("Band", "Song"), "");
+        }
+        for (const char* name : {"55/0.jpg", "band-song.txt"})
+            EXPECT_EQ(fixture::readFile(user.path(name)), (fixture::Bytes{'u', 's', 'e', 'r'})) << name;
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(user.path("55/0-front.jpg"))));
+        unlink(dir.path(c.link).c_str());
+    }
+}
+
+TEST_F(DiskCachesTest, TemporaryFilesOfACrashedWriteAreRemoved)
+{
+    const std::string picture = jpeg(8, 6, 'x');
+    ImageCache::Get().load();
+    ImageCache::Get().set("amazon", "first", {coverOf(picture, 3)});
+    LyricsCache::Get().load();
+    LyricsCache::Get().set("Band", "Song", "text");
+    resetAll();
+    struct File {
+        std::string name;
+        bool old;
+        bool removed;
+    } files[] = {
+        {".mivolt-new-a1B2c3", true, true},     {"l/.mivolt-new-a1B2c3", true, true},
+        {"a/first/.mivolt-new-a1B2c3", true, true}, {".mivolt-new-Z9y8x7", false, false},
+        {".mivolt-new-longer1", true, false},   {"l/notes.mivolt-new-a1B2c3", true, false},
+    };
+    for (const File& f : files) {
+        putFile(f.name, "partial");
+        if (f.old) {
+            const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            utimensat(AT_FDCWD, dir.path(f.name).c_str(), times, 0);
+        }
+    }
+    // A new run: the cache folder is decided again, the caches loaded and
+    // the picture folder written again.
+    CacheFolder::SetForTests(folder);
+    LyricsCache::Get().load();
+    ImageCache::Get().load();
+    ImageCache::Get().set("amazon", "first", {coverOf(picture, 0)});
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(exists(f.name), !f.removed);
+    }
+}
+
+TEST_F(DiskCachesTest, ThePictureCacheIsBoundedInBytes)
+{
+    ImageCache& cache = ImageCache::Get();
+    cache.load();
+    // Pictures of a megabyte: header-only pictures with bytes after them.
+    const std::string big = jpeg(8, 6, 'x') + std::string(1 << 20, '\0');
+    cache.setMaxBytesForTests(5ull << 20);
+    for (int i = 0; i < 8; ++i)
+        cache.set("amazon", wxString::Format("k%d", i), {coverOf(big, 0), coverOf(big, 0)});
+    EXPECT_EQ(keys(cache.order()), (std::vector<std::string>{"a/k6", "a/k7"}));
+    EXPECT_LE(cache.totalBytes(), 5ull << 20);
+    EXPECT_FALSE(exists("a/k5"));
+    // An entry holds at most its own bound: the pictures past it are not kept.
+    cache.setMaxBytesForTests(ImageCache::MaxBytes);
+    std::vector<Cover> many(20, coverOf(big, 0));
+    cache.set("amazon", "many", many);
+    EXPECT_TRUE(exists("a/many/14.jpg"));
+    EXPECT_FALSE(exists("a/many/15.jpg"));
+    cache.save();
+    // The bytes are counted again when the index is loaded.
+    cache.load();
+    EXPECT_EQ(cache.totalBytes(), 2 * 2 * big.size() + 15 * big.size());
 }
 
 } // namespace

@@ -587,3 +587,23 @@ TEST_F(FingerprintClientTest, HostileAnswersEndAtTheirBound)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FingerprintClientTest, ADeeplyNestedAnswerIsRefusedAsUnparsable)
+{
+    configure(countingTool("DURATION=11\\nFINGERPRINT=AQAA\\n"), tools.path("none"));
+    putTunes({"a.mp3"});
+    for (const char* encoding : {"", "gzip"}) {
+        SCOPED_TRACE(encoding);
+        WebTestServer::Answer answer = WebTestServer::Answer().repeat("<a>", 200000);
+        if (*encoding)
+            answer.encoding(encoding);
+        server.route(Lookup, answer);
+        AcousticIdClient client;
+        EXPECT_FALSE(client.identify(0));
+        EXPECT_EQ(client.errorText(), HttpClient::ParseText);
+    }
+}
+
+} // namespace

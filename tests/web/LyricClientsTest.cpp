@@ -621,3 +621,43 @@ TEST_F(LyricChainTest, HostileAnswersEndAtTheirBound)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LyricChainTest, ADeeplyNestedWikiAnswerIsRefusedAsUnparsable)
+{
+    for (const char* encoding : {"", "gzip"}) {
+        SCOPED_TRACE(encoding);
+        WebTestServer::Answer answer = WebTestServer::Answer().repeat("<a>", 200000);
+        if (*encoding)
+            answer.encoding(encoding);
+        route(WikiPath, answer);
+        LyricwikiClient client;
+        EXPECT_EQ(client.getLyrics(0), "");
+        EXPECT_EQ(client.errorText(), HttpClient::ParseText);
+    }
+}
+
+TEST_F(LyricChainTest, LyricsTooLongForTheCacheAreAskedForAgainAndAFindIsOnDiskAtOnce)
+{
+    route(SearchPath, WebTestServer::Answer().body("<HTML>nothing</HTML>"));
+    route(DirectPath, notFound());
+    route(SitePath, WebTestServer::Answer().body("<html>no results</html>"));
+    const std::string lyrics(LyricsCache::MaxTextSize + 1, 'x');
+    route(WikiPath, WebTestServer::Answer().body("<LyricsResult><artist>Pink Floyd</artist><song>Wish You Were Here"
+                                                 "</song><lyrics>" + lyrics + "</lyrics><url>http://u</url>"
+                                                 "</LyricsResult>"));
+    CommonLyricClient client;
+    EXPECT_NE(client.getLyrics(0).Find(wxString(lyrics)), wxNOT_FOUND);
+    server.clearRequests();
+    EXPECT_NE(client.getLyrics(0).Find(wxString(lyrics)), wxNOT_FOUND);
+    EXPECT_EQ(paths().size(), 4u) << "the sites are asked again";
+
+    route(WikiPath, file("wiki-found.xml"));
+    EXPECT_NE(client.getLyrics(0), "");
+    // The index names the find before the window closes.
+    const fixture::Bytes index = fixture::readFile(dir.path("cache/ll.cache"));
+    EXPECT_NE(std::string(index.begin(), index.end()).find("pinkfloyd-wishyouwerehere"), std::string::npos);
+}
+
+} // namespace

@@ -118,3 +118,50 @@ TEST(ToolRunner, ASettingIsAPathOrANameSearchedInThePath)
 }
 
 } // namespace
+
+namespace {
+
+// Whether the process is gone (or a zombie waiting for its new parent).
+bool processGone(long pid)
+{
+    for (int i = 0; i < 250; ++i) {
+        const wxString stat = wxString::Format("/proc/%ld/stat", pid);
+        if (!wxFileExists(stat))
+            return true;
+        const fixture::Bytes bytes = fixture::readFile(stat.ToStdString());
+        const std::string text(bytes.begin(), bytes.end());
+        const std::size_t paren = text.rfind(')');
+        if (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z')
+            return true;
+        wxMilliSleep(20);
+    }
+    return false;
+}
+
+TEST(ToolRunner, StopEndsTheToolsWholeProcessGroupEvenWhenItIgnoresTheTerminateSignal)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+    } cases[] = {
+        {"ignores SIGTERM", "trap '' TERM\necho $$\nsleep 60\nsleep 60"},
+        {"a wrapper's child", "sleep 60 &\necho $!\nwait"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::TempDir dir;
+        const std::string tool = writeTool(dir, "tool", c.body);
+        ToolRunner runner;
+        const long ms = RunWithTimer(300, [&] { runner.stop(); },
+                                     [&] { EXPECT_FALSE(runner.run(tool, wxArrayString())); });
+        // Not the tool's 60 s: a hang guard, not a measurement.
+        EXPECT_LT(ms, 30000);
+        EXPECT_TRUE(runner.wasStopped());
+        ASSERT_EQ(runner.lines().size(), 1u);
+        long pid = 0;
+        ASSERT_TRUE(runner.lines()[0].ToLong(&pid));
+        EXPECT_TRUE(processGone(pid)) << pid;
+    }
+}
+
+} // namespace

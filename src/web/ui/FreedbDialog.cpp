@@ -240,7 +240,9 @@ bool FreedbDialog::isWorking() const
 
 void FreedbDialog::showCover(const Cover& cover)
 {
-    wxImage image = WxImageDecoder::Unwrap(cover.image());
+    // Decoded for the display alone: the cover keeps only its bytes.
+    PictureHeader header;
+    wxImage image = WxImageDecoder::Unwrap(cover.previewImage(Cover::MaxDecodedPixels, header));
     wxBitmap bitmap = whiteSquare();
     if (image.IsOk()) {
         const int width = image.GetWidth();
