@@ -539,6 +539,7 @@ void MP3TagId3v2::load(FileEx& file)
     m_oldTagUnreadable = parser.oldTagUnreadable();
     m_sizeInFile = std::int32_t(parser.sizeInFile());
     m_declaredSizeInFile = parser.declaredSizeInFile();
+    m_framesEndInFile = parser.exists() ? parser.framesEnd() : 0;
     markUnchanged();
 }
 

@@ -142,6 +142,39 @@ TEST_F(MP3FileHostileTest, AnId3v1BlockInsideTheId3v2TagShows)
     EXPECT_EQ(hashBytes(readFile(dir.path("b.mp3"))), hashBytes(data));
 }
 
+// A file that is only its ID3v2 tag, without padding: a frame's bytes fill the
+// last 128 bytes, and "TAG" in them lies where the title's new size puts it.
+// Wherever that is, they stay the frame's: no ID3v1 block shows, and the next
+// save is not refused for one lying inside the tag.
+TEST_F(MP3FileHostileTest, FrameBytesAtTheEndOfTheFileAreNoId3v1Block)
+{
+    // The title shrinks by 42 bytes: "TAG" lands 128 bytes before the end
+    // for k = 83, and lies there before the save for k = 125.
+    for (std::size_t k = 70; k < 140; ++k) {
+        SCOPED_TRACE(testing::Message() << "TAG " << k + 3 << " bytes before the end");
+        Id3v2Spec spec;
+        spec.version = 3;
+        spec.frames = {textFrame("TIT2", "A title of some length", 1),
+                       txxxFrame("note", "TAG" + std::string(k, 'a'))};
+        const Bytes data = id3v2Tag(spec);
+        const std::string path = put(data);
+        auto file = load(path);
+        EXPECT_FALSE(file->id3v1().exists());
+        file->setFieldOfTag(MP3FieldCode::Title, "T", Id3v2Tag);
+        LogCapture log;
+        ASSERT_TRUE(file->save());
+        auto again = load(path);
+        EXPECT_FALSE(again->id3v1().exists());
+        EXPECT_EQ(again->getFieldOfTag(MP3FieldCode::Artist, GeneralTag), "");
+        EXPECT_EQ(again->id3v2().view().userTexts().at("note"), "TAG" + std::string(k, 'a'));
+        again->setFieldOfTag(MP3FieldCode::Title, "Title", Id3v2Tag);
+        EXPECT_TRUE(again->save());
+        EXPECT_TRUE(log.errors.empty());
+        if (HasFailure())
+            break;
+    }
+}
+
 // Music libraries of links are common: a link to an MP3 file is written
 // through. A link to anything else is left as it is, and so is its target.
 TEST_F(MP3FileHostileTest, ALinkIsWrittenThroughOnlyToAnMp3File)
