@@ -25,6 +25,12 @@ public:
     static const int V1MaxText = 5100;
     // A field's length has five digits.
     static const int MaxFieldSize = 99999;
+    // A version 2.00 block with no value (an IND field of "00"). Written in
+    // front of an ID3v1 block where the bytes before it end like a Lyrics3
+    // block: they are then not taken for one.
+    static std::string EmptyBlock();
+    // Whether 9 bytes are a Lyrics3 end marker ("LYRICSEND", "LYRICS200").
+    static bool IsEndMarker(const char* bytes);
 
     Lyrics3();
     Lyrics3(const Lyrics3& other);

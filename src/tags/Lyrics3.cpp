@@ -482,6 +482,19 @@ bool Lyrics3::prepareStore(FileEx& file, const Id3v1TagView& view, wxFileOffset&
     return true;
 }
 
+std::string Lyrics3::EmptyBlock()
+{
+    const std::string fields = "IND0000200";
+    char size[16];
+    std::snprintf(size, sizeof size, "%06d", int(BeginLen + fields.size()));
+    return BeginMarker + fields + size + "LYRICS200";
+}
+
+bool Lyrics3::IsEndMarker(const char* bytes)
+{
+    return std::memcmp(bytes, "LYRICSEND", 9) == 0 || std::memcmp(bytes, "LYRICS200", 9) == 0;
+}
+
 void Lyrics3::stored(wxFileOffset writePos, std::size_t textSize)
 {
     m_size = std::int32_t(textSize);

@@ -501,3 +501,65 @@ TEST_F(MP3FileSaveTest, AFrameTheUserDidNotChangeKeepsItsBytes)
 }
 
 } // namespace
+
+namespace {
+
+// Audio whose last bytes read like a Lyrics3 block or an ID3v1 block: once the
+// side behind them changes (its Lyrics3 block dropped, the whole side
+// removed), they are in the place where a load looks for those blocks. A save
+// leaves them audio: the next load shows no block made of them, and the save
+// after it does not write over them.
+TEST_F(MP3FileSaveTest, AudioThatEndsLikeABlockStaysAudio)
+{
+    const std::string longTitle = "A title longer than the thirty bytes of ID3v1";
+    struct Case {
+        const char* name;
+        Bytes audioEnd; // the last bytes of the audio
+        Bytes side;
+        std::function<void(MP3File&)> edit;
+    };
+    const Case cases[] = {
+        {"Lyrics3 v1 markers, Lyrics3 v2 block dropped",
+         concat({bytes("LYRICSBEGIN"), junk(600), bytes("LYRICSEND")}),
+         concat({lyrics3v2({{"IND", "00"}, {"ETT", longTitle}}), id3v1(v1Spec())}),
+         [](MP3File& f) { f.setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag); }},
+        {"Lyrics3 v1 markers, side removed",
+         concat({bytes("LYRICSBEGIN"), junk(600), bytes("LYRICSEND")}),
+         concat({lyrics3v2({{"IND", "00"}, {"ETT", longTitle}}), id3v1(v1Spec())}),
+         [](MP3File& f) {
+             f.chooseTag(Id3v1Tag)->removeTag();
+             f.setModified(true);
+         }},
+        {"an ID3v1 block, side removed", id3v1(v1Spec()), id3v1(v1Spec()),
+         [](MP3File& f) {
+             f.chooseTag(Id3v1Tag)->removeTag();
+             f.setModified(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes head = id3v2Tag(v2Spec(3));
+        const Bytes music = concat({audio(5), c.audioEnd});
+        const std::string path = put(concat({head, music, c.side}));
+        auto file = load(path);
+        ASSERT_EQ(file->id3v1().lyrics3().lyric().text(), "");
+        c.edit(*file);
+        ASSERT_TRUE(file->save());
+        auto again = load(path);
+        EXPECT_EQ(again->chooseTag(Id3v1Tag)->lyricsCount(), 0);
+        EXPECT_EQ(again->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag) == "V1 Title", false);
+        // The next save of the side, with a lyric.
+        Lyric words;
+        words.setText("Words");
+        again->chooseTag(Id3v1Tag)->addLyric(words);
+        again->setModified(true);
+        ASSERT_TRUE(again->save());
+        const Bytes saved = readFile(path);
+        const Bytes kept(saved.begin() + std::ptrdiff_t(std::min(saved.size(), head.size())),
+                         saved.begin() + std::ptrdiff_t(std::min(saved.size(), head.size() + music.size())));
+        EXPECT_EQ(hashBytes(kept), hashBytes(music)) << "audio bytes were written over";
+        EXPECT_EQ(load(path)->getLyric(Id3v1Tag, 0).text(), "Words");
+    }
+}
+
+} // namespace
