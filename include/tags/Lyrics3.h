@@ -29,8 +29,10 @@ public:
     // front of an ID3v1 block where the bytes before it end like a Lyrics3
     // block: they are then not taken for one.
     static std::string EmptyBlock();
-    // Whether 9 bytes are a Lyrics3 end marker ("LYRICSEND", "LYRICS200").
-    static bool IsEndMarker(const char* bytes);
+    // Whether a load would find a Lyrics3 block that ends at end (its end
+    // marker and, in front of it, its begin), not in front of floor. True too
+    // when the bytes cannot be read.
+    static bool EndsLikeABlock(FileEx& file, wxFileOffset end, wxFileOffset floor);
 
     Lyrics3();
     Lyrics3(const Lyrics3& other);

@@ -278,15 +278,14 @@ bool MP3TagId3v1::prepareStore(FileEx& file, TagWrite& write)
     // block (the old block dropped, an end marker left in front of the ID3v1
     // block) or like an ID3v1 block (the side removed), a block of this
     // side's own goes behind them.
-    char before[Id3v1TagParser::BlockSize];
-    const bool markerBefore = text.empty() && from - 9 >= floor && file.ReadAt(from - 9, before, 9) &&
-                              Lyrics3::IsEndMarker(before);
-    if (markerBefore)
+    if (text.empty() && Lyrics3::EndsLikeABlock(file, from, floor))
         text = Lyrics3::EmptyBlock();
+    char before[3];
     unsigned char block[Id3v1TagParser::BlockSize];
     bool withBlock = Id3v1TagParser::pack(m_view, !text.empty(), block);
     if (!withBlock && from - Id3v1TagParser::BlockSize >= floor &&
-        file.ReadAt(from - Id3v1TagParser::BlockSize, before, 3) && std::memcmp(before, "TAG", 3) == 0)
+        file.ReadAt(from - Id3v1TagParser::BlockSize, before, sizeof before) &&
+        std::memcmp(before, "TAG", sizeof before) == 0)
         withBlock = Id3v1TagParser::pack(m_view, true, block);
     if (withBlock && from < floor)
         return false;
