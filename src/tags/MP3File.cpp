@@ -8,6 +8,7 @@
 #include "tags/Id3v2TagParser.h"
 #include "tags/Id3v2TagView.h"
 #include "tags/ReplaceFile.h"
+#include "tags/SaveJournal.h"
 #include "tags/TagFileWriter.h"
 #include "tags/Mcdi.h"
 #include "tags/MusicMatch.h"
@@ -279,6 +280,9 @@ bool MP3File::readFile(const wxString& cwd)
     struct stat st;
     if (!openForLoad(file, m_nativePath, st))
         return false;
+    // A save of the file that a crash cut short is undone first.
+    if (SaveJournal::Recover(m_nativePath, st, false) && !file.Stat(st))
+        return false;
     const wxFileOffset length = wxFileOffset(st.st_size);
     m_identity.take(st);
 
@@ -452,6 +456,12 @@ bool MP3File::openForSave(FileEx& file, struct stat& st)
 {
     if (!file.OpenRegular(m_nativePath, true, st)) {
         logSaveError("the file cannot be opened for writing", file.LastError());
+        return false;
+    }
+    // A save of the file that a crash cut short is undone first; the file is
+    // then no longer the one this program read.
+    if (SaveJournal::Recover(m_nativePath, st, true) && !file.Stat(st)) {
+        logSaveError("the file cannot be read", file.LastError());
         return false;
     }
     // What this program read is what it writes against: the blocks it found,
