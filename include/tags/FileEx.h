@@ -34,6 +34,13 @@ public:
     enum Operation { Write, Truncate, Flush, Rename, Create, Close };
 
     static void failNth(int n, int error, bool sticky = false);
+    // The process ends (_exit with CrashExit) at the Nth operation, before
+    // it; with halfWrite, a write writes half of its bytes first, as a write
+    // that a crash cuts short. For a child process that a test forks.
+    static const int CrashExit = 86;
+    static void crashAt(int n, bool halfWrite);
+    // Called by a write that failed by the hook after it wrote its half.
+    static void afterHalfWrite();
     static void disarm();
     // Operations counted since arming.
     static int count();
@@ -409,6 +416,7 @@ bool FileBase<F>::WriteExact(const void* buffer, std::size_t count)
     if (FileFaults::fails(FileFaults::Write)) {
         const int error = errno;
         this->Write(p, count / 2);
+        FileFaults::afterHalfWrite();
         return Fail(error);
     }
     // A write may take part of the bytes (a disk that fills up); the next one
@@ -650,8 +658,11 @@ inline bool FileBase<F>::CopyFrom(FileBase& source, wxFileOffset pos, wxFileOffs
     bool started = false;
     while (count > 0) {
         const std::size_t chunk = std::size_t(std::min<wxFileOffset>(wxFileOffset(CopyBlockSize), count));
-        if (FileFaults::fails(FileFaults::Write))
-            return Fail(errno);
+        if (FileFaults::fails(FileFaults::Write)) {
+            const int error = errno;
+            FileFaults::afterHalfWrite();
+            return Fail(error);
+        }
         loff_t from = loff_t(pos);
         const ssize_t n = ::copy_file_range(source.fd(), &from, this->fd(), nullptr, chunk, 0);
         if (n < 0 && errno == EINTR)

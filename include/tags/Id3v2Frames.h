@@ -46,6 +46,11 @@ public:
 
     virtual void setValue(const wxString& text);
     virtual wxString getValue() const;
+    // Whether the frame writes the body it was read with, unchanged: a text
+    // that holds a zero, which the writers would turn into a space, is
+    // written back as its bytes while no value is set. Only bodies whose
+    // encoding ID3v2.3 has.
+    virtual bool keepsBodyRead() const { return false; }
     // getValue into a text of the caller's, without a temporary copy.
     virtual void copyValueTo(wxString& into) const;
     virtual bool isUnicode() const;
@@ -146,6 +151,7 @@ public:
     void setValue(const wxString& text) override;
     wxString getValue() const override;
     void copyValueTo(wxString& into) const override;
+    bool keepsBodyRead() const override;
 
     // Keeps the texts of the text frames that a tag load reads as their
     // bytes, gathered on this thread while the store exists, then put in
@@ -237,8 +243,18 @@ public:
     std::uint8_t encoding() const { return m_encoding; }
     wxString language() const { return m_lang; }
     wxString description() const { return m_description; }
-    void setLanguage(const wxString& language) { m_lang = language; }
-    void setDescription(const wxString& description) { m_description = description; }
+    void setLanguage(const wxString& language)
+    {
+        m_lang = language;
+        m_bodyRead.clear();
+    }
+    void setDescription(const wxString& description)
+    {
+        m_description = description;
+        m_bodyRead.clear();
+    }
+    void setValue(const wxString& text) override;
+    bool keepsBodyRead() const override { return !m_bodyRead.empty(); }
 
 protected:
     void parseValue(Id3TagDataInputStream& tagData) override;
@@ -247,6 +263,9 @@ protected:
     std::uint8_t m_encoding = 1;
     wxString m_lang = "eng";
     wxString m_description;
+    // The body as read, kept only for a description or text with a zero in it
+    // (see keepsBodyRead).
+    std::vector<std::uint8_t> m_bodyRead;
 };
 
 // Attached pictures (APIC; PIC in ID3v2.2 with a 3-letter image format). The

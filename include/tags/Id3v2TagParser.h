@@ -131,6 +131,12 @@ public:
     // wholly in the file were read, and a store leaves the tag as it is
     // (oldTagUnreadable()).
     bool cut() const { return m_cut; }
+    // After a load: the offset in the file where the tag's frames end (the
+    // padding, or whatever else follows them inside the tag, starts there).
+    // Bytes in front of it are the frames' own: nothing in them is a block of
+    // the end of the file. The declared end for an unsynchronised tag, whose
+    // frame bytes are not counted in file offsets.
+    std::uint32_t framesEnd() const { return m_framesEnd; }
 
     Id3v2Version version() const { return m_ver; }
     std::uint32_t dataSize() const { return m_dataSize; }
@@ -177,6 +183,7 @@ private:
     std::uint32_t m_dataSize = 0;
     std::uint32_t m_sizeInFile = 0;
     std::uint32_t m_declaredSizeInFile = 0;
+    std::uint32_t m_framesEnd = 0;
     bool m_cut = false;
     Id3v2TagRawView& m_rawView;
     std::unique_ptr<Id3v2TagParseStrategy> m_strategy;

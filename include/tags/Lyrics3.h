@@ -25,6 +25,14 @@ public:
     static const int V1MaxText = 5100;
     // A field's length has five digits.
     static const int MaxFieldSize = 99999;
+    // A version 2.00 block with no value (an IND field of "00"). Written in
+    // front of an ID3v1 block where the bytes before it end like a Lyrics3
+    // block: they are then not taken for one.
+    static std::string EmptyBlock();
+    // Whether a load would find a Lyrics3 block that ends at end (its end
+    // marker and, in front of it, its begin), not in front of floor. True too
+    // when the bytes cannot be read.
+    static bool EndsLikeABlock(FileEx& file, wxFileOffset end, wxFileOffset floor);
 
     Lyrics3();
     Lyrics3(const Lyrics3& other);

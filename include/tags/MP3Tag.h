@@ -231,6 +231,9 @@ public:
     // data, footer); 0 without a tag. It reaches past the end of a file that
     // cuts the tag: a block appended to such a file would land inside it.
     std::uint32_t declaredSizeInFile() const { return m_declaredSizeInFile; }
+    // After a load: where the frames of the tag in the file end (see
+    // Id3v2TagParser::framesEnd); 0 without a readable tag.
+    std::uint32_t framesEndInFile() const { return m_framesEndInFile; }
     // Takes the current values as those in the file: values the program itself
     // derived while loading (the audio length) do not make a save rewrite the
     // tag on their own.
@@ -281,6 +284,7 @@ private:
     Written m_written;
     bool m_oldTagUnreadable = false;
     std::uint32_t m_declaredSizeInFile = 0;
+    std::uint32_t m_framesEndInFile = 0;
     // Size in file of the prepared tag; -1 when nothing was prepared.
     std::int32_t m_pendingSize = -1;
 };

@@ -27,10 +27,10 @@ public:
     // file's (like, when given) or what a new file gets under the umask; the
     // owner and group are the old file's where the system allows it.
     //
-    // Its name is the target's with a suffix of this program's own
-    // (".NAME.mivolt-save"), and it stays locked while it is written: one that
-    // a crash left behind is found by its name and removed here, or by
-    // RemoveLeftover. EBUSY when another save of the target is under way.
+    // Its name is the target's with a suffix of this program's own and six
+    // random characters (".NAME.mivolt-save.XXXXXX"), made with O_EXCL: a name
+    // taken by anything else makes no difference. It stays locked while it is
+    // written; one that a crash left behind is removed by RemoveLeftover.
     bool create(const struct stat* like);
     FileEx& file() { return m_file; }
     // The rename may replace only this file (device and inode): when another
@@ -50,12 +50,14 @@ public:
     // The errno of the failure.
     int error() const { return m_error; }
 
-    // The temporary name of a replacement of target (native path bytes).
-    static std::string TempName(const std::string& target);
-    // Removes the replacement of target that a crashed save left behind: a
-    // regular file of this user under TempName that no save holds locked.
-    // True when none is left; false with the error when one could not be
-    // removed.
+    // The start of the temporary names of target's replacements (native
+    // path bytes); a name is this, "." and six characters.
+    static std::string TempPrefix(const std::string& target);
+    // Removes the replacements of target that crashed saves left behind: the
+    // regular files of this user named so (or with the prefix alone, as
+    // earlier versions named them) that have no other name and that no save
+    // holds locked. Anything else named so stays. True when none is left;
+    // false with the error when one could not be removed.
     static bool RemoveLeftover(const std::string& target, int& error);
 
     // Renames through the fault hook of FileFaults.

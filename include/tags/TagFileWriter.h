@@ -7,6 +7,8 @@
 
 #include <string>
 
+class SaveJournal;
+
 // Writes what a save changes: the ID3v2 tag at the head of the file and the
 // ID3v1 side at its end, both computed in memory beforehand, so that a failure
 // at any write leaves the file as it was:
@@ -58,6 +60,9 @@ private:
     // created for want of rights in the folder, so the file grows in place.
     bool replace(const TagWrite& head, const TagWrite& end, bool& ok);
     bool fail(int error);
+    // Puts the old bytes back from the side file; true when the file is as
+    // it was.
+    bool rollBack(SaveJournal& journal);
 
     FileEx& m_file;
     std::string m_path;

@@ -448,7 +448,17 @@ void TagId3v2FrameT::parseValue(Id3TagDataInputStream& tagData)
     // end are padding some writers add. Kept, each save would drop one.
     m_textBlock.reset();
     m_textGathered = false;
-    take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
+    const std::uint8_t* bytes = tagData.current();
+    const std::uint32_t length = tagData.bytesLeft();
+    take(m_value, trimZeros(tagData.readString(length, m_encoding)));
+    // A text with a zero inside is written back as its bytes while it is not
+    // set (keepsBodyRead): they are kept, as a tag load keeps every text's.
+    if (m_value.find(wxUniChar(0)) != wxString::npos) {
+        m_textBlock = std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + length);
+        m_textOffset = 0;
+        m_textLength = length;
+        m_value.clear();
+    }
 }
 
 void TagId3v2FrameT::storedValueTo(wxString& into) const
@@ -486,8 +496,34 @@ void TagId3v2FrameT::copyValueTo(wxString& into) const
     storedValueTo(into);
 }
 
+namespace {
+
+// The encodings of ID3v2.3 text (id3v2.3.0 3.3): ISO-8859-1 and UTF-16 with
+// a byte-order mark.
+bool encodingOf23(std::uint8_t encoding)
+{
+    return encoding == Id3EncodingLatin || encoding == Id3EncodingUtf16;
+}
+
+bool holdsZero(const wxString& text)
+{
+    return text.find(wxUniChar(0)) != wxString::npos;
+}
+
+} // namespace
+
+bool TagId3v2FrameT::keepsBodyRead() const
+{
+    return m_textBlock && encodingOf23(m_encoding) && holdsZero(storedValue());
+}
+
 void TagId3v2FrameT::packValue(Id3TagDataOutputStream& tagData) const
 {
+    if (keepsBodyRead()) {
+        tagData.writeByte(m_encoding);
+        tagData.writeBytes(m_textBlock->data() + m_textOffset, m_textLength);
+        return;
+    }
     tagData.writeByte(Id3EncodingUtf16);
     tagData.writeUnicodeString(storedValue());
 }
@@ -510,6 +546,10 @@ void TagId3v2FrameTCON::copyValueTo(wxString& into) const
 
 void TagId3v2FrameNumeric::packValue(Id3TagDataOutputStream& tagData) const
 {
+    if (keepsBodyRead()) {
+        TagId3v2FrameT::packValue(tagData);
+        return;
+    }
     tagData.writeByte(Id3EncodingLatin);
     tagData.writeLegacyString(storedValue());
 }
@@ -560,8 +600,17 @@ TagId3v2FrameCOMM::TagId3v2FrameCOMM(MP3FieldCode code, int version) : TagId3v2F
     m_minDataSize = 5;
 }
 
+void TagId3v2FrameCOMM::setValue(const wxString& text)
+{
+    TagId3v2Frame::setValue(text);
+    m_bodyRead.clear();
+}
+
 void TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
 {
+    m_bodyRead.clear();
+    const std::uint8_t* body = tagData.current();
+    const std::uint32_t bodySize = tagData.bytesLeft();
     m_encoding = tagData.readByte();
     m_unicode = m_encoding != Id3EncodingLatin;
     take(m_lang, readLanguage(tagData));
@@ -570,10 +619,16 @@ void TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
     // Without a terminator the description is empty and the text takes the rest.
     take(m_description, tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional));
     take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
+    if (encodingOf23(m_encoding) && (holdsZero(m_description) || holdsZero(m_value)))
+        m_bodyRead.assign(body, body + bodySize);
 }
 
 void TagId3v2FrameCOMM::packValue(Id3TagDataOutputStream& tagData) const
 {
+    if (keepsBodyRead()) {
+        tagData.writeBytes(m_bodyRead.data(), std::uint32_t(m_bodyRead.size()));
+        return;
+    }
     tagData.writeByte(Id3EncodingUtf16);
     tagData.writeLanguage(m_lang);
     tagData.writeUnicodeStringNT(m_description);

@@ -411,6 +411,7 @@ bool Id3v2TagParser::load(FileEx& file)
     m_exists = false;
     m_sizeInFile = 0;
     m_declaredSizeInFile = 0;
+    m_framesEnd = 0;
     m_cut = false;
     m_oldTagUnreadable = false;
     std::unique_ptr<Id3v2TagParseStrategy> strategy;
@@ -455,11 +456,13 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     // them are read, and the walk ends at the first one the cut runs through.
     const std::uint32_t available = m_cut ? std::uint32_t(std::min<std::uint64_t>(m_dataSize, bytesBehind(file)))
                                           : m_dataSize;
-    if (!file.ReadExact(buffer, available))
+    const wxFileOffset dataStart = file.Tell();
+    if (dataStart < 0 || !file.ReadExact(buffer, available))
         return false;
     Id3TagDataInputStream tagData(buffer, available);
     const bool unsynchronised = m_strategy->flags() & Id3v2HeaderUnsynchronisation;
-    if (unsynchronised && m_strategy->unsynchronisesWholeTag())
+    const bool wholeUnsynchronised = unsynchronised && m_strategy->unsynchronisesWholeTag();
+    if (wholeUnsynchronised)
         tagData.removeUnsynchronisation();
     // ID3v2.4 frames undo their own unsynchronisation: their sizes count the
     // stuffed bytes (id3v2.4.0-structure 6.1).
@@ -471,6 +474,8 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     FrameGathering read;
     // The text frames keep their texts as bytes, in one block for the tag.
     TagId3v2FrameT::TextStore texts;
+    // Where the frames end: where the walk stops, or behind the remainder.
+    std::uint32_t remainderEnd = 0;
     while (tagData.bytesLeft() >= m_strategy->frameHeaderSize()) {
         if (*tagData.current() == 0)
             break; // padding
@@ -490,6 +495,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
             while (end > rest && end[-1] == 0)
                 --end;
             m_rawView.setRemainder(std::make_shared<const std::vector<std::uint8_t>>(rest, end), m_ver);
+            remainderEnd = tagData.position() + std::uint32_t(end - rest);
             break;
         }
         const std::uint32_t before = tagData.position();
@@ -503,6 +509,8 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     }
     read.moveTo(frames);
     texts.finish(frames);
+    m_framesEnd = wholeUnsynchronised ? m_strategy->tagSize()
+                                      : std::uint32_t(dataStart + std::max(tagData.position(), remainderEnd));
     return true;
 }
 

@@ -1224,7 +1224,10 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
             if (value.empty()) {
                 remove = true;
             } else {
-                frame.setValue(value);
+                // A value the user left as it was keeps the frame's bytes
+                // where writing it anew would change it.
+                if (!(frame.keepsBodyRead() && value == frame.getValue()))
+                    frame.setValue(value);
                 carried[indexOf(code)] = true;
             }
             break;

@@ -482,6 +482,33 @@ bool Lyrics3::prepareStore(FileEx& file, const Id3v1TagView& view, wxFileOffset&
     return true;
 }
 
+std::string Lyrics3::EmptyBlock()
+{
+    const std::string fields = "IND0000200";
+    char size[16];
+    std::snprintf(size, sizeof size, "%06d", int(BeginLen + fields.size()));
+    return BeginMarker + fields + size + "LYRICS200";
+}
+
+bool Lyrics3::EndsLikeABlock(FileEx& file, wxFileOffset end, wxFileOffset floor)
+{
+    const wxFileOffset endPos = end - EndLen;
+    char marker[EndLen];
+    if (endPos < std::max<wxFileOffset>(0, floor))
+        return false;
+    if (!readAt(file, endPos, marker, EndLen))
+        return true;
+    const bool v1 = std::memcmp(marker, "LYRICSEND", EndLen) == 0;
+    if (!v1 && std::memcmp(marker, "LYRICS200", EndLen) != 0)
+        return false;
+    bool found = false;
+    wxFileOffset begin = 0;
+    std::string bytes;
+    const bool read = v1 ? hasLyrics3v1Begin(file, endPos, found, begin, bytes, floor)
+                         : hasLyrics3v2Begin(file, endPos, found, begin, bytes, floor);
+    return !read || found;
+}
+
 void Lyrics3::stored(wxFileOffset writePos, std::size_t textSize)
 {
     m_size = std::int32_t(textSize);

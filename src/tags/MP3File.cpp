@@ -8,6 +8,7 @@
 #include "tags/Id3v2TagParser.h"
 #include "tags/Id3v2TagView.h"
 #include "tags/ReplaceFile.h"
+#include "tags/SaveJournal.h"
 #include "tags/TagFileWriter.h"
 #include "tags/Mcdi.h"
 #include "tags/MusicMatch.h"
@@ -279,6 +280,9 @@ bool MP3File::readFile(const wxString& cwd)
     struct stat st;
     if (!openForLoad(file, m_nativePath, st))
         return false;
+    // A save of the file that a crash cut short is undone first.
+    if (SaveJournal::Recover(m_nativePath, st, false) && !file.Stat(st))
+        return false;
     const wxFileOffset length = wxFileOffset(st.st_size);
     m_identity.take(st);
 
@@ -301,21 +305,27 @@ bool MP3File::readFile(const wxString& cwd)
         // The ID3v2 tag claims the bytes its header declares; nothing inside
         // them is taken as a block of the end of the file.
         const wxFileOffset id3v2End = FileBlocks::Id3v2DeclaredEnd(file);
-        m_id3v1.load(file, id3v2End);
-        // Other programs read an ID3v1 block at the end of the file even when
-        // the ID3v2 tag declares those bytes its own: it is shown, and kept
-        // (see checkWrites).
-        m_id3v1InsideId3v2 = false;
-        if (!m_id3v1.exists() && id3v2End > length - wxFileOffset(Id3v1TagParser::BlockSize) &&
-            length >= wxFileOffset(Id3v2HeaderSize + Id3v1TagParser::BlockSize)) {
-            m_id3v1.load(file, Id3v2HeaderSize);
-            m_id3v1InsideId3v2 = m_id3v1.exists();
-        }
         {
             // The tag's pictures stay in the file until they are needed.
             PictureFile::Loading pictures(m_nativePath, st);
             m_id3v2.load(file);
             m_pictures = pictures.file();
+        }
+        m_id3v1.load(file, id3v2End);
+        // Other programs read an ID3v1 block at the end of the file even when
+        // the ID3v2 tag declares those bytes its own: it is shown, and kept
+        // (see checkWrites). Only behind the tag's frames, though: bytes of a
+        // frame that happen to read "TAG" 128 bytes before the end of a file
+        // that the tag fills are the frame's, and the next save would write
+        // them back as a frame.
+        m_id3v1InsideId3v2 = false;
+        if (!m_id3v1.exists() && id3v2End > length - wxFileOffset(Id3v1TagParser::BlockSize) &&
+            length >= wxFileOffset(Id3v2HeaderSize + Id3v1TagParser::BlockSize)) {
+            const wxFileOffset framesEnd = m_id3v2.oldTagUnreadable()
+                                               ? Id3v2HeaderSize
+                                               : std::max<wxFileOffset>(Id3v2HeaderSize, m_id3v2.framesEndInFile());
+            m_id3v1.load(file, framesEnd);
+            m_id3v1InsideId3v2 = m_id3v1.exists();
         }
         // Blocks do not overlap: one inside the ID3v2 tag is none of the end's.
         static const MP3TagId3v1 noSide;
@@ -448,6 +458,12 @@ bool MP3File::openForSave(FileEx& file, struct stat& st)
 {
     if (!file.OpenRegular(m_nativePath, true, st)) {
         logSaveError("the file cannot be opened for writing", file.LastError());
+        return false;
+    }
+    // A save of the file that a crash cut short is undone first; the file is
+    // then no longer the one this program read.
+    if (SaveJournal::Recover(m_nativePath, st, true) && !file.Stat(st)) {
+        logSaveError("the file cannot be read", file.LastError());
         return false;
     }
     // What this program read is what it writes against: the blocks it found,

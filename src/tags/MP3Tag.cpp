@@ -10,6 +10,8 @@
 
 #include <wx/debug.h>
 
+#include <cstring>
+
 // ---------------------------------------------------------------- MP3Tag
 
 void MP3Tag::removeTag()
@@ -276,8 +278,20 @@ bool MP3TagId3v1::prepareStore(FileEx& file, TagWrite& write)
     if (length == wxInvalidOffset ||
         !m_lyrics3.prepareStore(file, m_view, from, text, floor) || from < 0 || from > length)
         return false;
+    // The bytes in front of the new side were audio when the file was read,
+    // and must stay audio for the next load: where they end like a Lyrics3
+    // block (the old block dropped, an end marker left in front of the ID3v1
+    // block) or like an ID3v1 block (the side removed), a block of this
+    // side's own goes behind them.
+    if (text.empty() && Lyrics3::EndsLikeABlock(file, from, floor))
+        text = Lyrics3::EmptyBlock();
+    char before[3];
     unsigned char block[Id3v1TagParser::BlockSize];
-    const bool withBlock = Id3v1TagParser::pack(m_view, !text.empty(), block);
+    bool withBlock = Id3v1TagParser::pack(m_view, !text.empty(), block);
+    if (!withBlock && from - Id3v1TagParser::BlockSize >= floor &&
+        file.ReadAt(from - Id3v1TagParser::BlockSize, before, sizeof before) &&
+        std::memcmp(before, "TAG", sizeof before) == 0)
+        withBlock = Id3v1TagParser::pack(m_view, true, block);
     if (withBlock && from < floor)
         return false;
 
@@ -544,6 +558,7 @@ void MP3TagId3v2::load(FileEx& file)
     m_oldTagUnreadable = parser.oldTagUnreadable();
     m_sizeInFile = std::int32_t(parser.sizeInFile());
     m_declaredSizeInFile = parser.declaredSizeInFile();
+    m_framesEndInFile = parser.exists() ? parser.framesEnd() : 0;
     markUnchanged();
 }
 

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -69,21 +71,40 @@ bool ReplaceFile::fail(int error)
     return false;
 }
 
-std::string ReplaceFile::TempName(const std::string& target)
+std::string ReplaceFile::TempPrefix(const std::string& target)
 {
     return folderOf(target) + "/." + nameOf(target) + ".mivolt-save";
 }
 
-bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
+namespace {
+
+// A name that a replacement of target got: the prefix and six characters of
+// mkstemp, or the prefix alone (the fixed name of earlier versions).
+bool isTempOf(const std::string& name, const std::string& prefixName)
 {
-    const std::string temp = TempName(target);
-    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (name.compare(0, prefixName.size(), prefixName) != 0)
+        return false;
+    const std::size_t rest = name.size() - prefixName.size();
+    if (rest == 0)
+        return true;
+    if (rest != 7 || name[prefixName.size()] != '.')
+        return false;
+    for (std::size_t i = prefixName.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// Removes one leftover at path when it is provably a replacement that a save
+// of this user left: a regular file of this user with no other name, which no
+// save holds locked, still the file that was checked when it is unlinked.
+bool removeIfLeftover(const std::string& path, int& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return error == ENOENT;
     }
-    // Only a file that a save of this user made and no save holds: never a
-    // link, a folder, another file's second name or a save under way.
     struct stat st, named;
     bool removed = false;
     if (::fstat(fd, &st) != 0)
@@ -92,14 +113,38 @@ bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
         error = EEXIST;
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         error = errno == EWOULDBLOCK ? EBUSY : errno;
-    else if (::lstat(temp.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
-        error = EBUSY; // taken by a new save meanwhile
-    else if (::unlink(temp.c_str()) != 0)
+    else if (::lstat(path.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+        error = EBUSY; // renamed or replaced meanwhile
+    else if (::unlink(path.c_str()) != 0)
         error = errno;
     else
         removed = true;
     ::close(fd);
     return removed;
+}
+
+} // namespace
+
+bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
+{
+    const std::string folder = folderOf(target);
+    const std::string prefixName = "." + nameOf(target) + ".mivolt-save";
+    std::vector<FilePaths::Entry> entries;
+    if (!FilePaths::ListFolder(folder, entries, error))
+        return false;
+    bool all = true;
+    for (const FilePaths::Entry& entry : entries) {
+        // Links and folders are never ours; the type is checked again on the
+        // open file.
+        if (!isTempOf(entry.name, prefixName) || (entry.type != DT_REG && entry.type != DT_UNKNOWN))
+            continue;
+        int one = 0;
+        if (!removeIfLeftover(folder + "/" + entry.name, one)) {
+            error = one;
+            all = false;
+        }
+    }
+    return all;
 }
 
 bool ReplaceFile::create(const struct stat* like)
@@ -111,17 +156,13 @@ bool ReplaceFile::create(const struct stat* like)
     // file system is atomic.
     if (FileFaults::fails(FileFaults::Create))
         return fail(errno);
-    const std::string temp = TempName(m_target);
-    auto open = [&temp] { return ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); };
-    int fd = open();
-    if (fd < 0 && errno == EEXIST) {
-        int error = 0;
-        if (!RemoveLeftover(m_target, error))
-            return fail(error);
-        fd = open();
-    }
+    // A name no one can guess: whatever another user put in the folder under
+    // a name like ours neither blocks the save nor is written through.
+    // mkostemp creates with O_EXCL, which never follows a link.
+    std::string temp = TempPrefix(m_target) + ".XXXXXX";
+    const int fd = ::mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0)
-        return fail(errno == EEXIST ? EBUSY : errno);
+        return fail(errno);
     m_temp = temp;
     m_file.Attach(fd);
     // Held until the file is renamed: a save of the same file meanwhile must

@@ -1,6 +1,7 @@
 #include "tags/TagFileWriter.h"
 
 #include "tags/ReplaceFile.h"
+#include "tags/SaveJournal.h"
 
 #include <fcntl.h>
 #include <climits>
@@ -71,16 +72,42 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
     // A failed replacement leaves the old file untouched.
     if (head.needed && head.growth() > 0 && m_stat.st_nlink <= 1 && replace(head, end, ok))
         return ok;
+    // The bytes the write replaces go to a side file first: a crash, or a
+    // failure that the write cannot undo, leaves them for the next load.
+    SaveJournal journal;
+    if (!journal.begin(m_file, m_stat, head, end, m_error))
+        return false;
     ok = WriteInPlace(m_file, head, end, m_error, m_intact);
-    if (ok && !m_file.Stat(m_result))
-        return fail(m_file.LastError());
-    // A file system may report a failed write only at the close (a network
-    // file system, a full quota): the bytes are then not known to be there.
-    if (ok && !m_file.CloseChecked()) {
-        m_intact = false;
-        return fail(m_file.LastError());
+    if (!ok) {
+        if (m_intact)
+            journal.discard();
+        else
+            m_intact = rollBack(journal);
+        return false;
     }
-    return ok;
+    // On the disk before the side file goes. A file system may report a
+    // failed write only at the close (a network file system, a full quota):
+    // the bytes are then not known to be there.
+    int error = 0;
+    if (!m_file.Stat(m_result) || !journal.finish(m_file, error) || !m_file.CloseChecked()) {
+        const int cause = error ? error : m_file.LastError();
+        m_intact = rollBack(journal);
+        return fail(cause);
+    }
+    journal.discard();
+    return true;
+}
+
+bool TagFileWriter::rollBack(SaveJournal& journal)
+{
+    if (!journal.active())
+        return false;
+    if (m_file.IsOpened())
+        return journal.rollBack(m_file);
+    FileEx file;
+    struct stat st;
+    return file.OpenRegular(m_path, true, st) && st.st_dev == m_stat.st_dev && st.st_ino == m_stat.st_ino &&
+           journal.rollBack(file);
 }
 
 bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error)

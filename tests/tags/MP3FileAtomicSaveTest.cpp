@@ -14,10 +14,12 @@
 #include <wx/dir.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -210,6 +212,112 @@ TEST_F(MP3FileAtomicSaveTest, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne)
             EXPECT_GT(failures, 0) << c.name;
         }
     }
+}
+
+// The state folder of a test: where the side files of saves in place go.
+class StateFolder {
+public:
+    StateFolder()
+    {
+        const char* was = std::getenv("XDG_STATE_HOME");
+        m_had = was != nullptr;
+        if (was)
+            m_was = was;
+        ::setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
+    }
+    ~StateFolder()
+    {
+        if (m_had)
+            ::setenv("XDG_STATE_HOME", m_was.c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+    std::size_t sideFiles() const { return folderEntries(m_dir.path() + "/Mivolt/saves"); }
+
+private:
+    TempDir m_dir;
+    bool m_had = false;
+    std::string m_was;
+};
+
+// Every write, truncate, flush, rename, creation and close of every kind of
+// save, failing once, failing for good, or ending the process there (before
+// it, or half-way through a write): once the file is loaded again, it is the
+// old file or the new one, the save said true only for the new one, and no
+// side file is left.
+TEST_F(MP3FileAtomicSaveTest, EveryFaultOfEverySaveEndsWithTheOldFileOrTheNewOne)
+{
+    enum Mode { Once, ForGood, Crash, CrashInAWrite };
+    const char* const modeNames[] = {"fails once", "fails for good", "process ends", "process ends in a write"};
+    StateFolder state;
+    int cases = 0;
+    for (const SaveCase& c : saveCases()) {
+        const Bytes old = c.data();
+        const Bytes fresh = cleanSave(c);
+        for (const Mode mode : {Once, ForGood, Crash, CrashInAWrite}) {
+            for (int n = 1; n < 200; ++n) {
+                SCOPED_TRACE(testing::Message() << c.name << ", " << modeNames[mode] << ", operation " << n);
+                TempDir folder;
+                const std::string path = folder.path("a.mp3");
+                writeFile(path, old);
+                if (c.hardLink) {
+                    ASSERT_EQ(::link(path.c_str(), folder.path("link.mp3").c_str()), 0);
+                }
+                bool saved = false;
+                bool hit = false;
+                if (mode == Once || mode == ForGood) {
+                    MP3File file{TagMode(c.mode)};
+                    ASSERT_TRUE(file.load(path));
+                    c.edit(file);
+                    LogCapture log;
+                    FileFaultsScope fault(n, ENOSPC, mode == ForGood);
+                    saved = file.save();
+                    hit = FileFaults::hit();
+                } else {
+                    const pid_t child = ::fork();
+                    ASSERT_GE(child, 0);
+                    if (child == 0) {
+                        wxLogNull quiet;
+                        MP3File file{TagMode(c.mode)};
+                        if (!file.load(path))
+                            ::_exit(2);
+                        c.edit(file);
+                        FileFaults::crashAt(n, mode == CrashInAWrite);
+                        ::_exit(file.save() ? 0 : 1);
+                    }
+                    int status = 0;
+                    ASSERT_EQ(::waitpid(child, &status, 0), child);
+                    ASSERT_TRUE(WIFEXITED(status));
+                    hit = WEXITSTATUS(status) == FileFaults::CrashExit;
+                    saved = WEXITSTATUS(status) == 0;
+                    ASSERT_TRUE(hit || saved) << "exit " << WEXITSTATUS(status);
+                }
+                ++cases;
+                // The next load puts back what a save cut short.
+                const std::string newPath = c.renamedTo ? folder.path(c.renamedTo) : path;
+                const std::string now = ::access(newPath.c_str(), F_OK) == 0 ? newPath : path;
+                {
+                    LogCapture log;
+                    MP3File next;
+                    ASSERT_TRUE(next.load(now));
+                }
+                const Bytes bytesNow = readFile(now);
+                const bool isOld = hashBytes(bytesNow) == hashBytes(old);
+                const bool isNew = hashBytes(bytesNow) == hashBytes(fresh);
+                EXPECT_TRUE(isOld || isNew) << "a mix of old and new bytes";
+                if (saved) {
+                    EXPECT_TRUE(isNew);
+                }
+                if (c.hardLink) {
+                    EXPECT_EQ(hashBytes(readFile(folder.path("link.mp3"))), hashBytes(bytesNow)) << "the links part";
+                }
+                EXPECT_EQ(state.sideFiles(), 0u);
+                if (HasFailure() || !hit)
+                    break;
+            }
+        }
+    }
+    EXPECT_GT(cases, 200);
 }
 
 TEST_F(MP3FileAtomicSaveTest, AFailureSaysItsCause)

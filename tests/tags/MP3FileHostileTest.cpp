@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +142,39 @@ TEST_F(MP3FileHostileTest, AnId3v1BlockInsideTheId3v2TagShows)
     EXPECT_EQ(hashBytes(readFile(dir.path("b.mp3"))), hashBytes(data));
 }
 
+// A file that is only its ID3v2 tag, without padding: a frame's bytes fill the
+// last 128 bytes, and "TAG" in them lies where the title's new size puts it.
+// Wherever that is, they stay the frame's: no ID3v1 block shows, and the next
+// save is not refused for one lying inside the tag.
+TEST_F(MP3FileHostileTest, FrameBytesAtTheEndOfTheFileAreNoId3v1Block)
+{
+    // The title shrinks by 42 bytes: "TAG" lands 128 bytes before the end
+    // for k = 83, and lies there before the save for k = 125.
+    for (std::size_t k = 70; k < 140; ++k) {
+        SCOPED_TRACE(testing::Message() << "TAG " << k + 3 << " bytes before the end");
+        Id3v2Spec spec;
+        spec.version = 3;
+        spec.frames = {textFrame("TIT2", "A title of some length", 1),
+                       txxxFrame("note", "TAG" + std::string(k, 'a'))};
+        const Bytes data = id3v2Tag(spec);
+        const std::string path = put(data);
+        auto file = load(path);
+        EXPECT_FALSE(file->id3v1().exists());
+        file->setFieldOfTag(MP3FieldCode::Title, "T", Id3v2Tag);
+        LogCapture log;
+        ASSERT_TRUE(file->save());
+        auto again = load(path);
+        EXPECT_FALSE(again->id3v1().exists());
+        EXPECT_EQ(again->getFieldOfTag(MP3FieldCode::Artist, GeneralTag), "");
+        EXPECT_EQ(again->id3v2().view().userTexts().at("note"), "TAG" + std::string(k, 'a'));
+        again->setFieldOfTag(MP3FieldCode::Title, "Title", Id3v2Tag);
+        EXPECT_TRUE(again->save());
+        EXPECT_TRUE(log.errors.empty());
+        if (HasFailure())
+            break;
+    }
+}
+
 // Music libraries of links are common: a link to an MP3 file is written
 // through. A link to anything else is left as it is, and so is its target.
 TEST_F(MP3FileHostileTest, ALinkIsWrittenThroughOnlyToAnMp3File)
@@ -188,20 +222,39 @@ TEST_F(MP3FileHostileTest, ALinkIsWrittenThroughOnlyToAnMp3File)
     }
 }
 
-// What a crash during a growing save leaves, its replacement under the name
-// of its own, goes with the next save of the file, whatever its kind; what
-// only looks like one stays.
+// The replacements of a.mp3 in the folder: entries named like them.
+std::vector<std::string> replacementsIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    while (dir) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        if (std::string(entry->d_name).rfind(".a.mp3.mivolt-save", 0) == 0)
+            names.push_back(entry->d_name);
+    }
+    if (dir)
+        ::closedir(dir);
+    return names;
+}
+
+// What a crash during a growing save leaves, its replacement under a name of
+// its own, goes with the next save of the file, whatever its kind. What only
+// looks like one stays, and blocks no save: a link or a second name of
+// another file planted under the name a replacement had or might get.
 TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
 {
     const Bytes data = concat({roomyTag(), audio(20), id3v1(v1Spec())});
     struct Case {
         const char* name;
-        std::function<void(const std::string& leftover)> make;
+        std::function<std::string(const std::string& path)> make; // gives the leftover's path
         bool removed;
     };
+    const std::string planted[] = {".a.mp3.mivolt-save", ".a.mp3.mivolt-save.AbC123"};
     const Case cases[] = {
         {"a crashed save's replacement",
-         [](const std::string& path) {
+         [this](const std::string& path) {
              // A process that dies while it writes the replacement.
              const pid_t child = ::fork();
              if (child == 0) {
@@ -210,23 +263,47 @@ TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
                  ::_exit(made ? 0 : 1);
              }
              int status = 0;
-             ASSERT_EQ(::waitpid(child, &status, 0), child);
-             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+             EXPECT_EQ(::waitpid(child, &status, 0), child);
+             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+             const std::vector<std::string> names = replacementsIn(dir.path());
+             EXPECT_EQ(names.size(), 1u);
+             return names.empty() ? std::string() : dir.path(names[0]);
          },
          true},
-        {"a link named like one",
-         [this](const std::string&) { ASSERT_EQ(::symlink("a.mp3", ReplaceFile::TempName(dir.path("a.mp3")).c_str()), 0); },
-         false},
-        {"a folder named like one",
-         [this](const std::string&) { ASSERT_EQ(::mkdir(ReplaceFile::TempName(dir.path("a.mp3")).c_str(), 0700), 0); },
-         false},
+        {"an earlier version's replacement",
+         [this, &planted](const std::string&) {
+             writeFile(dir.path(planted[0]), bytes("ID3"));
+             return dir.path(planted[0]);
+         },
+         true},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const std::string& name : planted) {
+        all.push_back({"a link named like one",
+                       [this, name](const std::string&) {
+                           EXPECT_EQ(::symlink("a.mp3", dir.path(name).c_str()), 0);
+                           return dir.path(name);
+                       },
+                       false});
+        all.push_back({"a folder named like one",
+                       [this, name](const std::string&) {
+                           EXPECT_EQ(::mkdir(dir.path(name).c_str(), 0700), 0);
+                           return dir.path(name);
+                       },
+                       false});
+        all.push_back({"a second name of another file",
+                       [this, name](const std::string&) {
+                           writeFile(dir.path("other.mp3"), bytes("the user's other file"));
+                           EXPECT_EQ(::link(dir.path("other.mp3").c_str(), dir.path(name).c_str()), 0);
+                           return dir.path(name);
+                       },
+                       false});
+    }
+    for (const Case& c : all) {
         for (const bool growing : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (growing ? ", growing save" : ", save in place"));
             const std::string path = put(data);
-            const std::string leftover = ReplaceFile::TempName(path);
-            c.make(path);
+            const std::string leftover = c.make(path);
+            SCOPED_TRACE(std::string(c.name) + " " + leftover + (growing ? ", growing save" : ", save in place"));
             struct stat st;
             ASSERT_EQ(::lstat(leftover.c_str(), &st), 0);
             auto file = load(path);
@@ -236,15 +313,19 @@ TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
                 file->id3v2().addCover(Cover::FromPictureData(picture.data(), picture.size(), "image/jpeg"));
             }
             LogCapture log;
-            // A growing save cannot make its replacement where something
-            // else holds the name.
-            const bool blocked = growing && !c.removed;
-            EXPECT_EQ(file->save(), !blocked);
+            EXPECT_TRUE(file->save());
+            EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "New");
             EXPECT_EQ(::lstat(leftover.c_str(), &st) == 0, !c.removed);
             if (!c.removed) {
-                EXPECT_TRUE(S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode));
+                EXPECT_EQ(replacementsIn(dir.path()).size(), 1u) << "only the planted name";
+                if (S_ISREG(st.st_mode)) {
+                    EXPECT_EQ(readFile(dir.path("other.mp3")), bytes("the user's other file"));
+                    ::unlink(dir.path("other.mp3").c_str());
+                }
                 ::unlink(leftover.c_str());
                 ::rmdir(leftover.c_str());
+            } else {
+                EXPECT_TRUE(replacementsIn(dir.path()).empty());
             }
         }
     }
@@ -269,8 +350,7 @@ TEST_F(MP3FileHostileTest, AReplacementReplacesOnlyTheFileThatWasChecked)
         EXPECT_FALSE(replacement.replaced());
     }
     EXPECT_EQ(readFile(path), bytes("theirs"));
-    struct stat st;
-    EXPECT_NE(::lstat(ReplaceFile::TempName(path).c_str(), &st), 0) << "the replacement was left";
+    EXPECT_TRUE(replacementsIn(dir.path()).empty()) << "the replacement was left";
 }
 
 // Frames of one kind by the thousand: the load's work grows with the tag,

@@ -176,22 +176,21 @@ TEST_F(MP3FileSaveTest, AnId3v2EditUndoneBeforeTheSaveLeavesTheTagAsItIs)
 
 // A zero inside a text (a frame whose size took in the bytes of the next one,
 // an ID3v2.3 writer that separated values by zeros) would end the value for
-// every other reader: it is written as a space, in UTF-16 as in ISO-8859-1,
-// so that what was saved is what reloads, and a second save changes nothing.
-TEST_F(MP3FileSaveTest, AZeroInsideATextIsSavedAsASpaceInEveryEncoding)
+// every other reader, but a value the user left as it was keeps its bytes, in
+// UTF-16 as in ISO-8859-1: what was saved is what reloads, and a second save
+// changes nothing.
+TEST_F(MP3FileSaveTest, AZeroInsideAnUnchangedTextIsSavedAsItWasInEveryEncoding)
 {
     struct Row {
         const char* name;
         Id3v2Frame frame;
         MP3FieldCode code;
-        wxString reloaded;
     };
     const Bytes utf16 = B("\x01\xFF\xFE" "A\0r\0t\0\0\0T\0A\0L\0B\0");
     const Row rows[] = {
-        {"ISO-8859-1 text", rawFrame("TPE1", B("\0Art\0TALB")), MP3FieldCode::Artist, "Art TALB"},
-        {"UTF-16 text", rawFrame("TPE1", utf16), MP3FieldCode::Artist, "Art TALB"},
-        {"UTF-16 comment", rawFrame("COMM", B("\x01" "eng\xFF\xFE\0\0\xFF\xFE" "A\0\0\0B\0")), MP3FieldCode::Comment,
-         "A B"},
+        {"ISO-8859-1 text", rawFrame("TPE1", B("\0Art\0TALB")), MP3FieldCode::Artist},
+        {"UTF-16 text", rawFrame("TPE1", utf16), MP3FieldCode::Artist},
+        {"UTF-16 comment", rawFrame("COMM", B("\x01" "eng\xFF\xFE\0\0\xFF\xFE" "A\0\0\0B\0")), MP3FieldCode::Comment},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -199,13 +198,14 @@ TEST_F(MP3FileSaveTest, AZeroInsideATextIsSavedAsASpaceInEveryEncoding)
         spec.frames = {textFrame("TIT2", "Title"), row.frame};
         const std::string path = put(concat({id3v2Tag(spec), audio()}));
         auto file = load(path);
-        ASSERT_NE(file->getFieldOfTag(row.code, Id3v2Tag).Find(wxUniChar(0)), wxNOT_FOUND);
+        const wxString loaded = file->getFieldOfTag(row.code, Id3v2Tag);
+        ASSERT_NE(loaded.Find(wxUniChar(0)), wxNOT_FOUND);
         file->setFieldOfTag(MP3FieldCode::Title, "Edited", Id3v2Tag);
         ASSERT_TRUE(file->save());
         const Bytes once = readFile(path);
 
         auto back = load(path);
-        EXPECT_EQ(back->getFieldOfTag(row.code, Id3v2Tag), row.reloaded);
+        EXPECT_EQ(back->getFieldOfTag(row.code, Id3v2Tag), loaded);
         back->setFieldOfTag(MP3FieldCode::Title, "Edited", Id3v2Tag);
         back->setModified(true);
         ASSERT_TRUE(back->save());
@@ -458,6 +458,107 @@ TEST_F(MP3FileSaveTest, AReadOnlyOrFullFileSystemFailsTheSave)
         EXPECT_TRUE(file->isModified());
         EXPECT_TRUE(log.has("'" + wxString(path) +
                             "' : the file cannot be opened for writing (No such file or directory)."));
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool contains(const Bytes& haystack, const Bytes& needle)
+{
+    return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+}
+
+// Zero bytes inside a text that the user did not touch: a save of another
+// field writes the frame back with its own bytes, not with the zeros turned
+// into something else or dropped.
+TEST_F(MP3FileSaveTest, AFrameTheUserDidNotChangeKeepsItsBytes)
+{
+    struct Case {
+        const char* name;
+        Id3v2Frame frame;
+    };
+    const Case cases[] = {
+        {"TLEN with zeros inside", textFrame("TLEN", std::string("3\0\0\x02", 4))},
+        {"TIT3 with zeros inside, UTF-16", textFrame("TIT3", std::string("a\0\0b", 4), 1)},
+        {"COMM whose text starts with two zeros", commFrame("eng", "", std::string("\0\0words", 7))},
+        {"COMM whose text starts with two zeros, UTF-16", commFrame("eng", "", std::string("\0\0words", 7), 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Id3v2Spec spec = v2Spec(3);
+        spec.frames.push_back(c.frame);
+        spec.padding = 512;
+        const std::string path = put(concat({id3v2Tag(spec), audio(3)}));
+        auto file = load(path);
+        const wxString before = file->getFieldOfTag(MP3FieldCode::Comment, Id3v2Tag);
+        file->setFieldOfTag(MP3FieldCode::Artist, "Another artist", Id3v2Tag);
+        ASSERT_TRUE(file->save());
+        EXPECT_TRUE(contains(readFile(path), frameBytes(3, c.frame)));
+        EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Comment, Id3v2Tag), before);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Audio whose last bytes read like a Lyrics3 block or an ID3v1 block: once the
+// side behind them changes (its Lyrics3 block dropped, the whole side
+// removed), they are in the place where a load looks for those blocks. A save
+// leaves them audio: the next load shows no block made of them, and the save
+// after it does not write over them.
+TEST_F(MP3FileSaveTest, AudioThatEndsLikeABlockStaysAudio)
+{
+    const std::string longTitle = "A title longer than the thirty bytes of ID3v1";
+    struct Case {
+        const char* name;
+        Bytes audioEnd; // the last bytes of the audio
+        Bytes side;
+        std::function<void(MP3File&)> edit;
+    };
+    const Case cases[] = {
+        {"Lyrics3 v1 markers, Lyrics3 v2 block dropped",
+         concat({bytes("LYRICSBEGIN"), junk(600), bytes("LYRICSEND")}),
+         concat({lyrics3v2({{"IND", "00"}, {"ETT", longTitle}}), id3v1(v1Spec())}),
+         [](MP3File& f) { f.setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag); }},
+        {"Lyrics3 v1 markers, side removed",
+         concat({bytes("LYRICSBEGIN"), junk(600), bytes("LYRICSEND")}),
+         concat({lyrics3v2({{"IND", "00"}, {"ETT", longTitle}}), id3v1(v1Spec())}),
+         [](MP3File& f) {
+             f.chooseTag(Id3v1Tag)->removeTag();
+             f.setModified(true);
+         }},
+        {"an ID3v1 block, side removed", id3v1(v1Spec()), id3v1(v1Spec()),
+         [](MP3File& f) {
+             f.chooseTag(Id3v1Tag)->removeTag();
+             f.setModified(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes head = id3v2Tag(v2Spec(3));
+        const Bytes music = concat({audio(5), c.audioEnd});
+        const std::string path = put(concat({head, music, c.side}));
+        auto file = load(path);
+        ASSERT_EQ(file->id3v1().lyrics3().lyric().text(), "");
+        c.edit(*file);
+        ASSERT_TRUE(file->save());
+        auto again = load(path);
+        EXPECT_EQ(again->chooseTag(Id3v1Tag)->lyricsCount(), 0);
+        EXPECT_EQ(again->getFieldOfTag(MP3FieldCode::Title, Id3v1Tag) == "V1 Title", false);
+        // The next save of the side, with a lyric.
+        Lyric words;
+        words.setText("Words");
+        again->chooseTag(Id3v1Tag)->addLyric(words);
+        again->setModified(true);
+        ASSERT_TRUE(again->save());
+        const Bytes saved = readFile(path);
+        const Bytes kept(saved.begin() + std::ptrdiff_t(std::min(saved.size(), head.size())),
+                         saved.begin() + std::ptrdiff_t(std::min(saved.size(), head.size() + music.size())));
+        EXPECT_EQ(hashBytes(kept), hashBytes(music)) << "audio bytes were written over";
+        EXPECT_EQ(load(path)->getLyric(Id3v1Tag, 0).text(), "Words");
     }
 }
 
