@@ -1,15 +1,18 @@
-// A click on a column label of the file table in the main window, under a
-// real display (run it with xvfb-run): the folder is loaded as the program
-// loads it, then the "Title" label is clicked with the mouse, alternately
-// sorting ascending and descending, until everything the click caused has
-// been painted. Prints the processor time and the wall time of each click,
-// and of the row model's sort alone for comparison.
+// A click on a column label of the file table in the program's own main
+// window, as a user has it, under a real display (run it with xvfb-run): the
+// default panes ("Folders", "Processor" on its "Tag" page), the folder loaded
+// with its subfolders, then the "Title" label clicked with the mouse,
+// alternately sorting ascending and descending, until everything the click
+// caused has been done and painted. Prints the processor time (every thread
+// of the process) and the wall time of each click, and of the row model's
+// sort alone for comparison.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" HeaderClickBench [FOLDER] [N]
 //
-// Without FOLDER, N synthetic files (default 3020) are written to a
-// temporary folder first and deleted afterwards. The settings live in a
-// temporary folder too: every run is a first start.
+// Without FOLDER, N files (default 3000) in 20 album folders, with varied
+// tags in four scripts and five tag forms, are written to a temporary folder
+// first and deleted afterwards. The settings live in a temporary folder too:
+// every run is a first start.
 #include "app/MainAuiManager.h"
 #include "app/VarlowApp.h"
 #include "app/VarlowFrame.h"
@@ -19,6 +22,7 @@
 #include "filetable/FTRowHeader.h"
 #include "filetable/FilesTableCtrl.h"
 
+#include "VariedMp3.h"
 #include "WindowBench.h"
 
 #include <wx/app.h>
@@ -51,10 +55,23 @@ double cpuMsSince(std::clock_t start)
 }
 
 // Longer than the shared settle: the simulated click arrives through the
-// display server, so the events it causes come in over some milliseconds.
+// display server, and what it causes (paints, idle work) follows over some
+// hundred milliseconds.
 void settle()
 {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 30; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+// Lets the window run for ms: long enough for what the toolkit animates after
+// the pointer moved over a scrolled window (its scroll indicators fade in,
+// and out again a second later).
+void runFor(int ms)
+{
+    const Clock::time_point start = Clock::now();
+    while (msSince(start) < ms) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
@@ -66,47 +83,61 @@ public:
     {
         const windowbench::TempFolder temp;
         windowbench::homeIn(temp.path());
-        run(windowbench::commandLineFolder(*this, temp.path(), 3020));
+        wxString folder = argc > 1 ? wxString(argv[1]) : wxString();
+        if (folder.empty())
+            folder = varied::generate(temp.path() + "/music", argc > 2 ? std::atoi(argv[2].utf8_str()) : 3000, 20,
+                                      16 * 1024);
+        run(folder);
         return false;
     }
 
 private:
     void run(const wxString& folder)
     {
+        // At the size the program gives its first window.
         VarlowFrame* frame = VarlowApp::Start(*this);
-        frame->SetSize(0, 0, 1200, 800);
         settle();
-        frame->onFolderChosen(folder, false);
+        // "Search in subfolders" ticked.
+        frame->onFolderChosen(folder, true);
         FilesTableCtrl* table = frame->auiManager().filesTable();
         FTGrid* grid = table->m_grid;
         for (int i = 0; i < 20; ++i)
             settle();
-        std::printf("%d rows\n", grid->GetNumberRows());
+        const wxSize size = frame->GetSize();
+        std::printf("%d rows in a window of %dx%d\n", grid->GetNumberRows(), size.x, size.y);
 
         const int title = table->m_colHeader->current()->colMgr().visIndexOf(MP3FieldCode::Title);
         const wxRect rect = grid->CellToRect(0, title);
-        const wxPoint label = grid->GetGridColLabelWindow()->ClientToScreen(
-            wxPoint(grid->CalcScrolledPosition(rect.GetPosition()).x + rect.width / 2, grid->GetColLabelSize() / 2));
+        const int x = grid->CalcScrolledPosition(rect.GetPosition()).x + rect.width / 2;
+        const wxPoint label = grid->GetGridColLabelWindow()->ClientToScreen(wxPoint(x, grid->GetColLabelSize() / 2));
+        const wxPoint cell = grid->GetGridWindow()->ClientToScreen(wxPoint(x, 3 * rect.height));
         wxUIActionSimulator sim;
+        // A first click, not counted: it pays for what the load left to do.
         sim.MouseMove(label);
         settle();
-        // A first click, not counted: it pays for what the load left to do.
         sim.MouseClick();
-        settle();
+        runFor(2000);
         std::vector<double> times;
         const int clicks = 10;
+        const int quiet = 2500;
         for (int i = 0; i < clicks; ++i) {
+            // The pointer comes from the table to the label, as a user's does.
+            sim.MouseMove(cell);
+            runFor(quiet);
             const std::clock_t cpu = std::clock();
             const Clock::time_point wall = Clock::now();
             // Under callgrind (--instr-atstart=no) only the clicks are measured.
             CALLGRIND_START_INSTRUMENTATION;
-            sim.MouseClick();
+            sim.MouseMove(label);
             settle();
+            sim.MouseClick();
+            runFor(quiet);
             CALLGRIND_STOP_INSTRUMENTATION;
             const double used = cpuMsSince(cpu);
             times.push_back(used);
-            std::printf("click %d (%s): %7.1f ms processor, %7.1f ms wall (50 ms of it waiting for events)\n", i + 1,
-                        grid->IsSortOrderAscending() ? "ascending " : "descending", used, msSince(wall));
+            std::printf("click %d (%s): %7.1f ms processor, %7.1f ms wall (%d ms of it waiting)%s\n", i + 1,
+                        grid->IsSortOrderAscending() ? "ascending " : "descending", used, msSince(wall), quiet + 300,
+                        grid->IsInSelection(0, title) ? ", the column selected" : "");
         }
         std::sort(times.begin(), times.end());
         std::printf("processor time of a click: median %.1f ms, most %.1f ms\n", times[times.size() / 2],
