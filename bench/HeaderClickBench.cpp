@@ -26,6 +26,8 @@
 #include "WindowBench.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/log.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -65,16 +67,18 @@ void settle()
     }
 }
 
-// Lets the window run for ms: long enough for what the toolkit animates after
-// the pointer moved over a scrolled window (its scroll indicators fade in,
-// and out again a second later).
+// Runs the program's event loop for ms, as the program runs it: it waits for
+// events, and idle handlers run only after events (a loop of yields would
+// cost more processor time than a click). Long enough for what the toolkit
+// animates after the pointer moved over a scrolled window: scroll indicators
+// fade in, and out again a second later.
 void runFor(int ms)
 {
-    const Clock::time_point start = Clock::now();
-    while (msSince(start) < ms) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    timer.StartOnce(ms);
+    loop.Run();
 }
 
 class BenchApp : public wxApp {
@@ -129,7 +133,7 @@ private:
             // Under callgrind (--instr-atstart=no) only the clicks are measured.
             CALLGRIND_START_INSTRUMENTATION;
             sim.MouseMove(label);
-            settle();
+            runFor(300);
             sim.MouseClick();
             runFor(quiet);
             CALLGRIND_STOP_INSTRUMENTATION;
