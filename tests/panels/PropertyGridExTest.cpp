@@ -66,7 +66,11 @@ TEST_F(PropertyGridTest, TabWalksTheValueRowsOpensEditorsWithTextSelectedAndLeav
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetStringSelection(), "Song");
 
-    // The next Tab passes the read-only Directory row.
+    // The next Tab stops on the read-only Directory row, without an editor;
+    // one more goes on to Artist's editor.
+    press(WXK_TAB);
+    EXPECT_EQ(grid->GetSelection(), row("Directory"));
+    EXPECT_FALSE(grid->isEditorFocused());
     press(WXK_TAB);
     EXPECT_EQ(grid->GetSelection(), row("Artist"));
     EXPECT_TRUE(grid->isEditorFocused());
@@ -74,9 +78,13 @@ TEST_F(PropertyGridTest, TabWalksTheValueRowsOpensEditorsWithTextSelectedAndLeav
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetStringSelection(), "Band");
 
-    // Shift+Tab goes back over it, and from the first row out of the grid.
+    // Shift+Tab goes back the same way, and from the first row out of the
+    // grid.
+    press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(grid->GetSelection(), row("Directory"));
     press(WXK_TAB, wxMOD_SHIFT);
     EXPECT_EQ(grid->GetSelection(), row("Title"));
+    EXPECT_TRUE(grid->isEditorFocused());
     press(WXK_TAB, wxMOD_SHIFT);
     EXPECT_EQ(focus(), before);
 
