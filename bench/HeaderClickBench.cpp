@@ -1,15 +1,18 @@
-// A click on a column label of the file table in the main window, under a
-// real display (run it with xvfb-run): the folder is loaded as the program
-// loads it, then the "Title" label is clicked with the mouse, alternately
-// sorting ascending and descending, until everything the click caused has
-// been painted. Prints the processor time and the wall time of each click,
-// and of the row model's sort alone for comparison.
+// A click on a column label of the file table in the program's own main
+// window, as a user has it, under a real display (run it with xvfb-run): the
+// default panes ("Folders", "Processor" on its "Tag" page), the folder loaded
+// with its subfolders, then the "Title" label clicked with the mouse,
+// alternately sorting ascending and descending, until everything the click
+// caused has been done and painted. Prints the processor time (every thread
+// of the process) and the wall time of each click, and of the row model's
+// sort alone for comparison.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" HeaderClickBench [FOLDER] [N]
 //
-// Without FOLDER, N synthetic files (default 3020) are written to a
-// temporary folder first and deleted afterwards. The settings live in a
-// temporary folder too: every run is a first start.
+// Without FOLDER, N files (default 3000) in 20 album folders, with varied
+// tags in four scripts and five tag forms, are written to a temporary folder
+// first and deleted afterwards. The settings live in a temporary folder too:
+// every run is a first start.
 #include "app/MainAuiManager.h"
 #include "app/VarlowApp.h"
 #include "app/VarlowFrame.h"
@@ -19,9 +22,12 @@
 #include "filetable/FTRowHeader.h"
 #include "filetable/FilesTableCtrl.h"
 
+#include "VariedMp3.h"
 #include "WindowBench.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/log.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -51,13 +57,28 @@ double cpuMsSince(std::clock_t start)
 }
 
 // Longer than the shared settle: the simulated click arrives through the
-// display server, so the events it causes come in over some milliseconds.
+// display server, and what it causes (paints, idle work) follows over some
+// hundred milliseconds.
 void settle()
 {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 30; ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
+}
+
+// Runs the program's event loop for ms, as the program runs it: it waits for
+// events, and idle handlers run only after events (a loop of yields would
+// cost more processor time than a click). Long enough for what the toolkit
+// animates after the pointer moved over a scrolled window: scroll indicators
+// fade in, and out again a second later.
+void runFor(int ms)
+{
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+    timer.StartOnce(ms);
+    loop.Run();
 }
 
 class BenchApp : public wxApp {
@@ -66,47 +87,61 @@ public:
     {
         const windowbench::TempFolder temp;
         windowbench::homeIn(temp.path());
-        run(windowbench::commandLineFolder(*this, temp.path(), 3020));
+        wxString folder = argc > 1 ? wxString(argv[1]) : wxString();
+        if (folder.empty())
+            folder = varied::generate(temp.path() + "/music", argc > 2 ? std::atoi(argv[2].utf8_str()) : 3000, 20,
+                                      16 * 1024);
+        run(folder);
         return false;
     }
 
 private:
     void run(const wxString& folder)
     {
+        // At the size the program gives its first window.
         VarlowFrame* frame = VarlowApp::Start(*this);
-        frame->SetSize(0, 0, 1200, 800);
         settle();
-        frame->onFolderChosen(folder, false);
+        // "Search in subfolders" ticked.
+        frame->onFolderChosen(folder, true);
         FilesTableCtrl* table = frame->auiManager().filesTable();
         FTGrid* grid = table->m_grid;
         for (int i = 0; i < 20; ++i)
             settle();
-        std::printf("%d rows\n", grid->GetNumberRows());
+        const wxSize size = frame->GetSize();
+        std::printf("%d rows in a window of %dx%d\n", grid->GetNumberRows(), size.x, size.y);
 
         const int title = table->m_colHeader->current()->colMgr().visIndexOf(MP3FieldCode::Title);
         const wxRect rect = grid->CellToRect(0, title);
-        const wxPoint label = grid->GetGridColLabelWindow()->ClientToScreen(
-            wxPoint(grid->CalcScrolledPosition(rect.GetPosition()).x + rect.width / 2, grid->GetColLabelSize() / 2));
+        const int x = grid->CalcScrolledPosition(rect.GetPosition()).x + rect.width / 2;
+        const wxPoint label = grid->GetGridColLabelWindow()->ClientToScreen(wxPoint(x, grid->GetColLabelSize() / 2));
+        const wxPoint cell = grid->GetGridWindow()->ClientToScreen(wxPoint(x, 3 * rect.height));
         wxUIActionSimulator sim;
+        // A first click, not counted: it pays for what the load left to do.
         sim.MouseMove(label);
         settle();
-        // A first click, not counted: it pays for what the load left to do.
         sim.MouseClick();
-        settle();
+        runFor(2000);
         std::vector<double> times;
         const int clicks = 10;
+        const int quiet = 2500;
         for (int i = 0; i < clicks; ++i) {
+            // The pointer comes from the table to the label, as a user's does.
+            sim.MouseMove(cell);
+            runFor(quiet);
             const std::clock_t cpu = std::clock();
             const Clock::time_point wall = Clock::now();
             // Under callgrind (--instr-atstart=no) only the clicks are measured.
             CALLGRIND_START_INSTRUMENTATION;
+            sim.MouseMove(label);
+            runFor(300);
             sim.MouseClick();
-            settle();
+            runFor(quiet);
             CALLGRIND_STOP_INSTRUMENTATION;
             const double used = cpuMsSince(cpu);
             times.push_back(used);
-            std::printf("click %d (%s): %7.1f ms processor, %7.1f ms wall (50 ms of it waiting for events)\n", i + 1,
-                        grid->IsSortOrderAscending() ? "ascending " : "descending", used, msSince(wall));
+            std::printf("click %d (%s): %7.1f ms processor, %7.1f ms wall (%d ms of it waiting)%s\n", i + 1,
+                        grid->IsSortOrderAscending() ? "ascending " : "descending", used, msSince(wall), quiet + 300,
+                        grid->IsInSelection(0, title) ? ", the column selected" : "");
         }
         std::sort(times.begin(), times.end());
         std::printf("processor time of a click: median %.1f ms, most %.1f ms\n", times[times.size() / 2],

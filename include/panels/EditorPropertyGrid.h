@@ -31,6 +31,10 @@ public:
     void loadState(const wxString& key) override;
     void addTextProperty(const PropertyRow& row) override;
     void addChoiceProperty(const PropertyRow& row) override;
+    // Delete (the key or the menu) on a row left unchanged empties the field
+    // in the files: the row becomes emptied. A set or emptied row goes back
+    // to unchanged, as when its text is deleted.
+    bool deleteSelected() override;
 
     // Every row that has a value in the file becomes set to it; the others
     // are unchanged. No file clears the grid.

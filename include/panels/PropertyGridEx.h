@@ -38,7 +38,7 @@ public:
     bool copySelected();
     bool cutSelected();
     bool pasteSelected();
-    bool deleteSelected();
+    virtual bool deleteSelected();
 
     // Sets a property's value as if the user had typed it: the grid validates
     // it, marks the row modified and sends its changed event.

@@ -37,6 +37,8 @@ public:
     // "splitterpos" entry whose first item is a decimal number above 0, on
     // the pages the grid has; 0 when there is none.
     static int splitterPosOf(const wxString& state, std::size_t pageCount = 1);
+    // The state text with the first page's splitter position set to position.
+    static wxString withSplitterPos(const wxString& state, int position);
 
     // The one editor of type Editor, made and registered on first use; the
     // framework keeps the registered editors for the life of the program. An

@@ -168,8 +168,9 @@ void DirTreeCtrl::OnOpen(wxCommandEvent&)
                      m_parent);
         return;
     }
-    const wxString before = m_dirCtrl->GetPath();
-    if (!selectFolder(typed) || m_dirCtrl->GetPath() == before)
+    // Also the folder the tree already shows: it is selected at start
+    // without being loaded, and opening it again reads it again.
+    if (!selectFolder(typed))
         return;
     addToHistory();
     announce();

@@ -15,6 +15,7 @@
 #include "core/WaitProgress.h"
 #include "filetable/FTColumnHeader.h"
 #include "app/Menu.h"
+#include "app/PermanentScrollbars.h"
 #include "filetable/FTGridCellRenderer.h"
 #include "filetable/FTGridCellTextEditor.h"
 #include "filetable/FTGridMenus.h"
@@ -130,6 +131,10 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     SetUseNativeColLabels(true);
 
     GetGridWindow()->Bind(wxEVT_MOTION, &FTGrid::onGridMotion, this);
+    // Thousands of rows in several scripts make every paint of the table
+    // cost: it is painted when something in it changes, not for the frames
+    // of a fading scroll indicator.
+    UsePermanentScrollbars(this);
 
     // A closed editor's control stays a hidden child of the grid window, and
     // GTK complains about every hidden child each time the window scrolls
@@ -898,7 +903,16 @@ void FTGrid::OnColLabelLeftClick(wxGridEvent& evt)
         DeselectCol(evt.GetCol());
         return;
     }
-    evt.Skip();
+    // Ctrl and Shift extend the selection by the column, as the grid does.
+    if (evt.ControlDown() || evt.ShiftDown()) {
+        evt.Skip();
+        return;
+    }
+    // A plain click sorts (when the button is released) and selects nothing:
+    // a whole column selected would take every file of the folder into the
+    // next command. What was selected goes, as with any plain click, all the
+    // more as the sorted rows show other files.
+    ClearSelection();
 }
 
 void FTGrid::OnLabelRightClick(wxGridEvent& evt)

@@ -110,6 +110,18 @@ void EditorPropertyGrid::clear()
     showSelectedMark();
 }
 
+bool EditorPropertyGrid::deleteSelected()
+{
+    wxPGProperty* p = GetSelection();
+    if (!p || p->IsCategory() || isReadOnly(p))
+        return false;
+    if (stateOf(p) != Unchanged)
+        return PropertyGridVar::deleteSelected();
+    setRowState(p, Emptied);
+    showSelectedMark();
+    return true;
+}
+
 void EditorPropertyGrid::fillFromFile(const MP3File* file)
 {
     clear();
@@ -150,23 +162,19 @@ bool EditorPropertyGrid::restoreEditedValues(const wxString& text)
     const std::vector<wxString> pieces = editedPieces(text);
     if (pieces.size() < 2)
         return false;
-    const std::size_t pairs = pieces.size() / 2;
-    // What is left after the pairs is the empty piece after the last ";".
-    if (pieces.size() % 2 == 1 && !pieces.back().empty())
-        return false;
-    std::vector<wxPGProperty*> rows;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        wxPGProperty* p = GetPropertyByName(pieces[2 * i]);
+    // A name that matches no row (a row of an older list, a text changed by
+    // hand) is passed over; the other rows keep what was stored for them.
+    bool restored = false;
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+        wxPGProperty* p = GetPropertyByName(pieces[i]);
         if (!p || p->IsCategory())
-            return false;
-        rows.push_back(p);
-    }
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const wxString& value = pieces[2 * i + 1];
-        setRowState(rows[i], value.empty() ? Emptied : Set, value);
+            continue;
+        const wxString& value = pieces[i + 1];
+        setRowState(p, value.empty() ? Emptied : Set, value);
+        restored = true;
     }
     showSelectedMark();
-    return true;
+    return restored;
 }
 
 void EditorPropertyGrid::saveState(const wxString& key)

@@ -223,12 +223,9 @@ void PropertyGridEx::tabTo(bool forward)
     if (isReadOnly(selected) || isEditorFocused()) {
         if (isEditorFocused())
             leaveEditor();
-        // Rows that cannot be edited are passed over: Tab goes from editor
-        // to editor.
-        wxPGProperty* next = selected;
-        do
-            next = forward ? nextValueRow(next) : previousValueRow(next);
-        while (next && isReadOnly(next));
+        // One row a key: a read-only row is selected on the way (its value
+        // can be read and copied there), the next Tab goes on from it.
+        wxPGProperty* next = forward ? nextValueRow(selected) : previousValueRow(selected);
         if (!next) {
             Navigate(forward ? wxNavigationKeyEvent::IsForward : wxNavigationKeyEvent::IsBackward);
             return;

@@ -91,8 +91,29 @@ void PropertyGridVar::disableProperties(bool disable)
 
 void PropertyGridVar::saveState(const wxString& key)
 {
-    if (wxConfigBase* config = wxConfigBase::Get())
-        config->Write(key, SaveEditableState(AllStates));
+    wxConfigBase* config = wxConfigBase::Get();
+    if (!config)
+        return;
+    wxString state = SaveEditableState(AllStates);
+    // A grid that never got the width for its splitter (one hidden for the
+    // whole run) holds the narrow position the framework gave it; stored, it
+    // would cut every caption at the next start. What it was to have is kept.
+    if (m_pendingSplitter > 0)
+        state = withSplitterPos(state, m_pendingSplitter);
+    config->Write(key, state);
+}
+
+wxString PropertyGridVar::withSplitterPos(const wxString& state, int position)
+{
+    const wxString name = "splitterpos=";
+    const size_t at = state.find(name);
+    if (at == wxString::npos)
+        return state + (state.empty() ? "" : ";") + name + wxString::Format("%d", position);
+    const size_t start = at + name.length();
+    size_t end = start;
+    while (end < state.length() && wxIsdigit(state[end]))
+        ++end;
+    return state.substr(0, start) + wxString::Format("%d", position) + state.substr(end);
 }
 
 void PropertyGridVar::loadState(const wxString& key)

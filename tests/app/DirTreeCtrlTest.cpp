@@ -181,11 +181,29 @@ TEST_F(DirTreeCtrlTest, TypedPathOpensThatFolderWithTheSubfoldersFlag)
     ASSERT_EQ(m_loads.size(), 2u);
     EXPECT_EQ(m_loads[1], Load(folderPath("music/a"), true));
 
-    // Nothing typed, or the folder already open: nothing happens.
+    // Nothing typed: nothing happens. The folder already open is read again,
+    // and stays where it is in the history.
     typeAndOpen("");
-    typeAndOpen(folderPath("music/a"));
     EXPECT_EQ(m_loads.size(), 2u);
+    typeAndOpen(folderPath("music/a"));
+    ASSERT_EQ(m_loads.size(), 3u);
+    EXPECT_EQ(m_loads[2], Load(folderPath("music/a"), true));
     EXPECT_EQ(history(), (std::vector<wxString>{folderPath("music/a"), folderPath("music/b")}));
+}
+
+// The folder remembered from the last run is selected in the tree but not
+// loaded: Enter on its path, still in the path box, loads it.
+TEST_F(DirTreeCtrlTest, EnterOnTheFolderTheTreeAlreadySelectsLoadsIt)
+{
+    dirCtrl()->SetPath(folderPath("music/b"));
+    pathBox()->SetValue(folderPath("music/b"));
+    pathBox()->SetFocus();
+    testutil::settleEvents();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    testutil::settleEvents();
+    ASSERT_EQ(m_loads.size(), 1u);
+    EXPECT_EQ(m_loads[0], Load(folderPath("music/b"), false));
 }
 
 // Enter in the path box opens the typed folder as the open button does.

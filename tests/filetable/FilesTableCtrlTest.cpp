@@ -7,6 +7,8 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -161,6 +163,65 @@ TEST_F(FileTableTest, UserSessionFromSelectionToSavedFiles)
         EXPECT_EQ(code, 0) << out;
         EXPECT_EQ(out, expected + "\n");
     }
+}
+
+// A click on a column label sorts by the column and selects nothing: the
+// whole column selected turned the next command (Delete, the case commands)
+// on every file of the folder. The rows selected before show other files
+// once sorted, so their selection goes.
+TEST_F(FileTableTest, ALabelClickSortsWithoutSelectingTheColumn)
+{
+    loadFive();
+    const int title = col(MP3FieldCode::Title);
+    const int artist = col(MP3FieldCode::Artist);
+    grid->SetGridCursor(1, artist);
+    grid->SelectBlock(1, artist, 2, artist);
+    clickAt(colLabelPoint(title));
+    EXPECT_EQ(column(MP3FieldCode::Title), (Strings{"alpha", "bravo", "charlie", "delta", "echo"}));
+    EXPECT_FALSE(grid->isColSelected(title));
+    EXPECT_EQ(grid->GetSelectedBlocks().begin(), grid->GetSelectedBlocks().end());
+
+    // Ctrl+click still adds the column to the selection, without sorting.
+    sim.KeyDown(WXK_CONTROL);
+    clickAt(colLabelPoint(artist));
+    sim.KeyUp(WXK_CONTROL);
+    testutil::settleEvents();
+    EXPECT_TRUE(grid->isColSelected(artist));
+    EXPECT_EQ(ctrl->m_sortController->field(), MP3FieldCode::Title);
+}
+
+// Every paint of the table lays out the text of each row in view, costly for
+// thousands of files in several scripts: a click on a label paints it once or
+// twice, never for each frame of a scroll indicator that fades in and out
+// after the pointer moved over the table.
+TEST_F(FileTableTest, APointerOverTheTableAndALabelClickPaintTheTableOnlyForWhatChanged)
+{
+    std::vector<TrackSpec> tracks;
+    for (int i = 0; i < 80; ++i)
+        tracks.push_back({wxString::Format("%02d.mp3", i).ToStdString(), "Title " + std::to_string(79 - i), "", ""});
+    load(tracks);
+    ASSERT_GT(grid->GetNumberRows() * grid->GetDefaultRowSize(), grid->GetGridWindow()->GetClientSize().y);
+    int paints = 0;
+    grid->GetGridWindow()->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    // The program's own event loop, for the time the toolkit's fades take.
+    auto runFor = [](int ms) {
+        wxGUIEventLoop loop;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+        timer.StartOnce(ms);
+        loop.Run();
+    };
+    sim.MouseMove(cellPoint(3, col(MP3FieldCode::Title)));
+    runFor(300);
+    sim.MouseMove(colLabelPoint(col(MP3FieldCode::Title)));
+    runFor(300);
+    sim.MouseClick();
+    runFor(2500);
+    EXPECT_EQ(cell(0, MP3FieldCode::Title), "Title 0");
+    EXPECT_LE(paints, 6);
 }
 
 // Alt+drag of a column label moves the column in the column set (the grid's

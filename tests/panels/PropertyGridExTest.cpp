@@ -66,7 +66,11 @@ TEST_F(PropertyGridTest, TabWalksTheValueRowsOpensEditorsWithTextSelectedAndLeav
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetStringSelection(), "Song");
 
-    // The next Tab passes the read-only Directory row.
+    // The next Tab stops on the read-only Directory row, without an editor;
+    // one more goes on to Artist's editor.
+    press(WXK_TAB);
+    EXPECT_EQ(grid->GetSelection(), row("Directory"));
+    EXPECT_FALSE(grid->isEditorFocused());
     press(WXK_TAB);
     EXPECT_EQ(grid->GetSelection(), row("Artist"));
     EXPECT_TRUE(grid->isEditorFocused());
@@ -74,9 +78,13 @@ TEST_F(PropertyGridTest, TabWalksTheValueRowsOpensEditorsWithTextSelectedAndLeav
     ASSERT_TRUE(text);
     EXPECT_EQ(text->GetStringSelection(), "Band");
 
-    // Shift+Tab goes back over it, and from the first row out of the grid.
+    // Shift+Tab goes back the same way, and from the first row out of the
+    // grid.
+    press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_EQ(grid->GetSelection(), row("Directory"));
     press(WXK_TAB, wxMOD_SHIFT);
     EXPECT_EQ(grid->GetSelection(), row("Title"));
+    EXPECT_TRUE(grid->isEditorFocused());
     press(WXK_TAB, wxMOD_SHIFT);
     EXPECT_EQ(focus(), before);
 
@@ -249,6 +257,36 @@ TEST_F(PropertyGridTest, StateRoundTripsThroughTheSettingsAndASmallSplitterIsLef
     grid->SetSplitterPosition(100);
     grid->PropertyGridVar::loadState("/Test/absent");
     EXPECT_EQ(grid->GetSplitterPosition(), 100);
+}
+
+// A grid hidden for a whole run (the ID3v1 grids in the General mode) never
+// gets its width: what it stores is the caption column it was to have, not
+// the sliver the framework left it, which cut "Title" to "Titl" at every
+// later start.
+TEST_F(PropertyGridTest, AGridThatNeverHadItsWidthStoresTheCaptionColumnItWasToHave)
+{
+    EditorPropertyGrid* hidden = new EditorPropertyGrid(panel);
+    hidden->Hide();
+    hidden->SetSize(40, 100);
+    hidden->populate(TestRows, std::size(TestRows));
+    wxClientDC dc(hidden);
+    dc.SetFont(hidden->GetFont());
+    const int fitted = dc.GetTextExtent("Directory").x + 30;
+    hidden->PropertyGridVar::saveState("/Test/hidden");
+    wxString stored;
+    ASSERT_TRUE(wxConfigBase::Get()->Read("/Test/hidden", &stored));
+    EXPECT_GT(PropertyGridVar::splitterPosOf(stored), fitted) << stored;
+    EXPECT_LT(PropertyGridVar::splitterPosOf(stored), fitted + 40) << stored;
+
+    // Restored into a grid that is laid out, the captions show whole.
+    grid->SetSplitterPosition(50);
+    grid->PropertyGridVar::loadState("/Test/hidden");
+    testutil::settleEvents();
+    EXPECT_EQ(grid->GetSplitterPosition(), PropertyGridVar::splitterPosOf(stored));
+
+    EXPECT_EQ(PropertyGridVar::withSplitterPos("selection=Title;splitterpos=45,1;scrollpos=0,0", 120),
+              "selection=Title;splitterpos=120,1;scrollpos=0,0");
+    EXPECT_EQ(PropertyGridVar::withSplitterPos("selection=Title", 120), "selection=Title;splitterpos=120");
 }
 
 TEST_F(PropertyGridTest, DisablePropertiesDisablesEveryValueRowAndEnablesThemAgain)

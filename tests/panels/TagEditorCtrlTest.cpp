@@ -150,10 +150,12 @@ TEST_F(TagEditorCtrlTest, RowStatesFollowTypingSideButtonDeleteDoubleClickAndMen
         {"button", U, E, "", nullptr},
         {"button", E, U, "", ""},
         {"button", S, U, "", ""},
+        {"delete key", U, E, "", nullptr},
         {"delete key", S, U, "", ""},
         {"delete key", E, U, "", ""},
         {"double click", U, E, "", nullptr},
         {"double click", E, U, "", ""},
+        {"menu delete", U, E, "", nullptr},
         {"menu delete", S, U, "", ""},
         {"menu cut", S, U, "", ""},
         {"menu paste", U, S, "Pasted", "Pasted"},
@@ -358,7 +360,7 @@ TEST_F(TagEditorCtrlTest, TheTagModeSwapsTheGridsAndKeepsTheRowsOfBoth)
     EXPECT_EQ(EditorPropertyGrid::stateOf(page->v1Grid()->GetPropertyByName("Title")), EditorPropertyGrid::Set);
 }
 
-TEST_F(TagEditorCtrlTest, StoredRowStatesRestoreOnlyFromATextWhoseNamesAreAllRows)
+TEST_F(TagEditorCtrlTest, StoredRowStatesRestoreEveryRowWhoseNameMatches)
 {
     const struct {
         const char* stored;
@@ -368,11 +370,13 @@ TEST_F(TagEditorCtrlTest, StoredRowStatesRestoreOnlyFromATextWhoseNamesAreAllRow
     } cases[] = {
         {"Title=abc;Comment=;", "abc", EditorPropertyGrid::Set, EditorPropertyGrid::Emptied},
         {"Title=abc", "abc", EditorPropertyGrid::Set, EditorPropertyGrid::Unchanged},
-        // A value that held a separator, or a name of no row: nothing.
-        {"Comment=x;Title=;y;", "", EditorPropertyGrid::Unchanged, EditorPropertyGrid::Unchanged},
-        {"Comment=a=b;", "", EditorPropertyGrid::Unchanged, EditorPropertyGrid::Unchanged},
-        {"Nothing=abc;Title=abc;", "", EditorPropertyGrid::Unchanged, EditorPropertyGrid::Unchanged},
-        {"Main=x;", "", EditorPropertyGrid::Unchanged, EditorPropertyGrid::Unchanged},
+        // A name of no row (a row of another list) is passed over, the rows
+        // named keep their states.
+        {"Nothing=abc;Title=abc;", "abc", EditorPropertyGrid::Set, EditorPropertyGrid::Unchanged},
+        {"Title=abc;Gone=x;Comment=;", "abc", EditorPropertyGrid::Set, EditorPropertyGrid::Emptied},
+        {"Main=x;Comment=c;", "", EditorPropertyGrid::Unchanged, EditorPropertyGrid::Set},
+        // Pairs as the text splits: "y" names no row.
+        {"Comment=x;Title=;y;", "", EditorPropertyGrid::Emptied, EditorPropertyGrid::Set},
         {"", "", EditorPropertyGrid::Unchanged, EditorPropertyGrid::Unchanged},
     };
     for (const auto& c : cases) {

@@ -284,6 +284,10 @@ wxMenu* PresentAlbumGrid::createRowMenu()
 
 void PresentAlbumGrid::onLabelLeftClick(wxGridEvent& event)
 {
+    // The label windows take no keyboard focus: a row picked by its label
+    // would leave Ctrl+J and Ctrl+K with the control that had it.
+    if (event.GetRow() >= 0 && !GetGridWindow()->HasFocus())
+        GetGridWindow()->SetFocus();
     if (event.GetRow() == -1 && event.GetCol() >= 0) {
         if (event.AltDown() && !event.ControlDown())
             EnableDragColMove(true);

@@ -398,6 +398,31 @@ TEST_F(AlbumGridsTest, MovingRowsKeepsThemSelectedAndChangesTheNextToc)
 
 }
 
+// A row picked by its label takes the keys: Ctrl+J and Ctrl+K move it, as
+// they move rows picked in the cells.
+TEST_F(AlbumGridsTest, CtrlJAndCtrlKMoveARowPickedByItsLabel)
+{
+    loadTitles({"a", "b", "c", "d", "e"});
+    fill({0, 1, 2, 3, 4});
+    disks->SetFocus();
+    testutil::settleEvents();
+    wxUIActionSimulator sim;
+    const wxRect row = present->CellToRect(2, 0);
+    sim.MouseMove(present->GetGridRowLabelWindow()->ClientToScreen(
+        wxPoint(present->GetRowLabelSize() / 2, present->CalcScrolledPosition(row.GetPosition()).y + row.height / 2)));
+    testutil::settleEvents();
+    sim.MouseClick();
+    testutil::settleEvents();
+    ASSERT_EQ(present->selectedRows(), (std::vector<int>{2}));
+    sim.Char('j', wxMOD_CONTROL);
+    testutil::settleEvents();
+    EXPECT_EQ(present->fnums(), (std::vector<int>{0, 2, 1, 3, 4}));
+    sim.Char('k', wxMOD_CONTROL);
+    sim.Char('k', wxMOD_CONTROL);
+    testutil::settleEvents();
+    EXPECT_EQ(present->fnums(), (std::vector<int>{0, 1, 3, 2, 4}));
+}
+
 TEST_F(AlbumGridsTest, TheNextTocFollowsTheRowOrder)
 {
     // 26 ms per frame: a.mp3 0.26 s (20 frames), b.mp3 1.04 s (80 frames).
