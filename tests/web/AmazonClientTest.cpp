@@ -412,7 +412,7 @@ TEST_F(AmazonClientTest, DeeplyNestedAnswersAreRefusedAsUnparsable)
             AmazonClient hostile;
             hostile.setClock(fixedTime);
             EXPECT_FALSE(search ? hostile.search("Band", "Album") : hostile.lookup("B000002UAL"));
-            EXPECT_EQ(hostile.errorText(), HttpClient::ParseText);
+            EXPECT_EQ(hostile.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
         }
     }
 }

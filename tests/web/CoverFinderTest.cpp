@@ -455,7 +455,12 @@ TEST_F(CoverFinderTest, StopDuringAnySourceAsksNothingMore)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.waiting);
-        resetCaches();
+        // Caches of its own for each case: what an earlier case's look-up
+        // remembered was written when it ended.
+        fixture::TempDir caseCaches;
+        CacheFolder::SetForTests(wxString());
+        WebCaches::SaveAll();
+        CacheFolder::SetForTests(wxString::FromUTF8(caseCaches.path()));
         // Every source answers at once unless the case makes it wait; the
         // Discogs search would find a release with a picture.
         server.route(Lookup, WebTestServer::Answer().body("<response><status>ok</status><results/></response>"));
@@ -476,6 +481,7 @@ TEST_F(CoverFinderTest, StopDuringAnySourceAsksNothingMore)
         EXPECT_EQ(paths(), c.asked);
         EXPECT_EQ(fingerprintRuns(), c.fingerprintRuns);
         EXPECT_FALSE(wxFileExists(wxString::FromUTF8(tools.path("lastfm.log"))));
+        resetCaches();
     }
 }
 

@@ -602,7 +602,7 @@ TEST_F(FingerprintClientTest, ADeeplyNestedAnswerIsRefusedAsUnparsable)
         server.route(Lookup, answer);
         AcousticIdClient client;
         EXPECT_FALSE(client.identify(0));
-        EXPECT_EQ(client.errorText(), HttpClient::ParseText);
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
     }
 }
 

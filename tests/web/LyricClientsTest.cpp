@@ -634,7 +634,7 @@ TEST_F(LyricChainTest, ADeeplyNestedWikiAnswerIsRefusedAsUnparsable)
         route(WikiPath, answer);
         LyricwikiClient client;
         EXPECT_EQ(client.getLyrics(0), "");
-        EXPECT_EQ(client.errorText(), HttpClient::ParseText);
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
     }
 }
 
