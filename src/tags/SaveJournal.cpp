@@ -115,7 +115,10 @@ bool syncFolder(const std::string& folder)
 
 // The side files in the folder, as last listed: a load looks them up here,
 // and lists the folder again only when it changed since (its modification
-// time, trusted once it is older than the clock's coarse tick).
+// time, trusted once it is older than the kernel's coarse clock tick, a few
+// milliseconds: a change within the same tick could keep the time). Trusting
+// it only after whole seconds had every file of a folder loaded right after
+// a save list the folder again.
 std::mutex g_seenMutex;
 std::string g_seenFolder;
 struct timespec g_seenTime = {0, 0};
@@ -136,7 +139,9 @@ void listSeen(const std::string& folder)
     ::clock_gettime(CLOCK_REALTIME, &now);
     g_seenFolder = folder;
     g_seenTime = st.st_mtim;
-    g_seenSure = now.tv_sec > st.st_mtim.tv_sec + 1;
+    const long long ageNs = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL +
+                            (now.tv_nsec - st.st_mtim.tv_nsec);
+    g_seenSure = ageNs > 50LL * 1000000LL;
     g_seen.clear();
     std::vector<FilePaths::Entry> entries;
     int error = 0;
