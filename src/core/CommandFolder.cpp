@@ -12,6 +12,7 @@
 #include "tags/MP3File.h"
 
 #include <wx/debug.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -58,6 +59,11 @@ bool CommandFillCollection::execute()
         table->reloadTable(0);
         table->resetSort();
     }
+
+    // What the reading threads logged waits for the log's flush, which the
+    // window's log gets at its next idle time: that may be the user's next
+    // action. The errors found while loading are shown now.
+    wxLog::FlushActive();
 
     shell->restoreFocus(focused);
     return true;

@@ -23,9 +23,11 @@ protected:
         if (level <= wxLOG_Warning)
             causes.push_back(msg);
         // The user reads every cause once, in the summary at the end: the log
-        // keeps them as information, which a window shows no box for.
+        // keeps them at debug level. A window's log shows a box for
+        // information too (at its next flush, which the next file's recorder
+        // triggers), so information would still be one box per file.
         if (m_previous)
-            m_previous->LogRecord(level <= wxLOG_Warning ? wxLogLevel(wxLOG_Info) : level, msg, info);
+            m_previous->LogRecord(level <= wxLOG_Warning ? wxLogLevel(wxLOG_Debug) : level, msg, info);
     }
 
 private:
