@@ -5,6 +5,7 @@
 #include "tags/PictureHeader.h"
 #include "web/WebConfig.h"
 
+#include "ClosedPort.h"
 #include "HeaderDecoder.h"
 #include "WebTestServer.h"
 
@@ -41,21 +42,6 @@ std::string pngOfSize(std::size_t size, int w = 8, int h = 6)
                       std::string("\x08\x02\x00\x00\x00", 5) + be32(0);
     png.resize(size, '\0');
     return png;
-}
-
-// A port on 127.0.0.1 where nothing listens.
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 class HttpClientTest : public ::testing::Test {
