@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FcState.h"
+#include "web/FoundTracks.h"
 #include "web/ui/SimpleGridEx.h"
 
 #include <memory>
@@ -22,9 +23,8 @@ public:
     // Empties the grid and drops the pictures.
     void clear();
 
-    // The new values of the files the rows go to. Only what the service gave
-    // is written: an empty cell leaves the file's field as it is, and so does
-    // a field the mapper keeps read-only or the tag mode cannot hold.
+    // The new values of the files the rows go to, in the program's tag mode
+    // (see FoundTracks::newValues).
     FcState createFcState(const FieldsMapper& mapper) const;
     // The files the rows go to, in row order.
     std::vector<int> fnums(const FieldsMapper& mapper) const;
@@ -32,5 +32,7 @@ public:
     const std::vector<std::shared_ptr<Cover>>& covers() const { return m_covers; }
 
 private:
+    // The values the rows show.
+    FoundTracks m_tracks;
     std::vector<std::shared_ptr<Cover>> m_covers;
 };
