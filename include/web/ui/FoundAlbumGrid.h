@@ -18,7 +18,7 @@ class FoundAlbumGrid : public SimpleGridEx {
 public:
     FoundAlbumGrid(wxWindow* parent, const wxSize& size = wxDefaultSize, const wxString& name = "FoundAlbumGrid");
 
-    // Fills the rows; the columns then fit the grid's width.
+    // Fills the rows; the columns then fit the grid's width, the title's first.
     void setResponse(const ReadResponse& response);
     // Empties the grid and drops the pictures.
     void clear();
@@ -32,6 +32,15 @@ public:
     const std::vector<std::shared_ptr<Cover>>& covers() const { return m_covers; }
 
 private:
+    // Sizes the columns to their text and, when they do not all fit, cuts the
+    // text columns: the title last.
+    void fitTextColumns();
+    // The width the columns can take without a horizontal scroll bar.
+    int visibleWidth() const;
+    // A column's width that still shows its whole label, or its width when
+    // that is less.
+    int labelFloor(int col) const;
+
     // The values the rows show.
     FoundTracks m_tracks;
     std::vector<std::shared_ptr<Cover>> m_covers;
