@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FcState.h"
+#include "web/FoundTracks.h"
 #include "web/ui/SimpleGridEx.h"
 
 #include <memory>
@@ -17,14 +18,13 @@ class FoundAlbumGrid : public SimpleGridEx {
 public:
     FoundAlbumGrid(wxWindow* parent, const wxSize& size = wxDefaultSize, const wxString& name = "FoundAlbumGrid");
 
-    // Fills the rows; the columns then fit the grid's width.
+    // Fills the rows; the columns then fit the grid's width, the title's first.
     void setResponse(const ReadResponse& response);
     // Empties the grid and drops the pictures.
     void clear();
 
-    // The new values of the files the rows go to. Only what the service gave
-    // is written: an empty cell leaves the file's field as it is, and so does
-    // a field the mapper keeps read-only or the tag mode cannot hold.
+    // The new values of the files the rows go to, in the program's tag mode
+    // (see FoundTracks::newValues).
     FcState createFcState(const FieldsMapper& mapper) const;
     // The files the rows go to, in row order.
     std::vector<int> fnums(const FieldsMapper& mapper) const;
@@ -32,5 +32,16 @@ public:
     const std::vector<std::shared_ptr<Cover>>& covers() const { return m_covers; }
 
 private:
+    // Sizes the columns to their text and, when they do not all fit, cuts the
+    // text columns: the title last.
+    void fitTextColumns();
+    // The width the columns can take without a horizontal scroll bar.
+    int visibleWidth() const;
+    // A column's width that still shows its whole label, or its width when
+    // that is less.
+    int labelFloor(int col) const;
+
+    // The values the rows show.
+    FoundTracks m_tracks;
     std::vector<std::shared_ptr<Cover>> m_covers;
 };

@@ -76,6 +76,4 @@ private:
     ReadResponseCache m_cache;
     // A look-up or a read of a chosen row is running.
     bool m_working = false;
-    // The release of the album the found grid shows ("" for none or freedb).
-    wxString m_shownReleaseId;
 };

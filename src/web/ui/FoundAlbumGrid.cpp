@@ -1,11 +1,48 @@
 #include "web/ui/FoundAlbumGrid.h"
 
-#include "core/FileState.h"
 #include "core/TagModeHolder.h"
 #include "tags/Cover.h"
 #include "tags/MP3FieldCode.h"
-#include "web/FieldsMapper.h"
 #include "web/ReadResponse.h"
+
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The title may take up to this share of the room the text columns have.
+constexpr int TitleSharePercent = 50;
+
+// The widths of columns that share room at one common level: a column whose
+// text needs less keeps its width, the others are cut to the level, none below
+// its floor. The level is the highest at which they fit; at their floors when
+// none does.
+std::vector<int> shareRoom(const std::vector<int>& natural, const std::vector<int>& floor, int room)
+{
+    auto widthsAt = [&](int level) {
+        std::vector<int> widths(natural.size());
+        for (std::size_t i = 0; i < natural.size(); ++i)
+            widths[i] = std::min(natural[i], std::max(level, floor[i]));
+        return widths;
+    };
+    auto sumAt = [&](int level) {
+        const std::vector<int> widths = widthsAt(level);
+        return std::accumulate(widths.begin(), widths.end(), 0);
+    };
+    int low = 0, high = std::max(room, 0);
+    while (low < high) {
+        const int level = (low + high + 1) / 2;
+        if (sumAt(level) <= room)
+            low = level;
+        else
+            high = level - 1;
+    }
+    return widthsAt(low);
+}
+
+} // namespace
 
 FoundAlbumGrid::FoundAlbumGrid(wxWindow* parent, const wxSize& size, const wxString& name)
     : SimpleGridEx(parent, size, name)
@@ -24,76 +61,92 @@ void FoundAlbumGrid::clear()
     if (GetNumberRows() > 0)
         DeleteRows(0, GetNumberRows());
     m_covers.clear();
+    m_tracks = FoundTracks();
 }
 
 void FoundAlbumGrid::setResponse(const ReadResponse& response)
 {
     clear();
-    const int count = response.trackCount();
+    m_tracks = FoundTracks(response);
+    const int count = m_tracks.count();
     if (count > 0)
         AppendRows(count);
-    for (int i = 0; i < count; ++i) {
-        const wxString trackArtist = response.trackArtist(i);
-        // The cells by column, in the order of the found-tracks table.
-        const wxString values[FoundAlbumColumnCount] = {
-            response.trackTitle(i),
-            wxString::Format("%d", response.trackNumber(i)),
-            response.duration(i),
-            trackArtist.empty() ? response.artist() : trackArtist,
-            response.album(),
-            response.year(),
-            response.genre(),
-            response.audioFileUrl(),
-            response.commercialUrl(),
-            response.publisher(),
-            response.uniqueId(i),
-        };
-        for (std::size_t j = 0; j < FoundAlbumColumnCount; ++j)
-            SetCellValue(i, colHeader().col(FoundAlbumColumns[j].code), values[j]);
-    }
-    AutoSizeColumns(false);
-    hideDataColumns();
-    const ColHeader& header = colHeader();
-    fitColumns({header.col(MP3FieldCode::Title), header.col(MP3FieldCode::Album), header.col(MP3FieldCode::Artist),
-                header.col(MP3FieldCode::Genre)});
+    for (int i = 0; i < count; ++i)
+        for (const AlbumColumn& column : FoundAlbumColumns)
+            SetCellValue(i, colHeader().col(column.code), m_tracks.value(i, column.code));
+    fitTextColumns();
     for (int i = 0; i < response.coverCount(); ++i)
         m_covers.push_back(std::make_shared<Cover>(response.cover(i)));
 }
 
+int FoundAlbumGrid::visibleWidth() const
+{
+    int width = GetGridWindow()->GetClientSize().x;
+    // Rows that will not fit bring a vertical scroll bar.
+    if (GetNumberRows() * GetDefaultRowSize() > GetGridWindow()->GetClientSize().y)
+        width -= wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    return width;
+}
+
+int FoundAlbumGrid::labelFloor(int col) const
+{
+    const wxFont font = GetLabelFont();
+    int width = 0, height = 0;
+    GetTextExtent(GetColLabelValue(col), &width, &height, nullptr, nullptr, &font);
+    return std::min(GetColSize(col), width + 10);
+}
+
+void FoundAlbumGrid::fitTextColumns()
+{
+    // Not kept as minimums: the next answer's shorter texts make the columns
+    // narrower again.
+    AutoSizeColumns(false);
+    hideDataColumns();
+    int total = 0;
+    for (int col = 0; col < GetNumberCols(); ++col)
+        total += GetColSize(col);
+    const int available = visibleWidth();
+    if (available <= 0 || total <= available)
+        return;
+
+    // Track, duration and year keep their width; the text columns share the
+    // rest. The title, which tells the tracks apart, is served first: it gets
+    // what its text needs when the others' labels leave that much, else up to
+    // half of the room. Artist, album and genre, the same on most rows, share
+    // what is left, each no narrower than its label while that fits, else no
+    // narrower than a few letters (a text shorter than its label keeps its
+    // width).
+    const ColHeader& header = colHeader();
+    const int title = header.col(MP3FieldCode::Title);
+    const std::vector<int> others{header.col(MP3FieldCode::Artist), header.col(MP3FieldCode::Album),
+                                  header.col(MP3FieldCode::Genre)};
+    std::vector<int> natural, labels, letters;
+    int lettersWidth = 0, height = 0;
+    GetTextExtent("Abc", &lettersWidth, &height);
+    for (int col : others) {
+        natural.push_back(GetColSize(col));
+        labels.push_back(labelFloor(col));
+        letters.push_back(natural.back() <= labels.back() ? natural.back() : std::min(natural.back(), lettersWidth));
+    }
+    const int room = available - (total - GetColSize(title) - std::accumulate(natural.begin(), natural.end(), 0));
+    const int othersLabels = std::accumulate(labels.begin(), labels.end(), 0);
+    const int othersLetters = std::accumulate(letters.begin(), letters.end(), 0);
+    const int titleRoom =
+        std::max(room - othersLabels, std::min(room * TitleSharePercent / 100, room - othersLetters));
+    const int titleWidth = std::max(std::min(GetColSize(title), titleRoom), labelFloor(title));
+    const int rest = room - titleWidth;
+    const std::vector<int> widths = shareRoom(natural, othersLabels <= rest ? labels : letters, rest);
+    SetColSize(title, titleWidth);
+    for (std::size_t i = 0; i < others.size(); ++i)
+        SetColSize(others[i], widths[i]);
+}
+
 FcState FoundAlbumGrid::createFcState(const FieldsMapper& mapper) const
 {
-    FcState state;
-    const bool id3v1 = TagModeHolder::Instance()->mode() == Id3v1Tag;
-    for (int row = 0; row < GetNumberRows(); ++row) {
-        const int fnum = mapper.fnum(row);
-        if (fnum == -1)
-            continue;
-        FileState file(fnum, std::size_t(GetNumberCols()));
-        for (int col = 0; col < GetNumberCols(); ++col) {
-            const int code = colHeader().code(col);
-            if (id3v1 && code >= MP3FieldCode::OriginalFilename)
-                continue;
-            if (mapper.readonly(row, code))
-                continue;
-            const wxString value = GetCellValue(row, col);
-            // What the service did not give leaves the file's value alone.
-            if (value.empty())
-                continue;
-            file.saveField(false, MP3FieldCode(code), value);
-        }
-        if (file.fieldsCount() > 0)
-            state.add(file);
-    }
-    return state;
+    return m_tracks.newValues(mapper, TagModeHolder::Instance()->mode());
 }
 
 std::vector<int> FoundAlbumGrid::fnums(const FieldsMapper& mapper) const
 {
-    std::vector<int> result;
-    for (int row = 0; row < GetNumberRows(); ++row) {
-        const int fnum = mapper.fnum(row);
-        if (fnum != -1)
-            result.push_back(fnum);
-    }
-    return result;
+    return m_tracks.fnums(mapper);
 }

@@ -64,7 +64,6 @@ void FreedbDialogController::clearFound()
 {
     m_dialog.foundGrid()->clear();
     m_dialog.clearCover();
-    m_shownReleaseId.clear();
 }
 
 void FreedbDialogController::show(const ReadResponse& response)
@@ -74,7 +73,6 @@ void FreedbDialogController::show(const ReadResponse& response)
         m_dialog.showCover(response.cover(0));
     else
         m_dialog.clearCover();
-    m_shownReleaseId = response.releaseId();
 }
 
 void FreedbDialogController::getAlbums()
@@ -185,13 +183,9 @@ void FreedbDialogController::apply()
 {
     FoundAlbumGrid* found = m_dialog.foundGrid();
     PresentAlbumGrid* present = m_dialog.presentGrid();
-    FcState state = found->createFcState(*present);
-    // The album of the release goes with the values; without one (freedb)
-    // each file keeps its own.
-    state.forEach([this](const FileState& file) {
-        FileState values = file;
-        values.setAlbumId(m_shownReleaseId);
-    });
+    // The values name the release they came from; without one (freedb) each
+    // file keeps its own album id.
+    const FcState state = found->createFcState(*present);
     if (state.size() > 0)
         UndoHistory::Instance()->submit(std::make_unique<CommandFcState>(state));
 

@@ -33,18 +33,6 @@
 
 namespace {
 
-// Rows 0..n-1 go to the files listed; the codes listed are read-only.
-class Mapper : public FieldsMapper {
-public:
-    std::vector<int> files;
-    std::vector<int> readOnly{MP3FieldCode::Duration};
-    int fnum(int row) const override { return row < int(files.size()) ? files[std::size_t(row)] : -1; }
-    bool readonly(int, int code) const override
-    {
-        return std::find(readOnly.begin(), readOnly.end(), code) != readOnly.end();
-    }
-};
-
 // code -> value of each state, in order.
 std::vector<std::pair<int, std::map<int, wxString>>> statesOf(const FcState& state)
 {

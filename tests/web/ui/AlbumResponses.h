@@ -1,11 +1,15 @@
 #pragma once
 
-// Query and read answers of the tests' own, for the album grids and dialog.
+// Query and read answers of the tests' own, for the album grids and dialog,
+// and a present-files stand-in that the found tracks are lined up with.
 
 #include "tags/Cover.h"
+#include "tags/MP3FieldCode.h"
+#include "web/FieldsMapper.h"
 #include "web/QueryResponse.h"
 #include "web/ReadResponse.h"
 
+#include <algorithm>
 #include <vector>
 
 class Matches : public QueryResponse {
@@ -59,3 +63,16 @@ inline Album albumOf(int n)
         album.tracks.push_back({wxString::Format("Song %d", i + 1), "", "03:00", ""});
     return album;
 }
+
+// Rows 0..n-1 go to the files listed; the codes listed are read-only, as the
+// present tracks keep the duration.
+class Mapper : public FieldsMapper {
+public:
+    std::vector<int> files;
+    std::vector<int> readOnly{MP3FieldCode::Duration};
+    int fnum(int row) const override { return row < int(files.size()) ? files[std::size_t(row)] : -1; }
+    bool readonly(int, int code) const override
+    {
+        return std::find(readOnly.begin(), readOnly.end(), code) != readOnly.end();
+    }
+};

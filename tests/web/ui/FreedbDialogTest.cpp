@@ -34,6 +34,7 @@
 #include <wx/statbmp.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -731,6 +732,63 @@ TEST_F(FreedbDialogTest, ColumnsFitTheDialogAtEachLookUp)
     found->GetTextExtent("Title", &labelWidth, &height);
     EXPECT_LE(found->GetColSize(titleCol), longTitleWidth);
     EXPECT_LT(found->GetColSize(titleCol), labelWidth + 40);
+}
+
+// At the dialog's first size the found tracks' columns cannot all show their
+// text. The title tells the tracks apart: it gets what its text needs first
+// (up to a share of the width), the short columns keep theirs, and the
+// album-wide texts give way.
+TEST_F(FreedbDialogTest, TheFoundTitleTakesTheRoomItsTextNeedsFirst)
+{
+    putFiles(3);
+    answerTwoDiscs();
+    mbAlbum.tracks = {{"Opening", "", "03:12", "t1"}, {"Second Song", "Guest Singer", "04:01", "t2"},
+                      {"Finale", "", "05:30", "t3"}};
+    mbAlbum.albumArtist = "The Band";
+    mbAlbum.albumTitle = "Live Record";
+    struct Case {
+        const char* name;
+        int server;
+        wxString longestTitle;
+    };
+    for (const Case& c : {Case{"freedb", 0, "Second Song With A Long Name That The Server Split"},
+                          Case{"MusicBrainz", 2, "Second Song"}}) {
+        SCOPED_TRACE(c.name);
+        open({0, 1, 2});
+        ASSERT_EQ(dialog->GetSize(), wxSize(750, 550));
+        chooseServer(c.server);
+        press(dialog->getButton());
+        FoundAlbumGrid* found = dialog->foundGrid();
+        ASSERT_EQ(found->GetNumberRows(), 3);
+        const ColHeader& h = found->colHeader();
+        auto textWidth = [&](const wxString& text) {
+            int width = 0, height = 0;
+            found->GetTextExtent(text, &width, &height);
+            return width;
+        };
+        const int visible = found->GetGridWindow()->GetClientSize().x;
+        const int title = found->GetColSize(h.col(MP3FieldCode::Title));
+        int all = 0;
+        for (int col = 0; col < found->GetNumberCols(); ++col) {
+            all += found->GetColSize(col);
+            if (h.code(col) != MP3FieldCode::Title) {
+                EXPECT_LT(found->GetColSize(col), title) << found->GetColLabelValue(col);
+            }
+        }
+        EXPECT_LE(all, visible);
+        EXPECT_GE(title, std::min(textWidth(c.longestTitle), visible / 4));
+        // The short columns show their text and their label whole.
+        for (int code : {int(MP3FieldCode::Track), int(MP3FieldCode::Duration), int(MP3FieldCode::Year)}) {
+            const int col = h.col(code);
+            int needed = textWidth(found->GetColLabelValue(col));
+            for (int row = 0; row < found->GetNumberRows(); ++row)
+                needed = std::max(needed, textWidth(found->GetCellValue(row, col)));
+            EXPECT_GT(found->GetColSize(col), needed) << found->GetColLabelValue(col);
+        }
+        dialog->Destroy();
+        dialog = nullptr;
+        testutil::settleEvents();
+    }
 }
 
 TEST_F(FreedbDialogTest, Screenshot)
