@@ -898,6 +898,605 @@ KeyedFrames keyedFrames(const Id3v2FramesList& frames, bool v24)
     return keyed;
 }
 
+// Visits the frames in tag order; those for which leaves answers true are
+// removed after, in one pass.
+template <typename Leaves>
+void visitFrames(Id3v2FramesList& frames, Leaves leaves)
+{
+    // One flag a frame; on the stack for the frames of most tags.
+    std::array<char, 64> dropShort{};
+    std::vector<char> dropLong(frames.size() > dropShort.size() ? frames.size() : 0, 0);
+    char* const drop = dropLong.empty() ? dropShort.data() : dropLong.data();
+    for (std::size_t index = 0; index < frames.size(); ++index)
+        drop[index] = leaves(*frames[index]);
+    dropFrames(frames, drop);
+}
+
+// ---------------------------------------------------------------- frames -> view
+
+// One load's frames going into the view, one step per kind of frame.
+// Pictures, lyrics, user texts and links and identifiers leave the frame list
+// for the view; the other frames stay for the next save.
+class ViewFill {
+public:
+    ViewFill(Id3v2TagRawView& raw, Id3v2TagView& view);
+    void run();
+
+private:
+    // Whether the frame leaves the list.
+    bool take(const TagId3v2Frame& frame);
+    void takeTimestamp(const TagId3v2Frame& frame);
+    void takeComment(const TagId3v2Frame& frame);
+    void takePicture(const TagId3v2Frame& frame);
+    void takeLyric(const TagId3v2Frame& frame);
+    void takeUserLink(const TagId3v2Frame& frame);
+    void takeUserText(const TagId3v2Frame& frame);
+    void takeIdentifier(const TagId3v2Frame& frame);
+    void takeCdIdentifier(const TagId3v2Frame& frame);
+    void takeField(MP3FieldCode code, const TagId3v2Frame& frame);
+    void setFieldOf(MP3FieldCode code, const TagId3v2Frame& frame);
+    bool sharesKey(const TagId3v2Frame& frame) const;
+    wxString& shown(wxString& value) const;
+    void joinFurtherValues();
+
+    Id3v2FramesList& m_frames;
+    Id3v2TagView& m_view;
+    const bool m_v24;
+    // The fields' texts are gathered here and given to the view at the end:
+    // a wxString is copied wherever it moves, and the view's list is then
+    // built once, in order and at its size. Each text is the one copy of the
+    // frame's value, joined in place.
+    Id3v2TagView::FieldTexts m_texts;
+    // Fields that a text frame has filled: a further frame of the same
+    // identifier adds its value behind a "/" (some taggers write one frame
+    // per artist), and a save writes them all back (UpdateRawTagView).
+    std::bitset<Id3v2TagView::FieldCount> m_filled;
+    // Values of further text frames of a field, joined once at the end.
+    std::array<std::vector<wxString>, Id3v2TagView::FieldCount> m_further;
+    // ID3v2.4 replaced the year by time stamps, and some programs write those
+    // into ID3v2.3 tags too: such a file still shows its year, unless the tag
+    // holds the year field's own frame.
+    const bool m_timestamps;
+    const bool m_yearFrame;
+    const bool m_originalYearFrame;
+    // A user text, link or identifier whose key several frames share shows the
+    // last value; its frames stay in the list, so that a save that leaves the
+    // value alone writes every one of them back (UpdateRawTagView).
+    const KeyedFrames m_keyed;
+};
+
+ViewFill::ViewFill(Id3v2TagRawView& raw, Id3v2TagView& view)
+    : m_frames(raw.frames()), m_view(view), m_v24(raw.version() == Id3v2r4), m_timestamps(raw.version() != Id3v2r2),
+      m_yearFrame(hasCode(m_frames, MP3FieldCode::Year)),
+      m_originalYearFrame(hasCode(m_frames, MP3FieldCode::OriginalYear)), m_keyed(keyedFrames(m_frames, m_v24))
+{
+}
+
+void ViewFill::run()
+{
+    visitFrames(m_frames, [this](const TagId3v2Frame& frame) {
+        ++t_loadWork;
+        return take(frame);
+    });
+    joinFurtherValues();
+    // Room for one field more: a file's load adds the audio length it derives
+    // from the audio when the tag has none, and compacts the list after.
+    m_view.takeFields(m_texts, 1);
+}
+
+bool ViewFill::take(const TagId3v2Frame& frame)
+{
+    const MP3FieldCode code = frame.code();
+    switch (code.m_code) {
+    case MP3FieldCode::None:
+        takeTimestamp(frame);
+        return false;
+    case MP3FieldCode::Comment:
+        takeComment(frame);
+        return false;
+    case MP3FieldCode::Art:
+        takePicture(frame);
+        return true;
+    case MP3FieldCode::Lyrics:
+        takeLyric(frame);
+        return true;
+    case MP3FieldCode::Wxxx:
+        takeUserLink(frame);
+        return !sharesKey(frame);
+    case MP3FieldCode::Txxx:
+        takeUserText(frame);
+        return !sharesKey(frame);
+    case MP3FieldCode::Ufid:
+        takeIdentifier(frame);
+        return !sharesKey(frame);
+    case MP3FieldCode::Mcdi:
+        takeCdIdentifier(frame);
+        return false;
+    default:
+        if (code.isId3v2Code())
+            takeField(code, frame);
+        return false;
+    }
+}
+
+// ---- TDRC, TDOR -> year, original year
+// A frame kept raw: a time stamp shows its year in the year field (TDRC) or
+// the original year field (TDOR) when the tag has no frame of that field.
+void ViewFill::takeTimestamp(const TagId3v2Frame& frame)
+{
+    if (!m_timestamps)
+        return;
+    const bool recording = !m_yearFrame && isTimestamp(frame, "TDRC");
+    if (!recording && (m_originalYearFrame || !isTimestamp(frame, "TDOR")))
+        return;
+    wxString year = Timestamp::OfFrame(frame).year;
+    if (year.empty())
+        return;
+    const MP3FieldCode field = recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear;
+    m_texts.slot(field).swap(year);
+    m_view.setIsFieldInUnicode(field, frame.rawTextEncoding() != Id3EncodingLatin);
+}
+
+// ---- COMM -> comment
+// Only a comment without description is the comment field; the frames stay.
+void ViewFill::takeComment(const TagId3v2Frame& frame)
+{
+    auto* comm = dynamic_cast<const TagId3v2FrameCOMM*>(&frame);
+    wxASSERT_MSG(comm, "commFrame");
+    if (comm && comm->description().empty())
+        setFieldOf(MP3FieldCode::Comment, *comm);
+}
+
+// ---- APIC -> pictures
+void ViewFill::takePicture(const TagId3v2Frame& frame)
+{
+    if (auto* apic = dynamic_cast<const TagId3v2FrameAPIC*>(&frame)) {
+        m_view.addCover(apic->cover());
+        m_view.setIsFieldInUnicode(MP3FieldCode::Art, frame.isUnicode());
+    }
+}
+
+// ---- USLT -> lyrics
+void ViewFill::takeLyric(const TagId3v2Frame& frame)
+{
+    if (auto* uslt = dynamic_cast<const TagId3v2FrameUSLT*>(&frame)) {
+        m_view.addLyric(uslt->lyric());
+        m_view.setIsFieldInUnicode(MP3FieldCode::Lyrics, frame.isUnicode());
+    }
+}
+
+// ---- WXXX -> user links
+void ViewFill::takeUserLink(const TagId3v2Frame& frame)
+{
+    if (auto* wxxx = dynamic_cast<const TagId3v2FrameWXXX*>(&frame))
+        m_view.userLinks()[wxxx->description()] = wxxx->getValue();
+}
+
+// ---- TXXX -> user texts
+void ViewFill::takeUserText(const TagId3v2Frame& frame)
+{
+    if (auto* txxx = dynamic_cast<const TagId3v2FrameTXXX*>(&frame)) {
+        wxString description = txxx->description();
+        wxString value = txxx->getValue();
+        m_view.userTexts()[shown(description)] = shown(value);
+    }
+}
+
+// ---- UFID -> identifiers
+void ViewFill::takeIdentifier(const TagId3v2Frame& frame)
+{
+    if (auto* ufid = dynamic_cast<const TagId3v2FrameUFID*>(&frame))
+        m_view.ufids()[ufid->owner()] = ufid->ufid();
+}
+
+// ---- MCDI -> CD identifier
+// The frame stays: a save writes it back as it was read.
+void ViewFill::takeCdIdentifier(const TagId3v2Frame& frame)
+{
+    if (auto* mcdi = dynamic_cast<const TagId3v2FrameMCDI*>(&frame))
+        m_view.setMcdi(mcdi->mcdi());
+}
+
+// ---- text, URL, rating and counter frames -> their field
+void ViewFill::takeField(MP3FieldCode code, const TagId3v2Frame& frame)
+{
+    if (isSharedField(code)) {
+        const std::size_t i = indexOf(code);
+        if (m_filled[i]) {
+            // URLs hold "/" themselves: of several URL frames (two
+            // WCOM) the first shows, and so does the first counter.
+            if (isTextFrame(frame)) {
+                m_further[i].emplace_back();
+                frame.copyValueTo(m_further[i].back());
+                shown(m_further[i].back());
+                m_view.setIsFieldInUnicode(code, m_view.isFieldInUnicode(code) || frame.isUnicode());
+            }
+            return;
+        }
+        m_filled[i] = true;
+    }
+    setFieldOf(code, frame);
+}
+
+// The field of code: its text is the frame's value (joined), its flag the
+// frame's.
+void ViewFill::setFieldOf(MP3FieldCode code, const TagId3v2Frame& frame)
+{
+    wxString& slot = m_texts.slot(code);
+    frame.copyValueTo(slot);
+    shown(slot);
+    m_view.setIsFieldInUnicode(code, frame.isUnicode());
+}
+
+bool ViewFill::sharesKey(const TagId3v2Frame& frame) const
+{
+    const auto key = keyOf(frame, m_v24);
+    return key && m_keyed.at({frame.code().m_code, *key}).size() > 1;
+}
+
+// A value as the view shows it: the several values of an ID3v2.4 frame joined
+// in place.
+wxString& ViewFill::shown(wxString& value) const
+{
+    if (m_v24)
+        joinValuesInPlace(value);
+    return value;
+}
+
+void ViewFill::joinFurtherValues()
+{
+    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::PaymentWebPage; ++c) {
+        const MP3FieldCode code(c);
+        std::vector<wxString>& values = m_further[indexOf(code)];
+        if (values.empty())
+            continue;
+        values.insert(values.begin(), m_texts.text(code, m_view));
+        wxString joined = joinValues(values);
+        m_texts.slot(code).swap(joined);
+    }
+}
+
+// ---------------------------------------------------------------- view -> frames
+
+// The frames of a tag, already in their ID3v2.3 form, brought up to date from
+// the view before a save, one step per kind of frame. Frames whose value the
+// view still shows stay as they are; pictures, lyrics, user texts and links
+// and identifiers are written anew from the view, behind the frames that
+// stayed.
+class RawUpdate {
+public:
+    // v24: the frames were read from an ID3v2.4 tag, whose several values in
+    // one frame the view shows joined.
+    RawUpdate(Id3v2FramesList& frames, Id3v2TagView& view, bool v24);
+    void run();
+
+private:
+    void findSeveralFrames();
+    void keepKeysAsRead();
+    bool showsLast(const std::pair<int, wxString>& kind, const TagId3v2Frame& last) const;
+    void findShownTimestamps();
+    void findShownCommentAndRating();
+    // Whether the frame leaves the list.
+    bool update(TagId3v2Frame& frame);
+    bool updateRawFrame(const TagId3v2Frame& frame);
+    bool updateSharedField(MP3FieldCode code, TagId3v2Frame& frame);
+    bool updateField(MP3FieldCode code, TagId3v2Frame& frame);
+    bool keptKey(const TagId3v2Frame& frame) const;
+    void appendFieldFrames();
+    void appendPictures();
+    void appendLyrics();
+    void appendDescribed(MP3FieldCode code, const Id3v2TagView::StringMap& values);
+    void appendIdentifiers();
+
+    Id3v2FramesList& m_frames;
+    Id3v2TagView& m_view;
+    const bool m_v24;
+    // The frames of the fields that several frames feed, by code, and the
+    // codes whose field still shows what they held.
+    std::map<int, std::vector<TagId3v2Frame*>> m_several;
+    std::set<int> m_keptAsRead;
+    // The kinds and keys of user texts, links and identifiers whose frames
+    // stay as they are.
+    std::set<std::pair<int, wxString>> m_keptKeys;
+    // The time stamps of one kind and the field they may show as.
+    struct Stamps {
+        const char* id;
+        MP3FieldCode code;
+        bool shown;   // the field showed their year
+        bool kept;    // and still does
+        bool cleared; // the field was emptied while its own frame held a year
+    };
+    Stamps m_stamps[2] = {{"TDRC", MP3FieldCode::Year, false, false, false},
+                          {"TDOR", MP3FieldCode::OriginalYear, false, false, false}};
+    // The comment and the rating that the load showed.
+    const TagId3v2Frame* m_comment = nullptr;
+    const TagId3v2Frame* m_rating = nullptr;
+    // The fields that a frame of the list holds after the walk: no frame is
+    // made for them.
+    std::bitset<Id3v2TagView::FieldCount> m_carried;
+};
+
+RawUpdate::RawUpdate(Id3v2FramesList& frames, Id3v2TagView& view, bool v24)
+    : m_frames(frames), m_view(view), m_v24(v24)
+{
+}
+
+void RawUpdate::run()
+{
+    findSeveralFrames();
+    keepKeysAsRead();
+    findShownTimestamps();
+    findShownCommentAndRating();
+    visitFrames(m_frames, [this](TagId3v2Frame& frame) { return update(frame); });
+    // The markers of the pictures and the lyrics are no frames of their own:
+    // appendPictures and appendLyrics set them again.
+    m_view.setField(MP3FieldCode::Art, wxString());
+    m_view.setField(MP3FieldCode::Lyrics, wxString());
+    appendFieldFrames();
+    appendPictures();
+    appendLyrics();
+    appendDescribed(MP3FieldCode::Txxx, m_view.userTexts());
+    appendDescribed(MP3FieldCode::Wxxx, m_view.userLinks());
+    appendIdentifiers();
+}
+
+// Several frames of one identifier were shown as one value: text frames
+// joined with "/", URL and counter frames by the first one. Unchanged,
+// they are all written back as they are; a new value goes into the first
+// of them and replaces the others.
+void RawUpdate::findSeveralFrames()
+{
+    for (const auto& frame : m_frames)
+        if (isSharedField(frame->code()))
+            m_several[frame->code().m_code].push_back(frame.get());
+    for (auto it = m_several.begin(); it != m_several.end();) {
+        if (it->second.size() < 2) {
+            it = m_several.erase(it);
+            continue;
+        }
+        wxString shown = shownValue(*it->second.front(), m_v24);
+        if (isTextFrame(*it->second.front())) {
+            std::vector<wxString> values;
+            for (const TagId3v2Frame* frame : it->second)
+                values.push_back(shownValue(*frame, m_v24));
+            shown = joinValues(values);
+        }
+        if (m_view.getField(MP3FieldCode(it->first)) == shown)
+            m_keptAsRead.insert(it->first);
+        ++it;
+    }
+}
+
+// Likewise the user texts, links and identifiers whose key several frames
+// share (the load left those frames in the list): while the view holds the
+// value they showed, the last one's, they stay as they are and the key is
+// not written again; otherwise they give way to the view's value.
+void RawUpdate::keepKeysAsRead()
+{
+    for (const auto& [kind, group] : keyedFrames(m_frames, m_v24)) {
+        if (group.size() < 2 || !showsLast(kind, *group.back()))
+            continue;
+        m_keptKeys.insert(kind);
+        for (TagId3v2Frame* frame : group) {
+            // An ID3v2.4 user text's several values, as ID3v2.3 can hold them.
+            auto* txxx = frame->code() == MP3FieldCode::Txxx ? dynamic_cast<TagId3v2FrameTXXX*>(frame) : nullptr;
+            if (txxx && m_v24) {
+                txxx->setDescription(kind.second);
+                txxx->setValue(shownValue(*txxx, m_v24));
+            }
+        }
+    }
+}
+
+// Whether the view holds, under the kind and key, the value of the last frame.
+bool RawUpdate::showsLast(const std::pair<int, wxString>& kind, const TagId3v2Frame& last) const
+{
+    if (kind.first == MP3FieldCode::Txxx) {
+        const auto value = m_view.userTexts().find(kind.second);
+        return value != m_view.userTexts().end() && value->second == shownValue(last, m_v24);
+    }
+    if (kind.first == MP3FieldCode::Wxxx) {
+        const auto value = m_view.userLinks().find(kind.second);
+        return value != m_view.userLinks().end() && value->second == last.getValue();
+    }
+    if (kind.first == MP3FieldCode::Ufid) {
+        const auto value = m_view.ufids().find(kind.second);
+        const auto ufid = static_cast<const TagId3v2FrameUFID&>(last).ufid();
+        return value != m_view.ufids().end() && value->second && ufid && *value->second == *ufid;
+    }
+    return false;
+}
+
+// Time stamps that showed as the year (TDRC) or the original year (TDOR)
+// stay as they are while that field keeps the year they showed; a changed
+// field is written to its own frame (TYER, TORY) and the time stamps,
+// which would contradict it, go.
+// A field emptied while its own frame held a year drops the time stamps
+// behind that frame too: they would bring a year back on the next load.
+void RawUpdate::findShownTimestamps()
+{
+    for (Stamps& stamp : m_stamps) {
+        const wxString year = timestampYear(m_frames, stamp.code, stamp.id);
+        stamp.shown = !year.empty();
+        stamp.kept = stamp.shown && m_view.getField(stamp.code) == year;
+        if (m_view.getField(stamp.code).empty()) {
+            for (const auto& frame : m_frames) {
+                if (frame->code() == stamp.code && !frame->getValue().empty())
+                    stamp.cleared = true;
+            }
+        }
+    }
+}
+
+// Field 13 is the comment without description; the load showed the last
+// one, and that one alone follows the field, set or emptied. Described
+// comments, and further undescribed ones in other languages, are other
+// programs' data.
+// Field 21 likewise is the last rating the load met: each player keeps
+// its own under its e-mail, and one player's rating is not another's.
+void RawUpdate::findShownCommentAndRating()
+{
+    for (const auto& frame : m_frames) {
+        // A comment kept as bytes (encrypted, say) has no description to
+        // read, and is not the one the load showed.
+        if (auto* comm = dynamic_cast<const TagId3v2FrameCOMM*>(frame.get());
+            comm && !comm->isRaw() && comm->description().empty())
+            m_comment = comm;
+        if (frame->code() == MP3FieldCode::Rating)
+            m_rating = frame.get();
+    }
+}
+
+bool RawUpdate::update(TagId3v2Frame& frame)
+{
+    const MP3FieldCode code = frame.code();
+    switch (code.m_code) {
+    case MP3FieldCode::None:
+        return updateRawFrame(frame);
+    case MP3FieldCode::Lyrics:
+    case MP3FieldCode::Art:
+        return true; // rebuilt from the view below
+    case MP3FieldCode::Wxxx:
+    case MP3FieldCode::Txxx:
+    case MP3FieldCode::Ufid:
+        return !keptKey(frame);
+    case MP3FieldCode::Mcdi:
+        return false;
+    case MP3FieldCode::Comment:
+        return &frame == m_comment && updateField(code, frame);
+    case MP3FieldCode::Rating:
+        return &frame == m_rating && updateField(code, frame);
+    default:
+        return code.isId3v2Code() && updateSharedField(code, frame);
+    }
+}
+
+// ---- frames kept raw
+// They stay unless their header asks to go when the tag is altered; a time
+// stamp follows its field (findShownTimestamps).
+bool RawUpdate::updateRawFrame(const TagId3v2Frame& frame)
+{
+    bool remove = frame.header().discardOnTagAlteration();
+    for (const Stamps& stamp : m_stamps) {
+        if (!isTimestamp(frame, stamp.id))
+            continue;
+        if (stamp.cleared || (stamp.shown && !stamp.kept))
+            remove = true;
+        else if (stamp.shown && !remove)
+            m_carried[indexOf(stamp.code)] = true;
+    }
+    return remove;
+}
+
+// ---- text, URL and counter frames
+// Several frames of one field stay as they were read while the field shows
+// them; otherwise the first takes the field's value and the others go.
+bool RawUpdate::updateSharedField(MP3FieldCode code, TagId3v2Frame& frame)
+{
+    const auto several = m_several.find(code.m_code);
+    if (several != m_several.end()) {
+        if (m_keptAsRead.count(code.m_code)) {
+            if (isTextFrame(frame))
+                frame.setValue(shownValue(frame, m_v24));
+            m_carried[indexOf(code)] = true;
+            return false;
+        }
+        if (&frame != several->second.front())
+            return true;
+    }
+    return updateField(code, frame);
+}
+
+// A frame that holds its field's value: it goes with an emptied field.
+bool RawUpdate::updateField(MP3FieldCode code, TagId3v2Frame& frame)
+{
+    const wxString value = m_view.getField(code);
+    if (value.empty())
+        return true;
+    // A value the user left as it was keeps the frame's bytes
+    // where writing it anew would change it.
+    if (!(frame.keepsBodyRead() && value == frame.getValue()))
+        frame.setValue(value);
+    m_carried[indexOf(code)] = true;
+    return false;
+}
+
+bool RawUpdate::keptKey(const TagId3v2Frame& frame) const
+{
+    const auto key = keyOf(frame, m_v24);
+    return key && m_keptKeys.count({frame.code().m_code, *key}) > 0;
+}
+
+// ---- fields without a frame -> new frames, in code order
+void RawUpdate::appendFieldFrames()
+{
+    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::PaymentWebPage; ++c) {
+        const MP3FieldCode code(c);
+        const wxString value = m_view.getField(code);
+        if (m_carried[indexOf(code)] || value.empty())
+            continue;
+        if (auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, code)) {
+            frame->setValue(value);
+            m_frames.push_back(std::move(frame));
+        }
+    }
+}
+
+// ---- pictures -> APIC
+void RawUpdate::appendPictures()
+{
+    if (m_view.covers().empty())
+        return;
+    m_view.setField(MP3FieldCode::Art, "1");
+    for (const Cover& cover : m_view.covers()) {
+        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Art);
+        static_cast<TagId3v2FrameAPIC&>(*frame).setCover(cover);
+        m_frames.push_back(std::move(frame));
+    }
+}
+
+// ---- lyrics -> USLT
+void RawUpdate::appendLyrics()
+{
+    if (m_view.lyrics().empty())
+        return;
+    m_view.setField(MP3FieldCode::Lyrics, "1");
+    for (const Lyric& lyric : m_view.lyrics()) {
+        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Lyrics);
+        static_cast<TagId3v2FrameUSLT&>(*frame).setLyric(lyric);
+        m_frames.push_back(std::move(frame));
+    }
+}
+
+// ---- user texts -> TXXX, user links -> WXXX, by description
+// A user link is a user text whose value is a URL.
+void RawUpdate::appendDescribed(MP3FieldCode code, const Id3v2TagView::StringMap& values)
+{
+    for (const auto& [description, value] : values) {
+        if (m_keptKeys.count({code.m_code, description}))
+            continue;
+        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, code);
+        static_cast<TagId3v2FrameTXXX&>(*frame).setDescription(description);
+        frame->setValue(value);
+        m_frames.push_back(std::move(frame));
+    }
+}
+
+// ---- identifiers -> UFID, by owner
+void RawUpdate::appendIdentifiers()
+{
+    for (const auto& [owner, ufid] : m_view.ufids()) {
+        if (m_keptKeys.count({MP3FieldCode::Ufid, owner}))
+            continue;
+        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Ufid);
+        auto& ufidFrame = static_cast<TagId3v2FrameUFID&>(*frame);
+        ufidFrame.setOwner(owner);
+        if (ufid)
+            ufidFrame.setUfid(*ufid);
+        m_frames.push_back(std::move(frame));
+    }
+}
+
 } // namespace
 
 std::uint64_t Id3v2ViewWork()
@@ -907,389 +1506,15 @@ std::uint64_t Id3v2ViewWork()
 
 void FillTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
-    Id3v2FramesList& frames = raw.frames();
-    const bool v24 = raw.version() == Id3v2r4;
-    // The fields' texts are gathered here and given to the view at the end:
-    // a wxString is copied wherever it moves, and the view's list is then
-    // built once, in order and at its size. Each text is the one copy of the
-    // frame's value, joined in place.
-    Id3v2TagView::FieldTexts texts;
-    auto text = [v24](wxString& value) -> wxString& {
-        if (v24)
-            joinValuesInPlace(value);
-        return value;
-    };
-    // The field of code: its text is the frame's value (joined), its flag the
-    // frame's.
-    auto setFieldOf = [&](MP3FieldCode code, const TagId3v2Frame& frame) {
-        wxString& slot = texts.slot(code);
-        frame.copyValueTo(slot);
-        text(slot);
-        view.setIsFieldInUnicode(code, frame.isUnicode());
-    };
-    // Fields that a text frame has filled: a further frame of the same
-    // identifier adds its value behind a "/" (some taggers write one frame
-    // per artist), and a save writes them all back (UpdateRawTagView).
-    std::bitset<Id3v2TagView::FieldCount> filled;
-    // ID3v2.4 replaced the year by time stamps, and some programs write those
-    // into ID3v2.3 tags too: such a file still shows its year, unless the tag
-    // holds the year field's own frame.
-    const bool timestamps = raw.version() != Id3v2r2;
-    const bool yearFrame = hasCode(frames, MP3FieldCode::Year);
-    const bool originalYearFrame = hasCode(frames, MP3FieldCode::OriginalYear);
-    // A user text, link or identifier whose key several frames share shows the
-    // last value; its frames stay in the list, so that a save that leaves the
-    // value alone writes every one of them back (UpdateRawTagView).
-    const KeyedFrames keyed = keyedFrames(frames, v24);
-    auto sharesKey = [&keyed, v24](const TagId3v2Frame& frame) {
-        const auto key = keyOf(frame, v24);
-        return key && keyed.at({frame.code().m_code, *key}).size() > 1;
-    };
-
-    // Values of further text frames of a field, joined once at the end.
-    std::array<std::vector<wxString>, Id3v2TagView::FieldCount> further;
-    // One flag a frame; on the stack for the frames of most tags.
-    std::array<char, 64> dropShort{};
-    std::vector<char> dropLong(frames.size() > dropShort.size() ? frames.size() : 0, 0);
-    char* const drop = dropLong.empty() ? dropShort.data() : dropLong.data();
-    for (std::size_t index = 0; index < frames.size(); ++index) {
-        TagId3v2Frame& frame = *frames[index];
-        const MP3FieldCode code = frame.code();
-        char& remove = drop[index];
-        ++t_loadWork;
-        switch (code.m_code) {
-        case MP3FieldCode::None:
-            if (timestamps) {
-                const bool recording = !yearFrame && isTimestamp(frame, "TDRC");
-                if (recording || (!originalYearFrame && isTimestamp(frame, "TDOR"))) {
-                    wxString year = Timestamp::OfFrame(frame).year;
-                    if (!year.empty()) {
-                        const MP3FieldCode field = recording ? MP3FieldCode::Year : MP3FieldCode::OriginalYear;
-                        texts.slot(field).swap(year);
-                        view.setIsFieldInUnicode(field, frame.rawTextEncoding() != Id3EncodingLatin);
-                    }
-                }
-            }
-            break;
-        case MP3FieldCode::Comment: {
-            auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(&frame);
-            wxASSERT_MSG(comm, "commFrame");
-            if (comm && comm->description().empty())
-                setFieldOf(code, *comm);
-            break;
-        }
-        case MP3FieldCode::Art:
-            if (auto* apic = dynamic_cast<TagId3v2FrameAPIC*>(&frame)) {
-                view.addCover(apic->cover());
-                view.setIsFieldInUnicode(code, frame.isUnicode());
-            }
-            remove = true;
-            break;
-        case MP3FieldCode::Lyrics:
-            if (auto* uslt = dynamic_cast<TagId3v2FrameUSLT*>(&frame)) {
-                view.addLyric(uslt->lyric());
-                view.setIsFieldInUnicode(code, frame.isUnicode());
-            }
-            remove = true;
-            break;
-        case MP3FieldCode::Wxxx:
-            if (auto* wxxx = dynamic_cast<TagId3v2FrameWXXX*>(&frame))
-                view.userLinks()[wxxx->description()] = wxxx->getValue();
-            remove = !sharesKey(frame);
-            break;
-        case MP3FieldCode::Txxx:
-            if (auto* txxx = dynamic_cast<TagId3v2FrameTXXX*>(&frame)) {
-                wxString description = txxx->description();
-                wxString value = txxx->getValue();
-                view.userTexts()[text(description)] = text(value);
-            }
-            remove = !sharesKey(frame);
-            break;
-        case MP3FieldCode::Ufid:
-            if (auto* ufid = dynamic_cast<TagId3v2FrameUFID*>(&frame))
-                view.ufids()[ufid->owner()] = ufid->ufid();
-            remove = !sharesKey(frame);
-            break;
-        case MP3FieldCode::Mcdi:
-            if (auto* mcdi = dynamic_cast<TagId3v2FrameMCDI*>(&frame))
-                view.setMcdi(mcdi->mcdi());
-            break;
-        default:
-            if (!code.isId3v2Code())
-                break;
-            if (isSharedField(code)) {
-                const std::size_t i = indexOf(code);
-                if (filled[i]) {
-                    // URLs hold "/" themselves: of several URL frames (two
-                    // WCOM) the first shows, and so does the first counter.
-                    if (isTextFrame(frame)) {
-                        further[i].emplace_back();
-                        frame.copyValueTo(further[i].back());
-                        text(further[i].back());
-                        view.setIsFieldInUnicode(code, view.isFieldInUnicode(code) || frame.isUnicode());
-                    }
-                    break;
-                }
-                filled[i] = true;
-            }
-            setFieldOf(code, frame);
-            break;
-        }
-    }
-    dropFrames(frames, drop);
-    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::PaymentWebPage; ++c) {
-        const MP3FieldCode code(c);
-        std::vector<wxString>& values = further[indexOf(code)];
-        if (values.empty())
-            continue;
-        values.insert(values.begin(), texts.text(code, view));
-        wxString joined = joinValues(values);
-        texts.slot(code).swap(joined);
-    }
-    // Room for one field more: a file's load adds the audio length it derives
-    // from the audio when the tag has none, and compacts the list after.
-    view.takeFields(texts, 1);
+    ViewFill(raw, view).run();
 }
 
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
 {
-    Id3v2FramesList& frames = raw.frames();
     const bool v24 = raw.version() == Id3v2r4;
     if (raw.version() != Id3v2r3) {
-        convertFramesTo23(frames, raw.version());
+        convertFramesTo23(raw.frames(), raw.version());
         raw.setVersion(Id3v2r3);
     }
-
-    // Several frames of one identifier were shown as one value: text frames
-    // joined with "/", URL and counter frames by the first one. Unchanged,
-    // they are all written back as they are; a new value goes into the first
-    // of them and replaces the others.
-    std::map<int, std::vector<TagId3v2Frame*>> textFrames;
-    for (const auto& frame : frames)
-        if (isSharedField(frame->code()))
-            textFrames[frame->code().m_code].push_back(frame.get());
-    std::set<int> keptAsRead;
-    for (auto it = textFrames.begin(); it != textFrames.end();) {
-        if (it->second.size() < 2) {
-            it = textFrames.erase(it);
-            continue;
-        }
-        wxString shown = shownValue(*it->second.front(), v24);
-        if (isTextFrame(*it->second.front())) {
-            std::vector<wxString> values;
-            for (const TagId3v2Frame* frame : it->second)
-                values.push_back(shownValue(*frame, v24));
-            shown = joinValues(values);
-        }
-        if (view.getField(MP3FieldCode(it->first)) == shown)
-            keptAsRead.insert(it->first);
-        ++it;
-    }
-
-    // Likewise the user texts, links and identifiers whose key several frames
-    // share (the load left those frames in the list): while the view holds the
-    // value they showed, the last one's, they stay as they are and the key is
-    // not written again; otherwise they give way to the view's value.
-    std::set<std::pair<int, wxString>> keptKeys;
-    for (const auto& [kind, group] : keyedFrames(frames, v24)) {
-        if (group.size() < 2)
-            continue;
-        const TagId3v2Frame& last = *group.back();
-        bool kept = false;
-        if (kind.first == MP3FieldCode::Txxx) {
-            const auto value = view.userTexts().find(kind.second);
-            kept = value != view.userTexts().end() && value->second == shownValue(last, v24);
-        } else if (kind.first == MP3FieldCode::Wxxx) {
-            const auto value = view.userLinks().find(kind.second);
-            kept = value != view.userLinks().end() && value->second == last.getValue();
-        } else if (kind.first == MP3FieldCode::Ufid) {
-            const auto value = view.ufids().find(kind.second);
-            const auto ufid = static_cast<const TagId3v2FrameUFID&>(last).ufid();
-            kept = value != view.ufids().end() && value->second && ufid && *value->second == *ufid;
-        }
-        if (!kept)
-            continue;
-        keptKeys.insert(kind);
-        for (TagId3v2Frame* frame : group) {
-            // An ID3v2.4 user text's several values, as ID3v2.3 can hold them.
-            auto* txxx = frame->code() == MP3FieldCode::Txxx ? dynamic_cast<TagId3v2FrameTXXX*>(frame) : nullptr;
-            if (txxx && v24) {
-                txxx->setDescription(kind.second);
-                txxx->setValue(shownValue(*txxx, v24));
-            }
-        }
-    }
-    auto keptKey = [&keptKeys, v24](const TagId3v2Frame& frame) {
-        const auto key = keyOf(frame, v24);
-        return key && keptKeys.count({frame.code().m_code, *key}) > 0;
-    };
-
-    // Time stamps that showed as the year (TDRC) or the original year (TDOR)
-    // stay as they are while that field keeps the year they showed; a changed
-    // field is written to its own frame (TYER, TORY) and the time stamps,
-    // which would contradict it, go.
-    // A field emptied while its own frame held a year drops the time stamps
-    // behind that frame too: they would bring a year back on the next load.
-    struct Timestamp {
-        const char* id;
-        MP3FieldCode code;
-        bool shown;
-        bool kept;
-        bool cleared;
-    };
-    Timestamp stamps[] = {{"TDRC", MP3FieldCode::Year, false, false, false},
-                          {"TDOR", MP3FieldCode::OriginalYear, false, false, false}};
-    for (Timestamp& stamp : stamps) {
-        const wxString year = timestampYear(frames, stamp.code, stamp.id);
-        stamp.shown = !year.empty();
-        stamp.kept = stamp.shown && view.getField(stamp.code) == year;
-        if (view.getField(stamp.code).empty()) {
-            for (const auto& frame : frames) {
-                if (frame->code() == stamp.code && !frame->getValue().empty())
-                    stamp.cleared = true;
-            }
-        }
-    }
-
-    // Field 13 is the comment without description; the load showed the last
-    // one, and that one alone follows the field, set or emptied. Described
-    // comments, and further undescribed ones in other languages, are other
-    // programs' data.
-    // Field 21 likewise is the last rating the load met: each player keeps
-    // its own under its e-mail, and one player's rating is not another's.
-    TagId3v2Frame* comment = nullptr;
-    TagId3v2Frame* rating = nullptr;
-    for (const auto& frame : frames) {
-        // A comment kept as bytes (encrypted, say) has no description to
-        // read, and is not the one the load showed.
-        if (auto* comm = dynamic_cast<TagId3v2FrameCOMM*>(frame.get());
-            comm && !comm->isRaw() && comm->description().empty())
-            comment = comm;
-        if (frame->code() == MP3FieldCode::Rating)
-            rating = frame.get();
-    }
-
-    std::vector<bool> carried(Id3v2TagView::FieldCount, false);
-    // One flag a frame; on the stack for the frames of most tags.
-    std::array<char, 64> dropShort{};
-    std::vector<char> dropLong(frames.size() > dropShort.size() ? frames.size() : 0, 0);
-    char* const drop = dropLong.empty() ? dropShort.data() : dropLong.data();
-    for (std::size_t index = 0; index < frames.size(); ++index) {
-        TagId3v2Frame& frame = *frames[index];
-        const MP3FieldCode code = frame.code();
-        char& remove = drop[index];
-        switch (code.m_code) {
-        case MP3FieldCode::None:
-            remove = frame.header().discardOnTagAlteration();
-            for (const Timestamp& stamp : stamps) {
-                if (!isTimestamp(frame, stamp.id))
-                    continue;
-                if (stamp.cleared || (stamp.shown && !stamp.kept))
-                    remove = true;
-                else if (stamp.shown && !remove)
-                    carried[indexOf(stamp.code)] = true;
-            }
-            break;
-        case MP3FieldCode::Lyrics:
-        case MP3FieldCode::Art:
-            remove = true; // rebuilt from the view below
-            break;
-        case MP3FieldCode::Wxxx:
-        case MP3FieldCode::Txxx:
-        case MP3FieldCode::Ufid:
-            remove = !keptKey(frame);
-            break;
-        case MP3FieldCode::Mcdi:
-            break;
-        default: {
-            if (!code.isId3v2Code())
-                break;
-            if ((code == MP3FieldCode::Comment && &frame != comment) ||
-                (code == MP3FieldCode::Rating && &frame != rating))
-                break;
-            const auto several = textFrames.find(code.m_code);
-            if (several != textFrames.end()) {
-                if (keptAsRead.count(code.m_code)) {
-                    if (isTextFrame(frame))
-                        frame.setValue(shownValue(frame, v24));
-                    carried[indexOf(code)] = true;
-                    break;
-                }
-                if (&frame != several->second.front()) {
-                    remove = true;
-                    break;
-                }
-            }
-            const wxString value = view.getField(code);
-            if (value.empty()) {
-                remove = true;
-            } else {
-                // A value the user left as it was keeps the frame's bytes
-                // where writing it anew would change it.
-                if (!(frame.keepsBodyRead() && value == frame.getValue()))
-                    frame.setValue(value);
-                carried[indexOf(code)] = true;
-            }
-            break;
-        }
-        }
-    }
-    dropFrames(frames, drop);
-
-    view.setField(MP3FieldCode::Art, wxString());
-    view.setField(MP3FieldCode::Lyrics, wxString());
-
-    for (int c = MP3FieldCode::Title; c <= MP3FieldCode::PaymentWebPage; ++c) {
-        const MP3FieldCode code(c);
-        const wxString value = view.getField(code);
-        if (carried[indexOf(code)] || value.empty())
-            continue;
-        if (auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, code)) {
-            frame->setValue(value);
-            frames.push_back(std::move(frame));
-        }
-    }
-
-    if (!view.covers().empty()) {
-        view.setField(MP3FieldCode::Art, "1");
-        for (const Cover& cover : view.covers()) {
-            auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Art);
-            static_cast<TagId3v2FrameAPIC&>(*frame).setCover(cover);
-            frames.push_back(std::move(frame));
-        }
-    }
-    if (!view.lyrics().empty()) {
-        view.setField(MP3FieldCode::Lyrics, "1");
-        for (const Lyric& lyric : view.lyrics()) {
-            auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Lyrics);
-            static_cast<TagId3v2FrameUSLT&>(*frame).setLyric(lyric);
-            frames.push_back(std::move(frame));
-        }
-    }
-    for (const auto& [description, value] : view.userTexts()) {
-        if (keptKeys.count({MP3FieldCode::Txxx, description}))
-            continue;
-        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Txxx);
-        static_cast<TagId3v2FrameTXXX&>(*frame).setDescription(description);
-        frame->setValue(value);
-        frames.push_back(std::move(frame));
-    }
-    for (const auto& [description, url] : view.userLinks()) {
-        if (keptKeys.count({MP3FieldCode::Wxxx, description}))
-            continue;
-        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Wxxx);
-        static_cast<TagId3v2FrameWXXX&>(*frame).setDescription(description);
-        frame->setValue(url);
-        frames.push_back(std::move(frame));
-    }
-    for (const auto& [owner, ufid] : view.ufids()) {
-        if (keptKeys.count({MP3FieldCode::Ufid, owner}))
-            continue;
-        auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, MP3FieldCode::Ufid);
-        auto& ufidFrame = static_cast<TagId3v2FrameUFID&>(*frame);
-        ufidFrame.setOwner(owner);
-        if (ufid)
-            ufidFrame.setUfid(*ufid);
-        frames.push_back(std::move(frame));
-    }
+    RawUpdate(raw.frames(), view, v24).run();
 }

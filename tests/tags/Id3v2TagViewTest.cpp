@@ -835,6 +835,91 @@ TEST_F(Id3v2TagViewTest, SharedKeysFollowTheirValue)
     expectAudioUnchanged();
 }
 
+// Per field, the view keeps whether its text came from a Unicode frame: a
+// single-byte text is shown in the charset the user picked for it.
+TEST_F(Id3v2TagViewTest, UnicodeFlagsFollowTheFramesTheFieldsCameFrom)
+{
+    using fixture::textFrame;
+    struct Row {
+        const char* name;
+        std::vector<Id3v2Frame> frames;
+        MP3FieldCode code;
+        bool unicode;
+    };
+    const Row rows[] = {
+        {"single-byte text", {textFrame("TIT2", "Title", 0)}, MP3FieldCode::Title, false},
+        {"UTF-16 text", {textFrame("TIT2", "Title", 1)}, MP3FieldCode::Title, true},
+        {"undescribed comment", {fixture::commFrame("eng", "", "Text", 0)}, MP3FieldCode::Comment, false},
+        // Several frames of one field: one in Unicode makes the joined text one.
+        {"UTF-16, then single-byte", {textFrame("TPE1", "One", 1), textFrame("TPE1", "Two", 0)},
+         MP3FieldCode::Artist, true},
+        {"single-byte, then UTF-16", {textFrame("TPE1", "One", 0), textFrame("TPE1", "Two", 1)},
+         MP3FieldCode::Artist, true},
+        {"both single-byte", {textFrame("TPE1", "One", 0), textFrame("TPE1", "Two", 0)}, MP3FieldCode::Artist,
+         false},
+        {"picture", {fixture::apicFrame("image/jpeg", 3, "front", Picture1, 0)}, MP3FieldCode::Art, false},
+        {"lyric", {fixture::usltFrame("eng", "", "Line", 0)}, MP3FieldCode::Lyrics, false},
+        {"time stamp shown as the year", {textFrame("TDRC", "2004-05-06", 0)}, MP3FieldCode::Year, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Id3v2Spec spec;
+        spec.frames = row.frames;
+        write(spec);
+        auto tag = load();
+        ASSERT_TRUE(tag->loaded);
+        EXPECT_FALSE(tag->view.getField(row.code).empty());
+        EXPECT_EQ(tag->view.isFieldInUnicode(row.code), row.unicode);
+    }
+}
+
+// The edits that SharedKeysFollowTheirValue leaves out: the link changed, the
+// user text and the identifier removed.
+TEST_F(Id3v2TagViewTest, SharedKeysFollowTheirValueChangedOrRemoved)
+{
+    Id3v2Spec spec;
+    spec.frames = {fixture::txxxFrame("k", "first"), fixture::wxxxFrame("w", "http://a.example/"),
+                   fixture::ufidFrame("o", B("id-1")), fixture::txxxFrame("k", "second"),
+                   fixture::wxxxFrame("w", "http://b.example/"), fixture::ufidFrame("o", B("id-2"))};
+    write(spec);
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    tag->view.userTexts().erase("k");
+    tag->view.userLinks()["w"] = "http://c.example/";
+    tag->view.ufids().erase("o");
+    ASSERT_TRUE(save(*tag));
+    EXPECT_EQ(savedIds(), (std::vector<std::string>{"WXXX"}));
+    auto back = load();
+    EXPECT_EQ(back->view.userTexts().count("k"), 0u);
+    EXPECT_EQ(back->view.userLinks().at("w"), "http://c.example/");
+    EXPECT_EQ(back->view.ufids().count("o"), 0u);
+    expectAudioUnchanged();
+}
+
+// ID3v2.4 user texts of one key, kept as they were read, are written as
+// ID3v2.3 holds several values in one frame: joined with "/".
+TEST_F(Id3v2TagViewTest, KeptUserTextsOfAnIdv24TagJoinTheirValues)
+{
+    Id3v2Spec spec;
+    spec.version = 4;
+    spec.frames = {fixture::txxxFrame("k", std::string("A\0B", 3), 3), fixture::textFrame("TALB", "Album"),
+                   fixture::txxxFrame("k", "C", 3)};
+    write(spec);
+    auto tag = load();
+    ASSERT_TRUE(tag->loaded);
+    EXPECT_EQ(tag->view.userTexts().at("k"), "C");
+    tag->view.setField(MP3FieldCode::Album, "Other");
+    ASSERT_TRUE(save(*tag));
+    auto back = load();
+    std::vector<std::string> values;
+    for (const auto& frame : back->raw.frames())
+        if (frame->id() == "TXXX")
+            values.push_back(frame->getValue().utf8_string());
+    EXPECT_EQ(values, (std::vector<std::string>{"A/B", "C"}));
+    expectSecondSaveChangesNothing();
+    expectAudioUnchanged();
+}
+
 namespace {
 
 // Every way a view's fields change, each undone again: the view tells a
