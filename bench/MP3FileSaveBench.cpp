@@ -54,7 +54,10 @@ int main(int argc, char** argv)
     if (generate)
         synthetic::generate(folder, count);
 
-    const wxString copy = wxString(folder) + ".copy";
+    // Absolute, because the saves run with the copy as the working folder.
+    wxFileName copyName(wxString(folder) + ".copy");
+    copyName.MakeAbsolute();
+    const wxString copy = copyName.GetFullPath();
     wxFileName::Mkdir(copy, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     std::vector<wxString> files;
     for (const wxString& path : synthetic::mp3Files(folder)) {
