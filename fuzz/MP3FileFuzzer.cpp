@@ -16,9 +16,11 @@
 //            (APEv2, MusicMatch, Lyrics3, ID3v1) begin;
 //   audio    the bytes between the old ID3v2 tag and the old end blocks follow
 //            the new ID3v2 tag unchanged;
-//   atomic   a save that returned false left the file byte for byte as it was.
+//   atomic   a save that returned false left the file byte for byte as it was;
+//   journal  no side file of a save in place outlives the save (the state
+//            folder of the process, a fresh one under TMPDIR, is empty).
 // Environment: MIVOLT_FUZZ_SKIP is a comma-separated list of checks to leave
-// out (values,frames,blocks,audio,atomic,assert); MIVOLT_FUZZ_KNOWN=1 looks
+// out (values,frames,blocks,audio,atomic,journal,assert); MIVOLT_FUZZ_KNOWN=1 looks
 // past two faults known today, so that a campaign finds others: the frame
 // check accepts the ID3v2.4 frames a save drops, and a file whose ID3v2 tag
 // reaches past its end (a cut file) is only loaded, not saved.
@@ -35,6 +37,7 @@
 #include "tags/MP3File.h"
 #include "tags/MP3TagCommon.h"
 #include "tags/MusicMatch.h"
+#include "tags/SaveJournal.h"
 
 #include <wx/debug.h>
 #include <wx/init.h>
@@ -50,6 +53,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <dirent.h>
 #include <unistd.h>
 #include <vector>
 
@@ -153,6 +157,46 @@ Bytes readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The state folder of the process: the side files of its saves in place go
+// there, never into the user's own. Removed at exit when the saves left it
+// empty.
+char stateDir[4096];
+char stateSaves[4096 + 32];
+char stateProgram[4096 + 16];
+
+void useOwnStateFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::snprintf(stateDir, sizeof stateDir, "%s/mivolt-fuzz-state-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+    if (!::mkdtemp(stateDir)) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    std::snprintf(stateProgram, sizeof stateProgram, "%s/Mivolt", stateDir);
+    std::snprintf(stateSaves, sizeof stateSaves, "%s/Mivolt/saves", stateDir);
+    ::setenv("XDG_STATE_HOME", stateDir, 1);
+    std::atexit([] {
+        ::rmdir(stateSaves);
+        ::rmdir(stateProgram);
+        ::rmdir(stateDir);
+    });
+}
+
+// The side files left in the state folder.
+std::vector<std::string> sideFiles()
+{
+    std::vector<std::string> names;
+    const std::string folder = SaveJournal::Folder();
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.push_back(entry->d_name);
+    ::closedir(dir);
+    return names;
 }
 
 // ---------------------------------------------------------------- extents
@@ -538,6 +582,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // Messages of failed loads and saves are expected; none may reach a dialog.
     delete wxLog::SetActiveTarget(nullptr);
     wxLog::EnableLogging(false);
+    useOwnStateFolder();
     return 0;
 }
 
@@ -580,6 +625,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool saved = file.save();
     const Bytes written = readBytes(path);
+    if (options().on("journal")) {
+        const std::vector<std::string> left = sideFiles();
+        if (!left.empty())
+            fail("journal", "a save that returned " + std::string(saved ? "true" : "false") + " left " +
+                                std::to_string(left.size()) + " side file(s), the first " + left[0]);
+    }
     if (!saved) {
         if (options().on("atomic") && written != input.file)
             fail("atomic", "a save that returned false changed the file (" + std::to_string(input.file.size()) +

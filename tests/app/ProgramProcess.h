@@ -106,6 +106,7 @@ inline wxExecuteEnv userEnv(const std::string& home)
     env.env["HOME"] = wxString::FromUTF8(home);
     env.env.erase("XDG_CONFIG_HOME");
     env.env.erase("XDG_DATA_HOME");
+    env.env.erase("XDG_STATE_HOME");
     return env;
 }
 
