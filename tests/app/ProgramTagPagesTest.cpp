@@ -12,6 +12,7 @@
 #include "tags/MP3Tag.h"
 
 #include <gtest/gtest.h>
+#include <wx/colour.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Last: the X11 headers define names that other headers use.
 #include "ProgramProcess.h"
@@ -28,25 +30,47 @@ namespace {
 
 using program::waitEvents;
 
-// Places in the main window of a first start (fresh settings: the window's
-// geometry and the panes are the defaults), found on screenshots taken under
-// xvfb.
-constexpr int TagToolsX = 670; // the first tool of the Tag page's toolbar
+// Places in the main window of a first start (fresh settings: the panes are
+// the defaults), found on screenshots taken under xvfb: the heights from the
+// window's top, the places across from the left edge of the pane they lie in.
+constexpr int TagToolsX = 17; // the first tool of the Tag page's toolbar
 constexpr int TagToolsY = 127;
 constexpr int ToolStep = 24;
 constexpr int PanelToolsY = 153;      // the toolbar of the lyrics view
-constexpr int SaveLyricsToolX = 775;  // its "Save changes to tag"
+constexpr int SaveLyricsToolX = 122;  // its "Save changes to tag"
 constexpr int LyricsTextY = 400;      // inside the lyrics text
 constexpr int TitleRowY = 217;        // the "Title" row of the Tag page's grid
-constexpr int ValueX = 890;           // its value column
-constexpr int TitleCellX = 470;       // the table's "Title" column
+constexpr int ValueX = 237;           // its value column
+constexpr int TitleCellX = 202;       // the table's "Title" column
 constexpr int FirstRowY = 105;        // the table's first row
 constexpr int RowStep = 24;
-constexpr int Tag2ToolsX = 462; // the first tool of "Tag 2" docked beside it
+constexpr int Tag2ToolsX = 16; // the first tool of "Tag 2" docked beside it
 constexpr int Tag2ToolsY = 98;
-const wxRect Tag2Pictures(450, 130, 190, 260); // where "Tag 2" shows the pictures
+constexpr int Tag2PicturesX = 4; // where "Tag 2" shows the pictures
+const wxRect Tag2Pictures(0, 130, 190, 260);
 constexpr int RescanToolX = 96; // the main toolbar's "Rescan folder"
 constexpr int MainToolsY = 46;
+constexpr int PanesY = 400; // a height where the panes lie side by side
+
+// The colour the docks' sashes are drawn in.
+const wxColour SashColour(223, 231, 238);
+
+// The left edges of the panes' windows right of the first, along the row y
+// of a picture of the main window: each sash, a few pixels of the sash
+// colour, is followed by the next pane's border, then by its window.
+std::vector<int> paneLefts(const wxImage& image, int y)
+{
+    std::vector<int> lefts;
+    int run = 0;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+        const bool sash = image.GetRed(x, y) == SashColour.Red() && image.GetGreen(x, y) == SashColour.Green() &&
+                          image.GetBlue(x, y) == SashColour.Blue();
+        if (!sash && run >= 3)
+            lefts.push_back(x + 1);
+        run = sash ? run + 1 : 0;
+    }
+    return lefts;
+}
 
 fixture::Bytes track(const std::string& title, bool picture)
 {
@@ -164,15 +188,20 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
             waitEvents(600);
         };
         program::openFolder(sim, rect, music);
+        // The table, then the Processor, right of the folders.
+        std::vector<int> lefts = paneLefts(shots.take("program-tag-loaded"), PanesY);
+        ASSERT_EQ(lefts.size(), 2u) << "the table and the Processor beside the folders";
+        const int tableLeft = lefts[0];
+        const int processorLeft = lefts[1];
 
         // The Tag page on the ID3v2 grid; the rows walked with the arrow key:
         // the grid shows each row's title in turn.
-        click(TagToolsX + 3 * ToolStep, TagToolsY);
-        click(TitleCellX, FirstRowY);
+        click(processorLeft + TagToolsX + 3 * ToolStep, TagToolsY);
+        click(tableLeft + TitleCellX, FirstRowY);
         // The value column from its left edge: a view made when first shown
         // has its splitter at the captions' width, a little left of where a
         // view made at the start ends up once the window has its size.
-        const wxRect titleValue(ValueX - 95, TitleRowY - 9, 150, 18);
+        const wxRect titleValue(processorLeft + ValueX - 95, TitleRowY - 9, 150, 18);
         std::vector<wxImage> titles{part(shots.take("program-tag-row1"), titleValue)};
         for (int row = 2; row <= 3; ++row) {
             sim.Char(WXK_DOWN);
@@ -184,40 +213,46 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
 
         // On the third file: its title typed into the grid, and lyrics into
         // the lyrics view, stored into the tag by its tool.
-        click(ValueX, TitleRowY);
+        click(processorLeft + ValueX, TitleRowY);
         sim.Char('A', wxMOD_CONTROL);
         sim.Text("Walked");
         sim.Char(WXK_RETURN);
         waitEvents(600);
-        click(TagToolsX + 5 * ToolStep, TagToolsY);
-        click(ValueX, LyricsTextY);
+        click(processorLeft + TagToolsX + 5 * ToolStep, TagToolsY);
+        click(processorLeft + ValueX, LyricsTextY);
         sim.Text("la la la");
         waitEvents(400);
-        click(SaveLyricsToolX, PanelToolsY);
+        click(processorLeft + SaveLyricsToolX, PanelToolsY);
         shots.take("program-tag-lyrics-typed");
         sim.Char('S', wxMOD_CONTROL | wxMOD_SHIFT);
         waitEvents(1500);
 
         // Rescanned: the page shows the lyrics again, read from the file.
-        click(TitleCellX, FirstRowY);
+        click(tableLeft + TitleCellX, FirstRowY);
         click(RescanToolX, MainToolsY);
         waitEvents(1000);
-        click(TitleCellX, FirstRowY + 2 * RowStep);
+        click(tableLeft + TitleCellX, FirstRowY + 2 * RowStep);
         shots.take("program-tag-lyrics-rescanned");
 
         // "Tag 2" from the View menu, on the pictures, with the second file's
         // picture; the Tag page back on the ID3v2 grid.
-        click(TagToolsX + 3 * ToolStep, TagToolsY);
-        click(TitleCellX, FirstRowY + RowStep);
+        click(processorLeft + TagToolsX + 3 * ToolStep, TagToolsY);
+        click(tableLeft + TitleCellX, FirstRowY + RowStep);
         sim.Char('V', wxMOD_ALT);
         waitEvents(600);
         sim.Char('2');
         waitEvents(1200);
-        shots.take("program-tag2-shown");
-        click(Tag2ToolsX + 4 * ToolStep, Tag2ToolsY);
-        sim.MouseMove(wxPoint(rect.x + TitleCellX, rect.y + 400));
+        // Docked between the table and the Processor.
+        lefts = paneLefts(shots.take("program-tag2-shown"), PanesY);
+        ASSERT_EQ(lefts.size(), 3u) << "\"Tag 2\" beside the table and the Processor";
+        const int tag2Left = lefts[1];
+        click(tag2Left + Tag2ToolsX + 4 * ToolStep, Tag2ToolsY);
+        sim.MouseMove(wxPoint(rect.x + lefts[0] + TitleCellX, rect.y + 400));
         waitEvents(500);
-        EXPECT_GT(colouredPixels(shots.take("program-tag2-pictures"), Tag2Pictures), 1000)
+        wxRect pictures = Tag2Pictures;
+        pictures.x = tag2Left + Tag2PicturesX;
+        pictures.width = std::min(pictures.width, lefts[2] - 2 * Tag2PicturesX - pictures.x);
+        EXPECT_GT(colouredPixels(shots.take("program-tag2-pictures"), pictures), 1000)
             << "\"Tag 2\" shows no picture of the second file";
         ASSERT_TRUE(run.close(window)) << "the program did not end";
         EXPECT_EQ(run.ended.exitStatus, 0);
