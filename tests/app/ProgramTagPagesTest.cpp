@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/colour.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
@@ -130,10 +131,15 @@ bool samePixels(const wxImage& a, const wxImage& b)
 }
 
 // Runs the program in home until the test ends with it.
+// Its standard error goes to the file errors in home.
 struct Session {
-    explicit Session(const std::string& home) : env(program::userEnv(home))
+    explicit Session(const std::string& home) : env(program::userEnv(home)), errors(home + "/stderr.txt")
     {
-        pid = wxExecute(program::executable(), wxEXEC_ASYNC, &ended, &env);
+        // Through the shell only to send standard error to the file: exec
+        // leaves the program with the shell's process id.
+        const wxCharBuffer path = program::executable().utf8_str();
+        const char* argv[] = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", path.data(), errors.c_str(), nullptr};
+        pid = wxExecute(argv, wxEXEC_ASYNC, &ended, &env);
         display = XOpenDisplay(nullptr);
     }
     ~Session()
@@ -155,10 +161,30 @@ struct Session {
         return ended.ended;
     }
     wxExecuteEnv env;
+    std::string errors;
     program::Ended ended;
     long pid = 0;
     Display* display = nullptr;
 };
+
+// A click at a point of the screen, and the time for what it does.
+void clickAt(wxUIActionSimulator& sim, const wxPoint& point)
+{
+    sim.MouseMove(point);
+    waitEvents(250);
+    sim.MouseClick();
+    waitEvents(600);
+}
+
+// Three files in the folder "music" of dir, the second with a picture.
+std::string writeMusic(const fixture::TempDir& dir)
+{
+    const std::string music = dir.path("music");
+    wxMkdir(wxString::FromUTF8(music));
+    for (const char* name : {"a", "b", "c"})
+        fixture::writeFile(music + "/" + name + ".mp3", track(std::string("Title ") + name, *name == 'b'));
+    return music;
+}
 
 } // namespace
 
@@ -167,10 +193,7 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
     if (!wxFileExists(program::executable()))
         GTEST_SKIP() << "the program is not built";
     fixture::TempDir dir;
-    const std::string music = dir.path("music");
-    wxMkdir(wxString::FromUTF8(music));
-    for (const char* name : {"a", "b", "c"})
-        fixture::writeFile(music + "/" + name + ".mp3", track(std::string("Title ") + name, *name == 'b'));
+    const std::string music = writeMusic(dir);
 
     {
         Session run(dir.path(""));
@@ -181,12 +204,7 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
         const wxRect rect = program::screenRect(run.display, window);
         const Shots shots(rect);
         wxUIActionSimulator sim;
-        auto click = [&](int x, int y) {
-            sim.MouseMove(wxPoint(rect.x + x, rect.y + y));
-            waitEvents(250);
-            sim.MouseClick();
-            waitEvents(600);
-        };
+        auto click = [&](int x, int y) { clickAt(sim, rect.GetPosition() + wxPoint(x, y)); };
         program::openFolder(sim, rect, music);
         // The table, then the Processor, right of the folders.
         std::vector<int> lefts = paneLefts(shots.take("program-tag-loaded"), PanesY);
@@ -298,3 +316,63 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
     }
 }
 
+
+// The Processor's pages and the views of "Tag 2" switched in a window as wide
+// as a small display and in one as wide as a large one: the toolkit prints
+// no complaint about the sizes it was given.
+TEST(ProgramTagPages, PageSwitchesInASmallAndAWideWindowPrintNothing)
+{
+    if (!wxFileExists(program::executable()))
+        GTEST_SKIP() << "the program is not built";
+    fixture::TempDir dir;
+    const std::string music = writeMusic(dir);
+
+    for (const wxSize& size : {wxSize(1024, 768), wxSize(1600, 1000)}) {
+        SCOPED_TRACE(size.x);
+        const std::string home = dir.path(std::to_string(size.x));
+        wxMkdir(wxString::FromUTF8(home));
+        Session run(home);
+        ASSERT_GT(run.pid, 0);
+        ASSERT_NE(run.display, nullptr);
+        const Window window = program::waitForMainWindow(run.display, run.ended);
+        ASSERT_NE(window, 0u) << "no window appeared";
+        // No window manager here: the window takes the size it is given.
+        XResizeWindow(run.display, window, unsigned(size.x), unsigned(size.y));
+        XFlush(run.display);
+        waitEvents(1500);
+        const wxRect rect = program::screenRect(run.display, window);
+        ASSERT_EQ(rect.GetSize(), size);
+        // The part of the window on the test's screen.
+        const Shots shots(wxRect(rect).Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize())));
+        wxUIActionSimulator sim;
+        auto click = [&](int x, int y) { clickAt(sim, rect.GetPosition() + wxPoint(x, y)); };
+        auto menu = [&](char item) {
+            sim.Char('V', wxMOD_ALT);
+            waitEvents(500);
+            sim.Char(item);
+            waitEvents(900);
+        };
+        program::openFolder(sim, rect, music);
+        const std::vector<int> loaded = paneLefts(shots.take("program-switch-loaded"), PanesY);
+        ASSERT_GE(loaded.size(), 1u);
+        click(loaded[0] + TitleCellX, FirstRowY + RowStep);
+
+        // "Tag 2" beside the Processor; each view its toolbar shows.
+        menu('2');
+        const std::vector<int> lefts = paneLefts(shots.take("program-switch-tag2"), PanesY);
+        ASSERT_GE(lefts.size(), 3u) << "\"Tag 2\" beside the table and the Processor";
+        for (int tool = 0; tool < 6 && lefts[1] + Tag2ToolsX + tool * ToolStep + ToolStep / 2 < lefts[2] - 8; ++tool)
+            click(lefts[1] + Tag2ToolsX + tool * ToolStep, Tag2ToolsY);
+        // The Processor's pages from the View menu, each twice.
+        for (char page : {'e', 'r', 'n', 't', 'e', 'r', 'n', 't'})
+            menu(page);
+        shots.take("program-switch-done");
+        ASSERT_TRUE(run.close(window)) << "the program did not end";
+
+        wxFFile file(run.errors, "rb");
+        wxString errors;
+        ASSERT_TRUE(file.IsOpened() && file.ReadAll(&errors, wxConvUTF8));
+        for (const char* bad : {"CRITICAL", "WARNING"})
+            EXPECT_FALSE(errors.Contains(bad)) << bad << " in:\n" << errors.utf8_string();
+    }
+}
