@@ -10,10 +10,12 @@ public:
     explicit AuiManager(wxWindow* managed = nullptr, unsigned int flags = wxAUI_MGR_DEFAULT);
 
     // The width the pane in the centre keeps when more than one dock is on
-    // a side: the file table's first column and the start of the next. A
-    // first start with "Tag 2" beside "Processor" leaves the table wider, so
-    // its layout is not touched.
+    // a side: the file table's first column and the start of the next.
     static constexpr int MinCentreWidth = 160;
+    // And in a wider window its share of the width then: a third, the
+    // file table's first three or four columns. The side docks give way for
+    // it down to their narrowest widths.
+    static constexpr int CentreShareDivisor = 3;
     // The width a side dock keeps when its panes ask for none: the start of
     // a tag pane's names and its first tool buttons.
     static constexpr int MinDockWidth = 80;
@@ -22,7 +24,8 @@ public:
     // managed window's client width, shrinking all of them in proportion, so
     // that the file table in the centre never disappears when the window
     // narrows. With more than one dock on a side they also leave the centre
-    // MinCentreWidth pixels, as far as the window is wide enough for it.
+    // a third of the width, at least MinCentreWidth pixels, as far as their
+    // narrowest widths allow.
     void fitSideDocks();
 
     // The client width the managed window needs so that every left and

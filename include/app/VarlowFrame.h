@@ -53,6 +53,12 @@ public:
     static constexpr int StartWidth = 1024;
     static constexpr int StartHeight = 720;
 
+    // The size the window opens at on a display whose free area (the
+    // screen less the desktop's panels) is clientArea: nine tenths of it,
+    // but StartWidth x StartHeight where the display has room for that,
+    // never more than the area and never less than the minimum size.
+    static wxSize FirstSize(const wxSize& clientArea);
+
 private:
     void createCoreState();
     void connectSignals();

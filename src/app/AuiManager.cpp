@@ -37,11 +37,12 @@ int AuiManager::sideDocksLimit(int width, int left, int right) const
     if (left <= 1 && right <= 1)
         return limit;
     // Each side dock brings a sash, and the centre pane its border on both
-    // sides: without them the table would still end up narrower than the
-    // minimum.
+    // sides: without them the table would still end up narrower than its
+    // share.
     const int sash = artMetric(wxAUI_DOCKART_SASH_SIZE);
     const int border = artMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
-    const int reserve = MinCentreWidth + (left + right) * sash + 2 * border;
+    const int centre = std::max(MinCentreWidth, width / CentreShareDivisor);
+    const int reserve = centre + (left + right) * sash + 2 * border;
     return std::max(0, std::min(limit, width - reserve));
 }
 

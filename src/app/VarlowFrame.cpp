@@ -44,6 +44,7 @@
 
 #include <wx/app.h>
 #include <wx/control.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -52,6 +53,7 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -133,10 +135,30 @@ wxBEGIN_EVENT_TABLE(VarlowFrame, wxFrame)
 wxEND_EVENT_TABLE()
 // clang-format on
 
+namespace {
+
+// The free area of the display the window opens on.
+wxSize displayClientArea()
+{
+    const int index = wxDisplay::GetFromPoint(wxPoint(0, 0));
+    return wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea().GetSize();
+}
+
+} // namespace
+
+wxSize VarlowFrame::FirstSize(const wxSize& clientArea)
+{
+    auto fit = [](int area, int start, int minimum) {
+        return std::max(minimum, std::min(area, std::max(start, area * 9 / 10)));
+    };
+    return wxSize(fit(clientArea.x, StartWidth, MinWidth), fit(clientArea.y, StartHeight, MinHeight));
+}
+
 VarlowFrame::VarlowFrame(const wxString& title, const wxString& appDir)
     // A size of its own until the window manager maximises it: the panes are
     // laid out before that, and a toolkit's default size would squeeze them.
-    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(StartWidth, StartHeight),
+    // It is also the size a window manager that does not maximise leaves.
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, FirstSize(displayClientArea()),
               wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxTAB_TRAVERSAL | wxBORDER_THEME, "frame")
     , m_auiManager(this)
     , m_menu(this)

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include <cstdlib>
+#include <string>
 #include <initializer_list>
 #include <vector>
 
@@ -109,6 +110,78 @@ TEST_F(MainWindowTest, FiveSidePanesWidenTheNarrowestWindowAndClosingThemNarrows
     testutil::settleEvents();
     EXPECT_EQ(frame->GetSize().x, VarlowFrame::MinWidth);
     expectSideBySide(grid(), panes, {"Folders", "Processor"});
+}
+
+// The file table's share of the window when a tag pane is opened beside the
+// Processor: a third of the width, the side panes giving way.
+constexpr int TableShareDivisor = 3;
+
+// The program's own panels, as a user starts it for the first time, at the
+// size of a small display.
+TEST(MainWindowFirstStart, ATagPaneOpenedAt1024x768LeavesTheTableAThirdOfTheWidth)
+{
+    fixture::TempDir dir;
+    const std::string home = dir.path("home");
+    wxMkdir(wxString::FromUTF8(home));
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string music = dir.path("music");
+    wxMkdir(wxString::FromUTF8(music));
+    for (const char* name : {"a.mp3", "b.mp3"})
+        fixture::writeFile(music + "/" + name, MainWindowTest::mp3({name, "title", "artist", "1"}));
+
+    VarlowFrame* frame = VarlowApp::Start(*wxTheApp);
+    frame->SetSize(0, 0, 1024, 768);
+    testutil::settleEvents();
+    frame->onFolderChosen(wxString::FromUTF8(music), false);
+    testutil::settleEvents();
+    wxCommandEvent show(wxEVT_MENU, ID_Menu_Tag2);
+    frame->GetEventHandler()->ProcessEvent(show);
+    testutil::settleEvents();
+    MainAuiManager& panes = frame->auiManager();
+    EXPECT_TRUE(panes.isPaneShown(MainAuiManager::IdTag2));
+    if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+        testutil::saveScreenshot(frame, wxString::FromUTF8(shots), "tag-pane-1024x768");
+
+    FTGrid* grid = panes.filesTable()->m_grid;
+    const wxRect table = screenRect(grid);
+    EXPECT_GE(table.width, frame->GetSize().x / TableShareDivisor);
+    // The panes gave way, not the window: it is as wide as it was, and no
+    // pane lies over the table.
+    EXPECT_EQ(frame->GetSize().x, 1024);
+    for (const char* name : {"Folders", "Processor", "Tag 2"}) {
+        SCOPED_TRACE(name);
+        wxWindow* pane = panes.manager().GetPane(name).window;
+        EXPECT_TRUE(pane && pane->GetSize().x > 0);
+        EXPECT_FALSE(pane && table.Intersects(screenRect(pane)));
+    }
+
+    frame->Destroy();
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->ProcessIdle();
+    VarlowApp::Finish();
+}
+
+// The first window's size on displays of several sizes (their free areas).
+TEST(MainWindowFirstStart, FirstSizeIsTakenFromTheDisplay)
+{
+    struct Case {
+        const char* name;
+        wxSize area;
+        wxSize expected;
+    };
+    const Case cases[] = {
+        {"a small display: the whole width, today's height", {1024, 768}, {1024, 720}},
+        {"a wide display: nine tenths", {1600, 1000}, {1440, 900}},
+        {"the test display", {1280, 1024}, {1152, 921}},
+        {"a display smaller than the usual start: all of it", {800, 600}, {800, 600}},
+        {"a display smaller than the minimum size", {500, 300}, {VarlowFrame::MinWidth, VarlowFrame::MinHeight}},
+        {"a large display", {3840, 2160}, {3456, 1944}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VarlowFrame::FirstSize(c.area), c.expected);
+    }
 }
 
 } // namespace

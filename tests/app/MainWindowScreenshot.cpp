@@ -1,5 +1,5 @@
-// The picture that tools/screenshot.sh asks for: the main window with a
-// folder loaded, the Tag page on the first file and the "Tag 2" pane beside
+// The picture that tools/screenshot.sh asks for: the main window filling the
+// screen with a folder loaded, the Tag page on the first file and the "Tag 2" pane beside
 // it on the pictures, saved as a PNG. Skipped unless the script sets the
 // folder and the file.
 #include "app/DirTreeCtrl.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -26,7 +27,8 @@ TEST(MainWindowScreenshot, FolderGivenByTheScript)
     if (!wxGetEnv("MIVOLT_SCREENSHOT_FOLDER", &folder) || !wxGetEnv("MIVOLT_SCREENSHOT_OUT", &out))
         GTEST_SKIP() << "run by tools/screenshot.sh";
     VarlowFrame* frame = VarlowApp::Start(*wxTheApp);
-    frame->SetSize(0, 0, 1280, 760);
+    // As a window manager maximises it: the whole screen the script chose.
+    frame->SetSize(wxDisplay(0u).GetClientArea());
     testutil::settleEvents();
 
     // Chosen in the folder tree, as a user does.

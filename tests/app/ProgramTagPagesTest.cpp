@@ -12,6 +12,8 @@
 #include "tags/MP3Tag.h"
 
 #include <gtest/gtest.h>
+#include <wx/colour.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Last: the X11 headers define names that other headers use.
 #include "ProgramProcess.h"
@@ -28,25 +31,47 @@ namespace {
 
 using program::waitEvents;
 
-// Places in the main window of a first start (fresh settings: the window's
-// geometry and the panes are the defaults), found on screenshots taken under
-// xvfb.
-constexpr int TagToolsX = 670; // the first tool of the Tag page's toolbar
+// Places in the main window of a first start (fresh settings: the panes are
+// the defaults), found on screenshots taken under xvfb: the heights from the
+// window's top, the places across from the left edge of the pane they lie in.
+constexpr int TagToolsX = 17; // the first tool of the Tag page's toolbar
 constexpr int TagToolsY = 127;
 constexpr int ToolStep = 24;
 constexpr int PanelToolsY = 153;      // the toolbar of the lyrics view
-constexpr int SaveLyricsToolX = 775;  // its "Save changes to tag"
+constexpr int SaveLyricsToolX = 122;  // its "Save changes to tag"
 constexpr int LyricsTextY = 400;      // inside the lyrics text
 constexpr int TitleRowY = 217;        // the "Title" row of the Tag page's grid
-constexpr int ValueX = 890;           // its value column
-constexpr int TitleCellX = 470;       // the table's "Title" column
+constexpr int ValueX = 237;           // its value column
+constexpr int TitleCellX = 202;       // the table's "Title" column
 constexpr int FirstRowY = 105;        // the table's first row
 constexpr int RowStep = 24;
-constexpr int Tag2ToolsX = 462; // the first tool of "Tag 2" docked beside it
+constexpr int Tag2ToolsX = 16; // the first tool of "Tag 2" docked beside it
 constexpr int Tag2ToolsY = 98;
-const wxRect Tag2Pictures(450, 130, 190, 260); // where "Tag 2" shows the pictures
+constexpr int Tag2PicturesX = 4; // where "Tag 2" shows the pictures
+const wxRect Tag2Pictures(0, 130, 190, 260);
 constexpr int RescanToolX = 96; // the main toolbar's "Rescan folder"
 constexpr int MainToolsY = 46;
+constexpr int PanesY = 400; // a height where the panes lie side by side
+
+// The colour the docks' sashes are drawn in.
+const wxColour SashColour(223, 231, 238);
+
+// The left edges of the panes' windows right of the first, along the row y
+// of a picture of the main window: each sash, a few pixels of the sash
+// colour, is followed by the next pane's border, then by its window.
+std::vector<int> paneLefts(const wxImage& image, int y)
+{
+    std::vector<int> lefts;
+    int run = 0;
+    for (int x = 0; x < image.GetWidth(); ++x) {
+        const bool sash = image.GetRed(x, y) == SashColour.Red() && image.GetGreen(x, y) == SashColour.Green() &&
+                          image.GetBlue(x, y) == SashColour.Blue();
+        if (!sash && run >= 3)
+            lefts.push_back(x + 1);
+        run = sash ? run + 1 : 0;
+    }
+    return lefts;
+}
 
 fixture::Bytes track(const std::string& title, bool picture)
 {
@@ -106,10 +131,15 @@ bool samePixels(const wxImage& a, const wxImage& b)
 }
 
 // Runs the program in home until the test ends with it.
+// Its standard error goes to the file errors in home.
 struct Session {
-    explicit Session(const std::string& home) : env(program::userEnv(home))
+    explicit Session(const std::string& home) : env(program::userEnv(home)), errors(home + "/stderr.txt")
     {
-        pid = wxExecute(program::executable(), wxEXEC_ASYNC, &ended, &env);
+        // Through the shell only to send standard error to the file: exec
+        // leaves the program with the shell's process id.
+        const wxCharBuffer path = program::executable().utf8_str();
+        const char* argv[] = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", path.data(), errors.c_str(), nullptr};
+        pid = wxExecute(argv, wxEXEC_ASYNC, &ended, &env);
         display = XOpenDisplay(nullptr);
     }
     ~Session()
@@ -131,10 +161,30 @@ struct Session {
         return ended.ended;
     }
     wxExecuteEnv env;
+    std::string errors;
     program::Ended ended;
     long pid = 0;
     Display* display = nullptr;
 };
+
+// A click at a point of the screen, and the time for what it does.
+void clickAt(wxUIActionSimulator& sim, const wxPoint& point)
+{
+    sim.MouseMove(point);
+    waitEvents(250);
+    sim.MouseClick();
+    waitEvents(600);
+}
+
+// Three files in the folder "music" of dir, the second with a picture.
+std::string writeMusic(const fixture::TempDir& dir)
+{
+    const std::string music = dir.path("music");
+    wxMkdir(wxString::FromUTF8(music));
+    for (const char* name : {"a", "b", "c"})
+        fixture::writeFile(music + "/" + name + ".mp3", track(std::string("Title ") + name, *name == 'b'));
+    return music;
+}
 
 } // namespace
 
@@ -143,10 +193,7 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
     if (!wxFileExists(program::executable()))
         GTEST_SKIP() << "the program is not built";
     fixture::TempDir dir;
-    const std::string music = dir.path("music");
-    wxMkdir(wxString::FromUTF8(music));
-    for (const char* name : {"a", "b", "c"})
-        fixture::writeFile(music + "/" + name + ".mp3", track(std::string("Title ") + name, *name == 'b'));
+    const std::string music = writeMusic(dir);
 
     {
         Session run(dir.path(""));
@@ -157,22 +204,22 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
         const wxRect rect = program::screenRect(run.display, window);
         const Shots shots(rect);
         wxUIActionSimulator sim;
-        auto click = [&](int x, int y) {
-            sim.MouseMove(wxPoint(rect.x + x, rect.y + y));
-            waitEvents(250);
-            sim.MouseClick();
-            waitEvents(600);
-        };
+        auto click = [&](int x, int y) { clickAt(sim, rect.GetPosition() + wxPoint(x, y)); };
         program::openFolder(sim, rect, music);
+        // The table, then the Processor, right of the folders.
+        std::vector<int> lefts = paneLefts(shots.take("program-tag-loaded"), PanesY);
+        ASSERT_EQ(lefts.size(), 2u) << "the table and the Processor beside the folders";
+        const int tableLeft = lefts[0];
+        const int processorLeft = lefts[1];
 
         // The Tag page on the ID3v2 grid; the rows walked with the arrow key:
         // the grid shows each row's title in turn.
-        click(TagToolsX + 3 * ToolStep, TagToolsY);
-        click(TitleCellX, FirstRowY);
+        click(processorLeft + TagToolsX + 3 * ToolStep, TagToolsY);
+        click(tableLeft + TitleCellX, FirstRowY);
         // The value column from its left edge: a view made when first shown
         // has its splitter at the captions' width, a little left of where a
         // view made at the start ends up once the window has its size.
-        const wxRect titleValue(ValueX - 95, TitleRowY - 9, 150, 18);
+        const wxRect titleValue(processorLeft + ValueX - 95, TitleRowY - 9, 150, 18);
         std::vector<wxImage> titles{part(shots.take("program-tag-row1"), titleValue)};
         for (int row = 2; row <= 3; ++row) {
             sim.Char(WXK_DOWN);
@@ -184,40 +231,46 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
 
         // On the third file: its title typed into the grid, and lyrics into
         // the lyrics view, stored into the tag by its tool.
-        click(ValueX, TitleRowY);
+        click(processorLeft + ValueX, TitleRowY);
         sim.Char('A', wxMOD_CONTROL);
         sim.Text("Walked");
         sim.Char(WXK_RETURN);
         waitEvents(600);
-        click(TagToolsX + 5 * ToolStep, TagToolsY);
-        click(ValueX, LyricsTextY);
+        click(processorLeft + TagToolsX + 5 * ToolStep, TagToolsY);
+        click(processorLeft + ValueX, LyricsTextY);
         sim.Text("la la la");
         waitEvents(400);
-        click(SaveLyricsToolX, PanelToolsY);
+        click(processorLeft + SaveLyricsToolX, PanelToolsY);
         shots.take("program-tag-lyrics-typed");
         sim.Char('S', wxMOD_CONTROL | wxMOD_SHIFT);
         waitEvents(1500);
 
         // Rescanned: the page shows the lyrics again, read from the file.
-        click(TitleCellX, FirstRowY);
+        click(tableLeft + TitleCellX, FirstRowY);
         click(RescanToolX, MainToolsY);
         waitEvents(1000);
-        click(TitleCellX, FirstRowY + 2 * RowStep);
+        click(tableLeft + TitleCellX, FirstRowY + 2 * RowStep);
         shots.take("program-tag-lyrics-rescanned");
 
         // "Tag 2" from the View menu, on the pictures, with the second file's
         // picture; the Tag page back on the ID3v2 grid.
-        click(TagToolsX + 3 * ToolStep, TagToolsY);
-        click(TitleCellX, FirstRowY + RowStep);
+        click(processorLeft + TagToolsX + 3 * ToolStep, TagToolsY);
+        click(tableLeft + TitleCellX, FirstRowY + RowStep);
         sim.Char('V', wxMOD_ALT);
         waitEvents(600);
         sim.Char('2');
         waitEvents(1200);
-        shots.take("program-tag2-shown");
-        click(Tag2ToolsX + 4 * ToolStep, Tag2ToolsY);
-        sim.MouseMove(wxPoint(rect.x + TitleCellX, rect.y + 400));
+        // Docked between the table and the Processor.
+        lefts = paneLefts(shots.take("program-tag2-shown"), PanesY);
+        ASSERT_EQ(lefts.size(), 3u) << "\"Tag 2\" beside the table and the Processor";
+        const int tag2Left = lefts[1];
+        click(tag2Left + Tag2ToolsX + 4 * ToolStep, Tag2ToolsY);
+        sim.MouseMove(wxPoint(rect.x + lefts[0] + TitleCellX, rect.y + 400));
         waitEvents(500);
-        EXPECT_GT(colouredPixels(shots.take("program-tag2-pictures"), Tag2Pictures), 1000)
+        wxRect pictures = Tag2Pictures;
+        pictures.x = tag2Left + Tag2PicturesX;
+        pictures.width = std::min(pictures.width, lefts[2] - 2 * Tag2PicturesX - pictures.x);
+        EXPECT_GT(colouredPixels(shots.take("program-tag2-pictures"), pictures), 1000)
             << "\"Tag 2\" shows no picture of the second file";
         ASSERT_TRUE(run.close(window)) << "the program did not end";
         EXPECT_EQ(run.ended.exitStatus, 0);
@@ -263,3 +316,63 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
     }
 }
 
+
+// The Processor's pages and the views of "Tag 2" switched in a window as wide
+// as a small display and in one as wide as a large one: the toolkit prints
+// no complaint about the sizes it was given.
+TEST(ProgramTagPages, PageSwitchesInASmallAndAWideWindowPrintNothing)
+{
+    if (!wxFileExists(program::executable()))
+        GTEST_SKIP() << "the program is not built";
+    fixture::TempDir dir;
+    const std::string music = writeMusic(dir);
+
+    for (const wxSize& size : {wxSize(1024, 768), wxSize(1600, 1000)}) {
+        SCOPED_TRACE(size.x);
+        const std::string home = dir.path(std::to_string(size.x));
+        wxMkdir(wxString::FromUTF8(home));
+        Session run(home);
+        ASSERT_GT(run.pid, 0);
+        ASSERT_NE(run.display, nullptr);
+        const Window window = program::waitForMainWindow(run.display, run.ended);
+        ASSERT_NE(window, 0u) << "no window appeared";
+        // No window manager here: the window takes the size it is given.
+        XResizeWindow(run.display, window, unsigned(size.x), unsigned(size.y));
+        XFlush(run.display);
+        waitEvents(1500);
+        const wxRect rect = program::screenRect(run.display, window);
+        ASSERT_EQ(rect.GetSize(), size);
+        // The part of the window on the test's screen.
+        const Shots shots(wxRect(rect).Intersect(wxRect(wxPoint(0, 0), wxGetDisplaySize())));
+        wxUIActionSimulator sim;
+        auto click = [&](int x, int y) { clickAt(sim, rect.GetPosition() + wxPoint(x, y)); };
+        auto menu = [&](char item) {
+            sim.Char('V', wxMOD_ALT);
+            waitEvents(500);
+            sim.Char(item);
+            waitEvents(900);
+        };
+        program::openFolder(sim, rect, music);
+        const std::vector<int> loaded = paneLefts(shots.take("program-switch-loaded"), PanesY);
+        ASSERT_GE(loaded.size(), 1u);
+        click(loaded[0] + TitleCellX, FirstRowY + RowStep);
+
+        // "Tag 2" beside the Processor; each view its toolbar shows.
+        menu('2');
+        const std::vector<int> lefts = paneLefts(shots.take("program-switch-tag2"), PanesY);
+        ASSERT_GE(lefts.size(), 3u) << "\"Tag 2\" beside the table and the Processor";
+        for (int tool = 0; tool < 6 && lefts[1] + Tag2ToolsX + tool * ToolStep + ToolStep / 2 < lefts[2] - 8; ++tool)
+            click(lefts[1] + Tag2ToolsX + tool * ToolStep, Tag2ToolsY);
+        // The Processor's pages from the View menu, each twice.
+        for (char page : {'e', 'r', 'n', 't', 'e', 'r', 'n', 't'})
+            menu(page);
+        shots.take("program-switch-done");
+        ASSERT_TRUE(run.close(window)) << "the program did not end";
+
+        wxFFile file(run.errors, "rb");
+        wxString errors;
+        ASSERT_TRUE(file.IsOpened() && file.ReadAll(&errors, wxConvUTF8));
+        for (const char* bad : {"CRITICAL", "WARNING"})
+            EXPECT_FALSE(errors.Contains(bad)) << bad << " in:\n" << errors.utf8_string();
+    }
+}
