@@ -142,7 +142,8 @@ TEST(FieldTables, TheID3v1ModeShowsOnlyWhatTheID3v1SideHolds)
 // A column takes its width, alignment and read-only flag from its field.
 TEST(FieldTables, ColumnsSizeAndGuardTheirFieldAsTheFieldTableSays)
 {
-    for (const FTColumnInfo* rows : {static_cast<const FTColumnInfo*>(ColumnsV2), static_cast<const FTColumnInfo*>(ColumnsV1)}) {
+    for (const FTColumnInfo* rows :
+         {static_cast<const FTColumnInfo*>(ColumnsV2), static_cast<const FTColumnInfo*>(ColumnsV1)}) {
         const int count = rows == ColumnsV2 ? ColumnsV2Size : ColumnsV1Size;
         for (int i = 0; i < count; ++i) {
             if (rows[i].isSeparator())
@@ -155,8 +156,10 @@ TEST(FieldTables, ColumnsSizeAndGuardTheirFieldAsTheFieldTableSays)
             EXPECT_EQ(rows[i].readOnly, field.readOnly);
         }
     }
-    for (const PropertyRow* rows : {static_cast<const PropertyRow*>(TagPropertiesFieldsV1), static_cast<const PropertyRow*>(TagPropertiesFieldsV2)}) {
-        const size_t count = rows == TagPropertiesFieldsV1 ? std::size(TagPropertiesFieldsV1) : std::size(TagPropertiesFieldsV2);
+    for (const PropertyRow* rows : {static_cast<const PropertyRow*>(TagPropertiesFieldsV1),
+                                    static_cast<const PropertyRow*>(TagPropertiesFieldsV2)}) {
+        const size_t count =
+            rows == TagPropertiesFieldsV1 ? std::size(TagPropertiesFieldsV1) : std::size(TagPropertiesFieldsV2);
         for (size_t i = 0; i < count; ++i) {
             if (rows[i].code != PropertyRow::CategoryCode) {
                 EXPECT_EQ(rows[i].readOnly, fieldInfo(rows[i].code).readOnly) << rows[i].caption;
