@@ -4,6 +4,8 @@
 
 #include <wx/debug.h>
 
+#include <array>
+
 // One column set: its rows and their editor creators, passed by value.
 class FTColHeaderStaticArray {
 public:
@@ -25,14 +27,16 @@ public:
 };
 
 // The two column sets: "v2" for the General and ID3v2 tag modes, "v1" for the
-// ID3v1 mode. Process-wide: a row's visible flag and width are the live state
-// of whichever manager owns the set.
+// ID3v1 mode, made from the fields' rows of the field table (tags/FieldInfo.h).
+// Process-wide: a row's visible flag and width are the live state of whichever
+// manager owns the set.
 constexpr int ColumnsV2Size = 48;
 constexpr int ColumnsV1Size = 19;
 extern FTColumnInfo ColumnsV2[ColumnsV2Size];
 extern FTColumnInfo ColumnsV1[ColumnsV1Size];
-extern const EditorCreator EditorCreatorsV2[ColumnsV2Size];
-extern const EditorCreator EditorCreatorsV1[ColumnsV1Size];
+// One per row: the editor of the row's field, null for a separator row.
+extern const std::array<EditorCreator, ColumnsV2Size> EditorCreatorsV2;
+extern const std::array<EditorCreator, ColumnsV1Size> EditorCreatorsV1;
 
 FTColHeaderStaticArray ColumnSetV2();
 FTColHeaderStaticArray ColumnSetV1();

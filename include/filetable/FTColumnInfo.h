@@ -7,7 +7,7 @@
 class wxGridCellEditor;
 
 // One row of a column set: a field that the file table can show as a column.
-// Separator rows (code 47) only structure the header menu and never become
+// Separator rows (code None) only structure the header menu and never become
 // columns. Only visible and width change at run time.
 struct FTColumnInfo {
     wxString caption;

@@ -21,9 +21,9 @@ class wxWindow;
 // One row of a placeholder table: what the prompt shows and what a click on it
 // inserts.
 struct PromptRow {
-    const wchar_t* caption;
-    const wchar_t* help;
-    const wchar_t* placeholder;
+    wxString caption;
+    wxString help;
+    wxString placeholder;
 };
 
 // The placeholders a pattern may hold, on five tabs of caption and help rows

@@ -14,8 +14,8 @@ class wxPropertyGridEvent;
 
 // The rows of the editor page's grids: the ID3v1 list in the ID3v1 mode, the
 // ID3v2 list in the others.
-extern const PropertyRow EditorFieldsV1[10];
-extern const PropertyRow EditorFieldsV2[37];
+extern const PropertyRow (&EditorFieldsV1)[10];
+extern const PropertyRow (&EditorFieldsV2)[37];
 
 // The "Editor" page of the processor pane: one set of field values for many
 // files. Apply writes the rows that are set or emptied into the files

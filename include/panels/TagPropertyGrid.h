@@ -6,8 +6,8 @@
 class MP3File;
 
 // The field lists of the tag views: the ID3v1 grid and the ID3v2 grid.
-extern const PropertyRow TagPropertiesFieldsV1[17];
-extern const PropertyRow TagPropertiesFieldsV2[44];
+extern const PropertyRow (&TagPropertiesFieldsV1)[17];
+extern const PropertyRow (&TagPropertiesFieldsV2)[44];
 
 // The grid of one tag view: the current file's fields as rows, read from the
 // tag of a fixed mode (3: the file's own tag of the moment). Values are shown

@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+#include <array>
+
 // Which tag of a file an operation works on. The current mode the user picks is
 // always 0-2; CurrentTag (the file's current tag) only ever appears as an argument.
 enum TagMode {
@@ -70,11 +72,11 @@ public:
 
     operator int() const { return m_code; }
 
-    bool isFileCode() const { return m_code >= 0 && m_code <= 6; }
-    bool isTagCode() const { return m_code >= 7 && m_code <= 42; }
-    bool isId3v1Code() const { return m_code >= 7 && m_code <= 16; }
-    bool isId3v2Code() const { return m_code >= 7 && m_code <= 42; }
-    bool isId3v2ExCode() const { return m_code >= 43 && m_code <= 46; }
+    bool isFileCode() const { return m_code >= Filename && m_code <= FileSize; }
+    bool isTagCode() const { return m_code >= Title && m_code <= PaymentWebPage; }
+    bool isId3v1Code() const { return m_code >= Title && m_code <= Art; }
+    bool isId3v2Code() const { return m_code >= Title && m_code <= PaymentWebPage; }
+    bool isId3v2ExCode() const { return m_code >= Wxxx && m_code <= Mcdi; }
 
     // Display name; codes 0-43 only (43 has the empty name).
     wxString name() const;
@@ -82,5 +84,7 @@ public:
     int m_code;
 };
 
-// Display names of codes 0-43, in code order.
-extern const wxString MP3FieldCodeName[44];
+// Display names of codes 0-43, in code order: the names of the field table
+// (tags/FieldInfo.h).
+extern const std::array<wxString, 44> MP3FieldCodeName;
+static_assert(sizeof(std::array<wxString, 44>) == 44 * sizeof(wxString), "sizeof counts the names");

@@ -4,112 +4,139 @@
 #include "filetable/FTGridCellGenreEditor.h"
 #include "filetable/FTGridCellRatingEditor.h"
 #include "filetable/FTGridCellTextEditor.h"
+#include "tags/FieldInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <vector>
 
 namespace {
+
+using Code = MP3FieldCode;
 
 wxGridCellEditor* textEditor() { return new FTGridCellTextEditor; }
 wxGridCellEditor* filenameEditor() { return new FTGridCellFilenameEditor; }
 wxGridCellEditor* genreEditor() { return new FTGridCellGenreEditor; }
 wxGridCellEditor* ratingEditor() { return new FTGridCellRatingEditor; }
 
-constexpr int Right = 0x200; // wxALIGN_RIGHT
+// A field's column as the field table describes it.
+FTColumnInfo column(int code, bool visible, const char* caption = nullptr)
+{
+    const FieldInfo& field = fieldInfo(code);
+    return {caption ? caption : field.captionText(), code, visible, field.defaultWidth, 0, field.readOnly, field.align};
+}
+
+FTColumnInfo shown(int code) { return column(code, true); }
+FTColumnInfo hidden(int code, const char* caption = nullptr) { return column(code, false, caption); }
+
+// A separator row of the header menu; "more" opens its submenu.
+FTColumnInfo separator(const char* caption = "") { return {caption, Code::None, false, 0, 0, false, 0}; }
+
+EditorCreator editorFor(const FTColumnInfo& column)
+{
+    switch (column.code) {
+    case Code::None:
+        return nullptr;
+    case Code::Filename:
+    case Code::OriginalFilename:
+        return filenameEditor;
+    case Code::Genre:
+        return genreEditor;
+    case Code::Rating:
+        return ratingEditor;
+    default:
+        return textEditor;
+    }
+}
+
+template <std::size_t Size> std::array<EditorCreator, Size> editorsFor(const FTColumnInfo (&columns)[Size])
+{
+    std::array<EditorCreator, Size> editors{};
+    std::transform(std::begin(columns), std::end(columns), editors.begin(), editorFor);
+    return editors;
+}
 
 } // namespace
 
+// The settings keep the shown columns as row numbers: rows are only ever added
+// at the end.
 FTColumnInfo ColumnsV2[ColumnsV2Size] = {
-    {"Filename", 0, true, 210, 0, false, 0},
-    {"Title", 7, true, 210, 0, false, 0},
-    {"Artist", 8, true, 140, 0, false, 0},
-    {"Album", 9, true, 140, 0, false, 0},
-    {"Year", 10, true, 35, 0, false, Right},
-    {"Genre", 11, true, 56, 0, false, 0},
-    {"Track", 12, true, 35, 0, false, Right},
-    {"Comment", 13, true, 175, 0, false, 0},
-    {"", 47, false, 0, 0, false, 0},
-    {"Directory", 1, false, 210, 0, true, 0},
-    {"Duration", 2, false, 45, 0, true, Right},
-    {"Bitrate", 3, false, 50, 0, true, Right},
-    {"Mode", 4, false, 49, 0, true, 0},
-    {"Frequency", 5, false, 55, 0, true, Right},
-    {"File size", 6, false, 49, 0, true, Right},
-    {"more", 47, false, 0, 0, false, 0},
-    {"Content group", 22, false, 140, 0, false, 0},
-    {"Subtitle", 23, false, 140, 0, false, 0},
-    {"Band", 24, false, 140, 0, false, 0},
-    {"Conductor", 25, false, 140, 0, false, 0},
-    {"Remixed by", 26, false, 140, 0, false, 0},
-    {"", 47, false, 0, 0, false, 0},
-    {"Original artist", 27, false, 140, 0, false, 0},
-    {"Composer", 28, false, 140, 0, false, 0},
-    {"Original album", 29, false, 140, 0, false, 0},
-    {"Original year", 30, false, 140, 0, false, Right},
-    {"Writer", 14, false, 140, 0, false, 0},
-    {"Original writer", 31, false, 140, 0, false, 0},
-    {"", 47, false, 0, 0, false, 0},
-    {"Encoded by", 32, false, 140, 0, false, 0},
-    {"Publisher", 33, false, 140, 0, false, 0},
-    {"Copyright", 34, false, 140, 0, false, 0},
-    {"FileOwner", 35, false, 140, 0, false, 0},
-    {"", 47, false, 0, 0, false, 0},
-    {"Original filename", 17, false, 210, 0, false, 0},
-    {"BPM", 19, false, 25, 0, false, Right},
-    {"Play counter", 20, false, 65, 0, false, Right},
-    {"Rating", 21, false, 60, 0, false, 0},
-    {"Art", 16, false, 20, 0, true, 0},
-    {"Lyrics", 15, false, 20, 0, true, 0},
-    {"", 47, false, 0, 0, false, 0},
-    {"Audio file web page", 36, false, 140, 0, false, 0},
-    {"Artist web page", 37, false, 140, 0, false, 0},
-    {"Audio source web page", 38, false, 140, 0, false, 0},
-    {"Commercial info web page", 39, false, 140, 0, false, 0},
-    {"Copyright info web page", 40, false, 140, 0, false, 0},
-    {"Publisher web page", 41, false, 140, 0, false, 0},
-    {"Payment web page", 42, false, 140, 0, false, 0},
+    shown(Code::Filename),
+    shown(Code::Title),
+    shown(Code::Artist),
+    shown(Code::Album),
+    shown(Code::Year),
+    shown(Code::Genre),
+    shown(Code::Track),
+    shown(Code::Comment),
+    separator(),
+    hidden(Code::Directory),
+    hidden(Code::Duration),
+    hidden(Code::Bitrate),
+    hidden(Code::Mode),
+    hidden(Code::Frequency),
+    hidden(Code::FileSize),
+    separator("more"),
+    hidden(Code::ContentGroup),
+    hidden(Code::Subtitle),
+    hidden(Code::Band),
+    hidden(Code::Conductor),
+    hidden(Code::RemixedBy),
+    separator(),
+    hidden(Code::OriginalArtist),
+    hidden(Code::Composer),
+    hidden(Code::OriginalAlbum),
+    hidden(Code::OriginalYear),
+    hidden(Code::Writer),
+    hidden(Code::OriginalWriter),
+    separator(),
+    hidden(Code::EncodedBy),
+    hidden(Code::Publisher),
+    hidden(Code::Copyright),
+    // The column has always been captioned so, in the menus too.
+    hidden(Code::FileOwner, "FileOwner"),
+    separator(),
+    hidden(Code::OriginalFilename),
+    hidden(Code::Bpm),
+    hidden(Code::PlayCounter),
+    hidden(Code::Rating),
+    hidden(Code::Art),
+    hidden(Code::Lyrics),
+    separator(),
+    hidden(Code::AudioFileWebPage),
+    hidden(Code::ArtistWebPage),
+    hidden(Code::AudioSourceWebPage),
+    hidden(Code::CommercialInfoWebPage),
+    hidden(Code::CopyrightInfoWebPage),
+    hidden(Code::PublisherWebPage),
+    hidden(Code::PaymentWebPage),
 };
 
 FTColumnInfo ColumnsV1[ColumnsV1Size] = {
-    {"Filename", 0, true, 210, 0, false, 0},
-    {"Title", 7, true, 210, 0, false, 0},
-    {"Artist", 8, true, 140, 0, false, 0},
-    {"Album", 9, true, 140, 0, false, 0},
-    {"Year", 10, true, 35, 0, false, Right},
-    {"Genre", 11, true, 56, 0, false, 0},
-    {"Track", 12, true, 35, 0, false, Right},
-    {"Comment", 13, true, 175, 0, false, 0},
-    {"", 47, false, 0, 0, false, 0},
-    {"Writer", 14, false, 140, 0, false, 0},
-    {"Art", 16, false, 20, 0, true, 0},
-    {"Lyrics", 15, false, 20, 0, true, 0},
-    {"", 47, false, 0, 0, false, 0},
-    {"Directory", 1, false, 210, 0, true, 0},
-    {"Duration", 2, false, 45, 0, true, Right},
-    {"Bitrate", 3, false, 50, 0, true, Right},
-    {"Mode", 4, false, 49, 0, true, 0},
-    {"Frequency", 5, false, 55, 0, true, Right},
-    {"File size", 6, false, 49, 0, true, Right},
+    shown(Code::Filename),
+    shown(Code::Title),
+    shown(Code::Artist),
+    shown(Code::Album),
+    shown(Code::Year),
+    shown(Code::Genre),
+    shown(Code::Track),
+    shown(Code::Comment),
+    separator(),
+    hidden(Code::Writer),
+    hidden(Code::Art),
+    hidden(Code::Lyrics),
+    separator(),
+    hidden(Code::Directory),
+    hidden(Code::Duration),
+    hidden(Code::Bitrate),
+    hidden(Code::Mode),
+    hidden(Code::Frequency),
+    hidden(Code::FileSize),
 };
 
-const EditorCreator EditorCreatorsV2[ColumnsV2Size] = {
-    filenameEditor, textEditor, textEditor, textEditor, textEditor, genreEditor,
-    textEditor, textEditor, nullptr, textEditor, textEditor, textEditor,
-    textEditor, textEditor, textEditor, nullptr, textEditor, textEditor,
-    textEditor, textEditor, textEditor, nullptr, textEditor, textEditor,
-    textEditor, textEditor, textEditor, textEditor, nullptr, textEditor,
-    textEditor, textEditor, textEditor, nullptr, filenameEditor, textEditor,
-    textEditor, ratingEditor, textEditor, textEditor, nullptr, textEditor,
-    textEditor, textEditor, textEditor, textEditor, textEditor, textEditor,
-};
-
-const EditorCreator EditorCreatorsV1[ColumnsV1Size] = {
-    filenameEditor, textEditor, textEditor, textEditor, textEditor, genreEditor,
-    textEditor, textEditor, nullptr, textEditor, textEditor, textEditor,
-    nullptr, textEditor, textEditor, textEditor, textEditor, textEditor,
-    textEditor,
-};
+const std::array<EditorCreator, ColumnsV2Size> EditorCreatorsV2 = editorsFor(ColumnsV2);
+const std::array<EditorCreator, ColumnsV1Size> EditorCreatorsV1 = editorsFor(ColumnsV1);
 
 namespace {
 
@@ -121,12 +148,12 @@ const std::vector<FTColumnInfo> InitialV1(std::begin(ColumnsV1), std::end(Column
 
 FTColHeaderStaticArray ColumnSetV2()
 {
-    return FTColHeaderStaticArray(ColumnsV2Size, ColumnsV2, EditorCreatorsV2);
+    return FTColHeaderStaticArray(ColumnsV2Size, ColumnsV2, EditorCreatorsV2.data());
 }
 
 FTColHeaderStaticArray ColumnSetV1()
 {
-    return FTColHeaderStaticArray(ColumnsV1Size, ColumnsV1, EditorCreatorsV1);
+    return FTColHeaderStaticArray(ColumnsV1Size, ColumnsV1, EditorCreatorsV1.data());
 }
 
 void ResetColumnSets()

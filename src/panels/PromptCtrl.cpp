@@ -1,5 +1,7 @@
 #include "panels/PromptCtrl.h"
 
+#include "tags/FieldInfo.h"
+
 #include <wx/config.h>
 #include <wx/dcclient.h>
 #include <wx/generic/stattextg.h>
@@ -9,72 +11,91 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 const wxColour PromptCtrl::CaptionColour(0, 117, 0);
 const wxColour PromptCtrl::HoverColour(0, 70, 213);
 
 namespace {
 
-// The help texts keep their runs of spaces: they line up the "or" forms.
-const PromptRow PromptMain[PromptCtrl::RowsPerTab] = {
-    {L"Table row", L"%#", L"%#"},
-    {L"Title", L"%T  or  %title%", L"%T"},
-    {L"Artist", L"%A  or  %artist%", L"%A"},
-    {L"Album", L"%L  or  %album%", L"%L"},
-    {L"Year", L"%Y  or  %year%", L"%Y"},
-    {L"Genre", L"%G  or  %genre%", L"%G"},
-    {L"Track", L"%R  or  %track%", L"%R"},
-    {L"Comment", L"%C  or  %comment%", L"%C"},
-    {L"Filename", L"%F  or  %filename%", L"%F"},
-    {L"Directory", L"%D  or  %dir%", L"%D"},
-    {L"Skip", L"%_    (Skip part of filename)", L"%_"},
+using Code = MP3FieldCode;
+
+// One row of a tab: a field, with the caption and the pattern keys of the
+// field table unless the row gives its own caption, or a row that stands for
+// no field (code None), taken as written.
+struct PromptEntry {
+    int code;
+    const wchar_t* caption = nullptr;
+    const wchar_t* help = L"";
+    const wchar_t* placeholder = L"";
 };
 
-const PromptRow PromptFile[PromptCtrl::RowsPerTab] = {
-    {L"Mode", L"%mode%", L"%mode%"},
-    {L"Duration", L"%dr%    or  %duration%", L"%dr%"},
-    {L"Bitrate", L"%br%    or  %bitrate%", L"%br%"},
-    {L"Frequency", L"%freq%  or  %frequency%", L"%freq%"},
-    {L"File size", L"%fs%    or  %filesize%", L"%fs%"},
-    {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""},
-};
+const PromptEntry TableRow = {Code::None, L"Table row", L"%#", L"%#"};
+const PromptEntry Skip = {Code::None, L"Skip", L"%_    (Skip part of filename)", L"%_"};
 
-const PromptRow PromptExtra[PromptCtrl::RowsPerTab] = {
-    {L"Band", L"%band%", L"%band%"},
-    {L"Writer", L"%writer%", L"%writer%"},
-    {L"Conductor", L"%conductor%", L"%conductor%"},
-    {L"Original writer", L"%ow%  or  %orig_writer%", L"%ow%"},
-    {L"Content group", L"%cg%  or  %content_group%", L"%cg%"},
-    {L"Subtitle", L"%st%  or  %subtitle%", L"%st%"},
-    {L"Composer", L"%co%  or  %composer%", L"%co%"},
-    {L"Original artist", L"%oa%  or  %orig_artist%", L"%oa%"},
-    {L"Original album", L"%ol%  or  %orig_album%", L"%ol%"},
-    {L"Original year", L"%oy%  or  %orig_year%", L"%oy%"},
-    {L"Remixed by", L"%rb%  or  %remixed_by%", L"%rb%"},
-};
+// A field's short key as it is typed: "%T" for a letter, "%dr%" for a short
+// keyword; empty when the field has none.
+wxString shortPlaceholder(const FieldKeys& keys)
+{
+    if (keys.letter)
+        return wxString("%") + keys.letter;
+    if (keys.shortKeyword)
+        return wxString("%") + keys.shortKeyword + "%";
+    return wxString();
+}
 
-const PromptRow PromptMore[PromptCtrl::RowsPerTab] = {
-    {L"BPM", L"%bpm%", L"%bpm%"},
-    {L"Publisher", L"%publisher%", L"%publisher%"},
-    {L"Copyright", L"%copyright%", L"%copyright%"},
-    {L"File owner", L"%file_owner%", L"%file_owner%"},
-    {L"Encoded by", L"%eb%  or  %encoded_by%", L"%eb%"},
-    {L"Original filename", L"%of%  or  %orig_filename%", L"%of%"},
-    {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""},
-};
+// The rows of a tab, blank rows after them. A field with two keys shows both,
+// "%T  or  %title%"; the short keys are padded to the tab's longest, so that
+// the "or"s line up, and a click inserts the short one.
+std::array<PromptRow, PromptCtrl::RowsPerTab> tabRows(std::initializer_list<PromptEntry> entries)
+{
+    std::size_t shortWidth = 0;
+    for (const PromptEntry& entry : entries)
+        if (entry.code != Code::None)
+            shortWidth = std::max(shortWidth, shortPlaceholder(fieldInfo(entry.code).keys).length());
+    std::array<PromptRow, PromptCtrl::RowsPerTab> rows;
+    std::size_t i = 0;
+    for (const PromptEntry& entry : entries) {
+        wxASSERT_MSG(i < rows.size(), "i < rows.size()");
+        if (i == rows.size())
+            break;
+        if (entry.code == Code::None) {
+            rows[i++] = {entry.caption, entry.help, entry.placeholder};
+            continue;
+        }
+        const FieldInfo& field = fieldInfo(entry.code);
+        const wxString keyword = wxString("%") + field.keys.keyword + "%";
+        const wxString first = shortPlaceholder(field.keys);
+        const wxString caption = entry.caption ? wxString(entry.caption) : wxString(field.shortCaptionText());
+        if (first.empty())
+            rows[i++] = {caption, keyword, keyword};
+        else
+            rows[i++] = {caption, first + wxString(' ', shortWidth - first.length() + 2) + "or  " + keyword, first};
+    }
+    return rows;
+}
+
+const auto PromptMain = tabRows({TableRow, {Code::Title}, {Code::Artist}, {Code::Album}, {Code::Year}, {Code::Genre},
+                                 {Code::Track}, {Code::Comment}, {Code::Filename}, {Code::Directory}, Skip});
+
+const auto PromptFile =
+    tabRows({{Code::Mode}, {Code::Duration}, {Code::Bitrate}, {Code::Frequency}, {Code::FileSize}});
+
+const auto PromptExtra = tabRows({{Code::Band}, {Code::Writer}, {Code::Conductor},
+                                  {Code::OriginalWriter}, {Code::ContentGroup}, {Code::Subtitle}, {Code::Composer},
+                                  {Code::OriginalArtist}, {Code::OriginalAlbum}, {Code::OriginalYear},
+                                  {Code::RemixedBy}});
+
+const auto PromptMore = tabRows({{Code::Bpm}, {Code::Publisher}, {Code::Copyright}, {Code::FileOwner},
+                                 {Code::EncodedBy}, {Code::OriginalFilename}});
 
 // Two captions begin with a space: they sit under "Artist" and "Publisher" of
 // the other tabs as the web pages of those.
-const PromptRow PromptWeb[PromptCtrl::RowsPerTab] = {
-    {L"Audio file", L"%web_file%", L"%web_file%"},
-    {L" Artist", L"%web_artist%", L"%web_artist%"},
-    {L"Audio source", L"%web_source%", L"%web_source%"},
-    {L"Commercial info", L"%web_com%", L"%web_com%"},
-    {L"Copyright info", L"%web_copyright%", L"%web_copyright%"},
-    {L" Publisher", L"%web_publisher%", L"%web_publisher%"},
-    {L"Payment", L"%web_payment%", L"%web_payment%"},
-    {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""}, {L"", L"", L""},
-};
+const auto PromptWeb = tabRows({{Code::AudioFileWebPage}, {Code::ArtistWebPage, L" Artist"},
+                                {Code::AudioSourceWebPage}, {Code::CommercialInfoWebPage},
+                                {Code::CopyrightInfoWebPage}, {Code::PublisherWebPage, L" Publisher"},
+                                {Code::PaymentWebPage}});
 
 struct TabInfo {
     const wchar_t* label;
@@ -83,11 +104,12 @@ struct TabInfo {
 };
 
 const TabInfo Tabs[PromptCtrl::TabCount] = {
-    {L"&Main", "main", PromptMain},   {L"&File", "file", PromptFile}, {L"&Extra", "extra", PromptExtra},
-    {L"M&ore", "more", PromptMore}, {L"We&b", "web", PromptWeb},
+    {L"&Main", "main", PromptMain.data()},    {L"&File", "file", PromptFile.data()},
+    {L"&Extra", "extra", PromptExtra.data()}, {L"M&ore", "more", PromptMore.data()},
+    {L"We&b", "web", PromptWeb.data()},
 };
 
-const PromptRow BlankRow = {L"", L"", L""};
+const PromptRow BlankRow;
 
 bool isV2OnlyTab(int tab)
 {

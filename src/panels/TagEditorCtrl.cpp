@@ -15,53 +15,21 @@
 
 #include <memory>
 
-const PropertyRow EditorFieldsV1[10] = {
-    {"Main", 47, true},   {"Filename", 0, false}, {"Title", 7, false}, {"Artist", 8, false},
-    {"Album", 9, false},  {"Year", 10, false},    {"Genre", 11, false}, {"Track", 12, false},
-    {"Comment", 13, false}, {"Writer", 14, false},
-};
+namespace {
 
-const PropertyRow EditorFieldsV2[37] = {
-    {"Main", 47, true},
-    {"Filename", 0, false},
-    {"Title", 7, false},
-    {"Artist", 8, false},
-    {"Album", 9, false},
-    {"Year", 10, false},
-    {"Genre", 11, false},
-    {"Track", 12, false},
-    {"Comment", 13, false},
-    {"Additional", 47, true},
-    {"Original filename", 17, false},
-    {"BPM", 19, false},
-    {"Play counter", 20, false},
-    {"Rating", 21, false},
-    {"Content group", 22, false},
-    {"Subtitle", 23, false},
-    {"Band", 24, false},
-    {"Conductor", 25, false},
-    {"Remixed by", 26, false},
-    {"Original artist", 27, false},
-    {"Composer", 28, false},
-    {"Original album", 29, false},
-    {"Original year", 30, false},
-    {"Writer", 14, false},
-    {"Original writer", 31, false},
-    {"Encoded by", 32, false},
-    {"Publisher", 33, false},
-    {"Copyright", 34, false},
-    {"File owner", 35, false},
-    {"Web pages", 47, true},
-    {"Audio file", 36, false},
-    // The second "Artist" and "Publisher" end with a space: a caption is
-    // also the row's name, unique within the grid.
-    {"Artist ", 37, false},
-    {"Audio source", 38, false},
-    {"Commercial info", 39, false},
-    {"Copyright info", 40, false},
-    {"Publisher ", 41, false},
-    {"Payment", 42, false},
-};
+using Item = FieldListItem;
+using Code = MP3FieldCode;
+
+// The fields the Editor page sets on many files at once: what can be typed.
+const PropertyRows<10> EditorRowsV1 = fixedFieldRows<10>({"Main", Item::field(Code::Filename), TagFields,
+                                                          Item::field(Code::Writer)});
+const PropertyRows<37> EditorRowsV2 = fixedFieldRows<37>({"Main", Item::field(Code::Filename), TagFields, "Additional",
+                                                          AdditionalFields, "Web pages", WebPageFields});
+
+} // namespace
+
+const PropertyRow (&EditorFieldsV1)[10] = EditorRowsV1.rows;
+const PropertyRow (&EditorFieldsV2)[37] = EditorRowsV2.rows;
 
 const char* const TagEditorCtrl::V1Key = "/TE/v1";
 const char* const TagEditorCtrl::V2Key = "/TE/v2";

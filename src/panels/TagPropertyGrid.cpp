@@ -10,62 +10,22 @@
 
 #include <wx/propgrid/props.h>
 
-const PropertyRow TagPropertiesFieldsV1[17] = {
-    {"Main", 47, true},     {"Filename", 0, false},    {"Directory", 1, true},  {"Title", 7, false},
-    {"Artist", 8, false},   {"Album", 9, false},       {"Year", 10, false},     {"Genre", 11, false},
-    {"Track", 12, false},   {"Comment", 13, false},    {"Writer", 14, false},   {"File parameters", 47, true},
-    {"Duration", 2, true},  {"Bitrate", 3, true},      {"Mode", 4, true},       {"Frequency", 5, true},
-    {"File size", 6, true},
-};
+namespace {
 
-const PropertyRow TagPropertiesFieldsV2[44] = {
-    {"Main", 47, true},
-    {"Filename", 0, false},
-    {"Directory", 1, true},
-    {"Title", 7, false},
-    {"Artist", 8, false},
-    {"Album", 9, false},
-    {"Year", 10, false},
-    {"Genre", 11, false},
-    {"Track", 12, false},
-    {"Comment", 13, false},
-    {"File parameters", 47, true},
-    {"Duration", 2, true},
-    {"Bitrate", 3, true},
-    {"Mode", 4, true},
-    {"Frequency", 5, true},
-    {"File size", 6, true},
-    {"Additional", 47, true},
-    {"Original filename", 17, false},
-    {"BPM", 19, false},
-    {"Play counter", 20, false},
-    {"Rating", 21, false},
-    {"Content group", 22, false},
-    {"Subtitle", 23, false},
-    {"Band", 24, false},
-    {"Conductor", 25, false},
-    {"Remixed by", 26, false},
-    {"Original artist", 27, false},
-    {"Composer", 28, false},
-    {"Original album", 29, false},
-    {"Original year", 30, false},
-    {"Writer", 14, false},
-    {"Original writer", 31, false},
-    {"Encoded by", 32, false},
-    {"Publisher", 33, false},
-    {"Copyright", 34, false},
-    {"File owner", 35, false},
-    {"Web pages", 47, true},
-    {"Audio file", 36, false},
-    // The second "Artist" and "Publisher" end with a space: a caption is
-    // also the row's name, unique within the grid.
-    {"Artist ", 37, false},
-    {"Audio source", 38, false},
-    {"Commercial info", 39, false},
-    {"Copyright info", 40, false},
-    {"Publisher ", 41, false},
-    {"Payment", 42, false},
-};
+using Item = FieldListItem;
+using Code = MP3FieldCode;
+
+const PropertyRows<17> TagPropertiesRowsV1 =
+    fixedFieldRows<17>({"Main", Item::field(Code::Filename), Item::field(Code::Directory), TagFields,
+                        Item::field(Code::Writer), "File parameters", FileParameterFields});
+const PropertyRows<44> TagPropertiesRowsV2 = fixedFieldRows<44>(
+    {"Main", Item::field(Code::Filename), Item::field(Code::Directory), TagFields, "File parameters",
+     FileParameterFields, "Additional", AdditionalFields, "Web pages", WebPageFields});
+
+} // namespace
+
+const PropertyRow (&TagPropertiesFieldsV1)[17] = TagPropertiesRowsV1.rows;
+const PropertyRow (&TagPropertiesFieldsV2)[44] = TagPropertiesRowsV2.rows;
 
 namespace {
 

@@ -1,53 +1,21 @@
 #include "tags/MP3FieldCode.h"
 
+#include "tags/FieldInfo.h"
+
 #include <wx/debug.h>
 
-const wxString MP3FieldCodeName[44] = {
-    "Filename",
-    "Directory",
-    "Duration",
-    "Bitrate",
-    "Mode",
-    "Frequency",
-    "File size",
-    "Title",
-    "Artist",
-    "Album",
-    "Year",
-    "Genre",
-    "Track",
-    "Comment",
-    "Writer",
-    "Lyrics",
-    "Art",
-    "Original filename",
-    "Audio length",
-    "BMP", // the beats-per-minute field; the name has always been shown this way
-    "Play counter",
-    "Rating",
-    "Content group",
-    "Subtitle",
-    "Band",
-    "Conductor",
-    "Remixed by",
-    "Original artist",
-    "Composer",
-    "Original album",
-    "Original year",
-    "Original writer",
-    "Encoded by",
-    "Publisher",
-    "Copyright",
-    "File owner",
-    "Audio file web page",
-    "Artist web page",
-    "Audio source web page",
-    "Commercial info web page",
-    "Copyright info web page",
-    "Publisher web page",
-    "Payment web page",
-    "",
-};
+#include <utility>
+
+namespace {
+
+template <std::size_t... Code> std::array<wxString, sizeof...(Code)> namesOf(std::index_sequence<Code...>)
+{
+    return {wxString(FieldInfos[Code].name)...};
+}
+
+} // namespace
+
+const std::array<wxString, 44> MP3FieldCodeName = namesOf(std::make_index_sequence<44>());
 
 wxString MP3FieldCode::name() const
 {

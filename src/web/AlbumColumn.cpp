@@ -1,32 +1,37 @@
 #include "web/AlbumColumn.h"
 
-#include "tags/MP3FieldCode.h"
+#include "tags/FieldInfo.h"
+
+namespace {
+
+using Code = MP3FieldCode;
+
+// A field's column under the field's name, or under caption when the album
+// grids have always shown it so.
+AlbumColumn column(int code, const char* caption = nullptr)
+{
+    return {code, caption ? caption : fieldInfo(code).captionText()};
+}
+
+} // namespace
 
 const AlbumColumn FoundAlbumColumns[FoundAlbumColumnCount] = {
-    {MP3FieldCode::Title, "Title"},
-    {MP3FieldCode::Track, "Track"},
-    {MP3FieldCode::Duration, "Duration"},
-    {MP3FieldCode::Artist, "Artist"},
-    {MP3FieldCode::Album, "Album"},
-    {MP3FieldCode::Year, "Year"},
-    {MP3FieldCode::Genre, "Genre"},
-    {MP3FieldCode::AudioFileWebPage, "Audio file webpage"},
-    {MP3FieldCode::CommercialInfoWebPage, "Commercial info webpage"},
-    {MP3FieldCode::Publisher, "Publisher"},
-    {MP3FieldCode::Ufid, "Unique id"},
+    column(Code::Title),
+    column(Code::Track),
+    column(Code::Duration),
+    column(Code::Artist),
+    column(Code::Album),
+    column(Code::Year),
+    column(Code::Genre),
+    column(Code::AudioFileWebPage, "Audio file webpage"),
+    column(Code::CommercialInfoWebPage, "Commercial info webpage"),
+    column(Code::Publisher),
+    column(Code::Ufid),
 };
 
+// The same columns after the file name, in the same order.
 const AlbumColumn PresentAlbumColumns[PresentAlbumColumnCount] = {
-    {MP3FieldCode::Filename, "Filename"},
-    {MP3FieldCode::Title, "Title"},
-    {MP3FieldCode::Track, "Track"},
-    {MP3FieldCode::Duration, "Duration"},
-    {MP3FieldCode::Artist, "Artist"},
-    {MP3FieldCode::Album, "Album"},
-    {MP3FieldCode::Year, "Year"},
-    {MP3FieldCode::Genre, "Genre"},
-    {MP3FieldCode::AudioFileWebPage, "Audio file webpage"},
-    {MP3FieldCode::CommercialInfoWebPage, "Commercial info webpage"},
-    {MP3FieldCode::Publisher, "Publisher"},
-    {MP3FieldCode::Ufid, "Unique id"},
+    column(Code::Filename), FoundAlbumColumns[0], FoundAlbumColumns[1], FoundAlbumColumns[2],
+    FoundAlbumColumns[3],   FoundAlbumColumns[4], FoundAlbumColumns[5], FoundAlbumColumns[6],
+    FoundAlbumColumns[7],   FoundAlbumColumns[8], FoundAlbumColumns[9], FoundAlbumColumns[10],
 };

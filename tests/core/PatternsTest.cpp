@@ -3,6 +3,7 @@
 #include "core/FieldService.h"
 #include "core/TagModeHolder.h"
 #include "core/ViewCharsetHolder.h"
+#include "tags/FieldInfo.h"
 #include "tags/LegacyConv.h"
 #include "tags/MP3File.h"
 
@@ -14,6 +15,7 @@
 #include <wx/filefn.h>
 
 #include <cwchar>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +272,37 @@ TEST_F(PatternsTest, KeywordTablesAreSortedAndAgree)
     EXPECT_EQ(FindPatternKeyword("web_copyright"), Code::CopyrightInfoWebPage);
     EXPECT_EQ(FindPatternKeyword("Title"), -1);
     EXPECT_EQ(FindPatternKeyword(""), -1);
+}
+
+// The keys that the field table gives each field are the keys a pattern
+// accepts: no key is missing from the search tables, none is there without a
+// field row, and no key names two fields.
+TEST_F(PatternsTest, KeywordTablesHoldTheKeysOfTheFieldTable)
+{
+    std::map<std::wstring, int> keywords;
+    std::map<wchar_t, int> letters;
+    for (const FieldInfo& field : FieldInfos) {
+        SCOPED_TRACE(field.code);
+        if (field.keys.letter) {
+            EXPECT_TRUE(letters.emplace(field.keys.letter, field.code).second);
+        }
+        for (const wchar_t* key : {field.keys.shortKeyword, field.keys.keyword, field.keys.alias}) {
+            if (key) {
+                EXPECT_TRUE(keywords.emplace(key, field.code).second) << wxString(key);
+            }
+        }
+    }
+
+    const PatternKeywordTable full = PatternKeywordsOf(GeneralTag);
+    std::map<std::wstring, int> searched;
+    for (size_t i = 0; i < full.size; ++i)
+        searched.emplace(full.entries[i].keyword, full.entries[i].code);
+    EXPECT_EQ(searched, keywords);
+
+    std::map<wchar_t, int> searchedLetters;
+    for (const PatternLetter& entry : PatternLetters)
+        searchedLetters.emplace(entry.letter, entry.code);
+    EXPECT_EQ(searchedLetters, letters);
 }
 
 TEST_F(PatternsTest, ListsPlaceholdersAndFieldCodes)
