@@ -14,6 +14,7 @@
 #include "core/UndoHistory.h"
 #include "core/WaitProgress.h"
 #include "filetable/FTColumnHeader.h"
+#include "app/GridLook.h"
 #include "app/Menu.h"
 #include "app/PermanentScrollbars.h"
 #include "filetable/FTGridCellRenderer.h"
@@ -110,25 +111,8 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     SetDefaultEditor(new FTGridCellTextEditor);
     SetDefaultRenderer(new FTGridCellRenderer);
     SetDefaultCellOverflow(false);
-    EnableDragGridSize(false);
-    EnableDragRowSize(false);
-    SetSelectionBackground(wxColour(255, 255, 128));
-    SetSelectionForeground(wxColour("BLACK"));
-    SetGridLineColour(wxColour("LIGHT GREY"));
-    SetRowLabelAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+    ApplyGridLook(*this);
     SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
-    wxFont labelFont = GetLabelFont();
-    labelFont.SetWeight(wxFONTWEIGHT_NORMAL);
-    SetLabelFont(labelFont);
-    const int h = GetCharHeight();
-    SetDefaultRowSize(h + 8, true);
-    SetColLabelSize(h + 8);
-    // The labels are drawn in the native header's style by the grid itself,
-    // from the grid's own columns and scroll position. A native header
-    // control keeps a column order and a scroll offset of its own, which
-    // fall out of step with the cells when a drag is vetoed (the column set
-    // holds the order) or when a reload scrolls the cells back.
-    SetUseNativeColLabels(true);
 
     GetGridWindow()->Bind(wxEVT_MOTION, &FTGrid::onGridMotion, this);
     // Thousands of rows in several scripts make every paint of the table
