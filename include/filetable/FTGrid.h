@@ -70,6 +70,9 @@ public:
     wxMenuItem* encodingItem() const { return m_encodingItem; }
     const wxString& url() const { return m_url; }
 
+    // Puts the cursor cell's text on the clipboard; false when nothing was copied.
+    bool copyCursorCell();
+
     // Every selected row once, in the order of the grid's selection blocks;
     // a row counts when a block spans every column.
     std::vector<int> selectedRows() const;
@@ -108,28 +111,22 @@ public:
     void emitTableEmpty(bool empty) override;
 
     // The command handlers of the two menus, by identifier; also reached by
-    // keys and by the main window, which forwards its edit commands.
-    void OnChangeRegister(wxCommandEvent& evt);
-    void OnModify(wxCommandEvent& evt);
-    void OnChangeEncoding(wxCommandEvent& evt);
-    void OnCut(wxCommandEvent& evt);
+    // keys and by the main window, which forwards its edit commands. Every
+    // undoable edit runs through runEdit, by a table of identifiers; the
+    // range handlers of the event table keep their names.
+    void OnEdit(wxCommandEvent& evt) { runEdit(evt.GetId()); }
+    void OnChangeRegister(wxCommandEvent& evt) { runEdit(evt.GetId()); }
+    void OnModify(wxCommandEvent& evt) { runEdit(evt.GetId()); }
+    void OnDeleleTag(wxCommandEvent& evt) { runEdit(evt.GetId()); }
+    void OnSyncTag(wxCommandEvent& evt) { runEdit(evt.GetId()); }
     void OnCopy(wxCommandEvent& evt);
-    void OnPaste(wxCommandEvent& evt);
-    void OnDelete(wxCommandEvent& evt);
-    void OnRowNumber(wxCommandEvent& evt);
-    void OnRelNumber(wxCommandEvent& evt);
-    void OnCutTag(wxCommandEvent& evt);
     void OnCopyTag(wxCommandEvent& evt);
-    void OnPasteTag(wxCommandEvent& evt);
-    void OnDeleleTag(wxCommandEvent& evt);
-    void OnSyncTag(wxCommandEvent& evt);
     void OnGoUrl(wxCommandEvent& evt);
     void OnPlay(wxCommandEvent& evt);
     void OnApply(wxCommandEvent& evt);
     void OnShowPage(wxCommandEvent& evt);
     void OnMoveRowsUp(wxCommandEvent& evt);
     void OnMoveRowsDown(wxCommandEvent& evt);
-    void OnRemoveRows(wxCommandEvent& evt);
 
     // Runs the drag of files' paths out of the table; a test gives its own
     // starter instead of the toolkit's blocking drag.
@@ -168,11 +165,12 @@ private:
     void setEncodingItem(TagMode mode);
     void popup(wxMenu* menu, const wxPoint& pos);
     bool guard() const;
+    // Guard, end of an open edit, the item's selection, its command, run and
+    // kept for undo when it did something; nothing for an unknown identifier.
+    void runEdit(int id);
     // Runs a command made by a handler (taking it over) and keeps it for undo
     // when it did something.
     void runCommand(Command* command);
-    // Puts the cursor cell's text on the clipboard; false when nothing was copied.
-    bool copyCursorCell();
     // The selected files, or the cursor row's file when no row is selected.
     SelFnums* filesSelection();
     void moveCursor(int row, int col);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "tags/FileFaults.h"
+#include "tags/FilePaths.h"
+#include "tags/FileReadCache.h"
+
 #include <wx/debug.h>
 #include <wx/file.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,109 +19,9 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <string>
-#include <vector>
 
-template <class F>
-class FileReadCache;
 template <class F>
 class FileTailCache;
-
-// A test hook over the operations that change files: every checked write,
-// truncate, flush, rename, creation and checked close of a file counts, and the Nth from
-// arming on fails with a chosen errno (a write writes half of its bytes first,
-// as a write to a full disk does). Sticky, the Nth and every later operation
-// fail, as for a process killed there or a disk gone. Off unless armed.
-class FileFaults {
-public:
-    enum Operation { Write, Truncate, Flush, Rename, Create, Close };
-
-    static void failNth(int n, int error, bool sticky = false);
-    // The process ends (_exit with CrashExit) at the Nth operation, before
-    // it; with halfWrite, a write writes half of its bytes first, as a write
-    // that a crash cuts short. For a child process that a test forks.
-    static const int CrashExit = 86;
-    static void crashAt(int n, bool halfWrite);
-    // Called by a write that failed by the hook after it wrote its half.
-    static void afterHalfWrite();
-    static void disarm();
-    // Operations counted since arming.
-    static int count();
-    // Whether an armed fault was hit since arming.
-    static bool hit();
-    // Called before each operation: true, with errno set, when it must fail.
-    static bool fails(Operation operation)
-    {
-        return s_armed && failsNow(operation);
-    }
-
-private:
-    static bool failsNow(Operation operation);
-    static bool s_armed;
-};
-
-// Disarms the hook at the end of a scope, also when a test fails half-way.
-class FileFaultsScope {
-public:
-    FileFaultsScope(int n, int error, bool sticky = false) { FileFaults::failNth(n, error, sticky); }
-    ~FileFaultsScope() { FileFaults::disarm(); }
-    FileFaultsScope(const FileFaultsScope&) = delete;
-    FileFaultsScope& operator=(const FileFaultsScope&) = delete;
-};
-
-// The model's operations on paths and on descriptors: every stat, open, read of
-// a whole file, listing of a folder, removal and advice goes through here, and
-// each failure gives its system error (errno) so that a message can say why: a
-// vanished file, a read-only one and a full disk read differently. Paths are
-// native bytes (see FileNameConv); the wxString forms convert them exactly.
-class FilePaths {
-public:
-    using Bytes = std::vector<char>;
-
-    // stat, or lstat when not following links.
-    static bool Stat(const std::string& path, struct stat& st, int& error, bool followLinks = true);
-    // fstat of an open descriptor.
-    static bool Stat(int fd, struct stat& st, int& error);
-    // Opens a regular file, without blocking on a FIFO or a device named like
-    // one, and gives its status: EISDIR for a folder, EINVAL for anything else
-    // that is not a regular file. The descriptor is closed on exec.
-    static int OpenRegular(const std::string& path, bool forWriting, struct stat& st, int& error);
-    // Reads a whole regular file of at most maxSize bytes; EFBIG when larger.
-    static bool ReadAll(const wxString& path, std::uint64_t maxSize, Bytes& out, int& error);
-    // The size of a regular file (following links).
-    static bool RegularSize(const wxString& path, std::uint64_t& size, int& error);
-    // The names in a folder (without "." and ".."), each with its dirent type
-    // (DT_UNKNOWN where the file system gives none).
-    struct Entry {
-        std::string name;
-        unsigned char type;
-    };
-    static bool ListFolder(const std::string& folder, std::vector<Entry>& entries, int& error);
-    // Whether the folder can be opened for listing.
-    static bool CanList(const std::string& folder, int& error);
-    // Removes a file; a file that is already gone is no failure.
-    static bool Remove(const wxString& path, int& error);
-    // Tells the kernel how a range will be read (posix_fadvise). Advice only:
-    // a failure changes nothing that the reads see.
-    static void Advise(int fd, std::int64_t offset, std::int64_t length, int advice);
-
-    // The native bytes of a path; false (EILSEQ) for a text no path gives.
-    static bool Native(const wxString& path, std::string& bytes, int& error);
-
-    // The unit of a move in place (FileBase::InsertFreeSpace, RemoveSpace),
-    // for every file class. Moving backwards gets no read-ahead from the
-    // kernel, so every block waits for the disk once: blocks of a megabyte
-    // keep those waits few. Adjustable for tests and benchmarks that look at
-    // the block steps; the smallest unit is one byte.
-    static const std::size_t DefaultMoveBlockSize = 1024 * 1024;
-    static std::size_t MoveBlockSize() { return s_moveBlockSize; }
-    static void SetMoveBlockSize(std::size_t size) { s_moveBlockSize = std::max<std::size_t>(size, 1); }
-    // The unit of FileBase::CopyFrom: a chunk the kernel copies, or the buffer.
-    static const std::size_t CopyBlockSize = 1024 * 1024;
-
-private:
-    static inline std::size_t s_moveBlockSize = DefaultMoveBlockSize;
-};
 
 // A thin wrapper over a file class (wxFile) with the checked primitives the tag
 // codecs need. Offsets and sizes are 64-bit; every operation reports failure.
@@ -243,102 +146,6 @@ private:
     ReadCache* m_tailCache = nullptr;
     int m_lastError = 0;
     bool m_insertionUndone = true;
-};
-
-// The buffer of a FileReadCache: one per thread, kept from one file's load to
-// the next (a fresh one would cost an allocation and new pages for every file
-// of a folder), or one of its own for a cache made while the thread's is used.
-class ReadCacheBuffer {
-public:
-    explicit ReadCacheBuffer(std::size_t size);
-    ~ReadCacheBuffer();
-    ReadCacheBuffer(const ReadCacheBuffer&) = delete;
-    ReadCacheBuffer& operator=(const ReadCacheBuffer&) = delete;
-
-    char* data() const { return m_bytes; }
-
-private:
-    char* m_bytes = nullptr;
-    std::unique_ptr<char[]> m_own;
-    bool m_threads = false;
-};
-
-// The head and the end of a file in memory for as long as this object lives,
-// read in one read each: a load's many small reads (the ID3v2 header and
-// frames, the first audio frames, the ID3v1 block, the Lyrics3 block and the
-// APEv2 and MusicMatch footers in front of it) are then served from memory,
-// and so are the file's length and position (see FileBase::Seek). A read
-// outside the cached bytes goes to the file, and brings the HeadMargin bytes
-// behind it along in the same system call (a tag larger than the head is read
-// whole, then the audio frames behind it are looked at). A write, a change of
-// length or a free-space insertion through the FileBase ends the cache, as
-// does its destruction: the file then takes the position the cache kept. One
-// cache per file at a time.
-template <class F>
-class FileReadCache {
-public:
-    static const std::size_t HeadMargin = 4096;
-    static const std::size_t PageSize = 4096;
-
-    // Reads the first headSize bytes and the last tailSize bytes (from the
-    // start of the page they begin in when aligned). length: the file's length
-    // when the caller knows it (from the stat of its open), else negative.
-    // position: the file's position when known, else negative.
-    FileReadCache(FileBase<F>& file, std::size_t headSize, std::size_t tailSize, bool aligned = false,
-                  wxFileOffset length = -1, wxFileOffset position = -1);
-    ~FileReadCache();
-
-    FileReadCache(const FileReadCache&) = delete;
-    FileReadCache& operator=(const FileReadCache&) = delete;
-
-    // Whether the bytes were read; when not, the file is used directly.
-    bool isActive() const { return m_active; }
-
-private:
-    friend class FileBase<F>;
-
-    struct Window {
-        wxFileOffset start = 0;
-        std::size_t size = 0;
-        char* bytes = nullptr;
-
-        bool covers(wxFileOffset pos, wxFileOffset end) const
-        {
-            return pos >= start && end <= start + wxFileOffset(size);
-        }
-    };
-
-    static std::size_t BufferSize(std::size_t headSize, std::size_t tailSize, bool aligned)
-    {
-        return headSize + HeadMargin + tailSize + (aligned ? PageSize : 0);
-    }
-    // Reads the head: true when all of it was read.
-    bool readHead();
-    // The cached bytes for [pos, pos + count), or nullptr.
-    const char* find(wxFileOffset pos, std::size_t count) const;
-    // Reads up to count bytes at pos from the file into buffer, and the
-    // HeadMargin bytes behind them into the margin window; how many of the
-    // count were read, -1 on an error.
-    std::int64_t readThrough(wxFileOffset pos, char* buffer, std::size_t count);
-
-    FileBase<F>& m_file;
-    bool m_active = false;
-    wxFileOffset m_length = 0;   // of the file
-    wxFileOffset m_position = 0; // the file's, while active
-    ReadCacheBuffer m_buffer;
-    Window m_head, m_margin, m_tail;
-};
-
-// The end of a file in memory for as long as this object lives: at least
-// MinSize bytes (the whole file when shorter), from the start of the page
-// they begin in. See FileReadCache.
-template <class F>
-class FileTailCache : public FileReadCache<F> {
-public:
-    static const std::size_t MinSize = 1024;
-    using FileReadCache<F>::PageSize;
-
-    explicit FileTailCache(FileBase<F>& file) : FileReadCache<F>(file, 0, MinSize, true) {}
 };
 
 using FileEx = FileBase<wxFile>;
@@ -557,90 +364,6 @@ void FileBase<F>::DropTailCache()
 }
 
 template <class F>
-FileReadCache<F>::FileReadCache(FileBase<F>& file, std::size_t headSize, std::size_t tailSize, bool aligned,
-                                wxFileOffset length, wxFileOffset position)
-    : m_file(file), m_buffer(BufferSize(headSize, tailSize, aligned))
-{
-    wxCHECK_RET(!file.m_tailCache, "one read cache per file");
-    if (length < 0)
-        length = file.FileLength();
-    if (length == wxInvalidOffset || length < 0 || !file.IsOpened())
-        return;
-    if (position < 0)
-        position = file.F::Tell();
-    if (position < 0)
-        return;
-    char* bytes = m_buffer.data();
-    m_head.bytes = bytes;
-    m_head.size = std::size_t(std::min<wxFileOffset>(length, wxFileOffset(headSize)));
-    m_margin.bytes = bytes + headSize;
-    m_tail.bytes = bytes + headSize + HeadMargin;
-    wxFileOffset tailStart = std::max<wxFileOffset>(0, length - wxFileOffset(tailSize));
-    if (aligned)
-        tailStart = tailStart / wxFileOffset(PageSize) * wxFileOffset(PageSize);
-    m_tail.start = std::max(tailStart, wxFileOffset(m_head.size));
-    m_tail.size = std::size_t(length - m_tail.start);
-    // A file that changed its length since the stat reads short: no cache.
-    if (m_head.size > 0 && !readHead())
-        return;
-    if (m_tail.size > 0 && file.PreadUpTo(m_tail.start, m_tail.bytes, m_tail.size) != std::int64_t(m_tail.size))
-        return;
-    m_length = length;
-    m_position = position;
-    m_active = true;
-    file.m_tailCache = this;
-}
-
-template <class F>
-bool FileReadCache<F>::readHead()
-{
-    // A file not in the page cache comes from the disk, and the kernel would
-    // read hundreds of kilobytes of audio ahead of each read, which nothing
-    // here looks at: exactly the bytes asked for instead. A walk through the
-    // audio asks for read-ahead again. (A read that only looks whether the
-    // bytes are cached starts that read-ahead already: the advice comes first.)
-    FilePaths::Advise(m_file.fd(), 0, 0, POSIX_FADV_RANDOM);
-    return m_file.PreadUpTo(0, m_head.bytes, m_head.size) == std::int64_t(m_head.size);
-}
-
-template <class F>
-const char* FileReadCache<F>::find(wxFileOffset pos, std::size_t count) const
-{
-    const wxFileOffset end = pos + wxFileOffset(count);
-    for (const Window* window : {&m_head, &m_margin, &m_tail})
-        if (window->covers(pos, end))
-            return window->bytes + (pos - window->start);
-    return nullptr;
-}
-
-template <class F>
-std::int64_t FileReadCache<F>::readThrough(wxFileOffset pos, char* buffer, std::size_t count)
-{
-    m_margin.size = 0;
-    const std::size_t margin = std::size_t(
-        std::max<wxFileOffset>(0, std::min<wxFileOffset>(wxFileOffset(HeadMargin), m_length - pos - wxFileOffset(count))));
-    struct iovec into[2] = {{buffer, count}, {m_margin.bytes, margin}};
-    for (;;) {
-        const ssize_t n = ::preadv(m_file.fd(), into, margin ? 2 : 1, off_t(pos));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || std::size_t(n) < count)
-            break; // the file changed: plainly from the file
-        m_margin.start = pos + wxFileOffset(count);
-        m_margin.size = std::size_t(n) - count;
-        return std::int64_t(count);
-    }
-    return m_file.PreadUpTo(pos, buffer, count);
-}
-
-template <class F>
-FileReadCache<F>::~FileReadCache()
-{
-    if (m_file.m_tailCache == this)
-        m_file.DropTailCache();
-}
-
-template <class F>
 inline std::unique_ptr<char[]> FileBase<F>::MoveBuffer(wxFileOffset count, std::size_t& size)
 {
     size = std::size_t(std::max<wxFileOffset>(1, std::min<wxFileOffset>(wxFileOffset(MoveBlockSize()), count)));
@@ -783,4 +506,3 @@ inline bool FileBase<F>::RemoveSpace(wxFileOffset ofs, wxFileOffset spaceSize)
 }
 
 extern template class FileBase<wxFile>;
-extern template class FileReadCache<wxFile>;

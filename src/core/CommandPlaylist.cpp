@@ -9,6 +9,7 @@
 #include "core/TempPlaylistFiles.h"
 #include "core/WaitProgress.h"
 #include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 #include "tags/FileNameConv.h"
 #include "tags/MP3File.h"
 #include "tags/UserFile.h"

@@ -7,7 +7,7 @@
 #include "core/ViewCharsetHolder.h"
 #include "core/WaitProgress.h"
 #include "core/wxDirTraverserMp3Cnt.h"
-#include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 #include "tags/FileNameConv.h"
 #include "tags/MP3File.h"
 

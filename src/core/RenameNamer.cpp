@@ -5,7 +5,7 @@
 #include "core/FilesCollection.h"
 #include "core/Patterns.h"
 #include "core/Utilities.h"
-#include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 #include "tags/FileNameConv.h"
 #include "tags/MP3File.h"
 

@@ -1,6 +1,6 @@
 #include "core/TempPlaylistFiles.h"
 
-#include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 
 TempPlaylistFiles* TempPlaylistFiles::m_instance = nullptr;
 

@@ -1,7 +1,7 @@
 #include "core/wxDirTraverserMp3Cnt.h"
 
 #include "core/WaitProgress.h"
-#include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 
 #include <wx/wxcrt.h>
 

@@ -14,6 +14,7 @@
 #include "core/UndoHistory.h"
 #include "core/WaitProgress.h"
 #include "filetable/FTColumnHeader.h"
+#include "app/GridLook.h"
 #include "app/Menu.h"
 #include "app/PermanentScrollbars.h"
 #include "filetable/FTGridCellRenderer.h"
@@ -69,16 +70,16 @@ wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
     EVT_MENU(ID_Menu_PlayFiles, FTGrid::OnPlay)
     EVT_MENU_RANGE(ID_Menu_CaseUpper, ID_Menu_CaseAllWords, FTGrid::OnChangeRegister)
     EVT_MENU_RANGE(ID_Menu_TrimStart, ID_Menu_UnderscoresToSpaces, FTGrid::OnModify)
-    EVT_MENU_RANGE(ID_Menu_ChangeEnc_Min, ID_Menu_ChangeEnc_Max, FTGrid::OnChangeEncoding)
-    EVT_MENU(wxID_CUT, FTGrid::OnCut)
+    EVT_MENU_RANGE(ID_Menu_ChangeEnc_Min, ID_Menu_ChangeEnc_Max, FTGrid::OnEdit)
+    EVT_MENU(wxID_CUT, FTGrid::OnEdit)
     EVT_MENU(wxID_COPY, FTGrid::OnCopy)
-    EVT_MENU(wxID_PASTE, FTGrid::OnPaste)
-    EVT_MENU(wxID_CLEAR, FTGrid::OnDelete)
-    EVT_MENU(ID_Menu_RowNumber, FTGrid::OnRowNumber)
-    EVT_MENU(ID_Menu_RelNumber, FTGrid::OnRelNumber)
-    EVT_MENU(ID_Menu_CutTag, FTGrid::OnCutTag)
+    EVT_MENU(wxID_PASTE, FTGrid::OnEdit)
+    EVT_MENU(wxID_CLEAR, FTGrid::OnEdit)
+    EVT_MENU(ID_Menu_RowNumber, FTGrid::OnEdit)
+    EVT_MENU(ID_Menu_RelNumber, FTGrid::OnEdit)
+    EVT_MENU(ID_Menu_CutTag, FTGrid::OnEdit)
     EVT_MENU(ID_Menu_CopyTag, FTGrid::OnCopyTag)
-    EVT_MENU(ID_Menu_PasteTag, FTGrid::OnPasteTag)
+    EVT_MENU(ID_Menu_PasteTag, FTGrid::OnEdit)
     EVT_MENU_RANGE(ID_Menu_DeleteAllTags, ID_Menu_DeleteId3v2Tag, FTGrid::OnDeleleTag)
     EVT_MENU_RANGE(ID_Menu_SyncV1ToV2, ID_Menu_SyncMutual, FTGrid::OnSyncTag)
     EVT_MENU(ID_Menu_GoUrl, FTGrid::OnGoUrl)
@@ -86,7 +87,7 @@ wxBEGIN_EVENT_TABLE(FTGrid, wxGrid)
     EVT_MENU_RANGE(ID_Menu_EditorWindow, ID_Menu_FillTagWindow, FTGrid::OnShowPage)
     EVT_MENU(ID_Menu_RowUp, FTGrid::OnMoveRowsUp)
     EVT_MENU(ID_Menu_RowDown, FTGrid::OnMoveRowsDown)
-    EVT_MENU(ID_Menu_DeleteRows, FTGrid::OnRemoveRows)
+    EVT_MENU(ID_Menu_DeleteRows, FTGrid::OnEdit)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -110,25 +111,8 @@ FTGrid::FTGrid(wxWindow* parent, const wxPoint& pos, const wxSize& size, FTColum
     SetDefaultEditor(new FTGridCellTextEditor);
     SetDefaultRenderer(new FTGridCellRenderer);
     SetDefaultCellOverflow(false);
-    EnableDragGridSize(false);
-    EnableDragRowSize(false);
-    SetSelectionBackground(wxColour(255, 255, 128));
-    SetSelectionForeground(wxColour("BLACK"));
-    SetGridLineColour(wxColour("LIGHT GREY"));
-    SetRowLabelAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
+    ApplyGridLook(*this);
     SetColLabelAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
-    wxFont labelFont = GetLabelFont();
-    labelFont.SetWeight(wxFONTWEIGHT_NORMAL);
-    SetLabelFont(labelFont);
-    const int h = GetCharHeight();
-    SetDefaultRowSize(h + 8, true);
-    SetColLabelSize(h + 8);
-    // The labels are drawn in the native header's style by the grid itself,
-    // from the grid's own columns and scroll position. A native header
-    // control keeps a column order and a scroll offset of its own, which
-    // fall out of step with the cells when a drag is vetoed (the column set
-    // holds the order) or when a reload scrolls the cells back.
-    SetUseNativeColLabels(true);
 
     GetGridWindow()->Bind(wxEVT_MOTION, &FTGrid::onGridMotion, this);
     // Thousands of rows in several scripts make every paint of the table
@@ -615,8 +599,7 @@ void FTGrid::OnChar(wxKeyEvent& evt)
     }
     switch (evt.GetKeyCode()) {
     case WXK_DELETE: {
-        wxCommandEvent cmd(wxEVT_MENU, wxID_CLEAR);
-        OnDelete(cmd);
+        runEdit(wxID_CLEAR);
         return;
     }
     case WXK_INSERT:
@@ -981,6 +964,167 @@ void FTGrid::popup(wxMenu* menu, const wxPoint& pos)
 
 // ---------------------------------------------------------------- handlers
 
+namespace {
+
+// What an undoable edit of the menus works on.
+enum class EditTarget {
+    Cells,      // the selected cells, and the cursor cell outside them
+    CursorCell, // the cursor cell alone
+    CursorFile, // the file of the cursor row
+    Files,      // the selected files, else the cursor row's file
+    Rows,       // the selected rows, which the command takes from the grid
+};
+
+// The selection is lent to the command while it runs; the command keeps no
+// pointer to it.
+struct EditArgs {
+    FTGrid& grid;
+    int id;
+    SelFields* cells;
+    SelFnums* files;
+};
+
+// Makes the command of a menu item, or nothing when it has nothing to do.
+using MakeEdit = std::unique_ptr<Command> (*)(const EditArgs& args);
+
+struct EditItem {
+    int firstId;
+    int lastId;
+    EditTarget target;
+    MakeEdit make;
+};
+
+constexpr EditItem One(int id, EditTarget target, MakeEdit make)
+{
+    return EditItem{id, id, target, make};
+}
+
+template <class C>
+std::unique_ptr<Command> ChangeText(const EditArgs& args)
+{
+    return std::make_unique<C>(args.cells);
+}
+
+std::unique_ptr<Command> ChangeEncoding(const EditArgs& args)
+{
+    const CharsetConv conv(GetChangeEncoding(args.id));
+    if (!conv.IsOk())
+        return nullptr;
+    return std::make_unique<CommandEncoding>(args.cells, conv);
+}
+
+std::unique_ptr<Command> CutCell(const EditArgs& args)
+{
+    // The cell is cleared only once its text is safe on the clipboard.
+    if (!args.grid.copyCursorCell())
+        return nullptr;
+    return std::make_unique<CommandAssignValue>(args.cells, wxString());
+}
+
+wxString ClipboardText()
+{
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data))
+                text = data.GetText();
+        }
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+std::unique_ptr<Command> PasteText(const EditArgs& args)
+{
+    const wxString text = ClipboardText();
+    if (text.empty())
+        return nullptr;
+    return std::make_unique<CommandAssignValue>(args.cells, text);
+}
+
+std::unique_ptr<Command> ClearCells(const EditArgs& args)
+{
+    return std::make_unique<CommandAssignValue>(args.cells, wxString());
+}
+
+std::unique_ptr<Command> RowNumber(const EditArgs& args)
+{
+    return std::make_unique<CommandRowNumber>(args.cells, &args.grid);
+}
+
+std::unique_ptr<Command> RelNumber(const EditArgs& args)
+{
+    return std::make_unique<CommandRelNumber>(args.cells, &args.grid, args.grid.firstSelectedRow());
+}
+
+std::unique_ptr<Command> CutTag(const EditArgs& args)
+{
+    return std::make_unique<CommandTagCut>(args.files);
+}
+
+std::unique_ptr<Command> PasteTag(const EditArgs& args)
+{
+    if (!TagClipboard::Instance()->isModified())
+        return nullptr;
+    return std::make_unique<CommandTagPaste>(args.files);
+}
+
+template <TagMode mode>
+std::unique_ptr<Command> DeleteTag(const EditArgs& args)
+{
+    return std::make_unique<CommandTagDelete>(args.files, mode);
+}
+
+template <TagSyncWay way>
+std::unique_ptr<Command> SyncTags(const EditArgs& args)
+{
+    return std::make_unique<CommandTagSync>(args.files, way, true);
+}
+
+std::unique_ptr<Command> RemoveRows(const EditArgs& args)
+{
+    return std::make_unique<CommandDeleteRows>(&args.grid);
+}
+
+using T = EditTarget;
+
+const EditItem EditItems[] = {
+    One(ID_Menu_CaseUpper, T::Cells, ChangeText<CommandUpper>),
+    One(ID_Menu_CaseLower, T::Cells, ChangeText<CommandLower>),
+    One(ID_Menu_CaseFirst, T::Cells, ChangeText<CommandCapitalized>),
+    One(ID_Menu_CaseAllWords, T::Cells, ChangeText<CommandAllCapitalized>),
+    One(ID_Menu_TrimStart, T::Cells, ChangeText<CommandRemoveLeftSpaces>),
+    One(ID_Menu_TrimEnd, T::Cells, ChangeText<CommandRemoveRightSpaces>),
+    One(ID_Menu_SpacesToUnderscores, T::Cells, ChangeText<CommandReplaceSpaces>),
+    One(ID_Menu_UnderscoresToSpaces, T::Cells, ChangeText<CommandReplaceUnderscores>),
+    EditItem{ID_Menu_ChangeEnc_Min, ID_Menu_ChangeEnc_Max, T::Cells, ChangeEncoding},
+    One(wxID_CUT, T::CursorCell, CutCell),
+    One(wxID_PASTE, T::Cells, PasteText),
+    One(wxID_CLEAR, T::Cells, ClearCells),
+    One(ID_Menu_RowNumber, T::Cells, RowNumber),
+    One(ID_Menu_RelNumber, T::Cells, RelNumber),
+    One(ID_Menu_CutTag, T::CursorFile, CutTag),
+    One(ID_Menu_PasteTag, T::Files, PasteTag),
+    One(ID_Menu_DeleteAllTags, T::Files, DeleteTag<GeneralTag>),
+    One(ID_Menu_DeleteId3v1Tag, T::Files, DeleteTag<Id3v1Tag>),
+    One(ID_Menu_DeleteId3v2Tag, T::Files, DeleteTag<Id3v2Tag>),
+    One(ID_Menu_SyncV1ToV2, T::Files, SyncTags<SyncId3v1ToId3v2>),
+    One(ID_Menu_SyncV2ToV1, T::Files, SyncTags<SyncId3v2ToId3v1>),
+    One(ID_Menu_SyncMutual, T::Files, SyncTags<SyncBothWays>),
+    One(ID_Menu_DeleteRows, T::Rows, RemoveRows),
+};
+
+const EditItem* findEditItem(int id)
+{
+    for (const EditItem& item : EditItems)
+        if (id >= item.firstId && id <= item.lastId)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
 bool FTGrid::guard() const
 {
     return GetNumberRows() > 0 && GetNumberCols() > 0;
@@ -1024,48 +1168,31 @@ void FTGrid::OnShowPage(wxCommandEvent& evt)
     evt.Skip();
 }
 
-void FTGrid::OnChangeRegister(wxCommandEvent& evt)
+void FTGrid::runEdit(int id)
 {
-    if (!guard())
+    const EditItem* item = findEditItem(id);
+    if (!item || !guard())
         return;
     endEdit();
-    std::unique_ptr<GridSelFields> sel(createSelFields());
-    Command* command = nullptr;
-    switch (evt.GetId()) {
-    case ID_Menu_CaseUpper: command = new CommandUpper(sel.get()); break;
-    case ID_Menu_CaseLower: command = new CommandLower(sel.get()); break;
-    case ID_Menu_CaseFirst: command = new CommandCapitalized(sel.get()); break;
-    default: command = new CommandAllCapitalized(sel.get()); break;
+    std::unique_ptr<SelFields> cells;
+    std::unique_ptr<SelFnums> files;
+    switch (item->target) {
+    case EditTarget::Cells: cells.reset(createSelFields()); break;
+    case EditTarget::CursorCell: cells.reset(createSelCursor()); break;
+    case EditTarget::CursorFile:
+        if (GetGridCursorRow() == -1)
+            return;
+        files.reset(createSelCurFnum());
+        break;
+    case EditTarget::Files:
+        files.reset(filesSelection());
+        if (files->isEmpty())
+            return;
+        break;
+    case EditTarget::Rows: break;
     }
-    runCommand(command);
-}
-
-void FTGrid::OnModify(wxCommandEvent& evt)
-{
-    if (!guard())
-        return;
-    endEdit();
-    std::unique_ptr<GridSelFields> sel(createSelFields());
-    Command* command = nullptr;
-    switch (evt.GetId()) {
-    case ID_Menu_TrimStart: command = new CommandRemoveLeftSpaces(sel.get()); break;
-    case ID_Menu_TrimEnd: command = new CommandRemoveRightSpaces(sel.get()); break;
-    case ID_Menu_SpacesToUnderscores: command = new CommandReplaceSpaces(sel.get()); break;
-    default: command = new CommandReplaceUnderscores(sel.get()); break;
-    }
-    runCommand(command);
-}
-
-void FTGrid::OnChangeEncoding(wxCommandEvent& evt)
-{
-    if (!guard())
-        return;
-    endEdit();
-    const CharsetConv conv(GetChangeEncoding(evt.GetId()));
-    if (!conv.IsOk())
-        return;
-    std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCommand(new CommandEncoding(sel.get(), conv));
+    if (std::unique_ptr<Command> command = item->make(EditArgs{*this, id, cells.get(), files.get()}))
+        UndoHistory::Instance()->submit(std::move(command));
 }
 
 bool FTGrid::copyCursorCell()
@@ -1080,74 +1207,9 @@ bool FTGrid::copyCursorCell()
     return true;
 }
 
-void FTGrid::OnCut(wxCommandEvent&)
-{
-    // The cell is cleared only once its text is safe on the clipboard.
-    if (!copyCursorCell())
-        return;
-    std::unique_ptr<GridSelCursor> sel(createSelCursor());
-    runCommand(new CommandAssignValue(sel.get(), wxString()));
-}
-
 void FTGrid::OnCopy(wxCommandEvent&)
 {
     copyCursorCell();
-}
-
-void FTGrid::OnPaste(wxCommandEvent&)
-{
-    endEdit();
-    if (!guard())
-        return;
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
-            wxTextDataObject data;
-            if (wxTheClipboard->GetData(data))
-                text = data.GetText();
-        }
-        wxTheClipboard->Close();
-    }
-    if (text.empty())
-        return;
-    std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCommand(new CommandAssignValue(sel.get(), text));
-}
-
-void FTGrid::OnDelete(wxCommandEvent&)
-{
-    endEdit();
-    if (!guard())
-        return;
-    std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCommand(new CommandAssignValue(sel.get(), wxString()));
-}
-
-void FTGrid::OnRowNumber(wxCommandEvent&)
-{
-    endEdit();
-    if (!guard())
-        return;
-    std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCommand(new CommandRowNumber(sel.get(), this));
-}
-
-void FTGrid::OnRelNumber(wxCommandEvent&)
-{
-    endEdit();
-    if (!guard())
-        return;
-    std::unique_ptr<GridSelFields> sel(createSelFields());
-    runCommand(new CommandRelNumber(sel.get(), this, firstSelectedRow()));
-}
-
-void FTGrid::OnCutTag(wxCommandEvent&)
-{
-    endEdit();
-    if (!guard() || GetGridCursorRow() == -1)
-        return;
-    std::unique_ptr<SelFnums> sel(createSelCurFnum());
-    runCommand(new CommandTagCut(sel.get()));
 }
 
 void FTGrid::OnCopyTag(wxCommandEvent&)
@@ -1164,45 +1226,6 @@ void FTGrid::OnCopyTag(wxCommandEvent&)
     if (view.mcdi())
         view.setMcdi(std::make_shared<Mcdi>(*view.mcdi()));
     clipboard->setModified(true);
-}
-
-void FTGrid::OnPasteTag(wxCommandEvent&)
-{
-    if (!guard())
-        return;
-    endEdit();
-    if (!TagClipboard::Instance()->isModified())
-        return;
-    std::unique_ptr<SelFnums> sel(filesSelection());
-    if (sel->isEmpty())
-        return;
-    runCommand(new CommandTagPaste(sel.get()));
-}
-
-void FTGrid::OnDeleleTag(wxCommandEvent& evt)
-{
-    if (!guard())
-        return;
-    endEdit();
-    std::unique_ptr<SelFnums> sel(filesSelection());
-    if (sel->isEmpty())
-        return;
-    const TagMode mode = evt.GetId() == ID_Menu_DeleteAllTags ? GeneralTag
-                         : evt.GetId() == ID_Menu_DeleteId3v1Tag ? Id3v1Tag
-                                                             : Id3v2Tag;
-    runCommand(new CommandTagDelete(sel.get(), mode));
-}
-
-void FTGrid::OnSyncTag(wxCommandEvent& evt)
-{
-    if (!guard())
-        return;
-    endEdit();
-    std::unique_ptr<SelFnums> sel(filesSelection());
-    if (sel->isEmpty())
-        return;
-    const TagSyncWay way = TagSyncWay(evt.GetId() - ID_Menu_SyncV1ToV2);
-    runCommand(new CommandTagSync(sel.get(), way, true));
 }
 
 void FTGrid::OnGoUrl(wxCommandEvent&)
@@ -1227,14 +1250,6 @@ void FTGrid::OnMoveRowsDown(wxCommandEvent&)
     endEdit();
     CommandRowDown command(this);
     command.execute();
-}
-
-void FTGrid::OnRemoveRows(wxCommandEvent&)
-{
-    if (!guard())
-        return;
-    endEdit();
-    runCommand(new CommandDeleteRows(this));
 }
 
 // ---------------------------------------------------------------- drag

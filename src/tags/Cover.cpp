@@ -1,6 +1,6 @@
 #include "tags/Cover.h"
 
-#include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 #include "tags/PictureHeader.h"
 #include "tags/LinkedPicture.h"
 

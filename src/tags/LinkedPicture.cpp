@@ -1,6 +1,7 @@
 #include "tags/LinkedPicture.h"
 
 #include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 #include "tags/FileNameConv.h"
 
 #include <wx/log.h>

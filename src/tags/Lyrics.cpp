@@ -1,6 +1,6 @@
 #include "tags/Lyrics.h"
 
-#include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 #include "tags/LegacyConv.h"
 #include "tags/Lyrics3.h"
 #include "tags/UserFile.h"

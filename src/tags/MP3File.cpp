@@ -14,6 +14,8 @@
 #include "tags/MusicMatch.h"
 #include "tags/PictureFile.h"
 #include "tags/Ufid.h"
+#include "tags/FilePaths.h"
+#include "tags/FileReadCache.h"
 
 #include <wx/debug.h>
 #include <wx/filefn.h>

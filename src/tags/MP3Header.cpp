@@ -1,6 +1,7 @@
 #include "tags/MP3Header.h"
 
 #include "tags/FileEx.h"
+#include "tags/FilePaths.h"
 
 #include <wx/debug.h>
 

@@ -1,6 +1,8 @@
 #include "tags/SaveJournal.h"
 
 #include "tags/FileNameConv.h"
+#include "tags/FileFaults.h"
+#include "tags/FilePaths.h"
 
 #include <wx/log.h>
 

@@ -2,6 +2,7 @@
 
 #include "tags/ReplaceFile.h"
 #include "tags/SaveJournal.h"
+#include "tags/FilePaths.h"
 
 #include <fcntl.h>
 #include <climits>

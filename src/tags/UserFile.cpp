@@ -1,6 +1,8 @@
 #include "tags/UserFile.h"
 
 #include "tags/FileEx.h"
+#include "tags/FileFaults.h"
+#include "tags/FilePaths.h"
 #include "tags/FileNameConv.h"
 
 #include <wx/log.h>

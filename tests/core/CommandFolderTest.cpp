@@ -1,7 +1,7 @@
 #include "core/CommandFolder.h"
 #include "core/CommandGrid.h"
 #include "core/UndoHistory.h"
-#include "tags/FileEx.h"
+#include "tags/FileFaults.h"
 
 #include "EditingFixture.h"
 #include "FakeFileTable.h"

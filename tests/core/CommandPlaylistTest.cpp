@@ -2,7 +2,7 @@
 #include "core/PlaylistChoices.h"
 #include "core/PlaylistWriter.h"
 #include "core/TempPlaylistFiles.h"
-#include "tags/FileEx.h"
+#include "tags/FileFaults.h"
 #include "tags/FileNameConv.h"
 #include "tags/UserFile.h"
 

@@ -1,12 +1,17 @@
 #include "FileTableFixture.h"
 
 #include "app/MenuIds.h"
+#include "core/CommandGrid.h"
+#include "core/CommandRows.h"
+#include "core/CommandTag.h"
 #include "filetable/FTGridMenus.h"
 
 #include "../core/CommandTestDoubles.h"
 #include "../core/FakeFileTable.h"
 
 #include <array>
+#include <functional>
+#include <typeinfo>
 
 #include <wx/timer.h>
 
@@ -203,4 +208,76 @@ TEST_F(FTGridMenusTest, Screenshots)
               wxPoint(grid->GetRowLabelSize() / 2, grid->CalcScrolledPosition(label.GetPosition()).y + 5)),
           "filetable-rowmenu");
     shoot(colLabelPoint(col(MP3FieldCode::Artist)), "filetable-headermenu");
+}
+
+// Every undoable edit of the two menus runs the command its label names, with
+// the item's own argument, and keeps it for undo.
+TEST_F(FileTableTest, EveryEditItemRunsTheCommandItsLabelNames)
+{
+    load({{"a.mp3", " ab_c De ", "Zed", "3"}, {"b.mp3", "alpha", "Ann", "5"}});
+    const int title = col(MP3FieldCode::Title);
+    const int track = col(MP3FieldCode::Track);
+    UndoHistory* history = UndoHistory::Instance();
+    auto mode = [](TagMode m) {
+        return [m](const Command& c) { return dynamic_cast<const CommandTag&>(c).tagMode() == m; };
+    };
+    auto way = [](TagSyncWay w) {
+        return [w](const Command& c) { return dynamic_cast<const CommandTagSync&>(c).way() == w; };
+    };
+    auto value = [](const char* v) {
+        return [v](const Command& c) { return dynamic_cast<const CommandAssignValue&>(c).value() == v; };
+    };
+    struct Item {
+        const char* name;
+        int id;
+        int column; // the cursor's, in row 0
+        const std::type_info& type;
+        std::function<bool(const Command&)> detail;
+    };
+    const Item items[] = {
+        {"UPPER", ID_Menu_CaseUpper, title, typeid(CommandUpper), nullptr},
+        {"lower", ID_Menu_CaseLower, title, typeid(CommandLower), nullptr},
+        {"Capitalize first letter", ID_Menu_CaseFirst, title, typeid(CommandCapitalized), nullptr},
+        {"Capitalize all words", ID_Menu_CaseAllWords, title, typeid(CommandAllCapitalized), nullptr},
+        {"Remove spaces at start", ID_Menu_TrimStart, title, typeid(CommandRemoveLeftSpaces), nullptr},
+        {"Remove spaces at end", ID_Menu_TrimEnd, title, typeid(CommandRemoveRightSpaces), nullptr},
+        {"Replace spaces", ID_Menu_SpacesToUnderscores, title, typeid(CommandReplaceSpaces), nullptr},
+        {"Replace underscores", ID_Menu_UnderscoresToSpaces, title, typeid(CommandReplaceUnderscores), nullptr},
+        {"Cut", wxID_CUT, title, typeid(CommandAssignValue), value("")},
+        {"Paste", wxID_PASTE, title, typeid(CommandAssignValue), value(" ab_c De ")},
+        {"Delete", wxID_CLEAR, title, typeid(CommandAssignValue), value("")},
+        {"Assign row number", ID_Menu_RowNumber, track, typeid(CommandRowNumber), nullptr},
+        {"Assign relative number", ID_Menu_RelNumber, track, typeid(CommandRelNumber), nullptr},
+        {"Copy ID3v2 to ID3v1", ID_Menu_SyncV2ToV1, title, typeid(CommandTagSync), way(SyncId3v2ToId3v1)},
+        {"Copy ID3v1 to ID3v2", ID_Menu_SyncV1ToV2, title, typeid(CommandTagSync), way(SyncId3v1ToId3v2)},
+        {"Copy mutually", ID_Menu_SyncMutual, title, typeid(CommandTagSync), way(SyncBothWays)},
+        {"Paste tag", ID_Menu_PasteTag, title, typeid(CommandTagPaste), nullptr},
+        {"Delete ID3v1 tag", ID_Menu_DeleteId3v1Tag, title, typeid(CommandTagDelete), mode(Id3v1Tag)},
+        {"Delete ID3v2 tag", ID_Menu_DeleteId3v2Tag, title, typeid(CommandTagDelete), mode(Id3v2Tag)},
+        {"Delete all tags", ID_Menu_DeleteAllTags, title, typeid(CommandTagDelete), mode(GeneralTag)},
+        {"Change encoding", ID_Menu_ChangeEnc_Min + 1, title, typeid(CommandEncoding), nullptr},
+        {"Cut tag", ID_Menu_CutTag, title, typeid(CommandTagCut), nullptr},
+        {"Remove rows", ID_Menu_DeleteRows, -1, typeid(CommandDeleteRows), nullptr},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.name);
+        grid->ClearSelection();
+        if (item.column == -1)
+            grid->SelectRow(0);
+        else
+            grid->SetGridCursor(0, item.column);
+        if (item.id == ID_Menu_PasteTag)
+            command(ID_Menu_CopyTag);
+        const std::size_t before = history->doneCount();
+        command(item.id);
+        ASSERT_EQ(history->doneCount(), before + 1);
+        const Command& kept = *history->commands().back();
+        EXPECT_STREQ(typeid(kept).name(), item.type.name());
+        if (item.detail) {
+            EXPECT_TRUE(item.detail(kept));
+        }
+        // Undone, except where the next item needs what it made.
+        if (item.id != ID_Menu_SyncV2ToV1)
+            history->undo();
+    }
 }

@@ -1,6 +1,8 @@
 // Free-space insertion: byte-exact moves, and the file left as it was when the
 // resize, a read or a write fails.
 #include "tags/FileEx.h"
+#include "tags/FileFaults.h"
+#include "tags/FilePaths.h"
 
 #include "AssertCapture.h"
 #include "Mp3Builder.h"

@@ -3,6 +3,8 @@
 // the file ends it, so that what follows reads the new bytes.
 #include "tags/APEv2.h"
 #include "tags/FileEx.h"
+#include "tags/FileReadCache.h"
+#include "tags/FileTailCache.h"
 #include "tags/MP3Tag.h"
 #include "tags/MusicMatch.h"
 

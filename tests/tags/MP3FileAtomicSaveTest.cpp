@@ -4,7 +4,7 @@
 // and a name that is not UTF-8 names its own file only.
 #include "tags/MP3File.h"
 
-#include "tags/FileEx.h"
+#include "tags/FileFaults.h"
 #include "tags/FileNameConv.h"
 
 #include "MP3FileTestSupport.h"

@@ -4,7 +4,6 @@
 // nothing it must not.
 #include "tags/MP3File.h"
 
-#include "tags/FileEx.h"
 #include "tags/Id3v2TagParser.h"
 #include "tags/Id3v2TagView.h"
 #include "tags/ReplaceFile.h"

@@ -1,6 +1,6 @@
 #include "tags/UserFile.h"
 
-#include "tags/FileEx.h"
+#include "tags/FileFaults.h"
 
 #include "LogCapture.h"
 #include "Mp3Builder.h"

@@ -1,5 +1,7 @@
 #include "web/ui/SimpleGrid.h"
 
+#include "app/GridLook.h"
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/settings.h>
@@ -10,27 +12,9 @@ SimpleGrid::SimpleGrid(wxWindow* parent, const wxSize& size, const wxString& nam
     : wxGrid(parent, wxID_ANY, wxDefaultPosition, size, wxSUNKEN_BORDER | wxWANTS_CHARS, name)
 {
     EnableEditing(false);
-    EnableDragRowSize(false);
-    EnableDragGridSize(false);
     EnableDragColSize(true);
-    SetUseNativeColLabels(true);
-
-    SetSelectionBackground(wxColour(255, 255, 128));
-    SetSelectionForeground(wxColour("BLACK"));
-    SetGridLineColour(wxColour("LIGHT GREY"));
-
+    const int height = ApplyGridLook(*this);
     SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
-    SetRowLabelAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
-    wxFont labelFont = GetLabelFont();
-    labelFont.SetWeight(wxFONTWEIGHT_NORMAL);
-    SetLabelFont(labelFont);
-
-    const wxFont cellFont = GetDefaultCellFont();
-    int w = 0, h = 0;
-    GetTextExtent("Wg", &w, &h, nullptr, nullptr, &cellFont);
-    const int height = h + 8;
-    SetDefaultRowSize(height, true);
-    SetColLabelSize(height);
     SetRowLabelSize(height);
 
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { keyDown(event); });

@@ -1,0 +1,43 @@
+#pragma once
+
+// A test hook over the operations that change files: every checked write,
+// truncate, flush, rename, creation and checked close of a file counts, and the Nth from
+// arming on fails with a chosen errno (a write writes half of its bytes first,
+// as a write to a full disk does). Sticky, the Nth and every later operation
+// fail, as for a process killed there or a disk gone. Off unless armed.
+class FileFaults {
+public:
+    enum Operation { Write, Truncate, Flush, Rename, Create, Close };
+
+    static void failNth(int n, int error, bool sticky = false);
+    // The process ends (_exit with CrashExit) at the Nth operation, before
+    // it; with halfWrite, a write writes half of its bytes first, as a write
+    // that a crash cuts short. For a child process that a test forks.
+    static const int CrashExit = 86;
+    static void crashAt(int n, bool halfWrite);
+    // Called by a write that failed by the hook after it wrote its half.
+    static void afterHalfWrite();
+    static void disarm();
+    // Operations counted since arming.
+    static int count();
+    // Whether an armed fault was hit since arming.
+    static bool hit();
+    // Called before each operation: true, with errno set, when it must fail.
+    static bool fails(Operation operation)
+    {
+        return s_armed && failsNow(operation);
+    }
+
+private:
+    static bool failsNow(Operation operation);
+    static bool s_armed;
+};
+
+// Disarms the hook at the end of a scope, also when a test fails half-way.
+class FileFaultsScope {
+public:
+    FileFaultsScope(int n, int error, bool sticky = false) { FileFaults::failNth(n, error, sticky); }
+    ~FileFaultsScope() { FileFaults::disarm(); }
+    FileFaultsScope(const FileFaultsScope&) = delete;
+    FileFaultsScope& operator=(const FileFaultsScope&) = delete;
+};

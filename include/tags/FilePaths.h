@@ -1,0 +1,65 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The model's operations on paths and on descriptors: every stat, open, read of
+// a whole file, listing of a folder, removal and advice goes through here, and
+// each failure gives its system error (errno) so that a message can say why: a
+// vanished file, a read-only one and a full disk read differently. Paths are
+// native bytes (see FileNameConv); the wxString forms convert them exactly.
+class FilePaths {
+public:
+    using Bytes = std::vector<char>;
+
+    // stat, or lstat when not following links.
+    static bool Stat(const std::string& path, struct stat& st, int& error, bool followLinks = true);
+    // fstat of an open descriptor.
+    static bool Stat(int fd, struct stat& st, int& error);
+    // Opens a regular file, without blocking on a FIFO or a device named like
+    // one, and gives its status: EISDIR for a folder, EINVAL for anything else
+    // that is not a regular file. The descriptor is closed on exec.
+    static int OpenRegular(const std::string& path, bool forWriting, struct stat& st, int& error);
+    // Reads a whole regular file of at most maxSize bytes; EFBIG when larger.
+    static bool ReadAll(const wxString& path, std::uint64_t maxSize, Bytes& out, int& error);
+    // The size of a regular file (following links).
+    static bool RegularSize(const wxString& path, std::uint64_t& size, int& error);
+    // The names in a folder (without "." and ".."), each with its dirent type
+    // (DT_UNKNOWN where the file system gives none).
+    struct Entry {
+        std::string name;
+        unsigned char type;
+    };
+    static bool ListFolder(const std::string& folder, std::vector<Entry>& entries, int& error);
+    // Whether the folder can be opened for listing.
+    static bool CanList(const std::string& folder, int& error);
+    // Removes a file; a file that is already gone is no failure.
+    static bool Remove(const wxString& path, int& error);
+    // Tells the kernel how a range will be read (posix_fadvise). Advice only:
+    // a failure changes nothing that the reads see.
+    static void Advise(int fd, std::int64_t offset, std::int64_t length, int advice);
+
+    // The native bytes of a path; false (EILSEQ) for a text no path gives.
+    static bool Native(const wxString& path, std::string& bytes, int& error);
+
+    // The unit of a move in place (FileBase::InsertFreeSpace, RemoveSpace),
+    // for every file class. Moving backwards gets no read-ahead from the
+    // kernel, so every block waits for the disk once: blocks of a megabyte
+    // keep those waits few. Adjustable for tests and benchmarks that look at
+    // the block steps; the smallest unit is one byte.
+    static const std::size_t DefaultMoveBlockSize = 1024 * 1024;
+    static std::size_t MoveBlockSize() { return s_moveBlockSize; }
+    static void SetMoveBlockSize(std::size_t size) { s_moveBlockSize = std::max<std::size_t>(size, 1); }
+    // The unit of FileBase::CopyFrom: a chunk the kernel copies, or the buffer.
+    static const std::size_t CopyBlockSize = 1024 * 1024;
+
+private:
+    static inline std::size_t s_moveBlockSize = DefaultMoveBlockSize;
+};

@@ -1,0 +1,80 @@
+#include "tags/FileFaults.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+int g_failAt = 0;
+int g_count = 0;
+int g_error = 0;
+bool g_sticky = false;
+bool g_hit = false;
+bool g_crash = false;
+bool g_halfWrite = false;
+bool g_exitAfterWrite = false;
+
+} // namespace
+
+bool FileFaults::s_armed = false;
+
+void FileFaults::failNth(int n, int error, bool sticky)
+{
+    g_failAt = n;
+    g_count = 0;
+    g_error = error;
+    g_sticky = sticky;
+    g_hit = false;
+    g_crash = false;
+    g_exitAfterWrite = false;
+    s_armed = n > 0;
+}
+
+void FileFaults::crashAt(int n, bool halfWrite)
+{
+    failNth(n, EIO, false);
+    g_crash = true;
+    g_halfWrite = halfWrite;
+}
+
+void FileFaults::afterHalfWrite()
+{
+    if (g_exitAfterWrite)
+        ::_exit(CrashExit);
+}
+
+void FileFaults::disarm()
+{
+    s_armed = false;
+    g_failAt = 0;
+    g_crash = false;
+    g_exitAfterWrite = false;
+}
+
+int FileFaults::count()
+{
+    return g_count;
+}
+
+bool FileFaults::hit()
+{
+    return g_hit;
+}
+
+bool FileFaults::failsNow(Operation operation)
+{
+    ++g_count;
+    if (g_crash && g_count == g_failAt) {
+        if (!g_halfWrite || operation != Write)
+            ::_exit(CrashExit);
+        g_exitAfterWrite = true;
+        errno = EIO;
+        return true;
+    }
+    if (g_count == g_failAt || (g_sticky && g_count > g_failAt)) {
+        g_hit = true;
+        errno = g_error;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "tags/FileReadCache.h"
+
+#include "tags/FileEx.h"
+
+template class FileReadCache<wxFile>;
