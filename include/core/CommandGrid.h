@@ -4,6 +4,7 @@
 #include "core/Command.h"
 #include "core/FcState.h"
 #include "core/Selection.h"
+#include "core/UnstoredValues.h"
 #include "tags/MP3FieldCode.h"
 
 #include <wx/string.h>
@@ -24,7 +25,9 @@ class FilesChanger;
 // row inside a selected block). All writes and restores use the tag mode of
 // the moment the command was built. A General-mode command keeps, for a field
 // both tags hold, the value of each tag, and undo gives each tag its own back;
-// a tag the command created goes again.
+// a tag the command created goes again. Its ID3v1 copy of a value that would
+// lose letters the view charset cannot write is left out, and execute names
+// those files in one warning.
 class CommandGrid : public Command, public FieldFunctor {
 public:
     explicit CommandGrid(SelFields* sel);
@@ -59,6 +62,8 @@ protected:
     TagMode m_tagMode;
     FcState m_state;
     SelFields* m_sel;
+    // What the first run could not store, for its one warning.
+    UnstoredValues m_unstored;
 
 private:
     class SaveStateFunctor;

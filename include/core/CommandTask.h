@@ -20,6 +20,7 @@ class MP3File;
 // Patterns are expanded against a copy of the file's tags taken before the
 // file changes, so a task that swaps two fields reads both old values. A
 // value that validation refuses is not stored: its field keeps its value.
+// The first run reports what it left out in one warning.
 class CommandTask : public CommandGrid, public FnumFunctor {
 public:
     // Takes the task over.
@@ -54,6 +55,8 @@ protected:
 
     std::shared_ptr<Task> m_task;
     SelFnums* m_sel;
+    // True during the first run, whose refused values are reported.
+    bool m_executing = false;
 };
 
 // Writes the Editor page's values (patterns) into their fields. A value that
@@ -65,30 +68,18 @@ class CommandTaskEditor : public CommandTask {
 public:
     CommandTaskEditor(TaskEditor* task, SelFnums* sel);
 
-    bool execute() override;
-
 protected:
     void saveState(std::int32_t fnum) override;
     bool applyTaskToRow(std::int32_t fnum) override;
     TagMode taskMode() const override { return editor().m_tagMode; }
 
 private:
-    struct Refused {
-        std::int32_t fnum;
-        MP3FieldCode code;
-        bool id3v1Only; // the ID3v2 tag took the value
-    };
-
     const TaskEditor& editor() const { return static_cast<const TaskEditor&>(*m_task); }
     // Whether the ID3v1 tag the task writes cannot hold the value as it is:
     // a character its charset lacks, or more text than it has room for.
     bool id3v1Refuses(const MP3File& file, MP3FieldCode code, const wxString& value) const;
     // Notes a value of the file that a tag did not take.
     void noteRefused(std::int32_t fnum, MP3FieldCode code, const wxString& value, bool id3v1Only);
-    void reportRefused();
-
-    bool m_noting = false;
-    std::vector<Refused> m_refused;
 };
 
 // Gives each file the name its pattern makes of its values (RenameNamer: the

@@ -3,6 +3,7 @@
 #include "core/Command.h"
 #include "core/FcState.h"
 #include "core/Selection.h"
+#include "core/UnstoredValues.h"
 #include "tags/MP3FieldCode.h"
 
 #include <wx/string.h>
@@ -26,7 +27,8 @@ class TagWebFunctor;
 // expanded as a pattern: a "%" in a title stays). Undo puts back what each tag
 // held, as the grid commands do, so a General-mode command gives the ID3v1
 // side its own value back, and a tag or an album identifier the command
-// created goes again.
+// created goes again. In the General mode an ID3v1 copy that would lose
+// letters is left out; the first run names those files in one warning.
 class CommandFcState : public Command {
 public:
     // The owner under which MusicBrainz track identifiers are stored.
@@ -57,6 +59,8 @@ protected:
     TagMode m_tagMode;
     FcState m_state;
     FcState m_newValues;
+    // What the first run could not store, for its one warning.
+    UnstoredValues m_unstored;
 
 private:
     mutable MemSize m_memSize = 0;

@@ -8,17 +8,19 @@
 
 class FilesCollection;
 class MP3File;
+class UnstoredValues;
 
 // The one road by which field values of the loaded files are read for display
-// and written from user input, and the signals that tell the windows what
-// changed. The setters only change the file: emitting fieldChanged after a
-// stored field, fileChanged after a whole-file change and fileModified after a
-// save is the caller's duty.
+// and written, and the signals that tell the windows what changed. The writes
+// only change the file: emitting fieldChanged after a stored field,
+// fileChanged after a whole-file change and fileModified after a save is the
+// caller's duty.
 //
 // Text of the ID3v1 side comes in two forms: stored (the legacy single-byte
 // charset, what get returns) and display (what the user sees through the view
-// charset). setValid, setDerived and setByEnc take display text; set and
-// restore take stored text.
+// charset). writeValue and writeShownText take display text and turn it into
+// stored form in one place (storedFormOf); writeStored and restore take
+// stored text.
 //
 // A file whose ID3v2 tag or Lyrics3 block could not be read keeps that block
 // as it is on disk: every value meant for it is refused with a message, and
@@ -52,44 +54,60 @@ public:
     // Formatted for display, from the file's current tag or from the tag of a
     // mode; codes below 43.
     wxString get(int fnum, MP3FieldCode code) const;
-    wxString get(int fnum, MP3FieldCode code, int mode) const;
+    wxString get(int fnum, MP3FieldCode code, TagMode mode) const;
     // The value as the tag holds it, unformatted (a comment keeps its line
     // breaks): what an undo must put back.
-    wxString getStored(int fnum, MP3FieldCode code, int mode) const;
+    wxString getStored(int fnum, MP3FieldCode code, TagMode mode) const;
 
-    // Stores the value as it is, into the file's current tag (the modified
-    // flag is set when the tag takes it).
-    void set(int fnum, MP3FieldCode code, const wxString& value);
-    // Stores the value as it is into the tag of a mode; sets the modified flag.
-    void set(int fnum, MP3FieldCode code, const wxString& value, int mode);
-    // Stores display text, turning ID3v1 text into its stored form. A text
-    // the view charset cannot encode is not stored: the field keeps its value.
-    // True when a tag took the value.
-    bool setByEnc(int fnum, MP3FieldCode code, const wxString& value, int mode);
-    // Stores user input: expanded as a pattern for the file (counter fnum + 1),
-    // validated and transformed for the field and mode. An empty input clears
-    // the field; input that validation empties is refused and the field keeps
-    // its value. In the General mode a field that the ID3v1 side can hold goes
-    // to both tags, each by its own rules, and the pattern is expanded against
-    // the file as it was before either tag changed. True when a tag took it.
-    bool setValid(int fnum, MP3FieldCode code, const wxString& value, int mode);
-    // As setValid, with the placeholders taken from source (a copy of the
-    // file's tags made before a batch of writes to it) instead of the file.
-    bool setValid(int fnum, MP3FieldCode code, const wxString& value, int mode, const MP3File& source);
-    // As setValid for text a command derived itself (case, spaces, numbers,
-    // replacements): validated and transformed but never expanded, so a "%"
-    // in it stays as it is.
-    bool setDerived(int fnum, MP3FieldCode code, const wxString& value, int mode);
+    // Whether a value given to writeValue is a pattern, whose placeholders
+    // take values of the file, or text that is stored as it is (a "%" in a
+    // web answer or a file name stays).
+    enum class Expansion { Pattern, None };
+
+    // Values the user typed (table cells, property rows, the Editor page) and
+    // text a command made (case, numbers, parts of names, web answers):
+    // expanded when a pattern (counter fnum + 1, placeholders from source, a
+    // copy of the file made before a batch of writes, or else the file),
+    // validated and transformed for the field and mode. An empty value clears
+    // the field; a value that validation empties is refused and the field
+    // keeps its value. In the General mode a field that the ID3v1 side can
+    // hold goes to both tags, each by its own rules, and a pattern is expanded
+    // against the file as it was before either tag changed; the ID3v1 copy is
+    // left out when it would lose letters the view charset cannot write
+    // (noted, see leftOutNotes, when the file has an ID3v1 side), and a file
+    // without an ID3v1 side gets none for a copy that would differ from the
+    // ID3v2 value. True when a tag took
+    // the value.
+    bool writeValue(int fnum, MP3FieldCode code, const wxString& value, TagMode mode, Expansion expansion,
+                    const MP3File* source = nullptr);
+    // Text a command made of the shown text and stores unvalidated (the space
+    // commands, property rows that take any text): a text the view charset
+    // cannot encode is not stored in the ID3v1 side, and in the General mode
+    // an ID3v1 copy that would lose letters is left out (and noted). True when
+    // a tag took the value.
+    bool writeShownText(int fnum, MP3FieldCode code, const wxString& value, TagMode mode);
+    // Stored text as it is, into the tag of a mode (a new file name, text
+    // decoded again with another charset); sets the modified flag.
+    void writeStored(int fnum, MP3FieldCode code, const wxString& value, TagMode mode);
     // Puts back a value saved by a command, in stored form, into the tag it
     // was read from, without conversion or checks; an equal value is left
     // alone so that an untouched tag stays untouched.
-    void restore(int fnum, MP3FieldCode code, const wxString& value, int mode);
+    void restore(int fnum, MP3FieldCode code, const wxString& value, TagMode mode);
 
     // The text a field of the tag of a mode shows: ID3v1 text through the
     // view charset. False when the text cannot come back unchanged from what
     // is shown (bytes the view charset cannot decode), so that a command
     // working on the shown text leaves that field alone.
-    bool displayText(int fnum, MP3FieldCode code, int mode, wxString* text) const;
+    bool displayText(int fnum, MP3FieldCode code, TagMode mode, wxString* text) const;
+    // The ID3v1 side's stored form of display text, when the view charset
+    // writes every letter of it; false when a letter would be lost.
+    static bool storedExactly(const wxString& display, wxString* stored);
+
+    // Where a General-mode write notes each ID3v1 copy that it leaves out
+    // because the view charset cannot write every letter of the value (the
+    // ID3v2 tag takes it whole); null for nowhere. See NotingUnstored.
+    UnstoredValues* leftOutNotes() const { return m_leftOutNotes; }
+    void setLeftOutNotes(UnstoredValues* notes) { m_leftOutNotes = notes; }
 
     // How many inputs validation has refused so far: a command compares it
     // before and after a write to tell a refused value from a taken one.
@@ -97,7 +115,7 @@ public:
 
     // Whether a value for the code in the tag of a mode (0-2) would be
     // refused because its block cannot be read.
-    bool isRefused(int fnum, MP3FieldCode code, int mode) const;
+    bool isRefused(int fnum, MP3FieldCode code, TagMode mode) const;
 
     wxString getMusicBrainzAlbumId(int fnum) const;
     wxString filePath(int fnum) const;
@@ -123,18 +141,26 @@ private:
     FilesCollection& fc() const;
     MP3File* checkedFile(int fnum, const char* where) const;
     // The mode (0-2) of the file's current tag.
-    static int modeOfCurrentTag(const MP3File& file);
+    static TagMode modeOfCurrentTag(const MP3File& file);
     // The tag of mode 1 or 2, when its block can be read; else says why not.
-    bool acceptsSide(const MP3File& file, MP3FieldCode code, int mode) const;
+    bool acceptsSide(const MP3File& file, MP3FieldCode code, TagMode mode) const;
     // Stores as it is into mode 0-3, honouring unreadable blocks.
-    bool store(MP3File& file, MP3FieldCode code, const wxString& value, int mode);
-    bool writeInput(int fnum, MP3FieldCode code, const wxString& value, int mode, bool expand,
-                    const MP3File* source = nullptr);
+    bool store(MP3File& file, MP3FieldCode code, const wxString& value, TagMode mode);
     // Validates, transforms and stores an expanded value for mode 1 or 2.
-    bool writeChecked(MP3File& file, MP3FieldCode code, const wxString& expanded, int mode);
+    bool writeChecked(MP3File& file, MP3FieldCode code, const wxString& expanded, TagMode mode);
+
+    // How display text fares in the ID3v1 side's stored form.
+    enum class StoredForm { Exact, Lossy, Unwritable };
+    // The one conversion of display text into the ID3v1 side's stored form
+    // (file properties are no ID3v1 text and stay as they are).
+    static StoredForm storedFormOf(MP3FieldCode code, const wxString& display, wxString* stored);
+    // The ID3v1 share of a General-mode write: false, and the copy noted,
+    // when it would lose letters.
+    bool keepsLetters(const MP3File& file, int fnum, MP3FieldCode code, bool lossy);
 
     int m_currentFnum = -1;
     int m_refusedCount = 0;
+    UnstoredValues* m_leftOutNotes = nullptr;
     boost::signals2::scoped_connection m_onFileChanged;
     boost::signals2::scoped_connection m_onFileReloaded;
     boost::signals2::scoped_connection m_onFieldChanged;

@@ -58,8 +58,11 @@ wxString ExpandPattern(const wxString& pattern, const MP3File& file, long counte
 // ID3v1 side's stored form and the view charset's display form when the
 // target and the value they come from differ in form. File properties and
 // the values of the ID3v2 tag are plain text, the ID3v1 side's are stored
-// form; an ID3v1 field as target takes stored form.
-wxString ExpandPatternByEnc(const wxString& pattern, const MP3File& file, long counter, MP3FieldCode target);
+// form; an ID3v1 field as target takes stored form. lossy, when given, is set
+// when a value turned into stored form lost a character the view charset
+// cannot write ("?" stands in its place).
+wxString ExpandPatternByEnc(const wxString& pattern, const MP3File& file, long counter, MP3FieldCode target,
+                            bool* lossy = nullptr);
 
 // The placeholders a pattern uses ("%T", "%title%"), each once, in the order
 // of their first appearance. The counter and width forms are not listed.

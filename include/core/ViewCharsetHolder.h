@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CharsetConv.h"
+#include "tags/Id3v1TextConv.h"
 
 #include <boost/signals2/signal.hpp>
 #include <wx/string.h>
@@ -11,8 +12,9 @@
 // The charset in which the user sees and types ID3v1-side text. Text is stored
 // in the legacy single-byte charset; the view charset only changes how those
 // bytes are shown and how typed text turns back into bytes. Not saved between
-// runs: every run starts on the default (empty name).
-class ViewCharsetHolder {
+// runs: every run starts on the default (empty name). From its creation to
+// Destroy it is the conversion the tags use for ID3v1-side text.
+class ViewCharsetHolder : public Id3v1TextConv {
 public:
     // Slots run synchronously, in the order in which they were connected.
     using ChangeSignal = boost::signals2::signal<void()>;
@@ -33,14 +35,14 @@ public:
 
     // Display text to stored text; false when the view charset cannot encode the
     // display text, which must then be refused rather than stored.
-    bool toStored(const wxString& display, wxString* stored) const;
-    wxString toDisplay(const wxString& stored) const;
+    bool toStored(const wxString& display, wxString* stored) const override;
+    wxString toDisplay(const wxString& stored) const override;
 
     ChangeSignal& sigCharsetChanged() { return m_sigCharsetChanged; }
 
 private:
     ViewCharsetHolder();
-    ~ViewCharsetHolder() = default;
+    ~ViewCharsetHolder() override;
     ViewCharsetHolder(const ViewCharsetHolder&) = delete;
     ViewCharsetHolder& operator=(const ViewCharsetHolder&) = delete;
 

@@ -17,6 +17,7 @@ public:
     int GetNumberCols() override;
     bool IsEmptyCell(int row, int col) override;
     wxString GetValue(int row, int col) override;
+    // Stores nothing: the grid writes edited cells by commands (see the .cpp).
     void SetValue(int row, int col, const wxString& value) override;
     // The row model and the column set have changed already when these come:
     // they only tell the grid that one line came or went.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tags/Id3v1TextConv.h"
 #include "tags/MP3Tag.h"
 
 // The tag of the General mode: one view over a file's ID3v1 side and ID3v2
@@ -69,8 +70,3 @@ private:
     MP3TagId3v2& m_id3v2Tag;
 };
 
-// ID3v1-side text in stored form (the legacy single-byte charset) from text
-// as the user sees it through the view charset, and back. toId3v1Text gives
-// false when the view charset cannot encode the text.
-bool toId3v1Text(const wxString& display, wxString* stored);
-wxString fromId3v1Text(const wxString& stored);

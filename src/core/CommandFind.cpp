@@ -158,7 +158,7 @@ bool CommandReplace::replaceValue(std::int32_t fnum, MP3FieldCode code)
         return false;
     }
     // The result is the user's text already: a "%" in it is no pattern.
-    return m_changer->setDerived(fnum, code, value, m_tagMode);
+    return m_changer->writeValue(fnum, code, value, m_tagMode, FilesChanger::Expansion::None);
 }
 
 bool CommandReplace::replaceCell(FileState& state, bool wasModified, std::int32_t fnum, MP3FieldCode code)

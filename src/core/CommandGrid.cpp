@@ -79,9 +79,13 @@ bool CommandGrid::execute()
     wxCHECK_MSG(m_sel, false, "m_sel");
     saveState(m_sel);
     m_refused.clear();
-    m_sel->foreachField(*this);
+    {
+        NotingUnstored noting(*m_changer, m_unstored);
+        m_sel->foreachField(*this);
+    }
     m_pending.clear();
     reportRefused();
+    m_unstored.report(*m_changer);
     // Undo and redo work from the states; the selection belongs to the builder.
     m_sel = nullptr;
     return true;
@@ -134,7 +138,7 @@ void CommandGrid::undo()
             return;
         for (std::size_t i = state.fieldsCount(); i-- > 0;) {
             const FileState::SavedField& saved = state.field(i);
-            const int tag = saved.tag == CurrentTag ? int(m_tagMode) : int(saved.tag);
+            const TagMode tag = saved.tag == CurrentTag ? m_tagMode : TagMode(saved.tag);
             m_changer->restore(fnum, saved.code, saved.value, tag);
         }
         if (state.tagsRecorded()) {
@@ -177,7 +181,7 @@ CommandAssignValue::CommandAssignValue(SelFields* sel, const wxString& value) : 
 
 void CommandAssignValue::applyField(std::int32_t fnum, MP3FieldCode code)
 {
-    m_changer->setValid(fnum, code, m_value, m_tagMode);
+    m_changer->writeValue(fnum, code, m_value, m_tagMode, FilesChanger::Expansion::Pattern);
 }
 
 // ---------------------------------------------------------------- text changes
@@ -194,9 +198,9 @@ void CommandTextChange::applyField(std::int32_t fnum, MP3FieldCode code)
         return;
     text = m_func(text);
     if (m_validate)
-        m_changer->setDerived(fnum, code, text, m_tagMode);
+        m_changer->writeValue(fnum, code, text, m_tagMode, FilesChanger::Expansion::None);
     else
-        m_changer->setByEnc(fnum, code, text, m_tagMode);
+        m_changer->writeShownText(fnum, code, text, m_tagMode);
 }
 
 CommandUpper::CommandUpper(SelFields* sel) : CommandTextChange(sel, &ToUpperText, true) {}
@@ -243,7 +247,7 @@ void CommandEncoding::applyField(std::int32_t fnum, MP3FieldCode code)
             return;
         result = LegacyConv::decode(bytes.data(), bytes.size());
     }
-    m_changer->set(fnum, code, result, m_tagMode);
+    m_changer->writeStored(fnum, code, result, m_tagMode);
 }
 
 // ---------------------------------------------------------------- numbering
@@ -256,7 +260,7 @@ void CommandRowNumber::applyField(std::int32_t fnum, MP3FieldCode code)
     const std::int32_t row = m_grid->rowOf(fnum);
     if (row < 0)
         return;
-    m_changer->setDerived(fnum, code, wxString::Format("%d", number(row)), m_tagMode);
+    m_changer->writeValue(fnum, code, wxString::Format("%d", number(row)), m_tagMode, FilesChanger::Expansion::None);
 }
 
 CommandRelNumber::CommandRelNumber(SelFields* sel, FnumRows* grid, std::int32_t firstRow)

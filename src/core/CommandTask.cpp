@@ -5,7 +5,6 @@
 #include "core/FilesChanger.h"
 #include "core/Patterns.h"
 #include "core/Utilities.h"
-#include "core/ViewCharsetHolder.h"
 #include "tags/MP3File.h"
 
 #include <wx/debug.h>
@@ -23,7 +22,13 @@ MemSize CommandTask::ownMemSize() const
 bool CommandTask::execute()
 {
     wxCHECK_MSG(m_sel, false, "m_sel");
-    m_sel->foreachFnum(*this);
+    m_executing = true;
+    {
+        NotingUnstored noting(*m_changer, m_unstored);
+        m_sel->foreachFnum(*this);
+    }
+    m_executing = false;
+    m_unstored.report(*m_changer);
     // Undo and redo work from the states; the selection belongs to the builder.
     m_sel = nullptr;
     return true;
@@ -87,15 +92,6 @@ void CommandTaskEditor::saveState(std::int32_t fnum)
     m_state.add(state);
 }
 
-bool CommandTaskEditor::execute()
-{
-    m_noting = true;
-    const bool done = CommandTask::execute();
-    m_noting = false;
-    reportRefused();
-    return done;
-}
-
 bool CommandTaskEditor::applyTaskToRow(std::int32_t fnum)
 {
     const std::unique_ptr<MP3File> before = snapshot(fnum);
@@ -109,11 +105,11 @@ bool CommandTaskEditor::applyTaskToRow(std::int32_t fnum)
             // The ID3v1 tag keeps its value; in the General mode the ID3v2
             // tag still takes the new one.
             if (m_tagMode == GeneralTag)
-                m_changer->setValid(fnum, code, value, Id3v2Tag, *before);
+                m_changer->writeValue(fnum, code, value, Id3v2Tag, FilesChanger::Expansion::Pattern, before.get());
             noteRefused(fnum, code, value, m_tagMode == GeneralTag);
             continue;
         }
-        const bool stored = m_changer->setValid(fnum, code, value, m_tagMode, *before);
+        const bool stored = m_changer->writeValue(fnum, code, value, m_tagMode, FilesChanger::Expansion::Pattern, before.get());
         if (!stored)
             noteRefused(fnum, code, value, false);
     }
@@ -129,9 +125,8 @@ bool CommandTaskEditor::id3v1Refuses(const MP3File& file, MP3FieldCode code, con
     // only plain text is looked at.
     if (!toId3v1 || !code.isId3v1Code() || code.isFileCode() || value.find('%') != wxString::npos)
         return false;
-    const ViewCharsetHolder* charset = ViewCharsetHolder::Instance();
     wxString stored;
-    if (!charset->toStored(value, &stored) || charset->toDisplay(stored) != value)
+    if (!FilesChanger::storedExactly(value, &stored))
         return true; // a character the charset lacks
     TagModeTablesGuard tables(Id3v1Tag);
     const wxString valid = ValidateField(code)(value);
@@ -142,27 +137,8 @@ bool CommandTaskEditor::id3v1Refuses(const MP3File& file, MP3FieldCode code, con
 
 void CommandTaskEditor::noteRefused(std::int32_t fnum, MP3FieldCode code, const wxString& value, bool id3v1Only)
 {
-    if (m_noting && !value.empty() && modeHolds(code))
-        m_refused.push_back({fnum, code, id3v1Only});
-}
-
-void CommandTaskEditor::reportRefused()
-{
-    if (m_refused.empty())
-        return;
-    // A few lines tell what happened; thousands would hide it.
-    const std::size_t MaxLines = 20;
-    wxString text = "These values could not be stored and the fields were left as they were:";
-    for (std::size_t i = 0; i < m_refused.size() && i < MaxLines; ++i) {
-        const Refused& r = m_refused[i];
-        text << "\n'" << wxFileName(m_changer->filePath(r.fnum)).GetFullName() << "' : " << r.code.name();
-        if (r.id3v1Only)
-            text << " (ID3v1 tag)";
-    }
-    if (m_refused.size() > MaxLines)
-        text << wxString::Format("\n... and %zu more.", m_refused.size() - MaxLines);
-    m_refused.clear();
-    wxLogWarning("%s", text);
+    if (m_executing && !value.empty() && modeHolds(code))
+        m_unstored.note(fnum, code, id3v1Only);
 }
 
 // ---------------------------------------------------------------- rename
@@ -209,7 +185,7 @@ bool CommandTaskRename::applyTaskToRow(std::int32_t fnum)
     const wxString name = m_namer.nameFor(fnum, *file, *before, long(fnum) + 1);
     if (name.empty())
         return false;
-    m_changer->set(fnum, MP3FieldCode::Filename, name, m_tagMode);
+    m_changer->writeStored(fnum, MP3FieldCode::Filename, name, m_tagMode);
     return true;
 }
 
@@ -255,7 +231,7 @@ bool CommandTaskFillTag::applyTaskToRow(std::int32_t fnum)
         if (!FillTagValues::finalValue(task, code, item.second, &value))
             continue; // refused: the field keeps its value
         // The pieces of a name are text, not patterns: a "%" in them stays.
-        if (m_changer->setDerived(fnum, code, value, m_tagMode))
+        if (m_changer->writeValue(fnum, code, value, m_tagMode, FilesChanger::Expansion::None))
             written = true;
     }
     return written;

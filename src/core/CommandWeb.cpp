@@ -50,7 +50,11 @@ MemSize CommandFcState::memSize() const
 bool CommandFcState::execute()
 {
     saveState(m_newValues);
-    apply(m_newValues);
+    {
+        NotingUnstored noting(*m_changer, m_unstored);
+        apply(m_newValues);
+    }
+    m_unstored.report(*m_changer);
     return true;
 }
 
@@ -119,7 +123,7 @@ void CommandFcState::apply(const FcState& newValues)
                 if (had != m_hadUfid.end() && !had->second)
                     file->setUfid(MusicBrainzTrackOwner, std::make_shared<Ufid>(change.value));
             } else if (code < MP3FieldCode::Wxxx) {
-                m_changer->setDerived(fnum, code, change.value, m_tagMode);
+                m_changer->writeValue(fnum, code, change.value, m_tagMode, FilesChanger::Expansion::None);
             }
         }
         m_changer->fileChanged(fnum);
@@ -147,7 +151,7 @@ void CommandFcState::undo()
                     file->id3v2().view().ufids().clear();
                 continue;
             }
-            const int tag = saved.tag == CurrentTag ? int(m_tagMode) : int(saved.tag);
+            const TagMode tag = saved.tag == CurrentTag ? m_tagMode : TagMode(saved.tag);
             m_changer->restore(fnum, saved.code, saved.value, tag);
         }
         if (old.tagsRecorded()) {
@@ -193,8 +197,11 @@ bool CommandTagWeb::execute()
         sel.reset(table->createSelFnums(1, 1, WaitGettingTags, m_functor.get()));
     }
     m_lastError.clear();
-    if (sel)
+    if (sel) {
+        NotingUnstored noting(*m_changer, m_unstored);
         sel->foreachFnum(*this);
+    }
+    m_unstored.report(*m_changer);
     // Nothing found and nobody pressed Stop: say so, with the reason the
     // look-up gave, rather than ending silently.
     if (sel && !m_anyDone && !WaitProgress::Instance()->stopped()) {
@@ -228,8 +235,8 @@ void CommandTagWeb::operator()(std::int32_t fnum)
     m_state.add(oldValues(fnum, found));
     m_newValues.add(found);
 
-    m_changer->setDerived(fnum, MP3FieldCode::Artist, artist, m_tagMode);
-    m_changer->setDerived(fnum, MP3FieldCode::Title, title, m_tagMode);
+    m_changer->writeValue(fnum, MP3FieldCode::Artist, artist, m_tagMode, FilesChanger::Expansion::None);
+    m_changer->writeValue(fnum, MP3FieldCode::Title, title, m_tagMode, FilesChanger::Expansion::None);
     m_changer->file(fnum)->setMusicBrainzAlbumId(release);
     m_changer->fileChanged(fnum);
 }

@@ -5,7 +5,7 @@
 #include "core/FilesCollection.h"
 #include "core/Patterns.h"
 #include "core/TagModeHolder.h"
-#include "core/ViewCharsetHolder.h"
+#include "core/UnstoredValues.h"
 #include "tags/MP3File.h"
 
 #include <wx/log.h>
@@ -91,7 +91,7 @@ wxString FilesChanger::get(int fnum, MP3FieldCode code) const
     return FormatField(code)(f->getField(code));
 }
 
-wxString FilesChanger::get(int fnum, MP3FieldCode code, int mode) const
+wxString FilesChanger::get(int fnum, MP3FieldCode code, TagMode mode) const
 {
     const MP3File* f = checkedFile(fnum, "FilesChanger::get");
     wxCHECK_MSG(f && code >= 0 && code < int(FormatFuncArrSize), wxString(), "code < 43");
@@ -100,7 +100,7 @@ wxString FilesChanger::get(int fnum, MP3FieldCode code, int mode) const
     return FormatField(code)(f->getFieldOfTag(code, mode));
 }
 
-wxString FilesChanger::getStored(int fnum, MP3FieldCode code, int mode) const
+wxString FilesChanger::getStored(int fnum, MP3FieldCode code, TagMode mode) const
 {
     const MP3File* f = checkedFile(fnum, "FilesChanger::get");
     wxCHECK_MSG(f && code >= 0 && code < int(FormatFuncArrSize), wxString(), "code < 43");
@@ -109,7 +109,7 @@ wxString FilesChanger::getStored(int fnum, MP3FieldCode code, int mode) const
     return f->getFieldOfTag(code, mode);
 }
 
-int FilesChanger::modeOfCurrentTag(const MP3File& file)
+TagMode FilesChanger::modeOfCurrentTag(const MP3File& file)
 {
     const MP3Tag* current = file.chooseTag(CurrentTag);
     if (current == &file.id3v1())
@@ -119,7 +119,7 @@ int FilesChanger::modeOfCurrentTag(const MP3File& file)
     return GeneralTag;
 }
 
-bool FilesChanger::acceptsSide(const MP3File& file, MP3FieldCode code, int mode) const
+bool FilesChanger::acceptsSide(const MP3File& file, MP3FieldCode code, TagMode mode) const
 {
     if (code.isFileCode())
         return true;
@@ -136,7 +136,7 @@ bool FilesChanger::acceptsSide(const MP3File& file, MP3FieldCode code, int mode)
     return false;
 }
 
-bool FilesChanger::isRefused(int fnum, MP3FieldCode code, int mode) const
+bool FilesChanger::isRefused(int fnum, MP3FieldCode code, TagMode mode) const
 {
     const MP3File* f = checkedFile(fnum, "FilesChanger::file");
     if (!f || code.isFileCode())
@@ -153,7 +153,35 @@ bool FilesChanger::isRefused(int fnum, MP3FieldCode code, int mode) const
     }
 }
 
-bool FilesChanger::store(MP3File& file, MP3FieldCode code, const wxString& value, int mode)
+FilesChanger::StoredForm FilesChanger::storedFormOf(MP3FieldCode code, const wxString& display, wxString* stored)
+{
+    if (code.isFileCode()) {
+        *stored = display;
+        return StoredForm::Exact;
+    }
+    if (!toId3v1Text(display, stored))
+        return StoredForm::Unwritable;
+    return fromId3v1Text(*stored) == display ? StoredForm::Exact : StoredForm::Lossy;
+}
+
+bool FilesChanger::storedExactly(const wxString& display, wxString* stored)
+{
+    return storedFormOf(MP3FieldCode::Title, display, stored) == StoredForm::Exact;
+}
+
+bool FilesChanger::keepsLetters(const MP3File& file, int fnum, MP3FieldCode code, bool lossy)
+{
+    if (!lossy)
+        return true;
+    // A copy with "?" for letters would pass for the value: the ID3v1 side
+    // keeps what it had, and the command names the files that have one (an
+    // unreadable side says so itself; a file without one just gets none).
+    if (m_leftOutNotes && file.id3v1().exists() && !file.id3v1().lyrics3Unreadable())
+        m_leftOutNotes->note(fnum, code, true);
+    return false;
+}
+
+bool FilesChanger::store(MP3File& file, MP3FieldCode code, const wxString& value, TagMode mode)
 {
     if (code.isFileCode()) {
         file.setFieldOfTag(code, value, mode);
@@ -190,7 +218,7 @@ bool FilesChanger::store(MP3File& file, MP3FieldCode code, const wxString& value
         wxString text;
         if (v1Refused)
             acceptsSide(file, code, Id3v1Tag);
-        else if (file.id3v1().exists() && ViewCharsetHolder::Instance()->toStored(value, &text)) {
+        else if (file.id3v1().exists() && storedFormOf(code, value, &text) != StoredForm::Unwritable) {
             file.setFieldOfTag(code, TransformFieldV1(code)(text), Id3v1Tag);
             stored = true;
         }
@@ -198,22 +226,16 @@ bool FilesChanger::store(MP3File& file, MP3FieldCode code, const wxString& value
     return stored;
 }
 
-void FilesChanger::set(int fnum, MP3FieldCode code, const wxString& value)
+void FilesChanger::writeStored(int fnum, MP3FieldCode code, const wxString& value, TagMode mode)
 {
-    if (MP3File* f = checkedFile(fnum, "FilesChanger::set"))
-        store(*f, code, value, CurrentTag);
-}
-
-void FilesChanger::set(int fnum, MP3FieldCode code, const wxString& value, int mode)
-{
-    MP3File* f = checkedFile(fnum, "FilesChanger::set");
+    MP3File* f = checkedFile(fnum, "FilesChanger::writeStored");
     if (f && store(*f, code, value, mode))
         f->setModified(true);
 }
 
-bool FilesChanger::setByEnc(int fnum, MP3FieldCode code, const wxString& value, int mode)
+bool FilesChanger::writeShownText(int fnum, MP3FieldCode code, const wxString& value, TagMode mode)
 {
-    MP3File* f = checkedFile(fnum, "FilesChanger::setByEnc");
+    MP3File* f = checkedFile(fnum, "FilesChanger::writeShownText");
     if (!f)
         return false;
     if (value.empty())
@@ -221,43 +243,26 @@ bool FilesChanger::setByEnc(int fnum, MP3FieldCode code, const wxString& value, 
     if (mode == CurrentTag)
         mode = TagModeHolder::Instance()->mode();
 
-    auto write = [&](int m) {
-        wxString text = value;
-        // A text the view charset cannot encode is refused, never stored as
-        // something else.
-        if (m == Id3v1Tag && code > MP3FieldCode::FileSize && !ViewCharsetHolder::Instance()->toStored(value, &text))
-            return false;
-        return store(*f, code, text, m);
-    };
+    wxString v1;
+    const StoredForm form = storedFormOf(code, value, &v1);
     if (mode == GeneralTag) {
         bool stored = false;
-        if (code.isId3v1Code())
-            stored = write(Id3v1Tag);
-        return write(Id3v2Tag) || stored;
+        if (code.isId3v1Code() && keepsLetters(*f, fnum, code, form != StoredForm::Exact))
+            stored = store(*f, code, v1, Id3v1Tag);
+        return store(*f, code, value, Id3v2Tag) || stored;
     }
-    return write(mode);
+    // A text the view charset cannot encode is refused, never stored as
+    // something else.
+    if (mode == Id3v1Tag)
+        return form != StoredForm::Unwritable && store(*f, code, v1, Id3v1Tag);
+    return store(*f, code, value, mode);
 }
 
-bool FilesChanger::setValid(int fnum, MP3FieldCode code, const wxString& value, int mode)
-{
-    return writeInput(fnum, code, value, mode, true);
-}
-
-bool FilesChanger::setValid(int fnum, MP3FieldCode code, const wxString& value, int mode, const MP3File& source)
-{
-    return writeInput(fnum, code, value, mode, true, &source);
-}
-
-bool FilesChanger::setDerived(int fnum, MP3FieldCode code, const wxString& value, int mode)
-{
-    return writeInput(fnum, code, value, mode, false);
-}
-
-bool FilesChanger::writeChecked(MP3File& file, MP3FieldCode code, const wxString& expanded, int mode)
+bool FilesChanger::writeChecked(MP3File& file, MP3FieldCode code, const wxString& expanded, TagMode mode)
 {
     if (mode == Id3v1Tag && !code.isFileCode() && !code.isId3v1Code())
         return false;
-    TagModeTablesGuard tables{TagMode(mode)};
+    TagModeTablesGuard tables{mode};
     if (expanded.empty())
         return store(file, code, expanded, mode);
     const wxString valid = ValidateField(code)(expanded);
@@ -268,10 +273,10 @@ bool FilesChanger::writeChecked(MP3File& file, MP3FieldCode code, const wxString
     return store(file, code, TransformField(code)(valid), mode);
 }
 
-bool FilesChanger::writeInput(int fnum, MP3FieldCode code, const wxString& value, int mode, bool expand,
+bool FilesChanger::writeValue(int fnum, MP3FieldCode code, const wxString& value, TagMode mode, Expansion expansion,
                               const MP3File* source)
 {
-    MP3File* f = checkedFile(fnum, "FilesChanger::setValid");
+    MP3File* f = checkedFile(fnum, "FilesChanger::writeValue");
     if (!f)
         return false;
     const MP3File& from = source ? *source : *f;
@@ -280,17 +285,19 @@ bool FilesChanger::writeInput(int fnum, MP3FieldCode code, const wxString& value
     if (mode == CurrentTag)
         mode = TagModeHolder::Instance()->mode();
     const long counter = long(fnum) + 1;
+    const bool expand = expansion == Expansion::Pattern;
 
     // The ID3v1 side's share: stored form, with values from other fields in
-    // the form of this one.
-    auto id3v1Text = [&](wxString* text) {
-        if (code > MP3FieldCode::FileSize && !ViewCharsetHolder::Instance()->toStored(value, text))
+    // the form of this one. lossy tells that a letter the view charset cannot
+    // write became "?" (or made the text unwritable).
+    auto id3v1Text = [&](wxString* text, bool* lossy) {
+        const StoredForm form = storedFormOf(code, value, text);
+        *lossy = form != StoredForm::Exact;
+        if (form == StoredForm::Unwritable)
             return false;
-        if (code <= MP3FieldCode::FileSize)
-            *text = value;
         if (expand) {
             TagModeTablesGuard tables(Id3v1Tag);
-            *text = ExpandPatternByEnc(*text, from, counter, code);
+            *text = ExpandPatternByEnc(*text, from, counter, code, lossy);
         }
         return true;
     };
@@ -305,26 +312,30 @@ bool FilesChanger::writeInput(int fnum, MP3FieldCode code, const wxString& value
         // Both shares are expanded before either tag changes: the ID3v2 value
         // must not see what the ID3v1 write just did.
         wxString v1;
-        bool toV1 = code.isId3v1Code() && id3v1Text(&v1);
+        bool lossy = false;
+        bool toV1 = code.isId3v1Code() && id3v1Text(&v1, &lossy);
         const wxString v2 = id3v2Text();
-        // A file without an ID3v1 side gets none for a value that the side
-        // would hold with letters lost ("?" for each the charset lacks).
-        if (toV1 && !code.isFileCode() && !f->id3v1().exists() &&
-            ViewCharsetHolder::Instance()->toDisplay(v1) != v2)
-            toV1 = false;
+        if (code.isId3v1Code() && !code.isFileCode()) {
+            // A file without an ID3v1 side gets none for a value that the
+            // side would hold otherwise than the ID3v2 tag does.
+            if (toV1 && !f->id3v1().exists() && fromId3v1Text(v1) != v2)
+                lossy = true;
+            toV1 = keepsLetters(*f, fnum, code, lossy);
+        }
         bool stored = toV1 && writeChecked(*f, code, v1, Id3v1Tag);
         return writeChecked(*f, code, v2, Id3v2Tag) || stored;
     }
     if (mode == Id3v1Tag) {
         wxString v1;
-        return id3v1Text(&v1) && writeChecked(*f, code, v1, Id3v1Tag);
+        bool lossy = false;
+        return id3v1Text(&v1, &lossy) && writeChecked(*f, code, v1, Id3v1Tag);
     }
     return writeChecked(*f, code, id3v2Text(), mode);
 }
 
-void FilesChanger::restore(int fnum, MP3FieldCode code, const wxString& value, int mode)
+void FilesChanger::restore(int fnum, MP3FieldCode code, const wxString& value, TagMode mode)
 {
-    MP3File* f = checkedFile(fnum, "FilesChanger::set");
+    MP3File* f = checkedFile(fnum, "FilesChanger::restore");
     if (!f)
         return;
     if (mode == Id3v1Tag && !code.isFileCode() && !code.isId3v1Code())
@@ -334,7 +345,7 @@ void FilesChanger::restore(int fnum, MP3FieldCode code, const wxString& value, i
     f->setFieldOfTag(code, value, mode);
 }
 
-bool FilesChanger::displayText(int fnum, MP3FieldCode code, int mode, wxString* text) const
+bool FilesChanger::displayText(int fnum, MP3FieldCode code, TagMode mode, wxString* text) const
 {
     const MP3File* f = checkedFile(fnum, "FilesChanger::get");
     if (!f)
@@ -342,11 +353,10 @@ bool FilesChanger::displayText(int fnum, MP3FieldCode code, int mode, wxString* 
     *text = get(fnum, code, mode);
     if (code <= MP3FieldCode::FileSize || f->isFieldToWriteInUnicode(code, mode))
         return true;
-    const ViewCharsetHolder* holder = ViewCharsetHolder::Instance();
     const wxString stored = *text;
-    *text = holder->toDisplay(stored);
+    *text = fromId3v1Text(stored);
     wxString back;
-    return holder->toStored(*text, &back) && back == stored;
+    return storedFormOf(code, *text, &back) != StoredForm::Unwritable && back == stored;
 }
 
 wxString FilesChanger::getMusicBrainzAlbumId(int fnum) const

@@ -374,16 +374,21 @@ wxString ExpandPattern(const wxString& pattern, const MP3File& file, long counte
     return expand(pattern, file, counter, [&file](int code) { return fieldValue(file, code); });
 }
 
-wxString ExpandPatternByEnc(const wxString& pattern, const MP3File& file, long counter, MP3FieldCode target)
+wxString ExpandPatternByEnc(const wxString& pattern, const MP3File& file, long counter, MP3FieldCode target,
+                            bool* lossy)
 {
     const bool targetUnicode = isUnicodeTarget(file, target);
-    return expand(pattern, file, counter, [&file, targetUnicode](int code) {
+    return expand(pattern, file, counter, [&file, targetUnicode, lossy](int code) {
         const wxString value = fieldValue(file, code);
         const bool sourceUnicode = isUnicodeSource(file, code);
         if (targetUnicode && !sourceUnicode)
             return ViewCharsetHolder::Instance()->toDisplay(value);
-        if (!targetUnicode && sourceUnicode)
-            return toStoredForm(value);
+        if (!targetUnicode && sourceUnicode) {
+            const wxString stored = toStoredForm(value);
+            if (lossy && ViewCharsetHolder::Instance()->toDisplay(stored) != value)
+                *lossy = true;
+            return stored;
+        }
         return value;
     });
 }

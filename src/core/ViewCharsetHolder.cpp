@@ -21,6 +21,12 @@ ViewCharsetHolder::ViewCharsetHolder()
     : m_conv(std::make_unique<CharsetConv>())
     , m_prevConv(std::make_unique<CharsetConv>())
 {
+    SetId3v1TextConv(this);
+}
+
+ViewCharsetHolder::~ViewCharsetHolder()
+{
+    SetId3v1TextConv(nullptr);
 }
 
 void ViewCharsetHolder::setCharset(const wxString& requested)

@@ -54,9 +54,11 @@ wxString FTGridTable::GetValue(int row, int col)
     return ViewCharsetHolder::Instance()->toDisplay(text);
 }
 
-void FTGridTable::SetValue(int row, int col, const wxString& value)
+void FTGridTable::SetValue(int, int, const wxString&)
 {
-    m_filesChanger->set(fnumOfRow(row), codeOfCol(col), value);
+    // Never a write: an edited cell's value reaches the files as a command
+    // (FTGrid::OnCellChanging runs it, with its undo, and vetoes the change,
+    // so that the grid does not store the value a second time).
 }
 
 bool FTGridTable::notify(int message, size_t pos)

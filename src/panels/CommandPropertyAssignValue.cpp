@@ -13,7 +13,7 @@ CommandPropertyAssignValue::CommandPropertyAssignValue(SelFields* sel, const wxS
 void CommandPropertyAssignValue::applyField(std::int32_t fnum, MP3FieldCode code)
 {
     if (m_validate)
-        m_changer->setValid(fnum, code, m_value, m_tagMode);
+        m_changer->writeValue(fnum, code, m_value, m_tagMode, FilesChanger::Expansion::Pattern);
     else
-        m_changer->setByEnc(fnum, code, m_value, m_tagMode);
+        m_changer->writeShownText(fnum, code, m_value, m_tagMode);
 }

@@ -1,19 +1,9 @@
 #include "tags/MP3TagCommon.h"
 
 #include "core/FieldService.h"
-#include "core/ViewCharsetHolder.h"
+#include "tags/Id3v1TextConv.h"
 
 #include <wx/debug.h>
-
-bool toId3v1Text(const wxString& display, wxString* stored)
-{
-    return ViewCharsetHolder::Instance()->toStored(display, stored);
-}
-
-wxString fromId3v1Text(const wxString& stored)
-{
-    return ViewCharsetHolder::Instance()->toDisplay(stored);
-}
 
 MP3TagCommon::MP3TagCommon(MP3TagId3v1& id3v1Tag, MP3TagId3v2& id3v2Tag)
     : m_id3v1Tag(id3v1Tag), m_id3v2Tag(id3v2Tag)

@@ -281,7 +281,7 @@ public:
     void edit(int fnum, int code, const wxString& text)
     {
         FilesChanger* changer = FilesChanger::Instance();
-        ASSERT_TRUE(changer->setValid(fnum, code, text, TagModeHolder::Instance()->mode()));
+        ASSERT_TRUE(changer->writeValue(fnum, code, text, TagModeHolder::Instance()->mode(), FilesChanger::Expansion::Pattern));
         changer->fieldChanged(fnum, code);
     }
 

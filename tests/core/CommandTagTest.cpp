@@ -266,7 +266,7 @@ TEST_F(CommandTagTest, DeleteOneTagLeavesTheOther)
 {
     putFiles();
     load(GeneralTag);
-    changer->setValid(2, Code::Album, "edited", Id3v2Tag);
+    changer->writeValue(2, Code::Album, "edited", Id3v2Tag, FilesChanger::Expansion::Pattern);
     const TagsSnapshot b1 = snapshot(*file(1));
     const TagsSnapshot b2 = snapshot(*file(2));
     FnumSel sel{1, 2};
@@ -341,7 +341,7 @@ TEST_F(CommandTagTest, UndoBringsBackFramesTheEditorDoesNotShow)
                 names = {"a.mp3"};
                 put(names[0], original);
                 load(mode);
-                changer->setValid(0, Code::Title, "kept title", Id3v2Tag);
+                changer->writeValue(0, Code::Title, "kept title", Id3v2Tag, FilesChanger::Expansion::Pattern);
                 ASSERT_TRUE(file(0)->isModified());
                 FnumSel sel{0};
                 std::unique_ptr<Command> command(c.make(&sel));
@@ -394,7 +394,7 @@ TEST_F(CommandTagTest, PastedSideTakesLaterGeneralEdits)
     ASSERT_TRUE(paste.execute());
     EXPECT_TRUE(file(1)->id3v1().exists());
     EXPECT_TRUE(file(1)->id3v2().exists());
-    changer->setValid(1, Code::Title, "edited", GeneralTag);
+    changer->writeValue(1, Code::Title, "edited", GeneralTag, FilesChanger::Expansion::Pattern);
     EXPECT_EQ(v1(1, Code::Title), "edited");
     EXPECT_EQ(v2(1, Code::Title), "edited");
     saveAll();

@@ -319,7 +319,7 @@ TEST_F(CommandTaskTest, RenameNeverGivesTwoFilesOneName)
     putFile("d.mp3", {"Keep", "Band", "x"});
     load(Id3v2Tag);
     // A loaded file outside the run already waits for "(2)".
-    changer->set(3, Code::Filename, "Band - Song (2).mp3", Id3v2Tag);
+    changer->writeStored(3, Code::Filename, "Band - Song (2).mp3", Id3v2Tag);
     auto* task = new TaskRename(Id3v2Tag);
     task->addItem("%A - %T.mp3", Code::Filename);
     FnumSel sel{0, 1, 2};
@@ -435,7 +435,7 @@ TEST_F(CommandTaskTest, FillWithoutMatchKeepsTheFile)
 {
     putFile("plain.mp3", {"t", "a", "l"});
     load(GeneralTag);
-    changer->setValid(0, Code::Comment, "edited", GeneralTag);
+    changer->writeValue(0, Code::Comment, "edited", GeneralTag, FilesChanger::Expansion::Pattern);
     const std::vector<wxString> before = values(0);
     auto* task = new TaskFillTag(GeneralTag);
     task->addItem("%A - %T", Code::Filename);

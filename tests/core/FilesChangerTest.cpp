@@ -92,15 +92,15 @@ TEST_F(FilesChangerTest, GeneralModeWritesEachTagByItsOwnRules)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.input);
-        changer->setValid(0, row.code, row.input, GeneralTag);
+        changer->writeValue(0, row.code, row.input, GeneralTag, FilesChanger::Expansion::Pattern);
         EXPECT_EQ(v1(0, row.code), row.id3v1);
         EXPECT_EQ(v2(0, row.code), row.id3v2);
     }
-    changer->setValid(0, Code::Year, "1999", GeneralTag);
-    changer->setValid(0, Code::Year, "not a year", GeneralTag);
+    changer->writeValue(0, Code::Year, "1999", GeneralTag, FilesChanger::Expansion::Pattern);
+    changer->writeValue(0, Code::Year, "not a year", GeneralTag, FilesChanger::Expansion::Pattern);
     EXPECT_EQ(v1(0, Code::Year), "1999");
     EXPECT_EQ(v2(0, Code::Year), "1999");
-    changer->setValid(0, Code::Year, "", GeneralTag);
+    changer->writeValue(0, Code::Year, "", GeneralTag, FilesChanger::Expansion::Pattern);
     EXPECT_EQ(v1(0, Code::Year), "");
     EXPECT_EQ(v2(0, Code::Year), "");
 }
@@ -115,15 +115,15 @@ TEST_F(FilesChangerTest, PatternsExpandOnceAgainstTheFileAsItWas)
     for (int i = 0; i < 6; ++i)
         put("f" + std::to_string(i) + ".mp3", mp3({}, &spec));
     load();
-    changer->setValid(5, Code::Comment, "no. %#", GeneralTag);
+    changer->writeValue(5, Code::Comment, "no. %#", GeneralTag, FilesChanger::Expansion::Pattern);
     EXPECT_EQ(v2(5, Code::Comment), "no. 6");
 
-    changer->setValid(0, Code::Title, "%T (live)", GeneralTag);
+    changer->writeValue(0, Code::Title, "%T (live)", GeneralTag, FilesChanger::Expansion::Pattern);
     EXPECT_EQ(v1(0, Code::Title), "Song (live)");
     EXPECT_EQ(v2(0, Code::Title), "Song (live)");
 
     // Derived text is never expanded.
-    changer->setDerived(1, Code::Title, "RATED 100% %T", GeneralTag);
+    changer->writeValue(1, Code::Title, "RATED 100% %T", GeneralTag, FilesChanger::Expansion::None);
     EXPECT_EQ(v2(1, Code::Title), "RATED 100% %T");
     EXPECT_EQ(v1(1, Code::Title), "RATED 100% %T");
 }
@@ -137,7 +137,7 @@ TEST_F(FilesChangerTest, ViewCharsetTextIsStoredAsItsBytesOrRefused)
     ViewCharsetHolder::Instance()->setCharset("windows-1251");
     ASSERT_EQ(ViewCharsetHolder::Instance()->name(), "windows-1251");
     const wxString cyrillic = wxString::FromUTF8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"); // Привет
-    EXPECT_TRUE(changer->setValid(0, Code::Title, cyrillic, Id3v1Tag));
+    EXPECT_TRUE(changer->writeValue(0, Code::Title, cyrillic, Id3v1Tag, FilesChanger::Expansion::Pattern));
     // The windows-1251 bytes CF F0 E8 E2 E5 F2 read as windows-1252.
     EXPECT_EQ(v1(0, Code::Title), wxString::FromUTF8("\xC3\x8F\xC3\xB0\xC3\xA8\xC3\xA2\xC3\xA5\xC3\xB2"));
     wxString shown;
@@ -147,11 +147,11 @@ TEST_F(FilesChangerTest, ViewCharsetTextIsStoredAsItsBytesOrRefused)
     const wxString greek = wxString::FromUTF8("\xCE\xB1\xCE\xB2"); // αβ
     // Lambdas, not member pointers: GCC's UndefinedBehaviorSanitizer checks
     // a call through a member pointer against the wrong address.
-    using Set = std::function<bool(FilesChanger*, MP3FieldCode, const wxString&, int)>;
+    using Set = std::function<bool(FilesChanger*, MP3FieldCode, const wxString&, TagMode)>;
     const std::pair<const char*, Set> setters[] = {
-        {"setValid", [](FilesChanger* c, MP3FieldCode code, const wxString& v, int m) { return c->setValid(0, code, v, m); }},
-        {"setDerived", [](FilesChanger* c, MP3FieldCode code, const wxString& v, int m) { return c->setDerived(0, code, v, m); }},
-        {"setByEnc", [](FilesChanger* c, MP3FieldCode code, const wxString& v, int m) { return c->setByEnc(0, code, v, m); }}};
+        {"writeValue of a pattern", [](FilesChanger* c, MP3FieldCode code, const wxString& v, TagMode m) { return c->writeValue(0, code, v, m, FilesChanger::Expansion::Pattern); }},
+        {"writeValue of text", [](FilesChanger* c, MP3FieldCode code, const wxString& v, TagMode m) { return c->writeValue(0, code, v, m, FilesChanger::Expansion::None); }},
+        {"writeShownText", [](FilesChanger* c, MP3FieldCode code, const wxString& v, TagMode m) { return c->writeShownText(0, code, v, m); }}};
     for (const auto& [name, set] : setters) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(set(changer, Code::Title, greek, Id3v1Tag));
@@ -159,7 +159,7 @@ TEST_F(FilesChangerTest, ViewCharsetTextIsStoredAsItsBytesOrRefused)
         EXPECT_TRUE(set(changer, Code::Artist, greek, GeneralTag));
         EXPECT_EQ(v1(0, Code::Artist), "");
         EXPECT_EQ(v2(0, Code::Artist), greek); // the ID3v2 side writes Unicode
-        changer->set(0, Code::Artist, "", Id3v2Tag);
+        changer->writeStored(0, Code::Artist, "", Id3v2Tag);
     }
 }
 
@@ -251,7 +251,7 @@ TEST_F(FilesChangerTest, AnUnreadableBlockRefusesItsValuesAndTheFileStillSaves)
 
         // A second value after the save is refused all the same.
         log.messages.clear();
-        changer->setValid(0, Code::Artist, "Someone", Id3v2Tag);
+        changer->writeValue(0, Code::Artist, "Someone", Id3v2Tag, FilesChanger::Expansion::Pattern);
         EXPECT_EQ(log.messages, (std::vector<std::string>{"'a.mp3' : the ID3v2 tag cannot be read and is left as it is."}));
     }
 }

@@ -180,7 +180,7 @@ TEST_F(FTGridMenusTest, Screenshots)
         GTEST_SKIP() << "MIVOLT_SCREENSHOT_DIR not set";
     grid->setMenuPopper(nullptr);
     ctrl->m_colHeader->current()->showColumn("Artist web page", true);
-    FilesChanger::Instance()->setValid(1, MP3FieldCode::Title, "Edited", GeneralTag);
+    FilesChanger::Instance()->writeValue(1, MP3FieldCode::Title, "Edited", GeneralTag, FilesChanger::Expansion::Pattern);
     grid->SetGridCursor(0, col(MP3FieldCode::Title));
     grid->SelectBlock(0, col(MP3FieldCode::Title), 1, col(MP3FieldCode::Album));
     grid->SelectRow(2, true);

@@ -12,7 +12,7 @@ TEST_F(FileTableTest, LabelsMarkUnsavedFilesAndEndAtTheLastColumn)
     loadFive();
     wxGridTableBase* table = grid->GetTable();
     EXPECT_EQ(table->GetRowLabelValue(0), "1  ");
-    FilesChanger::Instance()->setValid(0, MP3FieldCode::Album, "New", GeneralTag);
+    FilesChanger::Instance()->writeValue(0, MP3FieldCode::Album, "New", GeneralTag, FilesChanger::Expansion::Pattern);
     EXPECT_EQ(table->GetRowLabelValue(0), "1 *");
     EXPECT_EQ(table->GetColLabelValue(7), "Comment");
     EXPECT_EQ(table->GetColLabelValue(8), "");
@@ -60,8 +60,8 @@ TEST_F(FileTableTest, ChangesRepaintAndRelayTheTableSignals)
     wxCommandEvent remove(wxEVT_MENU, ID_Menu_DeleteRows);
     grid->GetEventHandler()->ProcessEvent(remove);
     ASSERT_EQ(grid->GetNumberRows(), 4);
-    FilesChanger::Instance()->setValid(4, MP3FieldCode::Title, "gone", GeneralTag);
-    FilesChanger::Instance()->setValid(0, MP3FieldCode::Composer, "hidden", GeneralTag);
+    FilesChanger::Instance()->writeValue(4, MP3FieldCode::Title, "gone", GeneralTag, FilesChanger::Expansion::Pattern);
+    FilesChanger::Instance()->writeValue(0, MP3FieldCode::Composer, "hidden", GeneralTag, FilesChanger::Expansion::Pattern);
 
     grid->SelectAll();
     grid->GetEventHandler()->ProcessEvent(remove);

@@ -98,7 +98,7 @@ TEST_F(PatternPagesTest, RenamePreviewRowsShowTheFieldsUsed)
 
     // A change of any field of the current file refreshes the name.
     FilesChanger* changer = FilesChanger::Instance();
-    ASSERT_TRUE(changer->setValid(0, Code::Title, "New", TagModeHolder::Instance()->mode()));
+    ASSERT_TRUE(changer->writeValue(0, Code::Title, "New", TagModeHolder::Instance()->mode(), FilesChanger::Expansion::Pattern));
     changer->fieldChanged(0, Code::Title);
     testutil::settleEvents();
     EXPECT_EQ(preview->filenameBox()->GetValue(), "New.mp3");
@@ -303,7 +303,7 @@ TEST_F(PatternPagesTest, NamesFromTagsAndTagsFromNamesKeepEveryScript)
 
             // Emptied, and filled again from the new name.
             for (int code : {Code::Artist, Code::Title})
-                FilesChanger::Instance()->setValid(0, code, wxString(), GeneralTag);
+                FilesChanger::Instance()->writeValue(0, code, wxString(), GeneralTag, FilesChanger::Expansion::Pattern);
             processor->showPage(FileProcessorCtrl::FillTagPageId);
             setCheck(fill()->overwriteCheck(), false);
             setCheck(fill()->underscoreCheck(), false);

@@ -242,7 +242,7 @@ TEST_F(TagPropertiesCtrlTest, ViewsRefreshOnChangesMadeElsewhere)
     TagPropertiesCtrl* v2 = view(Id3v2Tag, "v2");
     TagPropertiesCtrl* general = view(GeneralTag, "general");
     changer->setCurrentFile(0);
-    ASSERT_TRUE(changer->setValid(0, MP3FieldCode::Artist, "Elsewhere", Id3v2Tag));
+    ASSERT_TRUE(changer->writeValue(0, MP3FieldCode::Artist, "Elsewhere", Id3v2Tag, FilesChanger::Expansion::Pattern));
     changer->fieldChanged(0, MP3FieldCode::Artist);
     EXPECT_EQ(value(v2, "Artist"), "Elsewhere");
     EXPECT_EQ(value(general, "Artist"), "Elsewhere");

@@ -519,7 +519,7 @@ TEST_F(FreedbDialogTest, AServiceThisBuildLacksSaysSo)
 TEST_F(FreedbDialogTest, ApplyWritesWhatTheAnswerGaveAsOneStep)
 {
     putFiles(3);
-    changer->set(0, MP3FieldCode::Genre, "Jazz");
+    changer->writeStored(0, MP3FieldCode::Genre, "Jazz", CurrentTag);
     file(0)->setMusicBrainzAlbumId("own-release");
     answerTwoDiscs();
     open({0, 1, 2});
