@@ -16,7 +16,7 @@ class wxPGProperty;
 // position, splitter) is kept in the settings.
 class PropertyGridVar : public PropertyGridFix {
 public:
-    using PropertyGridFix::PropertyGridFix;
+    PropertyGridVar(wxWindow* parent, long style);
 
     // Every value row back to the grid's empty state.
     virtual void clear() {}
@@ -60,11 +60,25 @@ protected:
 private:
     // The caption column's width that shows every value row's caption.
     int captionsWidth() const;
-    // Sets the splitter as the user would; a grid not laid out yet (or
-    // hidden) is too narrow for it, so then it is set once the grid has its
-    // width.
+    // Makes position the caption column's width and sets the splitter as
+    // the user would, as far as the grid's width lets it (see fitSplitter).
     void placeSplitter(int position);
-    void onSizeForSplitter(wxSizeEvent& event);
+    // Sets the splitter to the caption width wanted, as far as the grid's
+    // width lets it: a narrow grid (one not laid out yet or hidden included)
+    // gives its value column the room for an editor first. With narrowOnly,
+    // the splitter only moves left.
+    void fitSplitter(bool narrowOnly = false);
+    // The caption width wanted follows a splitter moved since the grid last
+    // placed it (a drag of the user, a position set by code).
+    void followMovedSplitter();
+    void onSize(wxSizeEvent& event);
+    // The open editor sized to the value column, or to the least width it
+    // can be drawn at when the column is narrower.
+    void fitEditor();
 
-    int m_pendingSplitter = 0;
+    // The caption column's width as it was set, dragged or restored; 0 while
+    // it was never set, and the grid keeps the framework's splitter.
+    int m_wantedSplitter = 0;
+    // Where the grid last put the splitter itself.
+    int m_placedSplitter = 0;
 };

@@ -37,8 +37,27 @@ std::vector<wxString> splitEscaped(const wxString& text, wxUniChar sep, std::siz
 const int MinStoredSplitter = 30;
 // Room beside the widest caption.
 const int CaptionMargin = 30;
+// The value column a narrow grid keeps for the editor of a row: an editor
+// with a button (a combo box, a side button) needs the button's width and
+// some text beside it. The caption column gives way to it, but keeps at least
+// NarrowCaptionShare of the grid's width, as long as the value column keeps
+// EditorMinimum: below that the toolkit has no room for the editor's text
+// field (a field narrower than its own frame is an error there).
+const int EditorRoom = 120;
+const double NarrowCaptionShare = 0.4;
+const int EditorMinimum = 56;
+// The least width of an editor with a button: the button and a text field
+// the toolkit can draw; the grid puts an editor that far inside the value
+// column.
+const int EditorLeast = 40;
+const int EditorMargin = 4;
 
 } // namespace
+
+PropertyGridVar::PropertyGridVar(wxWindow* parent, long style) : PropertyGridFix(parent, style)
+{
+    Bind(wxEVT_SIZE, &PropertyGridVar::onSize, this);
+}
 
 wxPGProperty* PropertyGridVar::appendGenreProperty(const PropertyRow& row)
 {
@@ -95,11 +114,12 @@ void PropertyGridVar::saveState(const wxString& key)
     if (!config)
         return;
     wxString state = SaveEditableState(AllStates);
-    // A grid that never got the width for its splitter (one hidden for the
-    // whole run) holds the narrow position the framework gave it; stored, it
-    // would cut every caption at the next start. What it was to have is kept.
-    if (m_pendingSplitter > 0)
-        state = withSplitterPos(state, m_pendingSplitter);
+    // A narrow grid (one hidden for the whole run included) holds a caption
+    // column narrowed to its width; stored, it would cut every caption at the
+    // next start. The width it was to have is kept.
+    followMovedSplitter();
+    if (m_wantedSplitter > 0)
+        state = withSplitterPos(state, m_wantedSplitter);
     config->Write(key, state);
 }
 
@@ -131,28 +151,71 @@ void PropertyGridVar::loadState(const wxString& key)
 
 void PropertyGridVar::placeSplitter(int position)
 {
-    moveSplitter(position);
-    if (GetSplitterPosition() == position)
-        return;
-    if (m_pendingSplitter == 0)
-        Bind(wxEVT_SIZE, &PropertyGridVar::onSizeForSplitter, this);
-    m_pendingSplitter = position;
+    m_wantedSplitter = position;
+    fitSplitter();
 }
 
-void PropertyGridVar::onSizeForSplitter(wxSizeEvent& event)
+void PropertyGridVar::followMovedSplitter()
 {
-    event.Skip();
-    if (m_pendingSplitter == 0 || GetClientSize().x <= m_pendingSplitter)
+    if (m_wantedSplitter > 0 && GetSplitterPosition() != m_placedSplitter)
+        m_wantedSplitter = m_placedSplitter = GetSplitterPosition();
+}
+
+void PropertyGridVar::fitSplitter(bool narrowOnly)
+{
+    const int width = GetClientSize().x;
+    if (m_wantedSplitter <= 0 || width <= 0)
         return;
-    // After the grid's own handling of the new size, which places the
-    // splitter by its rules.
-    CallAfter([this] {
-        if (m_pendingSplitter == 0 || GetClientSize().x <= m_pendingSplitter)
-            return;
-        moveSplitter(m_pendingSplitter);
-        m_pendingSplitter = 0;
-        Unbind(wxEVT_SIZE, &PropertyGridVar::onSizeForSplitter, this);
-    });
+    const int room = std::min(std::max(width - EditorRoom, int(width * NarrowCaptionShare)), width - EditorMinimum);
+    // The framework takes no splitter left of its margin and its narrowest
+    // caption column.
+    const int position = std::max(GetMarginWidth() + wxPG_DRAG_MARGIN, std::min(m_wantedSplitter, room));
+    if (position < GetSplitterPosition() || (position > GetSplitterPosition() && !narrowOnly))
+        moveSplitter(position);
+    m_placedSplitter = GetSplitterPosition();
+}
+
+void PropertyGridVar::onSize(wxSizeEvent& event)
+{
+    followMovedSplitter();
+    // The grid sizes the open editor to its value column whenever it moves
+    // the splitter or handles a new size, and the toolkit takes that size at
+    // once: in a grid being narrowed the value column can be narrower than
+    // the editor's button for a moment, and the editor's text field is then
+    // asked for a negative width. The editor keeps its width while the
+    // columns change, and is fitted to the value column once they are set.
+    wxWindow* editor = GetEditorControl();
+    const bool holdEditor = editor && !HasInternalFlag(wxPG_FL_FIXED_WIDTH_EDITOR);
+    if (holdEditor)
+        SetInternalFlag(wxPG_FL_FIXED_WIDTH_EDITOR);
+    // The caption column is narrowed to the new width before the grid's own
+    // handling (a wider one would not fit the columns the grid has yet) and
+    // fitted again after its rules moved the splitter.
+    fitSplitter(true);
+    OnResize(event);
+    fitSplitter();
+    if (holdEditor) {
+        ClearInternalFlag(wxPG_FL_FIXED_WIDTH_EDITOR);
+        fitEditor();
+    }
+}
+
+void PropertyGridVar::fitEditor()
+{
+    wxWindow* editor = GetEditorControl();
+    if (!editor)
+        return;
+    if (GetClientSize().x - GetSplitterPosition() >= EditorLeast + EditorMargin) {
+        CorrectEditorWidgetSizeX();
+        return;
+    }
+    // A grid narrower than the editor can be drawn at: the editor keeps its
+    // least width and runs past the grid's edge.
+    SetInternalFlag(wxPG_FL_FIXED_WIDTH_EDITOR);
+    CorrectEditorWidgetSizeX();
+    ClearInternalFlag(wxPG_FL_FIXED_WIDTH_EDITOR);
+    const wxRect rect = editor->GetRect();
+    editor->SetSize(rect.x, rect.y, EditorLeast, rect.height);
 }
 
 int PropertyGridVar::splitterPosOf(const wxString& state, std::size_t pageCount)

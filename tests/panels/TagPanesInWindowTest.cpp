@@ -5,6 +5,7 @@
 // shown, hidden, laid out and restored.
 
 #include "../app/ClipboardText.h"
+#include "StderrCapture.h"
 #include "TagPanelsWindowFixture.h"
 
 #include "panels/CoverListCtrl.h"
@@ -20,6 +21,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
+#include <wx/combo.h>
 #include <wx/config.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -53,6 +55,16 @@ protected:
     {
         box->ChangeValue(wxString());
         box->SetValue(text);
+        testutil::settleEvents();
+    }
+    // "Tag 2" docked alone on the right at a width; a dock keeps its width
+    // while a pane is in it, so the pane leaves it first.
+    void dockTag2(int width)
+    {
+        pane("Tag 2").Hide();
+        frame->auiManager().update();
+        pane("Tag 2").Show().Right().Layer(5).MinSize(width, -1).BestSize(width, -1);
+        frame->auiManager().update();
         testutil::settleEvents();
     }
     // The focus put into the editor of a row of a tag view's shown grid.
@@ -229,6 +241,59 @@ TEST_F(TagPanesInWindowTest, ExtraTagPanesShowHideAndComeBackWhereTheyWere)
     restart();
     EXPECT_FALSE(frame->auiManager().isPaneShown(ID_Menu_Tag2));
     EXPECT_EQ(tagPane("Tag 2")->view(), TagCtrl::ArtView);
+}
+
+// "Tag 2" docked narrow, with the genre editor open on its grid while pages
+// switch and the window lays out again: the editor keeps a width to type in
+// at 200 and 90 px, never gets a negative one even in a pane narrower than
+// the editor (it runs past the grid's edge there), and the toolkit complains
+// of nothing. The caption column gives way only while the pane is narrow.
+TEST_F(TagPanesInWindowTest, GenreEditorInANarrowTagPaneKeepsRoomToType)
+{
+    open(writeFolder("music", three()));
+    grid()->SetGridCursor(0, 0);
+    testutil::settleEvents();
+    command(ID_Menu_Tag2);
+    clickTool(tagPane("Tag 2"), TagCtrl::Id3v2View);
+    TagPropertyGrid* pg = tagPane("Tag 2")->tagView(TagCtrl::Id3v2View)->grid();
+    dockTag2(400);
+    const int wideSplitter = pg->GetSplitterPosition();
+    ASSERT_GT(wideSplitter, 60);
+    const wxString shots = shotDir();
+
+    testutil::StderrCapture captured;
+    const struct {
+        int width;
+        int minText; // the least width of the editor's text field
+    } cases[] = {{200, 60}, {90, 18}, {70, 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        dockTag2(c.width);
+        ASSERT_LE(pg->GetClientSize().x, c.width);
+        pg->SelectProperty(pg->GetPropertyByName("Genre"), true);
+        testutil::settleEvents();
+        for (int id : {ID_Menu_EditorWindow, ID_Menu_TagWindow, ID_Menu_RenameWindow, ID_Menu_TagWindow}) {
+            command(id);
+            frame->SendSizeEvent();
+            testutil::settleEvents();
+        }
+        auto* combo = dynamic_cast<wxComboCtrl*>(pg->GetEditorControl());
+        ASSERT_NE(combo, nullptr);
+        const wxRect editor = combo->GetRect();
+        EXPECT_GE(editor.width, combo->GetButtonSize().x);
+        if (c.width >= 90) {
+            EXPECT_LE(editor.GetRight(), pg->GetClientSize().x);
+        }
+        ASSERT_NE(combo->GetTextCtrl(), nullptr);
+        EXPECT_GE(combo->GetTextCtrl()->GetSize().x, c.minText);
+        if (!shots.empty())
+            testutil::saveScreenshot(tagPane("Tag 2")->panel(), shots, wxString::Format("tag2-genre-editor-%d", c.width));
+    }
+    EXPECT_EQ(captured.text(), "");
+
+    // Wide again, the caption column is as wide as it was.
+    dockTag2(400);
+    EXPECT_EQ(pg->GetSplitterPosition(), wideSplitter);
 }
 
 // The main window with the "Processor" pane on each page and a "Tag 2" pane
