@@ -5,6 +5,7 @@
 #include "web/SearchCache.h"
 
 #include "CoverClientFixture.h"
+#include "HostileAnswers.h"
 
 #include <wx/datetime.h>
 
@@ -375,17 +376,7 @@ TEST_F(AmazonClientTest, HostileAnswersEndAtTheirBound)
     ScopedWebConfig scopedDeadline(deadline);
     const std::string xml = lookupAnswer(sized("MediumImage", 500, url("/f.jpg")));
     picture("/f.jpg", front);
-    struct Case {
-        const char* name;
-        WebTestServer::Answer answer;
-        wxString text;
-    };
-    const std::vector<Case> cases = {
-        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
-        {"drip", WebTestServer::Answer().body(xml).drip(1000), HttpClient::TimeoutText},
-        {"gzip not asked for", WebTestServer::Answer().body(xml).encoding("gzip"), HttpClient::ParseText},
-    };
-    for (const Case& c : cases) {
+    for (const HostileAnswer& c : hostileAnswers(xml)) {
         SCOPED_TRACE(c.name);
         server.route("/onca/xml", c.answer);
         AmazonClient product;

@@ -10,6 +10,7 @@
 #include "../core/EditingFixture.h"
 #include "FakeTool.h"
 #include "ToneMp3.h"
+#include "HostileAnswers.h"
 #include "WebTestServer.h"
 #include "StopDuring.h"
 
@@ -566,17 +567,7 @@ TEST_F(FingerprintClientTest, HostileAnswersEndAtTheirBound)
     configure(countingTool("DURATION=11\\nFINGERPRINT=AQAAabc\\n"), tools.path("none"));
     putTunes({"a.mp3"});
     const std::string found = answerOf("Found", "Band", "rel");
-    struct Case {
-        const char* name;
-        WebTestServer::Answer answer;
-        wxString text;
-    };
-    const std::vector<Case> cases = {
-        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
-        {"drip", WebTestServer::Answer().body(found).drip(1000), HttpClient::TimeoutText},
-        {"gzip not asked for", WebTestServer::Answer().body(found).encoding("gzip"), HttpClient::ParseText},
-    };
-    for (const Case& c : cases) {
+    for (const HostileAnswer& c : hostileAnswers(found)) {
         SCOPED_TRACE(c.name);
         server.route(Lookup, c.answer);
         AcousticIdClient client;

@@ -11,6 +11,7 @@
 
 #include "../core/EditingFixture.h"
 #include "ClosedPort.h"
+#include "HostileAnswers.h"
 #include "WebTestServer.h"
 #include "StopDuring.h"
 
@@ -598,20 +599,9 @@ namespace {
 // body that was not asked for (not inflated: no XML).
 TEST_F(LyricChainTest, HostileAnswersEndAtTheirBound)
 {
-    std::ifstream in(std::string(MIVOLT_SOURCE_DIR) + "/tests/web/answers/lyrics/wiki-found.xml");
-    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string xml = answerFile("wiki-found.xml");
     ASSERT_FALSE(xml.empty());
-    struct Case {
-        const char* name;
-        WebTestServer::Answer answer;
-        wxString text;
-    };
-    const std::vector<Case> cases = {
-        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
-        {"drip", WebTestServer::Answer().body(xml).drip(1000), HttpClient::TimeoutText},
-        {"gzip not asked for", WebTestServer::Answer().body(xml).encoding("gzip"), HttpClient::ParseText},
-    };
-    for (const Case& c : cases) {
+    for (const HostileAnswer& c : hostileAnswers(xml)) {
         SCOPED_TRACE(c.name);
         route(WikiPath, c.answer);
         LyricwikiClient client;

@@ -17,6 +17,7 @@
 #include "HeaderDecoder.h"
 #include "Mp3Builder.h"
 #include "StopDuring.h"
+#include "HostileAnswers.h"
 #include "WebTestServer.h"
 
 #include <gtest/gtest.h>
@@ -649,17 +650,7 @@ TEST_F(MusicBrainzClientTest, HostileAnswersEndAtTheirBound)
     std::ifstream file(std::string(MIVOLT_SOURCE_DIR) + "/tests/web/answers/musicbrainz/discid-toc-only.xml");
     const std::string xml((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(xml.empty());
-    struct Case {
-        const char* name;
-        WebTestServer::Answer answer;
-        wxString text;
-    };
-    const std::vector<Case> cases = {
-        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
-        {"drip", WebTestServer::Answer().body(xml).drip(1000), HttpClient::TimeoutText},
-        {"gzip not asked for", WebTestServer::Answer().body(xml).encoding("gzip"), HttpClient::DataText},
-    };
-    for (const Case& c : cases) {
+    for (const HostileAnswer& c : hostileAnswers(xml, HttpClient::DataText)) {
         SCOPED_TRACE(c.name);
         server.route(DiscPath, c.answer);
         EXPECT_EQ(client.query(), nullptr);
