@@ -6,9 +6,11 @@
 #include <boost/signals2/signal.hpp>
 #include <wx/string.h>
 
+#include <functional>
+#include <utility>
+
 class FilesCollection;
 class MP3File;
-class UnstoredValues;
 
 // The one road by which field values of the loaded files are read for display
 // and written, and the signals that tell the windows what changed. The writes
@@ -74,7 +76,7 @@ public:
     // hold goes to both tags, each by its own rules, and a pattern is expanded
     // against the file as it was before either tag changed; the ID3v1 copy is
     // left out when it would lose letters the view charset cannot write
-    // (noted, see leftOutNotes, when the file has an ID3v1 side), and a file
+    // (told, see leftOutSink, when the file has an ID3v1 side), and a file
     // without an ID3v1 side gets none for a copy that would differ from the
     // ID3v2 value. True when a tag took
     // the value.
@@ -103,11 +105,12 @@ public:
     // writes every letter of it; false when a letter would be lost.
     static bool storedExactly(const wxString& display, wxString* stored);
 
-    // Where a General-mode write notes each ID3v1 copy that it leaves out
-    // because the view charset cannot write every letter of the value (the
-    // ID3v2 tag takes it whole); null for nowhere. See NotingUnstored.
-    UnstoredValues* leftOutNotes() const { return m_leftOutNotes; }
-    void setLeftOutNotes(UnstoredValues* notes) { m_leftOutNotes = notes; }
+    // Told of each ID3v1 copy that a General-mode write leaves out because the
+    // view charset cannot write every letter of the value (the ID3v2 tag takes
+    // it whole); empty for no one. See NotingUnstored.
+    using LeftOutSink = std::function<void(int fnum, MP3FieldCode code)>;
+    const LeftOutSink& leftOutSink() const { return m_leftOutSink; }
+    void setLeftOutSink(LeftOutSink sink) { m_leftOutSink = std::move(sink); }
 
     // How many inputs validation has refused so far: a command compares it
     // before and after a write to tell a refused value from a taken one.
@@ -160,7 +163,7 @@ private:
 
     int m_currentFnum = -1;
     int m_refusedCount = 0;
-    UnstoredValues* m_leftOutNotes = nullptr;
+    LeftOutSink m_leftOutSink;
     boost::signals2::scoped_connection m_onFileChanged;
     boost::signals2::scoped_connection m_onFileReloaded;
     boost::signals2::scoped_connection m_onFieldChanged;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/FilesChanger.h"
 #include "tags/MP3FieldCode.h"
 
 #include <cstdint>
 #include <vector>
-
-class FilesChanger;
 
 // The values a command could not store, each with its file and field, told to
 // the user in one warning once the command has run: a command over a thousand
@@ -39,5 +38,5 @@ public:
 
 private:
     FilesChanger& m_changer;
-    UnstoredValues* m_previous;
+    FilesChanger::LeftOutSink m_previous;
 };

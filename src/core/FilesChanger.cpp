@@ -5,7 +5,6 @@
 #include "core/FilesCollection.h"
 #include "core/Patterns.h"
 #include "core/TagModeHolder.h"
-#include "core/UnstoredValues.h"
 #include "tags/MP3File.h"
 
 #include <wx/log.h>
@@ -176,8 +175,8 @@ bool FilesChanger::keepsLetters(const MP3File& file, int fnum, MP3FieldCode code
     // A copy with "?" for letters would pass for the value: the ID3v1 side
     // keeps what it had, and the command names the files that have one (an
     // unreadable side says so itself; a file without one just gets none).
-    if (m_leftOutNotes && file.id3v1().exists() && !file.id3v1().lyrics3Unreadable())
-        m_leftOutNotes->note(fnum, code, true);
+    if (m_leftOutSink && file.id3v1().exists() && !file.id3v1().lyrics3Unreadable())
+        m_leftOutSink(fnum, code);
     return false;
 }
 

@@ -30,12 +30,12 @@ void UnstoredValues::report(const FilesChanger& changer)
 }
 
 NotingUnstored::NotingUnstored(FilesChanger& changer, UnstoredValues& values)
-    : m_changer(changer), m_previous(changer.leftOutNotes())
+    : m_changer(changer), m_previous(changer.leftOutSink())
 {
-    changer.setLeftOutNotes(&values);
+    changer.setLeftOutSink([&values](int fnum, MP3FieldCode code) { values.note(fnum, code, true); });
 }
 
 NotingUnstored::~NotingUnstored()
 {
-    m_changer.setLeftOutNotes(m_previous);
+    m_changer.setLeftOutSink(std::move(m_previous));
 }
