@@ -3,8 +3,9 @@
 #   fuzz/run.sh [-w WORKERS] [-t SECONDS] [-o OUTDIR] [-T TARGET]...
 # WORKERS processes (default 2) run each target for SECONDS (default 600),
 # one target after the other (-T picks targets: mp3file, id3v2_frame,
-# freedb_answer; all by default). Everything a run makes goes under OUTDIR (default
-# /work/fuzz-campaign), outside the repository:
+# freedb_answer, xml_answer, musicbrainz_answer; all by default). Everything a
+# run makes goes under OUTDIR (default /work/fuzz-campaign), outside the
+# repository:
 #   OUTDIR/corpus/TARGET      the corpus, kept between runs (the whole-file
 #                             target's seeds are written into it first)
 #   OUTDIR/crashes/TARGET-*   the inputs that crashed or failed an oracle
@@ -24,10 +25,10 @@ while getopts w:t:o:T: opt; do
     t) seconds=$OPTARG ;;
     o) out=$OPTARG ;;
     T) targets="$targets $OPTARG" ;;
-    *) echo "usage: $0 [-w WORKERS] [-t SECONDS] [-o OUTDIR] [-T mp3file|id3v2_frame|freedb_answer]..." >&2; exit 2 ;;
+    *) echo "usage: $0 [-w WORKERS] [-t SECONDS] [-o OUTDIR] [-T mp3file|id3v2_frame|freedb_answer|xml_answer|musicbrainz_answer]..." >&2; exit 2 ;;
     esac
 done
-[ -n "$targets" ] || targets="mp3file id3v2_frame freedb_answer"
+[ -n "$targets" ] || targets="mp3file id3v2_frame freedb_answer xml_answer musicbrainz_answer"
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 build="$src/build-fuzz"
@@ -36,7 +37,11 @@ case "$out" in
 esac
 
 CC=clang CXX=clang++ cmake -S "$src" -B "$build" -DMIVOLT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j4 --target mp3file_fuzzer id3v2_frame_fuzzer freedb_answer_fuzzer mp3file_seed_writer >/dev/null
+cmake --build "$build" -j4 --target mp3file_fuzzer id3v2_frame_fuzzer freedb_answer_fuzzer \
+    xml_answer_fuzzer musicbrainz_answer_fuzzer mp3file_seed_writer >/dev/null
+
+# Leaks of the libraries under the targets, not of the program (fuzz/lsan.supp).
+export LSAN_OPTIONS="suppressions=$src/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 mkdir -p "$out/crashes" "$out/tmp"
 for target in $targets; do
@@ -44,12 +49,37 @@ for target in $targets; do
     logs="$out/logs/$target"
     mkdir -p "$corpus" "$logs"
     dict="$src/fuzz/mp3.dict"
+    extra=""
     if [ "$target" = mp3file ]; then
         "$build/fuzz/mp3file_seed_writer" "$corpus" >/dev/null
     elif [ "$target" = freedb_answer ]; then
         # The recorded answers of the tests are the seeds.
         cp "$src"/tests/web/answers/freedb/*.txt "$corpus"/
         dict="$src/fuzz/freedb.dict"
+    elif [ "$target" = xml_answer ] || [ "$target" = musicbrainz_answer ]; then
+        # The recorded XML answers of the tests; an empty and a blank body; and
+        # elements nested behind a document type whose literal holds as many
+        # end tags, as deep as the length bound lets them.
+        answers="$src/tests/web/answers"
+        cp "$answers"/*.xml "$answers"/lyrics/*.xml "$answers"/musicbrainz/*.xml "$corpus"/
+        python3 - "$corpus" <<'EOF'
+import os, sys
+n = 9000
+seeds = {
+    "nested-doctype-system.xml": '<!DOCTYPE a SYSTEM "' + "</a>" * n + '">' + "<a>" * n,
+    "nested-doctype-public.xml": "<!DOCTYPE a PUBLIC \"-//M//X\" '" + "</a>" * n + "'>" + "<a>" * n,
+    "empty.xml": "",
+    "blank.xml": " \r\n\t\n",
+}
+for name, text in seeds.items():
+    with open(os.path.join(sys.argv[1], name), "w") as f:
+        f.write(text)
+EOF
+        dict="$src/fuzz/xml.dict"
+        [ "$target" = xml_answer ] || dict="$src/fuzz/musicbrainz.dict"
+        # The parsers under these targets are not instrumented: the values
+        # their callers compare (depths, names) guide the search instead.
+        extra="-use_value_profile=1"
     fi
     echo "== $target: $workers workers for $seconds s"
     # Fork mode: WORKERS child processes share the corpus; a crash or a failed
@@ -57,7 +87,7 @@ for target in $targets; do
     log="$logs/$(date +%Y%m%d-%H%M%S).log"
     (cd "$logs" && TMPDIR="$out/tmp" "$build/fuzz/${target}_fuzzer" \
         -dict="$dict" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
-        -max_total_time="$seconds" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 \
+        -max_total_time="$seconds" -fork="$workers" $extra -ignore_crashes=1 -ignore_timeouts=1 \
         -ignore_ooms=1 -artifact_prefix="$out/crashes/$target-" \
         "$corpus" >"$log" 2>&1) || true
     grep -E "^#[0-9]+: " "$log" | tail -1 || true

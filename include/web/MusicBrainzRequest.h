@@ -60,6 +60,10 @@ public:
     // The request's query: the parameters in order, their values
     // percent-encoded.
     static std::string Query(const Params& params);
+    // The metadata of a ws/2 answer body; null when the body is not the
+    // service's document (empty, white space, not XML, another root element,
+    // nested too deep).
+    static std::unique_ptr<MusicBrainz5::CMetadata> ReadAnswer(const std::string& body);
     // The identification sent: the setting's last "-" becomes "/" (service
     // style "name/version") and the reading library's name follows.
     static std::string UserAgent(const wxString& setting);

@@ -2,6 +2,7 @@
 
 #include "web/HttpClient.h"
 #include "web/WebConfig.h"
+#include "web/XmlAnswer.h"
 
 #include <musicbrainz5/Metadata.h>
 #include <musicbrainz5/xmlParser.h>
@@ -93,18 +94,32 @@ MusicBrainzRequest::Outcome MusicBrainzRequest::run(const wxString& host, const 
         m_errorText = HttpClient::WithHost(HttpClient::DataText, host);
         return Failed;
     }
-    // An answer that is not the service's document is a bad answer, not an
-    // empty one: "no such disc" would be a wrong result.
-    XMLResults results;
-    std::unique_ptr<XMLNode> root(XMLRootNode::parseString(answer.body, &results));
+    m_metadata = ReadAnswer(answer.body);
     answer.body.clear();
-    if (!root || results.code != eXMLErrorNone || root->isEmpty() || !root->getName() ||
-        std::string(root->getName()) != "metadata") {
+    if (!m_metadata) {
         m_errorText = HttpClient::WithHost(HttpClient::DataText, host);
         return Failed;
     }
-    m_metadata = std::make_unique<MusicBrainz5::CMetadata>(*root);
     return Answered;
+}
+
+std::unique_ptr<MusicBrainz5::CMetadata> MusicBrainzRequest::ReadAnswer(const std::string& body)
+{
+    // The library's parser reads an empty text through a null pointer: what
+    // it gets has been read as one whole document first.
+    std::string rootName;
+    if (XmlAnswer::Check(body.data(), body.size(), XmlAnswer::MaxDepth, &rootName) != XmlAnswer::Readable)
+        return nullptr;
+    // The library names an element without its namespace prefix.
+    const std::size_t colon = rootName.rfind(':');
+    if (rootName.compare(colon == std::string::npos ? 0 : colon + 1, std::string::npos, "metadata") != 0)
+        return nullptr;
+    XMLResults results;
+    const std::unique_ptr<XMLNode> root(XMLRootNode::parseString(body, &results));
+    if (!root || results.code != eXMLErrorNone || root->isEmpty() || !root->getName() ||
+        std::string(root->getName()) != "metadata")
+        return nullptr;
+    return std::make_unique<MusicBrainz5::CMetadata>(*root);
 }
 
 void MusicBrainzRequest::stop()

@@ -1,87 +1,108 @@
 #include "web/XmlAnswer.h"
 
+#include <expat.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/strconv.h>
 #include <wx/xml/xml.h>
 
-#include <cstring>
+#include <climits>
+#include <memory>
 
 namespace {
 
-// The position behind the first occurrence of end at or after from; size when
-// there is none.
-std::size_t behind(const char* data, std::size_t size, std::size_t from, const char* end)
-{
-    const std::size_t n = std::strlen(end);
-    for (std::size_t i = from; i + n <= size; ++i) {
-        if (std::memcmp(data + i, end, n) == 0)
-            return i + n;
+// What the parser's handlers see of the text: the depth of the element being
+// read and why the parser was stopped.
+struct Reading {
+    XML_Parser parser;
+    int limit;
+    std::string* rootName;
+    int depth = 0;
+    bool tooDeep = false;
+
+    void stopTooDeep()
+    {
+        tooDeep = true;
+        XML_StopParser(parser, XML_FALSE);
     }
-    return size;
+};
+
+void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char** /*attributes*/)
+{
+    Reading& reading = *static_cast<Reading*>(userData);
+    if (++reading.depth > reading.limit)
+        reading.stopTooDeep();
+    else if (reading.depth == 1 && reading.rootName)
+        *reading.rootName = name;
 }
 
-bool startsWith(const char* data, std::size_t size, std::size_t at, const char* prefix)
+void XMLCALL endElement(void* userData, const XML_Char* /*name*/)
 {
-    const std::size_t n = std::strlen(prefix);
-    return at + n <= size && std::memcmp(data + at, prefix, n) == 0;
+    --static_cast<Reading*>(userData)->depth;
 }
+
+void XMLCALL startDoctype(void* userData, const XML_Char* /*name*/, const XML_Char* /*systemId*/,
+                          const XML_Char* /*publicId*/, int hasInternalSubset)
+{
+    if (hasInternalSubset)
+        static_cast<Reading*>(userData)->stopTooDeep();
+}
+
+// wxXmlDocument sets a default handler with XML_SetDefaultHandler, which turns
+// the expansion of internal entities off; set here the same way, so that both
+// read the same elements.
+void XMLCALL passOver(void* /*userData*/, const XML_Char* /*text*/, int /*length*/) {}
+
+// wxXmlDocument maps an encoding that expat does not know itself byte by byte
+// through the platform's converter; the same map here. Expat takes only maps
+// that keep the ASCII characters of markup as they are, so two maps can only
+// differ in which other bytes are allowed: where they differ, one of the two
+// readings stops at an error.
+int XMLCALL unknownEncoding(void* /*data*/, const XML_Char* name, XML_Encoding* info)
+{
+    wxCSConv conv(wxString::FromUTF8(name));
+    if (!conv.IsOk())
+        return XML_STATUS_ERROR;
+    info->map[0] = 0;
+    for (int byte = 1; byte < 256; ++byte) {
+        const char bytes[2] = {static_cast<char>(byte), 0};
+        wchar_t wide[2] = {0, 0};
+        info->map[byte] = conv.ToWChar(wide, 2, bytes, 2) == wxCONV_FAILED ? -1 : static_cast<int>(wide[0]);
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
 
 } // namespace
 
-bool XmlAnswer::NestsDeeperThan(const char* data, std::size_t size, int limit)
+XmlAnswer::Verdict XmlAnswer::Check(const char* data, std::size_t size, int limit, std::string* rootName)
 {
-    int depth = 0;
-    std::size_t i = 0;
-    while (i < size) {
-        if (data[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (startsWith(data, size, i, "<!--")) {
-            i = behind(data, size, i + 4, "-->");
-        } else if (startsWith(data, size, i, "<![CDATA[")) {
-            i = behind(data, size, i + 9, "]]>");
-        } else if (startsWith(data, size, i, "<?")) {
-            i = behind(data, size, i + 2, "?>");
-        } else if (startsWith(data, size, i, "<!")) {
-            // A document type: its internal subset may declare entities.
-            std::size_t j = i + 2;
-            while (j < size && data[j] != '>') {
-                if (data[j] == '[')
-                    return true;
-                ++j;
-            }
-            i = j + 1;
-        } else if (startsWith(data, size, i, "</")) {
-            --depth;
-            i = behind(data, size, i + 2, ">");
-        } else {
-            // A start tag: to its ">" outside quoted attribute values.
-            char quote = 0;
-            std::size_t j = i + 1;
-            for (; j < size; ++j) {
-                const char c = data[j];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            const bool empty = j < size && data[j - 1] == '/';
-            if (!empty && ++depth > limit)
-                return true;
-            i = j + 1;
-        }
-    }
-    return false;
+    if (size > static_cast<std::size_t>(INT_MAX))
+        return Malformed;
+    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    if (!parser)
+        return Malformed;
+    Reading reading{parser.get(), limit, rootName};
+    XML_SetUserData(parser.get(), &reading);
+    XML_SetElementHandler(parser.get(), startElement, endElement);
+    XML_SetStartDoctypeDeclHandler(parser.get(), startDoctype);
+    XML_SetDefaultHandler(parser.get(), passOver);
+    XML_SetUnknownEncodingHandler(parser.get(), unknownEncoding, nullptr);
+    const XML_Status status = XML_Parse(parser.get(), data, static_cast<int>(size), XML_TRUE);
+    if (reading.tooDeep)
+        return TooDeep;
+    return status == XML_STATUS_OK ? Readable : Malformed;
 }
 
 bool XmlAnswer::Load(wxXmlDocument& document, const char* data, std::size_t size)
 {
-    if (NestsDeeperThan(data, size, MaxDepth))
+    if (Check(data, size, MaxDepth) != Readable)
         return false;
     wxLogNull noLog;
     wxMemoryInputStream input(data, size);

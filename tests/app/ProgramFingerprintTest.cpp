@@ -8,6 +8,7 @@
 #include "ToneMp3.h"
 #include "WebTestServer.h"
 #include "../web/FakeTool.h"
+#include "../web/NestedAnswers.h"
 
 #include "web/AcousticIdClient.h"
 
@@ -109,10 +110,10 @@ TEST(ProgramFingerprint, SelectedFilesAreIdentifiedByTheirSoundSavedAndReadBack)
     }
 }
 
-// A hostile AcoustID answer (elements nested 200,000 deep) to "Get tag from
-// Web" with a fingerprint tool of the test's own: the program refuses it,
-// its window stays and the user's edit, not yet saved, is still there to
-// save.
+// Hostile AcoustID answers (elements nested 200,000 deep, plainly and behind a
+// document type whose literal holds as many end tags) to "Get tag from Web"
+// with a fingerprint tool of the test's own: the program refuses each, its
+// window stays and the user's edit, not yet saved, is still there to save.
 TEST(ProgramFingerprint, ADeeplyNestedAnswerLeavesTheWindowAndTheUnsavedEditInPlace)
 {
     const wxString program = program::builtProgram();
@@ -128,7 +129,6 @@ TEST(ProgramFingerprint, ADeeplyNestedAnswerLeavesTheWindowAndTheUnsavedEditInPl
     const std::string tool = testutil::writeTool(dir, "fake-fpcalc", "printf 'DURATION=11\\nFINGERPRINT=AQAA\\n'");
     WebTestServer server;
     ASSERT_TRUE(server.isRunning());
-    server.route("/v2/lookup", WebTestServer::Answer().repeat("<a>", 200000));
     const std::string settings = "[Main]\ntagMode=0\n[Web/acoustid]\nhost=" + server.host() +
                                  "\nkey=TestKey9\ntool=" + tool + "\n[Web/lastfm]\ntool=" + dir.path("none") + "\n";
     program::Session session;
@@ -142,13 +142,21 @@ TEST(ProgramFingerprint, ADeeplyNestedAnswerLeavesTheWindowAndTheUnsavedEditInPl
     session.click(410, 106);
     session.key('y');
     session.key(WXK_RETURN);
-    session.key('G', wxMOD_CONTROL | wxMOD_SHIFT);
-    EXPECT_TRUE(program::waitUntil([&] { return !server.requests().empty(); }, 20000)) << "no look-up";
-    program::waitEvents(2000);
-    ASSERT_FALSE(session.ended()) << "the program ended";
-    shot(session.frame(), "program-fingerprint-hostile");
-    session.answerOtherWindows();
-    ASSERT_FALSE(session.ended());
+    std::vector<NestedAnswer> answers = nestedAnswers();
+    answers.resize(2); // the elements alone, then behind the document type
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(answers[i].name);
+        server.route("/v2/lookup", WebTestServer::Answer().body(answers[i].body));
+        if (i > 0)
+            session.click(410, 106);
+        session.key('G', wxMOD_CONTROL | wxMOD_SHIFT);
+        EXPECT_TRUE(program::waitUntil([&] { return server.requests().size() > i; }, 20000)) << "no look-up";
+        program::waitEvents(2000);
+        ASSERT_FALSE(session.ended()) << "the program ended";
+        shot(session.frame(), "program-fingerprint-hostile");
+        session.answerOtherWindows();
+        ASSERT_FALSE(session.ended());
+    }
     session.click(410, 106);
     session.key('S', wxMOD_CONTROL);
     program::waitEvents(1500);

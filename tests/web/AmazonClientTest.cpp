@@ -6,6 +6,7 @@
 
 #include "CoverClientFixture.h"
 #include "HostileAnswers.h"
+#include "NestedAnswers.h"
 
 #include <wx/datetime.h>
 
@@ -393,17 +394,19 @@ namespace {
 
 TEST_F(AmazonClientTest, DeeplyNestedAnswersAreRefusedAsUnparsable)
 {
-    for (const char* encoding : {"", "gzip"}) {
-        for (bool search : {true, false}) {
-            SCOPED_TRACE(std::string(encoding) + (search ? " search" : " look-up"));
-            WebTestServer::Answer answer = WebTestServer::Answer().header("Content-Type", "text/xml").repeat("<a>", 200000);
-            if (*encoding)
-                answer.encoding(encoding);
-            server.route("/onca/xml", answer);
-            AmazonClient hostile;
-            hostile.setClock(fixedTime);
-            EXPECT_FALSE(search ? hostile.search("Band", "Album") : hostile.lookup("B000002UAL"));
-            EXPECT_EQ(hostile.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
+    for (const NestedAnswer& c : nestedAnswers()) {
+        for (const char* encoding : {"", "gzip"}) {
+            for (bool search : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + " " + encoding + (search ? " search" : " look-up"));
+                WebTestServer::Answer answer = WebTestServer::Answer().header("Content-Type", "text/xml").body(c.body);
+                if (*encoding)
+                    answer.encoding(encoding);
+                server.route("/onca/xml", answer);
+                AmazonClient hostile;
+                hostile.setClock(fixedTime);
+                EXPECT_FALSE(search ? hostile.search("Band", "Album") : hostile.lookup("B000002UAL"));
+                EXPECT_EQ(hostile.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
+            }
         }
     }
 }

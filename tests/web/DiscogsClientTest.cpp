@@ -8,6 +8,7 @@
 #include "web/WebPictures.h"
 
 #include "CoverClientFixture.h"
+#include "NestedAnswers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -396,21 +397,24 @@ namespace {
 TEST_F(DiscogsClientTest, DeeplyNestedAnswersAreRefusedAsUnparsable)
 {
     struct Case {
-        const char* name;
+        std::string name;
         const char* contentType;
-        const char* open;
-        long long levels; // as many as the text bound lets through
+        WebTestServer::Answer answer; // as many levels as the text bound lets through
         bool search;
-    } cases[] = {
-        {"XML release", "text/xml", "<a>", 170000, false},
-        {"JSON release", "application/json", "[", 200000, false},
-        {"JSON search", "application/json", "[", 200000, true},
     };
+    std::vector<Case> cases = {
+        {"XML release", "text/xml", WebTestServer::Answer().repeat("<a>", 170000), false},
+        {"JSON release", "application/json", WebTestServer::Answer().repeat("[", 200000), false},
+        {"JSON search", "application/json", WebTestServer::Answer().repeat("[", 200000), true},
+    };
+    for (const NestedAnswer& nested : nestedAnswers(74000))
+        cases.push_back(
+            {std::string("XML release, ") + nested.name, "text/xml", WebTestServer::Answer().body(nested.body), false});
     for (const Case& c : cases) {
         for (const char* encoding : {"", "gzip"}) {
-            SCOPED_TRACE(std::string(c.name) + " " + encoding);
-            WebTestServer::Answer answer =
-                WebTestServer::Answer().header("Content-Type", c.contentType).repeat(c.open, c.levels);
+            SCOPED_TRACE(c.name + " " + encoding);
+            WebTestServer::Answer answer = c.answer;
+            answer.header("Content-Type", c.contentType);
             if (*encoding)
                 answer.encoding(encoding);
             server.route(c.search ? "/database/search" : "/releases/9", answer);

@@ -11,6 +11,7 @@
 #include "FakeTool.h"
 #include "ToneMp3.h"
 #include "HostileAnswers.h"
+#include "NestedAnswers.h"
 #include "WebTestServer.h"
 #include "StopDuring.h"
 
@@ -585,15 +586,17 @@ TEST_F(FingerprintClientTest, ADeeplyNestedAnswerIsRefusedAsUnparsable)
 {
     configure(countingTool("DURATION=11\\nFINGERPRINT=AQAA\\n"), tools.path("none"));
     putTunes({"a.mp3"});
-    for (const char* encoding : {"", "gzip"}) {
-        SCOPED_TRACE(encoding);
-        WebTestServer::Answer answer = WebTestServer::Answer().repeat("<a>", 200000);
-        if (*encoding)
-            answer.encoding(encoding);
-        server.route(Lookup, answer);
-        AcousticIdClient client;
-        EXPECT_FALSE(client.identify(0));
-        EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
+    for (const NestedAnswer& c : nestedAnswers()) {
+        for (const char* encoding : {"", "gzip"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + encoding);
+            WebTestServer::Answer answer = WebTestServer::Answer().body(c.body);
+            if (*encoding)
+                answer.encoding(encoding);
+            server.route(Lookup, answer);
+            AcousticIdClient client;
+            EXPECT_FALSE(client.identify(0));
+            EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "../core/EditingFixture.h"
 #include "ClosedPort.h"
 #include "HostileAnswers.h"
+#include "NestedAnswers.h"
 #include "WebTestServer.h"
 #include "StopDuring.h"
 
@@ -616,15 +617,17 @@ namespace {
 
 TEST_F(LyricChainTest, ADeeplyNestedWikiAnswerIsRefusedAsUnparsable)
 {
-    for (const char* encoding : {"", "gzip"}) {
-        SCOPED_TRACE(encoding);
-        WebTestServer::Answer answer = WebTestServer::Answer().repeat("<a>", 200000);
-        if (*encoding)
-            answer.encoding(encoding);
-        route(WikiPath, answer);
-        LyricwikiClient client;
-        EXPECT_EQ(client.getLyrics(0), "");
-        EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
+    for (const NestedAnswer& c : nestedAnswers()) {
+        for (const char* encoding : {"", "gzip"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + encoding);
+            WebTestServer::Answer answer = WebTestServer::Answer().body(c.body);
+            if (*encoding)
+                answer.encoding(encoding);
+            route(WikiPath, answer);
+            LyricwikiClient client;
+            EXPECT_EQ(client.getLyrics(0), "");
+            EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Mp3Builder.h"
 #include "StopDuring.h"
 #include "HostileAnswers.h"
+#include "NestedAnswers.h"
 #include "WebTestServer.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,42 @@ TEST_F(MusicBrainzClientTest, FailuresAreTheProgramsTextsNamingTheServer)
     ScopedWebConfig refused(config);
     EXPECT_EQ(client.query(), nullptr);
     EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ConnectText, goneHost));
+}
+
+// A body that is not the service's document (a broken server, a captive
+// portal, a proxy) is a bad answer with the program's text and the server,
+// for the disc query and the release read alike: the library's parser is not
+// given it (it reads an empty text through a null pointer).
+TEST_F(MusicBrainzClientTest, AnAnswerThatIsNotTheServicesDocumentIsABadAnswer)
+{
+    const std::string open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\">";
+    std::vector<NestedAnswer> bodies = {
+        {"empty", ""},
+        {"white space", " \r\n\t \n"},
+        {"not XML", "{\"releases\": []}"},
+        {"another root", "<?xml version=\"1.0\"?><html><body>Sign in to the network</body></html>"},
+        {"cut", open + "<release id=\"x\"><title>Album"},
+        {"two documents", open + "</metadata>" + open + "</metadata>"},
+    };
+    std::string deep = open;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
+    bodies.push_back({"nested in the document", deep});
+    for (NestedAnswer& nested : nestedAnswers())
+        bodies.push_back(std::move(nested));
+    const wxString data = HttpClient::WithHost(HttpClient::DataText, server.host());
+    for (const NestedAnswer& c : bodies) {
+        SCOPED_TRACE(c.name);
+        const WebTestServer::Answer answer =
+            WebTestServer::Answer().header("Content-Type", "application/xml; charset=UTF-8").body(c.body);
+        server.route(DiscPath, answer);
+        server.route(ReleasePath + "*", answer);
+        EXPECT_EQ(client.query(), nullptr);
+        EXPECT_EQ(client.errorText(), data);
+        EXPECT_EQ(read("0f1e2d3c-0000-4000-8000-000000000099"), nullptr);
+        EXPECT_EQ(client.errorText(), data);
+    }
 }
 
 TEST_F(MusicBrainzClientTest, TheIdentificationCannotAddAHeader)

@@ -1,0 +1,83 @@
+// libFuzzer target for the XML answers of the web clients: the check that
+// measures the nesting before a tree is built, and the tree itself.
+//   fuzz/run.sh -T xml_answer
+// Oracles: a text the check does not pass builds nothing; one it passes loads,
+// under the root it named; and the tree that is built nests exactly as deep as
+// the check counted (a text readable at that depth, too deep at one less), so
+// that the check and the tree cannot disagree at any depth, the bound's
+// included. The tree is measured without recursion.
+#include "web/XmlAnswer.h"
+
+#include <wx/init.h>
+#include <wx/xml/xml.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "==== oracle: %s\n", what);
+    std::abort();
+}
+
+// The deepest element of the tree under root (root's own level is 1).
+int elementDepth(const wxXmlNode* root)
+{
+    int deepest = 0;
+    int depth = 1;
+    const wxXmlNode* node = root;
+    while (node) {
+        if (node->GetType() == wxXML_ELEMENT_NODE && depth > deepest)
+            deepest = depth;
+        if (node->GetChildren()) {
+            node = node->GetChildren();
+            ++depth;
+            continue;
+        }
+        while (node && node != root && !node->GetNext()) {
+            node = node->GetParent();
+            --depth;
+        }
+        node = node && node != root ? node->GetNext() : nullptr;
+    }
+    return deepest;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    static wxInitializer wx;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const char* text = reinterpret_cast<const char*>(data);
+    std::string rootName;
+    const XmlAnswer::Verdict verdict = XmlAnswer::Check(text, size, XmlAnswer::MaxDepth, &rootName);
+    wxXmlDocument document;
+    const bool loaded = XmlAnswer::Load(document, text, size);
+    if (loaded != (verdict == XmlAnswer::Readable))
+        fail(loaded ? "a text the check refused was loaded" : "a text the check passed did not load");
+    if (!loaded) {
+        if (document.GetRoot())
+            fail("a refused text left a tree");
+        return 0;
+    }
+    const wxXmlNode* root = document.GetRoot();
+    if (root->GetName() != wxString::FromUTF8(rootName))
+        fail("the tree's root is not the one the check read");
+    const int depth = elementDepth(root);
+    if (depth > XmlAnswer::MaxDepth)
+        fail("a tree deeper than the bound");
+    if (XmlAnswer::Check(text, size, depth) != XmlAnswer::Readable)
+        fail("the check counts deeper than the tree");
+    if (depth > 1 && XmlAnswer::Check(text, size, depth - 1) != XmlAnswer::TooDeep)
+        fail("the check counts shallower than the tree");
+    return 0;
+}
