@@ -1,5 +1,6 @@
 #include "tags/MP3File.h"
 
+#include "tags/FileFaults.h"
 #include "tags/Id3v2TagParser.h"
 
 #include "Id3v2TestSupport.h"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -559,6 +561,57 @@ TEST_F(MP3FileSaveTest, AudioThatEndsLikeABlockStaysAudio)
                          saved.begin() + std::ptrdiff_t(std::min(saved.size(), head.size() + music.size())));
         EXPECT_EQ(hashBytes(kept), hashBytes(music)) << "audio bytes were written over";
         EXPECT_EQ(load(path)->getLyric(Id3v1Tag, 0).text(), "Words");
+    }
+}
+
+// The same audio, where its last bytes cannot be read: whether they would
+// read as a block is not known, and the save fails with the read's error
+// rather than guess. Nothing is written.
+TEST_F(MP3FileSaveTest, AnUnreadableAudioEndFailsTheSave)
+{
+    const std::string longTitle = "A title longer than the thirty bytes of ID3v1";
+    const Bytes markers = concat({bytes("LYRICSBEGIN"), junk(600), bytes("LYRICSEND")});
+    const Bytes lyricsSide = concat({lyrics3v2({{"IND", "00"}, {"ETT", longTitle}}), id3v1(v1Spec())});
+    auto shorter = [](MP3File& f) { f.setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag); };
+    auto removed = [](MP3File& f) {
+        f.chooseTag(Id3v1Tag)->removeTag();
+        f.setModified(true);
+    };
+    struct Case {
+        const char* name;
+        Bytes audioEnd;
+        Bytes side;
+        std::function<void(MP3File&)> edit;
+        // The unreadable bytes, counted back from the end of the audio.
+        std::int64_t fromEnd, toEnd;
+    };
+    const Case cases[] = {
+        {"a Lyrics3 end marker", markers, lyricsSide, shorter, 9, 0},
+        {"in front of the marker, side removed", markers, lyricsSide, removed, 300, 290},
+        {"an ID3v1 block's start, side removed", id3v1(v1Spec()), id3v1(v1Spec()), removed, 128, 125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes head = id3v2Tag(v2Spec(3));
+        const Bytes music = concat({audio(5), c.audioEnd});
+        const std::int64_t audioEnd = std::int64_t(head.size() + music.size());
+        const Bytes before = concat({head, music, c.side});
+        const std::string path = put(before);
+        auto file = load(path);
+        c.edit(*file);
+        {
+            LogOn on;
+            testutil::LogCapture log;
+            ReadFaultsScope unreadable(audioEnd - c.fromEnd, audioEnd - c.toEnd, EIO);
+            EXPECT_FALSE(file->save());
+            ASSERT_EQ(log.errors.size(), 1u);
+            EXPECT_NE(log.errors[0].Find(std::strerror(EIO)), wxNOT_FOUND) << log.errors[0];
+        }
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(before)) << "nothing is written";
+        EXPECT_TRUE(file->isModified());
+        // Readable again, the bytes are what they are, and the save goes on.
+        EXPECT_TRUE(file->save());
+        EXPECT_EQ(load(path)->chooseTag(Id3v1Tag)->lyricsCount(), 0);
     }
 }
 
