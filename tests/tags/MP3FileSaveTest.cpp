@@ -480,24 +480,35 @@ TEST_F(MP3FileSaveTest, AFrameTheUserDidNotChangeKeepsItsBytes)
     struct Case {
         const char* name;
         Id3v2Frame frame;
+        std::vector<Id3v2Frame> before = {}; // frames in front of it
     };
     const Case cases[] = {
         {"TLEN with zeros inside", textFrame("TLEN", std::string("3\0\0\x02", 4))},
         {"TIT3 with zeros inside, UTF-16", textFrame("TIT3", std::string("a\0\0b", 4), 1)},
         {"COMM whose text starts with two zeros", commFrame("eng", "", std::string("\0\0words", 7))},
         {"COMM whose text starts with two zeros, UTF-16", commFrame("eng", "", std::string("\0\0words", 7), 1)},
+        // The last comment without description is the one shown: empty.
+        {"a second COMM of zeros only",
+         commFrame("eng", "", std::string("\0\0\0", 3)),
+         {commFrame("eng", "", "First comment", 1)}},
+        {"a second COMM of zeros only, UTF-16",
+         commFrame("deu", "", std::string("\0\0\0\0", 4), 1),
+         {commFrame("eng", "", "First comment", 1)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Id3v2Spec spec = v2Spec(3);
+        spec.frames.insert(spec.frames.end(), c.before.begin(), c.before.end());
         spec.frames.push_back(c.frame);
         spec.padding = 512;
         const std::string path = put(concat({id3v2Tag(spec), audio(3)}));
         auto file = load(path);
         const wxString before = file->getFieldOfTag(MP3FieldCode::Comment, Id3v2Tag);
-        file->setFieldOfTag(MP3FieldCode::Artist, "Another artist", Id3v2Tag);
+        file->setFieldOfTag(MP3FieldCode::Title, "Another title", Id3v2Tag);
         ASSERT_TRUE(file->save());
         EXPECT_TRUE(contains(readFile(path), frameBytes(3, c.frame)));
+        for (const Id3v2Frame& other : c.before)
+            EXPECT_TRUE(contains(readFile(path), frameBytes(3, other)));
         EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Comment, Id3v2Tag), before);
     }
 }
