@@ -1,8 +1,10 @@
+#include "core/CommandFind.h"
 #include "core/CommandGrid.h"
 #include "core/CommandTask.h"
 #include "core/CommandWeb.h"
 
 #include "EditingFixture.h"
+#include "FakeFileGrid.h"
 
 #include <filesystem>
 #include <functional>
@@ -38,6 +40,9 @@ TEST_F(Id3v1CopyTest, EveryRoadLeavesOutACopyThatLosesLetters)
     const std::string nameA = "A - Album \xD0\x81.mp3";
     const std::string nameB = "B - Album \xD0\x81.mp3";
     using Run = std::function<std::unique_ptr<Command>()>;
+    FakeFileGrid grid;
+    grid.rows = {0, 1};
+    grid.cols = {Code::Title, Code::Album};
     const struct Road {
         const char* name;
         Run run;
@@ -68,6 +73,17 @@ TEST_F(Id3v1CopyTest, EveryRoadLeavesOutACopyThatLosesLetters)
                  values.add(state);
              }
              auto command = std::make_unique<CommandFcState>(values);
+             EXPECT_TRUE(command->execute());
+             return std::unique_ptr<Command>(std::move(command));
+         }},
+        {"replace all",
+         [&] {
+             FindReplaceData data;
+             data.what = "Old [AB]";
+             data.with = album;
+             data.useRegExp = true;
+             data.matchCase = true;
+             auto command = std::make_unique<CommandReplaceAll>(data, &grid);
              EXPECT_TRUE(command->execute());
              return std::unique_ptr<Command>(std::move(command));
          }},
