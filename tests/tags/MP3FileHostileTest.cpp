@@ -486,4 +486,42 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
     EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), title);
 }
 
+// Of a tag of more same-id text frames than a load joins, the frames past the
+// bound stay behind the ones shown: new frames of other fields go in front of
+// them, so that the next load shows the same frames again.
+TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
+{
+    const int count = int(Id3v2TagParser::MaxFramesPerId) + 404;
+    struct Case {
+        const char* name;
+        std::vector<Id3v2Frame> before; // frames in front of the titles
+        std::uint32_t padding; // room for the new frames: a save in place
+    };
+    const Case cases[] = {
+        {"titles alone", {}, 0},
+        {"titles alone, in place", {}, 4096},
+        {"behind an artist and a comment", {textFrame("TPE1", "Artist"), commFrame("eng", "", "Comment")}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Id3v2Spec spec;
+        spec.version = 3;
+        spec.padding = c.padding;
+        spec.frames = c.before;
+        for (int i = 0; i < count; ++i)
+            spec.frames.push_back(textFrame("TIT2", std::string(1, char('a' + i % 26))));
+        const std::string path = put(concat({id3v2Tag(spec), audio(5)}));
+        auto file = load(path);
+        const wxString title = file->getField(MP3FieldCode::Title);
+        file->setField(MP3FieldCode::Comment, "A new comment");
+        file->setField(MP3FieldCode::Artist, "A new artist");
+        ASSERT_TRUE(file->save());
+        auto again = load(path);
+        EXPECT_EQ(again->getField(MP3FieldCode::Title).length(), title.length());
+        EXPECT_EQ(again->getField(MP3FieldCode::Title), title);
+        EXPECT_EQ(again->getField(MP3FieldCode::Comment), "A new comment");
+        EXPECT_EQ(again->getField(MP3FieldCode::Artist), "A new artist");
+    }
+}
+
 } // namespace
