@@ -88,7 +88,9 @@ protected:
 };
 
 // Replaces in every editable cell (or every selected one), each cell once, as
-// one undoable change. The replaced cells end up selected.
+// one undoable change. The replaced cells end up selected. Like the cell
+// commands, both replace commands name in one warning the values that an
+// ID3v1 tag could not take.
 class CommandReplaceAll : public CommandReplace {
 public:
     CommandReplaceAll(const FindReplaceData& data, FileGrid* grid);
@@ -96,5 +98,8 @@ public:
     std::int32_t count() const { return m_count; }
 
 private:
+    // Every row; true when a cell of any changed.
+    bool replaceRows(int rows, int cols);
+
     std::int32_t m_count = 0;
 };

@@ -78,13 +78,15 @@ public:
     // left out when it would lose letters the view charset cannot write
     // (told, see leftOutSink, when the file has an ID3v1 side), and a file
     // without an ID3v1 side gets none for a copy that would differ from the
-    // ID3v2 value. True when a tag took
-    // the value.
+    // ID3v2 value. In the ID3v1 mode such a value is refused the same way
+    // (told, see leftOutSink): no write stores a "?" the user did not type.
+    // True when a tag took the value.
     bool writeValue(int fnum, MP3FieldCode code, const wxString& value, TagMode mode, Expansion expansion,
                     const MP3File* source = nullptr);
     // Text a command made of the shown text and stores unvalidated (the space
     // commands, property rows that take any text): a text the view charset
-    // cannot encode is not stored in the ID3v1 side, and in the General mode
+    // cannot write letter for letter is not stored in the ID3v1 side (and
+    // told, see leftOutSink), and in the General mode
     // an ID3v1 copy that would lose letters is left out (and noted). True when
     // a tag took the value.
     bool writeShownText(int fnum, MP3FieldCode code, const wxString& value, TagMode mode);
@@ -107,7 +109,8 @@ public:
 
     // Told of each ID3v1 copy that a General-mode write leaves out because the
     // view charset cannot write every letter of the value (the ID3v2 tag takes
-    // it whole); empty for no one. See NotingUnstored.
+    // it whole), and of each such value an ID3v1-mode write refuses; empty
+    // for no one. See NotingUnstored.
     using LeftOutSink = std::function<void(int fnum, MP3FieldCode code)>;
     const LeftOutSink& leftOutSink() const { return m_leftOutSink; }
     void setLeftOutSink(LeftOutSink sink) { m_leftOutSink = std::move(sink); }
@@ -160,6 +163,9 @@ private:
     // The ID3v1 share of a General-mode write: false, and the copy noted,
     // when it would lose letters.
     bool keepsLetters(const MP3File& file, int fnum, MP3FieldCode code, bool lossy);
+    // The same for a write to the ID3v1 side alone: false, and the value
+    // noted, when it would lose letters.
+    bool takesExactly(const MP3File& file, int fnum, MP3FieldCode code, bool lossy);
 
     int m_currentFnum = -1;
     int m_refusedCount = 0;

@@ -11,7 +11,8 @@
 // files says once what it left out, not once per file.
 class UnstoredValues {
 public:
-    // id3v1Only: the ID3v2 tag took the value, the ID3v1 tag did not.
+    // id3v1Only: the value was left out of the ID3v1 tag (in the General
+    // mode the ID3v2 tag took it).
     void note(std::int32_t fnum, MP3FieldCode code, bool id3v1Only);
     bool empty() const { return m_entries.empty(); }
     // One warning naming the noted values (the first few, then how many

@@ -260,6 +260,10 @@ inline std::int64_t FileBase<F>::ReadUpTo(wxFileOffset pos, void* buffer, std::s
         Fail(EINVAL);
         return -1;
     }
+    if (FileFaults::readFails(pos, count)) {
+        Fail(errno);
+        return -1;
+    }
     if (m_tailCache) {
         ReadCache& cache = *m_tailCache;
         if (pos >= cache.m_length)

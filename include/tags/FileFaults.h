@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // A test hook over the operations that change files: every checked write,
 // truncate, flush, rename, creation and checked close of a file counts, and the Nth from
 // arming on fails with a chosen errno (a write writes half of its bytes first,
@@ -28,9 +30,20 @@ public:
         return s_armed && failsNow(operation);
     }
 
+    // Reads are armed apart from the operations above, and not counted with
+    // them: every ReadAt and ReadUpTo of a FileEx that touches the bytes
+    // [from, to) fails with error until disarmReads, as on a disk with a bad
+    // sector there.
+    static void failReadsIn(std::int64_t from, std::int64_t to, int error);
+    static void disarmReads();
+    // Called before each read: true, with errno set, when it must fail.
+    static bool readFails(std::int64_t pos, std::uint64_t count) { return s_readsArmed && readFailsNow(pos, count); }
+
 private:
     static bool failsNow(Operation operation);
+    static bool readFailsNow(std::int64_t pos, std::uint64_t count);
     static bool s_armed;
+    static bool s_readsArmed;
 };
 
 // Disarms the hook at the end of a scope, also when a test fails half-way.
@@ -40,4 +53,13 @@ public:
     ~FileFaultsScope() { FileFaults::disarm(); }
     FileFaultsScope(const FileFaultsScope&) = delete;
     FileFaultsScope& operator=(const FileFaultsScope&) = delete;
+};
+
+// Fails the reads of a range of bytes for a scope.
+class ReadFaultsScope {
+public:
+    ReadFaultsScope(std::int64_t from, std::int64_t to, int error) { FileFaults::failReadsIn(from, to, error); }
+    ~ReadFaultsScope() { FileFaults::disarmReads(); }
+    ReadFaultsScope(const ReadFaultsScope&) = delete;
+    ReadFaultsScope& operator=(const ReadFaultsScope&) = delete;
 };

@@ -30,9 +30,10 @@ public:
     // block: they are then not taken for one.
     static std::string EmptyBlock();
     // Whether a load would find a Lyrics3 block that ends at end (its end
-    // marker and, in front of it, its begin), not in front of floor. True too
-    // when the bytes cannot be read.
-    static bool EndsLikeABlock(FileEx& file, wxFileOffset end, wxFileOffset floor);
+    // marker and, in front of it, its begin), not in front of floor, in
+    // endsLike. False when the bytes cannot be read (the file's LastError
+    // tells why).
+    static bool EndsLikeABlock(FileEx& file, wxFileOffset end, wxFileOffset floor, bool& endsLike);
 
     Lyrics3();
     Lyrics3(const Lyrics3& other);

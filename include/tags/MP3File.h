@@ -191,6 +191,9 @@ private:
     // declares: shown, and written by no save (either tag would overwrite it).
     bool m_id3v1InsideId3v2 = false;
     bool m_modified = false;
+    // The General mode was left while the ID3v1 side was new (see
+    // MP3TagCommon::completeNewId3v1): the next save still completes it.
+    bool m_newId3v1OfGeneral = false;
     wxString m_fullPath; // absolute
     mutable std::unique_ptr<wxFileName> m_filePath;
     std::string m_nativePath;

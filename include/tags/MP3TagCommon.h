@@ -53,7 +53,8 @@ public:
     void insertLyric(std::size_t i, const Lyric& lyric) override;
     void removeAllLyrics() override;
 
-    // Run before a save of a file that shows this view. An ID3v1 side that
+    // Run before a save of a file that shows this view, or that showed it
+    // while its ID3v1 side was new (MP3File::setCurrentTag). An ID3v1 side that
     // edits here brought into a file without one (a lyric, or one field of
     // the block) would otherwise be written with the block's other fields
     // empty, and readers of the block would show the song without them: each

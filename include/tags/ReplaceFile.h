@@ -55,8 +55,10 @@ public:
     static std::string TempPrefix(const std::string& target);
     // Removes the replacements of target that crashed saves left behind: the
     // regular files of this user named so (or with the prefix alone, as
-    // earlier versions named them) that have no other name and that no save
-    // holds locked. Anything else named so stays. True when none is left;
+    // earlier versions named them) that have no other name, that no save
+    // holds locked and whose content shows what they are: an ID3v2 tag, then
+    // the first bytes of target's audio, and no more bytes than a save of
+    // target could have written. Anything else named so stays. True when none is left;
     // false with the error when one could not be removed.
     static bool RemoveLeftover(const std::string& target, int& error);
 

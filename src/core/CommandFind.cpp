@@ -203,7 +203,13 @@ bool CommandReplace::execute()
         return false;
     FileState state(fnum, 2);
     state.recordTags(*file);
-    if (!replaceCell(state, m_changer->isModified(fnum), fnum, m_grid->fieldCodeOfCol(col)))
+    bool replaced;
+    {
+        NotingUnstored noting(*m_changer, m_unstored);
+        replaced = replaceCell(state, m_changer->isModified(fnum), fnum, m_grid->fieldCodeOfCol(col));
+    }
+    m_unstored.report(*m_changer);
+    if (!replaced)
         return false;
     m_state.add(state);
     return true;
@@ -222,8 +228,17 @@ bool CommandReplaceAll::execute()
         return false;
     if (!m_data.inSelection)
         m_grid->clearSelection();
-    const int rows = m_grid->rowCount();
-    const int cols = m_grid->colCount();
+    bool anyRow;
+    {
+        NotingUnstored noting(*m_changer, m_unstored);
+        anyRow = replaceRows(m_grid->rowCount(), m_grid->colCount());
+    }
+    m_unstored.report(*m_changer);
+    return anyRow;
+}
+
+bool CommandReplaceAll::replaceRows(int rows, int cols)
+{
     bool anyRow = false;
     for (int row = 0; row < rows; ++row) {
         const std::int32_t fnum = m_grid->fnumOfRow(row);

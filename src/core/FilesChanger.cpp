@@ -180,6 +180,18 @@ bool FilesChanger::keepsLetters(const MP3File& file, int fnum, MP3FieldCode code
     return false;
 }
 
+bool FilesChanger::takesExactly(const MP3File& file, int fnum, MP3FieldCode code, bool lossy)
+{
+    if (!lossy || !code.isId3v1Code())
+        return true;
+    // Typed into the ID3v1 side itself: a "?" in place of the letters would
+    // be stored as what the user wrote. The field keeps its value and the
+    // command names the file (an unreadable side says so itself).
+    if (m_leftOutSink && !file.id3v1().lyrics3Unreadable())
+        m_leftOutSink(fnum, code);
+    return false;
+}
+
 bool FilesChanger::store(MP3File& file, MP3FieldCode code, const wxString& value, TagMode mode)
 {
     if (code.isFileCode()) {
@@ -250,10 +262,10 @@ bool FilesChanger::writeShownText(int fnum, MP3FieldCode code, const wxString& v
             stored = store(*f, code, v1, Id3v1Tag);
         return store(*f, code, value, Id3v2Tag) || stored;
     }
-    // A text the view charset cannot encode is refused, never stored as
-    // something else.
+    // A text the view charset cannot write letter for letter is refused,
+    // never stored as something else.
     if (mode == Id3v1Tag)
-        return form != StoredForm::Unwritable && store(*f, code, v1, Id3v1Tag);
+        return takesExactly(*f, fnum, code, form != StoredForm::Exact) && store(*f, code, v1, Id3v1Tag);
     return store(*f, code, value, mode);
 }
 
@@ -327,7 +339,8 @@ bool FilesChanger::writeValue(int fnum, MP3FieldCode code, const wxString& value
     if (mode == Id3v1Tag) {
         wxString v1;
         bool lossy = false;
-        return id3v1Text(&v1, &lossy) && writeChecked(*f, code, v1, Id3v1Tag);
+        const bool written = id3v1Text(&v1, &lossy);
+        return takesExactly(*f, fnum, code, lossy || !written) && writeChecked(*f, code, v1, Id3v1Tag);
     }
     return writeChecked(*f, code, id3v2Text(), mode);
 }

@@ -13,10 +13,14 @@ bool g_hit = false;
 bool g_crash = false;
 bool g_halfWrite = false;
 bool g_exitAfterWrite = false;
+std::int64_t g_readFrom = 0;
+std::int64_t g_readTo = 0;
+int g_readError = 0;
 
 } // namespace
 
 bool FileFaults::s_armed = false;
+bool FileFaults::s_readsArmed = false;
 
 void FileFaults::failNth(int n, int error, bool sticky)
 {
@@ -77,4 +81,26 @@ bool FileFaults::failsNow(Operation operation)
         return true;
     }
     return false;
+}
+
+void FileFaults::failReadsIn(std::int64_t from, std::int64_t to, int error)
+{
+    g_readFrom = from;
+    g_readTo = to;
+    g_readError = error;
+    s_readsArmed = from < to;
+}
+
+void FileFaults::disarmReads()
+{
+    s_readsArmed = false;
+}
+
+bool FileFaults::readFailsNow(std::int64_t pos, std::uint64_t count)
+{
+    // The read [pos, pos + count) misses the range when it ends before it.
+    if (count == 0 || pos >= g_readTo || (pos < g_readFrom && std::uint64_t(g_readFrom - pos) >= count))
+        return false;
+    errno = g_readError;
+    return true;
 }

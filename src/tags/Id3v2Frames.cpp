@@ -618,8 +618,12 @@ void TagId3v2FrameCOMM::parseValue(Id3TagDataInputStream& tagData)
         m_lang = "   ";
     // Without a terminator the description is empty and the text takes the rest.
     take(m_description, tagData.readStringNT(tagData.bytesLeft(), m_encoding, Id3TagDataInputStream::Optional));
-    take(m_value, trimZeros(tagData.readString(tagData.bytesLeft(), m_encoding)));
-    if (encodingOf23(m_encoding) && (holdsZero(m_description) || holdsZero(m_value)))
+    wxString text = tagData.readString(tagData.bytesLeft(), m_encoding);
+    const bool read = !text.empty();
+    take(m_value, trimZeros(std::move(text)));
+    // A text of zeros alone shows empty; written anew, it would lose them.
+    const bool zerosOnly = read && m_value.empty();
+    if (encodingOf23(m_encoding) && (zerosOnly || holdsZero(m_description) || holdsZero(m_value)))
         m_bodyRead.assign(body, body + bodySize);
 }
 

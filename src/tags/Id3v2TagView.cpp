@@ -1411,8 +1411,15 @@ bool RawUpdate::updateSharedField(MP3FieldCode code, TagId3v2Frame& frame)
 bool RawUpdate::updateField(MP3FieldCode code, TagId3v2Frame& frame)
 {
     const wxString value = m_view.getField(code);
-    if (value.empty())
-        return true;
+    if (value.empty()) {
+        // A frame that showed nothing and is written back with its own
+        // bytes (a comment of zeros) still shows what it showed: the user
+        // did not touch it, and it stays.
+        if (!shownValue(frame, m_v24).empty() || !frame.keepsBodyRead())
+            return true;
+        m_carried[indexOf(code)] = true;
+        return false;
+    }
     // A value the user left as it was keeps the frame's bytes
     // where writing it anew would change it.
     if (!(frame.keepsBodyRead() && value == frame.getValue()))

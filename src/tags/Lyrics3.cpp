@@ -490,23 +490,22 @@ std::string Lyrics3::EmptyBlock()
     return BeginMarker + fields + size + "LYRICS200";
 }
 
-bool Lyrics3::EndsLikeABlock(FileEx& file, wxFileOffset end, wxFileOffset floor)
+bool Lyrics3::EndsLikeABlock(FileEx& file, wxFileOffset end, wxFileOffset floor, bool& endsLike)
 {
+    endsLike = false;
     const wxFileOffset endPos = end - EndLen;
     char marker[EndLen];
     if (endPos < std::max<wxFileOffset>(0, floor))
-        return false;
-    if (!readAt(file, endPos, marker, EndLen))
         return true;
+    if (!readAt(file, endPos, marker, EndLen))
+        return false;
     const bool v1 = std::memcmp(marker, "LYRICSEND", EndLen) == 0;
     if (!v1 && std::memcmp(marker, "LYRICS200", EndLen) != 0)
-        return false;
-    bool found = false;
+        return true;
     wxFileOffset begin = 0;
     std::string bytes;
-    const bool read = v1 ? hasLyrics3v1Begin(file, endPos, found, begin, bytes, floor)
-                         : hasLyrics3v2Begin(file, endPos, found, begin, bytes, floor);
-    return !read || found;
+    return v1 ? hasLyrics3v1Begin(file, endPos, endsLike, begin, bytes, floor)
+              : hasLyrics3v2Begin(file, endPos, endsLike, begin, bytes, floor);
 }
 
 void Lyrics3::stored(wxFileOffset writePos, std::size_t textSize)

@@ -176,8 +176,15 @@ const MP3Tag* MP3File::chooseTag(int mode) const
 
 void MP3File::setCurrentTag(TagMode mode)
 {
-    if (MP3Tag* tag = chooseTag(mode); tag && mode != CurrentTag)
-        m_currentTag = tag;
+    MP3Tag* tag = chooseTag(mode);
+    if (!tag || mode == CurrentTag)
+        return;
+    // An ID3v1 side that edits in the General mode brought into the file
+    // (a lyric, say) is completed by the save as in that mode, whichever
+    // mode the file is saved in.
+    if (m_currentTag == &m_common && tag != &m_common && m_id3v1.exists() && m_id3v1.sizeInFile() == 0)
+        m_newId3v1OfGeneral = true;
+    m_currentTag = tag;
 }
 
 // ---------------------------------------------------------------- load
@@ -439,8 +446,10 @@ bool MP3File::save()
 {
     if (!m_modified)
         return true;
-    if (m_currentTag == &m_common)
+    if (m_currentTag == &m_common || m_newId3v1OfGeneral) {
         m_common.completeNewId3v1();
+        m_newId3v1OfGeneral = false;
+    }
     FileEx file;
     struct stat st;
     if (!openForSave(file, st))

@@ -282,16 +282,22 @@ bool MP3TagId3v1::prepareStore(FileEx& file, TagWrite& write)
     // and must stay audio for the next load: where they end like a Lyrics3
     // block (the old block dropped, an end marker left in front of the ID3v1
     // block) or like an ID3v1 block (the side removed), a block of this
-    // side's own goes behind them.
-    if (text.empty() && Lyrics3::EndsLikeABlock(file, from, floor))
+    // side's own goes behind them. Bytes that cannot be read give no answer
+    // either way: the save fails with the error.
+    bool endsLikeLyrics3 = false;
+    if (text.empty() && !Lyrics3::EndsLikeABlock(file, from, floor, endsLikeLyrics3))
+        return false;
+    if (endsLikeLyrics3)
         text = Lyrics3::EmptyBlock();
-    char before[3];
     unsigned char block[Id3v1TagParser::BlockSize];
     bool withBlock = Id3v1TagParser::pack(m_view, !text.empty(), block);
-    if (!withBlock && from - Id3v1TagParser::BlockSize >= floor &&
-        file.ReadAt(from - Id3v1TagParser::BlockSize, before, sizeof before) &&
-        std::memcmp(before, "TAG", sizeof before) == 0)
-        withBlock = Id3v1TagParser::pack(m_view, true, block);
+    if (!withBlock && from - Id3v1TagParser::BlockSize >= floor) {
+        char before[3];
+        if (!file.ReadAt(from - Id3v1TagParser::BlockSize, before, sizeof before))
+            return false;
+        if (std::memcmp(before, "TAG", sizeof before) == 0)
+            withBlock = Id3v1TagParser::pack(m_view, true, block);
+    }
     if (withBlock && from < floor)
         return false;
 

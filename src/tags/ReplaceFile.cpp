@@ -1,11 +1,13 @@
 #include "tags/ReplaceFile.h"
 
+#include "tags/FileBlocks.h"
 #include "tags/FileNameConv.h"
 #include "tags/FileFaults.h"
 #include "tags/FilePaths.h"
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -97,10 +99,67 @@ bool isTempOf(const std::string& name, const std::string& prefixName)
     return true;
 }
 
+// What a leftover's content is held against: the file it would have
+// replaced, where that file's audio starts and its first bytes there. A
+// replacement is the file's new ID3v2 tag followed by the same audio.
+class ReplacedFile {
+public:
+    // Bytes of the audio that must match: enough to tell one file from
+    // another, few enough to cost nothing.
+    static constexpr std::size_t CompareSize = 4096;
+    // What a save may add behind the audio beyond what the file holds: the
+    // blocks at the end (Lyrics3 fields of up to 99999 bytes each, ID3v1).
+    static constexpr wxFileOffset EndGrowth = wxFileOffset(1) << 20;
+
+    explicit ReplacedFile(const std::string& path) : m_path(path) {}
+
+    // Whether the file at fd, open and locked, begins with an ID3v2 tag and
+    // then the audio of this file, and is no larger than a save could have
+    // made it.
+    bool isReplacementIn(int fd, const struct stat& st)
+    {
+        if (!read())
+            return false;
+        FileEx leftover;
+        leftover.Attach(fd);
+        const wxFileOffset tagEnd = FileBlocks::Id3v2DeclaredEnd(leftover);
+        std::vector<char> bytes(m_audioStart.size());
+        const bool matches = tagEnd > 0 && wxFileOffset(st.st_size) <= tagEnd + m_audioSize + EndGrowth &&
+                             leftover.ReadAt(tagEnd, bytes.data(), bytes.size()) && bytes == m_audioStart;
+        leftover.Detach();
+        return matches;
+    }
+
+private:
+    bool read()
+    {
+        if (m_tried)
+            return m_read;
+        m_tried = true;
+        FileEx file;
+        struct stat st;
+        if (!file.OpenRegular(m_path, false, st))
+            return false;
+        const wxFileOffset length = wxFileOffset(st.st_size);
+        const wxFileOffset audio = std::min(FileBlocks::Id3v2DeclaredEnd(file), length);
+        m_audioSize = length - audio;
+        m_audioStart.resize(std::size_t(std::min<wxFileOffset>(m_audioSize, wxFileOffset(CompareSize))));
+        m_read = file.ReadAt(audio, m_audioStart.data(), m_audioStart.size());
+        return m_read;
+    }
+
+    const std::string m_path;
+    bool m_tried = false;
+    bool m_read = false;
+    wxFileOffset m_audioSize = 0;
+    std::vector<char> m_audioStart;
+};
+
 // Removes one leftover at path when it is provably a replacement that a save
 // of this user left: a regular file of this user with no other name, which no
-// save holds locked, still the file that was checked when it is unlinked.
-bool removeIfLeftover(const std::string& path, int& error)
+// save holds locked, whose content is the target's with a new tag (see
+// ReplacedFile), still the file that was checked when it is unlinked.
+bool removeIfLeftover(const std::string& path, ReplacedFile& target, int& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -115,6 +174,8 @@ bool removeIfLeftover(const std::string& path, int& error)
         error = EEXIST;
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         error = errno == EWOULDBLOCK ? EBUSY : errno;
+    else if (!target.isReplacementIn(fd, st))
+        error = EEXIST; // a file of the user's that is named so
     else if (::lstat(path.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
         error = EBUSY; // renamed or replaced meanwhile
     else if (::unlink(path.c_str()) != 0)
@@ -134,6 +195,7 @@ bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
     std::vector<FilePaths::Entry> entries;
     if (!FilePaths::ListFolder(folder, entries, error))
         return false;
+    ReplacedFile replaced(target);
     bool all = true;
     for (const FilePaths::Entry& entry : entries) {
         // Links and folders are never ours; the type is checked again on the
@@ -141,7 +203,7 @@ bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
         if (!isTempOf(entry.name, prefixName) || (entry.type != DT_REG && entry.type != DT_UNKNOWN))
             continue;
         int one = 0;
-        if (!removeIfLeftover(folder + "/" + entry.name, one)) {
+        if (!removeIfLeftover(folder + "/" + entry.name, replaced, one)) {
             error = one;
             all = false;
         }

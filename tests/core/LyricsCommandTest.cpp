@@ -183,6 +183,31 @@ TEST_F(LyricsCommandTest, EachCommandInEachModeWithUndoRedoAndSave)
     }
 }
 
+// A lyric typed in the General mode into a file without an ID3v1 side brings
+// one; its block gets the values the file shows, whichever mode the file is
+// then saved in, and not a block of empty fields and genre 255.
+TEST_F(LyricsCommandTest, ANewId3v1SideOfTheGeneralModeGetsTheShownValues)
+{
+    for (const TagMode savedIn : {GeneralTag, Id3v2Tag, Id3v1Tag}) {
+        SCOPED_TRACE(savedIn);
+        resetSingletons();
+        put("a.mp3",
+            mp3({fixture::textFrame("TIT2", "Song"), fixture::textFrame("TPE1", "Singer"),
+                 fixture::textFrame("TCON", "Rock")}));
+        load(GeneralTag);
+        current(0);
+        ASSERT_TRUE(run(new CommandLyricsEdit("typed", file(0))));
+        TagModeHolder::Instance()->setMode(savedIn);
+        ASSERT_TRUE(changer->save(0));
+        MP3File reread(Id3v1Tag);
+        ASSERT_TRUE(reread.load(wxString::FromUTF8(dir.path("a.mp3"))));
+        EXPECT_EQ(lyrics(reread.id3v1()), Texts{"eng//typed"});
+        EXPECT_EQ(reread.getFieldOfTag(MP3FieldCode::Title, Id3v1Tag), "Song");
+        EXPECT_EQ(reread.getFieldOfTag(MP3FieldCode::Artist, Id3v1Tag), "Singer");
+        EXPECT_EQ(reread.getFieldOfTag(MP3FieldCode::Genre, Id3v1Tag), "Rock");
+    }
+}
+
 // The open dialog starts in the MP3 file's folder, then where the last
 // lyrics file was; a refused text file changes nothing.
 TEST_F(LyricsCommandTest, AddRemembersItsFolderAndRefusesLargeFiles)

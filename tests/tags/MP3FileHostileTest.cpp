@@ -241,10 +241,14 @@ std::vector<std::string> replacementsIn(const std::string& folder)
 // What a crash during a growing save leaves, its replacement under a name of
 // its own, goes with the next save of the file, whatever its kind. What only
 // looks like one stays, and blocks no save: a link or a second name of
-// another file planted under the name a replacement had or might get.
+// another file planted under the name a replacement had or might get, and a
+// file of the user's so named whose content is no replacement of this file
+// (one begins with a tag and then the file's audio, and is about its size).
 TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
 {
     const Bytes data = concat({roomyTag(), audio(20), id3v1(v1Spec())});
+    // The file as a save that grows its tag writes it.
+    const Bytes replacement = concat({id3v2Tag(v2Spec(3)), audio(20), id3v1(v1Spec())});
     struct Case {
         const char* name;
         std::function<std::string(const std::string& path)> make; // gives the leftover's path
@@ -253,12 +257,13 @@ TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
     const std::string planted[] = {".a.mp3.mivolt-save", ".a.mp3.mivolt-save.AbC123"};
     const Case cases[] = {
         {"a crashed save's replacement",
-         [this](const std::string& path) {
+         [this, &replacement](const std::string& path) {
              // A process that dies while it writes the replacement.
              const pid_t child = ::fork();
              if (child == 0) {
-                 ReplaceFile replacement(path);
-                 const bool made = replacement.create(nullptr) && replacement.file().WriteExact("ID3", 3);
+                 ReplaceFile file(path);
+                 const bool made =
+                     file.create(nullptr) && file.file().WriteExact(replacement.data(), replacement.size());
                  ::_exit(made ? 0 : 1);
              }
              int status = 0;
@@ -270,14 +275,30 @@ TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
          },
          true},
         {"an earlier version's replacement",
-         [this, &planted](const std::string&) {
-             writeFile(dir.path(planted[0]), bytes("ID3"));
+         [this, &planted, &replacement](const std::string&) {
+             writeFile(dir.path(planted[0]), replacement);
              return dir.path(planted[0]);
          },
          true},
     };
     std::vector<Case> all(std::begin(cases), std::end(cases));
+    const struct {
+        const char* name;
+        Bytes content;
+    } usersFiles[] = {
+        {"a user's notes named like one", bytes("ID3 notes of the user's")},
+        {"a tag alone named like one", id3v2Tag(v2Spec(3))},
+        {"another song named like one", concat({id3v2Tag(v2Spec(3)), junk(20 * 417, 7)})},
+        {"the file's audio and far more", concat({replacement, junk(3 << 20, 9)})},
+    };
     for (const std::string& name : planted) {
+        for (const auto& own : usersFiles)
+            all.push_back({own.name,
+                           [this, name, content = own.content](const std::string&) {
+                               writeFile(dir.path(name), content);
+                               return dir.path(name);
+                           },
+                           false});
         all.push_back({"a link named like one",
                        [this, name](const std::string&) {
                            EXPECT_EQ(::symlink("a.mp3", dir.path(name).c_str()), 0);
@@ -317,7 +338,7 @@ TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
             EXPECT_EQ(::lstat(leftover.c_str(), &st) == 0, !c.removed);
             if (!c.removed) {
                 EXPECT_EQ(replacementsIn(dir.path()).size(), 1u) << "only the planted name";
-                if (S_ISREG(st.st_mode)) {
+                if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
                     EXPECT_EQ(readFile(dir.path("other.mp3")), bytes("the user's other file"));
                     ::unlink(dir.path("other.mp3").c_str());
                 }
@@ -463,6 +484,44 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
         at = std::size_t(found - saved.begin()) + frame.size();
     }
     EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), title);
+}
+
+// Of a tag of more same-id text frames than a load joins, the frames past the
+// bound stay behind the ones shown: new frames of other fields go in front of
+// them, so that the next load shows the same frames again.
+TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
+{
+    const int count = int(Id3v2TagParser::MaxFramesPerId) + 404;
+    struct Case {
+        const char* name;
+        std::vector<Id3v2Frame> before; // frames in front of the titles
+        std::uint32_t padding; // room for the new frames: a save in place
+    };
+    const Case cases[] = {
+        {"titles alone", {}, 0},
+        {"titles alone, in place", {}, 4096},
+        {"behind an artist and a comment", {textFrame("TPE1", "Artist"), commFrame("eng", "", "Comment")}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Id3v2Spec spec;
+        spec.version = 3;
+        spec.padding = c.padding;
+        spec.frames = c.before;
+        for (int i = 0; i < count; ++i)
+            spec.frames.push_back(textFrame("TIT2", std::string(1, char('a' + i % 26))));
+        const std::string path = put(concat({id3v2Tag(spec), audio(5)}));
+        auto file = load(path);
+        const wxString title = file->getField(MP3FieldCode::Title);
+        file->setField(MP3FieldCode::Comment, "A new comment");
+        file->setField(MP3FieldCode::Artist, "A new artist");
+        ASSERT_TRUE(file->save());
+        auto again = load(path);
+        EXPECT_EQ(again->getField(MP3FieldCode::Title).length(), title.length());
+        EXPECT_EQ(again->getField(MP3FieldCode::Title), title);
+        EXPECT_EQ(again->getField(MP3FieldCode::Comment), "A new comment");
+        EXPECT_EQ(again->getField(MP3FieldCode::Artist), "A new artist");
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tags/MP3File.h"
 
+#include "tags/FileFaults.h"
 #include "tags/Id3v2TagParser.h"
 
 #include "Id3v2TestSupport.h"
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -478,24 +480,35 @@ TEST_F(MP3FileSaveTest, AFrameTheUserDidNotChangeKeepsItsBytes)
     struct Case {
         const char* name;
         Id3v2Frame frame;
+        std::vector<Id3v2Frame> before = {}; // frames in front of it
     };
     const Case cases[] = {
         {"TLEN with zeros inside", textFrame("TLEN", std::string("3\0\0\x02", 4))},
         {"TIT3 with zeros inside, UTF-16", textFrame("TIT3", std::string("a\0\0b", 4), 1)},
         {"COMM whose text starts with two zeros", commFrame("eng", "", std::string("\0\0words", 7))},
         {"COMM whose text starts with two zeros, UTF-16", commFrame("eng", "", std::string("\0\0words", 7), 1)},
+        // The last comment without description is the one shown: empty.
+        {"a second COMM of zeros only",
+         commFrame("eng", "", std::string("\0\0\0", 3)),
+         {commFrame("eng", "", "First comment", 1)}},
+        {"a second COMM of zeros only, UTF-16",
+         commFrame("deu", "", std::string("\0\0\0\0", 4), 1),
+         {commFrame("eng", "", "First comment", 1)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Id3v2Spec spec = v2Spec(3);
+        spec.frames.insert(spec.frames.end(), c.before.begin(), c.before.end());
         spec.frames.push_back(c.frame);
         spec.padding = 512;
         const std::string path = put(concat({id3v2Tag(spec), audio(3)}));
         auto file = load(path);
         const wxString before = file->getFieldOfTag(MP3FieldCode::Comment, Id3v2Tag);
-        file->setFieldOfTag(MP3FieldCode::Artist, "Another artist", Id3v2Tag);
+        file->setFieldOfTag(MP3FieldCode::Title, "Another title", Id3v2Tag);
         ASSERT_TRUE(file->save());
         EXPECT_TRUE(contains(readFile(path), frameBytes(3, c.frame)));
+        for (const Id3v2Frame& other : c.before)
+            EXPECT_TRUE(contains(readFile(path), frameBytes(3, other)));
         EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Comment, Id3v2Tag), before);
     }
 }
@@ -559,6 +572,57 @@ TEST_F(MP3FileSaveTest, AudioThatEndsLikeABlockStaysAudio)
                          saved.begin() + std::ptrdiff_t(std::min(saved.size(), head.size() + music.size())));
         EXPECT_EQ(hashBytes(kept), hashBytes(music)) << "audio bytes were written over";
         EXPECT_EQ(load(path)->getLyric(Id3v1Tag, 0).text(), "Words");
+    }
+}
+
+// The same audio, where its last bytes cannot be read: whether they would
+// read as a block is not known, and the save fails with the read's error
+// rather than guess. Nothing is written.
+TEST_F(MP3FileSaveTest, AnUnreadableAudioEndFailsTheSave)
+{
+    const std::string longTitle = "A title longer than the thirty bytes of ID3v1";
+    const Bytes markers = concat({bytes("LYRICSBEGIN"), junk(600), bytes("LYRICSEND")});
+    const Bytes lyricsSide = concat({lyrics3v2({{"IND", "00"}, {"ETT", longTitle}}), id3v1(v1Spec())});
+    auto shorter = [](MP3File& f) { f.setFieldOfTag(MP3FieldCode::Title, "Short", Id3v1Tag); };
+    auto removed = [](MP3File& f) {
+        f.chooseTag(Id3v1Tag)->removeTag();
+        f.setModified(true);
+    };
+    struct Case {
+        const char* name;
+        Bytes audioEnd;
+        Bytes side;
+        std::function<void(MP3File&)> edit;
+        // The unreadable bytes, counted back from the end of the audio.
+        std::int64_t fromEnd, toEnd;
+    };
+    const Case cases[] = {
+        {"a Lyrics3 end marker", markers, lyricsSide, shorter, 9, 0},
+        {"in front of the marker, side removed", markers, lyricsSide, removed, 300, 290},
+        {"an ID3v1 block's start, side removed", id3v1(v1Spec()), id3v1(v1Spec()), removed, 128, 125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes head = id3v2Tag(v2Spec(3));
+        const Bytes music = concat({audio(5), c.audioEnd});
+        const std::int64_t audioEnd = std::int64_t(head.size() + music.size());
+        const Bytes before = concat({head, music, c.side});
+        const std::string path = put(before);
+        auto file = load(path);
+        c.edit(*file);
+        {
+            LogOn on;
+            testutil::LogCapture log;
+            ReadFaultsScope unreadable(audioEnd - c.fromEnd, audioEnd - c.toEnd, EIO);
+            EXPECT_FALSE(file->save());
+            ASSERT_EQ(log.errors.size(), 1u);
+            EXPECT_NE(log.errors[0].Find(std::strerror(EIO)), wxNOT_FOUND) << log.errors[0];
+        }
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(before)) << "nothing is written";
+        EXPECT_TRUE(file->isModified());
+        // Readable again, the bytes are what they are, and the save goes on.
+        EXPECT_TRUE(file->save());
+        EXPECT_EQ(load(path)->chooseTag(Id3v1Tag)->lyricsCount(), 0);
     }
 }
 
