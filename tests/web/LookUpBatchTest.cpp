@@ -114,7 +114,9 @@ protected:
 TEST_F(LookUpBatchTest, TheLyricsBatchAsksASilentServerOnceAndNamesEveryFailure)
 {
     loadSongs(3);
-    config.setValue(WebConfig::LetssingitHost, refused);
+    // Named with its scheme in the settings, without it in the message, as
+    // every message names a server.
+    config.setValue(WebConfig::LetssingitHost, "https://" + refused);
     config.setValue(WebConfig::AzlyricsHost, name(silent));
     const struct {
         const char* name;
