@@ -10,7 +10,7 @@
 
 // The picture look-up of one file, as the picture web batch uses it. The web
 // look-ups implement it and install a factory.
-class CoverClient : public StoppableWebClient {
+class CoverClient : public BatchWebClient {
 public:
     ~CoverClient() override;
 
@@ -18,8 +18,6 @@ public:
     virtual bool find(std::int32_t fnum) = 0;
     // The pictures of the last successful find.
     virtual std::vector<Cover> covers() const = 0;
-    // The services the last find reached and the hosts it could not.
-    virtual WebReach reach() const { return WebReach(); }
 
     using Factory = std::unique_ptr<CoverClient> (*)();
     // Installs the factory (null removes it); returns the previous one.

@@ -280,16 +280,17 @@ protected:
     SelFnums* selection(int threshold, int step) const;
     bool walk(SelFnums* sel);
     // The selected files (the cursor's row, selected, when none is) walked
-    // with the wait display shown at once, its Stop calling stopper.
-    bool walkLookUps(int kind, StopFunctor* stopper);
+    // with the wait display shown at once, its Stop calling stopper, as one
+    // batch of client's: a host that could not be reached is asked once.
+    bool walkLookUps(int kind, StopFunctor* stopper, BatchWebClient& client);
     // Counts the look-up of one file of walkLookUps: whether it found
     // something, and what it reached.
     void countLookUp(bool found, const WebReach& reach);
     // After walkLookUps, unless the user stopped it or every file got
-    // something, says once how it ended: that no service could be reached
-    // (naming the hosts), else for how many of the files something was
-    // found. lookUp names the look-up ("lyrics"), found what it finds
-    // ("Lyrics").
+    // something from servers that all answered, says in one message how it
+    // ended: that nothing was found (every server answered), or for how many
+    // of the files something was found, and which servers failed and how.
+    // lookUp names the look-up ("lyrics"), found what it finds ("Lyrics").
     void reportLookUps(const wxString& lookUp, const wxString& found) const;
     void replay(bool undo);
 

@@ -10,7 +10,7 @@
 
 // The lyrics look-up of one file, as the lyrics web batch uses it. The web
 // look-ups implement it and install a factory.
-class LyricClient : public StoppableWebClient {
+class LyricClient : public BatchWebClient {
 public:
     ~LyricClient() override;
 
@@ -19,8 +19,6 @@ public:
     virtual wxString getLyrics(std::int32_t fnum) = 0;
     // Why the last network request failed; empty when it did not.
     virtual wxString errorText() const = 0;
-    // The services the last look-up reached and the hosts it could not.
-    virtual WebReach reach() const { return WebReach(); }
     // stop (StoppableWebClient): interrupts the running request.
 
     using Factory = std::unique_ptr<LyricClient> (*)();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LyricClient.h"
+#include "web/GivenUpHosts.h"
 
 #include <memory>
 
@@ -23,6 +24,9 @@ public:
     // Stops the site being asked and every later one.
     void stop() override;
     WebReach reach() const override { return m_reach; }
+    // A site that could not be reached is asked once in a batch.
+    void beginBatch() override;
+    void endBatch() override;
 
 private:
     // Asks a new site client of type T, which becomes m_client.
@@ -34,4 +38,5 @@ private:
     // A site of the current look-up got no answer.
     bool m_failed = false;
     WebReach m_reach;
+    std::unique_ptr<GivenUpHosts::Scope> m_batch;
 };

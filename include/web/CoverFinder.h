@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CoverClient.h"
+#include "web/GivenUpHosts.h"
 #include "tags/Cover.h"
 
 #include <wx/string.h>
@@ -41,6 +42,9 @@ public:
     // The services the last find reached, and the hosts whose requests got
     // no answer.
     WebReach reach() const override { return m_reach; }
+    // A service that could not be reached is asked once in a batch.
+    void beginBatch() override;
+    void endBatch() override;
     AcousticIdClient& acousticIdClient() { return *m_acousticIdClient; }
     // Ends the running request or tool and the look-up: nothing more is asked.
     void stop() override;
@@ -68,7 +72,8 @@ private:
     // artist is empty or both album and title are.
     static bool searchNames(std::int32_t fnum, wxString& artist, wxString& albumOrTitle);
     // Notes what a source's client met: an answer (found, a failure without
-    // reason, an answer it could not read) or a failure of host's requests.
+    // reason, an answer it could not read) or a failure of host's requests,
+    // with the client's text.
     void noteReach(bool found, const wxString& errorText, const wxString& parseErrorText, const wxString& host);
     // Takes found when it holds a picture.
     bool take(const std::vector<Cover>& found);
@@ -82,4 +87,5 @@ private:
     // stop() came during the running find().
     bool m_stopped = false;
     WebReach m_reach;
+    std::unique_ptr<GivenUpHosts::Scope> m_batch;
 };

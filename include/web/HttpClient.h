@@ -43,7 +43,8 @@ class wxXmlDocument;
 // the first running.
 //
 // The texts of a failed connection, a time-out and a bad answer name the
-// server: WithHost(ConnectText, host) and so on.
+// server and say what failed: WithHost(ConnectText, host, failure()), as
+// "Could not connect to the server! (name:port: connection refused)".
 class HttpClient {
 public:
     // A text answer may hold this many characters; an XML answer this many
@@ -64,8 +65,12 @@ public:
     static const wxString TimeoutText;          // the deadline of the request passed
     static const wxString StoppedText;          // stop() ended the request
 
-    // text followed by the server's name: "text (name[:port])".
-    static wxString WithHost(const wxString& text, const wxString& host);
+    // text followed by the server's name and what failed:
+    // "text (name[:port]: failure)", "text (name[:port])" without a failure.
+    static wxString WithHost(const wxString& text, const wxString& host, const WebFailure& failure = WebFailure());
+    // How every message names the server of a host setting: "name[:port]",
+    // without the scheme; the text itself when it names no usable host.
+    static wxString HostName(const wxString& host);
 
     explicit HttpClient(const wxString& host);
     virtual ~HttpClient();
@@ -96,6 +101,9 @@ public:
 
     bool isError() const { return m_error; }
     const wxString& errorText() const { return m_errorText; }
+    // What made the last request fail (WebFailure::None when it did not, was
+    // stopped, or failed on its own limits).
+    const WebFailure& failure() const { return m_failure; }
     // Whether the last request was ended by stop().
     bool isStopped() const { return m_stopped; }
 
@@ -118,7 +126,7 @@ public:
 
 private:
     bool fail(const wxString& text);
-    bool failWithHost(const wxString& text);
+    bool failWithHost(const wxString& text, const WebFailure& failure);
     // Runs the request for path, keeping at most maxBytes of the body. False
     // with the error set when nothing usable came (the picture checks of the
     // head come after, see getImage); a too large body is left to the caller.
@@ -130,6 +138,10 @@ private:
 
     bool m_error = false;
     wxString m_errorText;
+    WebFailure m_failure;
+    // The failure of the last transfer; none when the host setting was
+    // unusable and nothing was sent.
+    WebFailure m_transferFailure;
     wxString m_host;
 
     std::vector<std::pair<wxString, wxString>> m_requestHeaders;

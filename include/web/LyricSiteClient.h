@@ -30,6 +30,11 @@ public:
     // Whether a request of the last look-up got an answer of the site, of
     // whatever status.
     bool answered() const { return m_answered; }
+    // Whether the last request of the last look-up failed, whatever the
+    // reason (an error status too): the site did not give what it was asked.
+    // A page missing on the way to the answer (a direct address tried before
+    // the search) is not a failure of the look-up.
+    bool lastRequestFailed() const { return m_lastRequestFailed; }
     const wxString& host() const;
 
     // The artist and the title of a loaded file, trimmed; false when either
@@ -67,5 +72,6 @@ private:
 
     bool m_transportFailed = false;
     bool m_answered = false;
+    bool m_lastRequestFailed = false;
     bool m_stopped = false;
 };

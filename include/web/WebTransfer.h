@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/WebFailure.h"
 #include "web/WebHost.h"
 
 #include <cstddef>
@@ -26,6 +27,10 @@
 // the CA file of the web settings when it names one; proxies come from the
 // environment (http_proxy, https_proxy, no_proxy). Redirections are never
 // followed here: callers that follow them read the answer's Location.
+//
+// While a GivenUpHosts scope lives (a batch of look-ups), a host that could not
+// be reached is not asked again: a later run() for it fails at once, as the
+// first one did, without a connection.
 class WebTransfer {
 public:
     enum Outcome {
@@ -71,6 +76,11 @@ public:
     WebTransfer& operator=(const WebTransfer&) = delete;
 
     Outcome run(const Request& request, Answer& answer);
+    // What made the last run() fail: the kind of connection failure, the
+    // status of a refused answer, an answer that could not be read. None
+    // after a complete answer, a stop or a body over its bound (their
+    // outcomes say it all).
+    const WebFailure& failure() const { return m_failure; }
     // Ends a running run() at once; does nothing when none runs.
     void stop();
     bool isRunning() const { return m_running; }
@@ -86,6 +96,7 @@ public:
 
 private:
     std::shared_ptr<Shared> m_shared;
+    WebFailure m_failure;
     bool m_running = false;
     bool m_stopped = false;
 };

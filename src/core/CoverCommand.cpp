@@ -798,7 +798,7 @@ bool CommandCoverBatch::walk(SelFnums* sel)
     return m_anyDone;
 }
 
-bool CommandCoverBatch::walkLookUps(int kind, StopFunctor* stopper)
+bool CommandCoverBatch::walkLookUps(int kind, StopFunctor* stopper, BatchWebClient& client)
 {
     FileTable* table = FileTable::Instance();
     if (!table)
@@ -813,6 +813,11 @@ bool CommandCoverBatch::walkLookUps(int kind, StopFunctor* stopper)
     m_lookedUp = 0;
     m_found = 0;
     m_reach = WebReach();
+    struct Batch {
+        BatchWebClient& client;
+        explicit Batch(BatchWebClient& c) : client(c) { client.beginBatch(); }
+        ~Batch() { client.endBatch(); }
+    } batch(client);
     return walk(sel.release());
 }
 
@@ -826,15 +831,23 @@ void CommandCoverBatch::countLookUp(bool found, const WebReach& reach)
 
 void CommandCoverBatch::reportLookUps(const wxString& lookUp, const wxString& found) const
 {
+    const bool anyFailed = !m_reach.failures().empty();
     // After Stop the user knows why the batch ended.
-    if (m_lookedUp == 0 || m_found == m_lookedUp || WaitProgress::Instance()->stopped())
+    if (m_lookedUp == 0 || (m_found == m_lookedUp && !anyFailed) || WaitProgress::Instance()->stopped())
         return;
-    if (m_found == 0 && m_reach.unreachable())
-        wxLogMessage("The %s look-up could not reach %s.", lookUp, m_reach.hostList());
+    wxString text;
+    if (m_found == 0 && !anyFailed)
+        text = wxString::Format("No %s were found.", found.Lower());
     else if (m_found == 0)
-        wxLogMessage("No %s were found.", found.Lower());
+        text = wxString::Format("The %s look-up found nothing; these servers failed:", lookUp);
     else
-        wxLogMessage("%s were found for %d of %d files.", found, m_found, m_lookedUp);
+        text = wxString::Format("%s were found for %d of %d files.", found, m_found, m_lookedUp);
+    if (anyFailed) {
+        if (m_found > 0)
+            text += " These servers failed:";
+        text += "\n" + m_reach.failureLines();
+    }
+    wxLogMessage("%s", text);
 }
 
 bool CommandCoverBatch::execute()
@@ -993,7 +1006,7 @@ bool CommandCoverWebBatch::execute()
         wxLogMessage("The picture look-up on the web is not available.");
         return false;
     }
-    const bool done = walkLookUps(WaitGettingPictures, m_stopper.get());
+    const bool done = walkLookUps(WaitGettingPictures, m_stopper.get(), *m_client);
     reportLookUps("picture", "Pictures");
     return done;
 }

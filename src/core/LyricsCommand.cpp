@@ -321,7 +321,7 @@ bool CommandLyricsWebBatch::execute()
         wxLogMessage("The lyrics look-up on the web is not available.");
         return false;
     }
-    const bool done = walkLookUps(WaitGettingLyrics, m_stopper.get());
+    const bool done = walkLookUps(WaitGettingLyrics, m_stopper.get(), *m_client);
     reportLookUps("lyrics", "Lyrics");
     return done;
 }

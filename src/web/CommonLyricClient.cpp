@@ -2,6 +2,8 @@
 
 #include "core/FilesChanger.h"
 #include "web/AzlyricClient.h"
+#include "web/GivenUpHosts.h"
+#include "web/HttpClient.h"
 #include "web/LetssingitClient.h"
 #include "web/LyricsCache.h"
 #include "web/LyricwikiClient.h"
@@ -18,8 +20,10 @@ wxString CommonLyricClient::ask(std::int32_t fnum)
     m_failed = m_failed || m_client->transportFailed();
     if (m_client->answered())
         m_reach.answered();
-    else if (m_client->transportFailed() && !m_stopped)
-        m_reach.failed(m_client->host());
+    // A site that answered its last request with an error status failed the
+    // look-up as much as one that could not be reached.
+    if (m_client->lastRequestFailed() && !m_stopped)
+        m_reach.failed(HttpClient::HostName(m_client->host()), m_client->errorText());
     return text;
 }
 
@@ -28,6 +32,9 @@ wxString CommonLyricClient::getLyrics(std::int32_t fnum)
     m_stopped = false;
     m_failed = false;
     m_reach = WebReach();
+    // A site that could not be reached is not asked again in this look-up
+    // (the search site's second page after its first timed out).
+    const GivenUpHosts::Scope lookUp;
     FilesChanger* changer = FilesChanger::Instance();
     const wxString title = changer->get(fnum, MP3FieldCode::Title);
     const wxString artist = changer->get(fnum, MP3FieldCode::Artist);
@@ -65,4 +72,14 @@ void CommonLyricClient::stop()
         return;
     m_client->stop();
     m_stopped = true;
+}
+
+void CommonLyricClient::beginBatch()
+{
+    m_batch = std::make_unique<GivenUpHosts::Scope>();
+}
+
+void CommonLyricClient::endBatch()
+{
+    m_batch.reset();
 }

@@ -8,6 +8,7 @@
 #include "web/CoverIdCache.h"
 #include "web/DiscogsClient.h"
 #include "web/FingerprintCaches.h"
+#include "web/HttpClient.h"
 #include "web/ImageCache.h"
 #include "web/ImageDownloader.h"
 #include "web/LastfmClient.h"
@@ -65,6 +66,9 @@ bool CoverFinder::find(std::int32_t fnum)
     m_covers.clear();
     m_stopped = false;
     m_reach = WebReach();
+    // A service that could not be reached is not asked again in this
+    // look-up.
+    const GivenUpHosts::Scope lookUp;
     const std::function<bool()> sources[] = {
         [&] { return findLastfmPicture(fnum); },   [&] { return findByProductSearch(fnum); },
         [&] { return findByRelease(fnum); },       [&] { return findByDiscogsSearch(fnum); },
@@ -98,10 +102,24 @@ void CoverFinder::noteReach(bool found, const wxString& errorText, const wxStrin
     // A stopped request says nothing of its service.
     if (m_stopped)
         return;
-    if (found || errorText.empty() || errorText == parseErrorText)
+    if (found || errorText.empty() || errorText == parseErrorText) {
         m_reach.answered();
-    else
-        m_reach.failed(host);
+        return;
+    }
+    // Every message names the server the same way; a client's text that does
+    // not name it (a picture refused for its size) gets the name added.
+    const wxString name = HttpClient::HostName(host);
+    m_reach.failed(name, errorText.Contains(name) ? errorText : errorText + " (" + name + ")");
+}
+
+void CoverFinder::beginBatch()
+{
+    m_batch = std::make_unique<GivenUpHosts::Scope>();
+}
+
+void CoverFinder::endBatch()
+{
+    m_batch.reset();
 }
 
 bool CoverFinder::take(const std::vector<Cover>& found)

@@ -37,13 +37,21 @@ bool parseLength(const wxString& text, unsigned long long& value)
 
 } // namespace
 
-wxString HttpClient::WithHost(const wxString& text, const wxString& host)
+wxString HttpClient::HostName(const wxString& host)
 {
     WebHost parsed;
-    const wxString name = WebHost::Parse(host, parsed) ? parsed.authority : host;
-    if (name.empty())
+    return WebHost::Parse(host, parsed) ? parsed.authority : host;
+}
+
+wxString HttpClient::WithHost(const wxString& text, const wxString& host, const WebFailure& failure)
+{
+    const wxString name = HostName(host);
+    const wxString what = failure.text();
+    if (name.empty() && what.empty())
         return text;
-    return text + " (" + name + ")";
+    if (name.empty() || what.empty())
+        return text + " (" + name + what + ")";
+    return text + " (" + name + ": " + what + ")";
 }
 
 HttpClient::HttpClient(const wxString& host) : m_host(host) {}
@@ -108,9 +116,10 @@ bool HttpClient::fail(const wxString& text)
     return false;
 }
 
-bool HttpClient::failWithHost(const wxString& text)
+bool HttpClient::failWithHost(const wxString& text, const WebFailure& failure)
 {
-    return fail(WithHost(text, m_host));
+    m_failure = failure;
+    return fail(WithHost(text, m_host, failure));
 }
 
 WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxBytes)
@@ -122,6 +131,8 @@ WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxB
     }
     m_error = false;
     m_errorText.clear();
+    m_failure = WebFailure();
+    m_transferFailure = WebFailure();
     m_stopped = false;
     m_closed = false;
     m_answer = WebTransfer::Answer();
@@ -153,6 +164,7 @@ WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxB
     m_busy = true;
     const WebTransfer::Outcome outcome = m_transfer.run(request, m_answer);
     m_busy = false;
+    m_transferFailure = m_transfer.failure();
     if (m_stopped)
         return WebTransfer::Stopped;
     return outcome;
@@ -160,17 +172,20 @@ WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxB
 
 bool HttpClient::failed(WebTransfer::Outcome outcome)
 {
+    const WebFailure failure = m_transferFailure;
     switch (outcome) {
     case WebTransfer::Complete:
         // Informational, success and redirection answers are returned;
         // redirections are followed by the callers that want to.
-        return failWithHost(DataText);
+        return failWithHost(DataText,
+                            m_answer.status >= 400 ? WebFailure(WebFailure::Status, m_answer.status)
+                                                   : WebFailure(WebFailure::Unreadable));
     case WebTransfer::ConnectFailed:
-        return failWithHost(ConnectText);
+        return failWithHost(ConnectText, failure);
     case WebTransfer::TimedOut:
-        return failWithHost(TimeoutText);
+        return failWithHost(TimeoutText, failure);
     case WebTransfer::TooLarge:
-        return failWithHost(TooLargeText);
+        return failWithHost(TooLargeText, WebFailure());
     case WebTransfer::Stopped:
         return fail(m_closed && !m_stopped ? WithHost(DataText, m_host) : StoppedText);
     case WebTransfer::Busy:
@@ -179,7 +194,7 @@ bool HttpClient::failed(WebTransfer::Outcome outcome)
     case WebTransfer::Failed:
         break;
     }
-    return failWithHost(DataText);
+    return failWithHost(DataText, failure.failed() ? failure : WebFailure(WebFailure::Unreadable));
 }
 
 wxInputStream* HttpClient::open(const wxString& path)
@@ -218,9 +233,9 @@ bool HttpClient::getText(wxString& text, const wxString& path, const wxMBConv& c
     const std::string& bytes = m_answer.body;
     const wxString decoded(bytes.data(), conv, bytes.size());
     if (decoded.empty() && !bytes.empty())
-        return failWithHost(DataText);
+        return failWithHost(DataText, WebFailure::Unreadable);
     if (decoded.length() > MaxTextLength)
-        return failWithHost(TooLargeText);
+        return failWithHost(TooLargeText, WebFailure());
     text = decoded;
     return true;
 }
@@ -238,8 +253,11 @@ bool HttpClient::getXml(wxXmlDocument& document, const wxString& path)
         return failed(outcome);
     // Nesting is measured on the bytes before a tree is built: the document's
     // nodes free their children recursively.
-    if (!XmlAnswer::Load(document, m_answer.body.data(), m_answer.body.size()))
-        return failWithHost(ParseText);
+    if (!XmlAnswer::Load(document, m_answer.body.data(), m_answer.body.size())) {
+        // The text says what failed.
+        m_failure = WebFailure::Unreadable;
+        return fail(WithHost(ParseText, m_host));
+    }
     return true;
 }
 
@@ -262,7 +280,7 @@ bool HttpClient::getImage(Cover& picture, const wxString& path, wxString& conten
         return failed(outcome == WebTransfer::Complete ? WebTransfer::Failed : outcome);
     const wxString lengthText = GetHeader("Content-Length");
     if (lengthText.empty())
-        return failWithHost(DataText);
+        return failWithHost(DataText, WebFailure::Unreadable);
     unsigned long long length = 0;
     if (parseLength(lengthText, length)) {
         if (length > MaxPictureSize)

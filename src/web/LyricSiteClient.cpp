@@ -38,6 +38,7 @@ void LyricSiteClient::begin()
     m_errorText.clear();
     m_transportFailed = false;
     m_answered = false;
+    m_lastRequestFailed = false;
     m_stopped = false;
 }
 
@@ -55,6 +56,7 @@ bool LyricSiteClient::mayRequest()
     // Stop ends the look-up, not only the request it interrupted.
     m_errorText = HttpClient::StoppedText;
     m_transportFailed = true;
+    m_lastRequestFailed = true;
     return false;
 }
 
@@ -64,6 +66,7 @@ bool LyricSiteClient::request(const wxString& path, const wxMBConv& conv, wxStri
         return false;
     if (m_http->getText(text, path, conv)) {
         m_answered = true;
+        m_lastRequestFailed = false;
         return true;
     }
     failed();
@@ -76,6 +79,7 @@ bool LyricSiteClient::requestXml(const wxString& path, wxXmlDocument& document)
         return false;
     if (m_http->getXml(document, path)) {
         m_answered = true;
+        m_lastRequestFailed = false;
         return true;
     }
     failed();
@@ -85,6 +89,7 @@ bool LyricSiteClient::requestXml(const wxString& path, wxXmlDocument& document)
 void LyricSiteClient::failed()
 {
     m_errorText = m_http->errorText();
+    m_lastRequestFailed = true;
     const int status = m_http->GetResponse();
     if (m_http->isStopped() || status < 400 || status >= 500)
         m_transportFailed = true;

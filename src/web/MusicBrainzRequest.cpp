@@ -74,10 +74,10 @@ MusicBrainzRequest::Outcome MusicBrainzRequest::run(const wxString& host, const 
     case WebTransfer::Stopped:
         return Stopped;
     case WebTransfer::ConnectFailed:
-        m_errorText = HttpClient::WithHost(HttpClient::ConnectText, host);
+        m_errorText = HttpClient::WithHost(HttpClient::ConnectText, host, m_transfer.failure());
         return Failed;
     case WebTransfer::TimedOut:
-        m_errorText = HttpClient::WithHost(HttpClient::TimeoutText, host);
+        m_errorText = HttpClient::WithHost(HttpClient::TimeoutText, host, m_transfer.failure());
         return Failed;
     case WebTransfer::TooLarge:
         m_errorText = HttpClient::WithHost(HttpClient::TooLargeText, host);
@@ -85,7 +85,7 @@ MusicBrainzRequest::Outcome MusicBrainzRequest::run(const wxString& host, const 
     case WebTransfer::Failed:
         if (answer.status == 404)
             return NotFound;
-        m_errorText = HttpClient::WithHost(HttpClient::DataText, host);
+        m_errorText = HttpClient::WithHost(HttpClient::DataText, host, m_transfer.failure());
         return Failed;
     case WebTransfer::Complete:
         break;

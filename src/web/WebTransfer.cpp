@@ -1,14 +1,17 @@
 #include "web/WebTransfer.h"
 
+#include "web/GivenUpHosts.h"
 #include "web/WebConfig.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 #include <zlib.h>
 
 #include <wx/evtloop.h>
 #include <wx/thread.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -57,6 +60,7 @@ struct WebTransfer::Shared {
     CURLM* multi = nullptr;
 
     Outcome outcome = Failed;
+    WebFailure failure;
     Answer answer;
 
     // Written by the worker alone while it runs.
@@ -184,9 +188,54 @@ WebTransfer::Outcome classify(CURLcode code, const WebTransfer::Shared& shared)
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CIPHER:
         return WebTransfer::ConnectFailed;
     default:
         return WebTransfer::Failed;
+    }
+}
+
+// What the user is told of a failed transfer. osErrno is the system's error of
+// the connection, verifyResult the certificate check's.
+WebFailure failureOf(CURLcode code, long osErrno, long verifyResult, long status, const WebTransfer::Shared& shared)
+{
+    if (shared.stopped || shared.tooLarge)
+        return WebFailure();
+    switch (code) {
+    case CURLE_OK:
+        return shared.inflating && !shared.inflateEnded ? WebFailure(WebFailure::Unreadable) : WebFailure();
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_FILESIZE_EXCEEDED:
+        return WebFailure();
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return WebFailure::NameNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return osErrno == ECONNREFUSED ? WebFailure::Refused : WebFailure::Unreachable;
+    case CURLE_URL_MALFORMAT:
+        return WebFailure::Unreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+        return WebFailure::TimedOut;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        // The name is checked by curl once the chain was trusted, which it
+        // records as an unspecified failure; OpenSSL names its own check.
+        if (verifyResult == X509_V_OK || verifyResult == X509_V_ERR_UNSPECIFIED ||
+            verifyResult == X509_V_ERR_HOSTNAME_MISMATCH || verifyResult == X509_V_ERR_IP_ADDRESS_MISMATCH)
+            return WebFailure::CertificateName;
+        return WebFailure::CertificateUntrusted;
+    case CURLE_SSL_CACERT_BADFILE:
+        return WebFailure::CaFileUnreadable;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CIPHER:
+        return WebFailure::Handshake;
+    case CURLE_HTTP_RETURNED_ERROR:
+        return WebFailure(WebFailure::Status, status);
+    case CURLE_GOT_NOTHING:
+        return WebFailure::NoAnswer;
+    default:
+        return WebFailure::Unreadable;
     }
 }
 
@@ -263,6 +312,11 @@ void Work(const Job& job, const std::shared_ptr<WebTransfer::Shared>& shared)
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         shared->answer.status = status;
+        long osErrno = 0;
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+        long verifyResult = 0;
+        curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+        shared->failure = failureOf(result, osErrno, verifyResult, status, *shared);
         // Removing the handle and cleaning up closes its connection.
         curl_multi_remove_handle(multi, easy);
     }
@@ -339,6 +393,9 @@ WebTransfer::Outcome WebTransfer::run(const Request& request, Answer& answer)
     globalInit();
     answer = Answer();
     m_stopped = false;
+    m_failure = WebFailure();
+    if (GivenUpHosts::IsGivenUp(request.host, m_failure))
+        return m_failure.kind == WebFailure::TimedOut ? TimedOut : ConnectFailed;
 
     Job job;
     job.url = std::string(request.host.origin().utf8_str());
@@ -399,7 +456,11 @@ WebTransfer::Outcome WebTransfer::run(const Request& request, Answer& answer)
     if (!shared->finished)
         return Stopped;
     answer = std::move(shared->answer);
-    return m_stopped ? Stopped : shared->outcome;
+    if (m_stopped)
+        return Stopped;
+    m_failure = shared->failure;
+    GivenUpHosts::Note(request.host, m_failure);
+    return shared->outcome;
 }
 
 void WebTransfer::stop()

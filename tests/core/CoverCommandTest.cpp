@@ -621,9 +621,10 @@ public:
     void stop() override {}
 };
 
-// A web batch ends with a word unless every file got something: that the
-// services could not be reached (once, naming their hosts) when no request
-// got an answer, else for how many files something was found.
+// A web batch ends with one message unless every file got something from
+// servers that all answered: that nothing was found although every server
+// answered, or for how many files something was found, and which servers
+// failed and how.
 TEST_F(CoverCommandTest, WebBatchesSayHowTheyEnded)
 {
     for (int i = 0; i < 3; ++i)
@@ -637,12 +638,17 @@ TEST_F(CoverCommandTest, WebBatchesSayHowTheyEnded)
         ~LevelGuard() { wxLog::SetLogLevel(level); }
     } restoreLevel;
     wxLog::SetLogLevel(wxLOG_Message);
-    WebReach down;
-    down.failed("a.test");
-    down.failed("b.test:8080");
+    const wxString refused = "Could not connect to the server! (a.test: connection refused)";
+    const wxString notThere = "Could not get data from the server! (b.test:8080: HTTP 404)";
+    WebReach failing;
+    failing.answered();
+    failing.failed("a.test", refused);
+    failing.failed("b.test:8080", notThere);
+    failing.failed("a.test", "a second failure of a host is not told again");
+    failing.failed("c.test");
+    const std::string failed = "\n" + refused.utf8_string() + "\n" + notThere.utf8_string() + "\nc.test";
     WebReach answered;
     answered.answered();
-    answered.failed("b.test:8080");
     struct Case {
         const char* name;
         std::vector<int> found;
@@ -651,11 +657,27 @@ TEST_F(CoverCommandTest, WebBatchesSayHowTheyEnded)
         std::vector<std::string> lyrics;
     };
     const std::vector<Case> cases = {
-        {"no service could be reached", {}, down, {"The picture look-up could not reach a.test, b.test:8080."},
-         {"The lyrics look-up could not reach a.test, b.test:8080."}},
-        {"a service answered, nothing found", {}, answered, {"No pictures were found."}, {"No lyrics were found."}},
-        {"found for some files", {1}, down, {"Pictures were found for 1 of 3 files."},
+        {"every server answered, nothing found", {}, answered, {"No pictures were found."}, {"No lyrics were found."}},
+        {"servers failed, nothing found",
+         {},
+         failing,
+         {"The picture look-up found nothing; these servers failed:" + failed},
+         {"The lyrics look-up found nothing; these servers failed:" + failed}},
+        {"found for some files",
+         {1},
+         answered,
+         {"Pictures were found for 1 of 3 files."},
          {"Lyrics were found for 1 of 3 files."}},
+        {"found for some files, servers failed",
+         {1},
+         failing,
+         {"Pictures were found for 1 of 3 files. These servers failed:" + failed},
+         {"Lyrics were found for 1 of 3 files. These servers failed:" + failed}},
+        {"found for every file, servers failed",
+         {0, 1, 2},
+         failing,
+         {"Pictures were found for 3 of 3 files. These servers failed:" + failed},
+         {"Lyrics were found for 3 of 3 files. These servers failed:" + failed}},
         {"found for every file", {0, 1, 2}, answered, {}, {}},
     };
     for (const Case& c : cases) {
@@ -679,7 +701,7 @@ TEST_F(CoverCommandTest, WebBatchesSayHowTheyEnded)
 
     // Stopped by the user: nothing more is said.
     auto stopped = std::make_unique<TestCoverClient>();
-    stopped->reached = down;
+    stopped->reached = failing;
     stopped->stopInside = 0;
     LogCapture log;
     EXPECT_FALSE(run(new CommandCoverWebBatch(std::move(stopped))));

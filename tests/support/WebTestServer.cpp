@@ -183,13 +183,16 @@ bool WebTestServer::Request::hasHeader(const std::string& name) const
 
 namespace {
 
-// A self-signed certificate for 127.0.0.1 and its key, in folder.
-bool makeCertificate(const std::string& folder)
+// A self-signed certificate for 127.0.0.1 (or for another name) and its key,
+// in folder.
+bool makeCertificate(const std::string& folder, bool otherName)
 {
     const std::string key = folder + "/key.pem";
     const std::string cert = folder + "/cert.pem";
+    const char* subject = otherName ? "/CN=other.test" : "/CN=127.0.0.1";
+    const char* altName = otherName ? "subjectAltName=DNS:other.test" : "subjectAltName=IP:127.0.0.1";
     const char* argv[] = {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                          "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                          "-subj", subject, "-addext", altName,
                           "-keyout", key.c_str(), "-out", cert.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -208,14 +211,14 @@ bool makeCertificate(const std::string& folder)
 
 } // namespace
 
-WebTestServer::WebTestServer(Mode mode) : m_tls(mode == Tls)
+WebTestServer::WebTestServer(Mode mode) : m_tls(mode != Plain)
 {
     char folder[] = "/tmp/mivolt-webserver-XXXXXX";
     if (!mkdtemp(folder))
         throw std::runtime_error("cannot make the web server's folder");
     m_folder = folder;
     writeRoutes();
-    if (m_tls && !makeCertificate(m_folder))
+    if (m_tls && !makeCertificate(m_folder, mode == TlsOtherName))
         return;
 
     int toChild[2], fromChild[2];
@@ -232,7 +235,7 @@ WebTestServer::WebTestServer(Mode mode) : m_tls(mode == Tls)
     const std::string interpreter = python();
     const std::string script = sourceDir() + "/tests/support/web_test_server.py";
     const std::string source = sourceDir();
-    const std::string tlsFlag = "--tls";
+    const std::string tlsFlag = mode == TlsWithoutCommonVersion ? "--tls-1.0" : "--tls";
     char* argv[] = {const_cast<char*>(interpreter.c_str()), const_cast<char*>(script.c_str()),
                     const_cast<char*>(m_folder.c_str()), const_cast<char*>(source.c_str()),
                     m_tls ? const_cast<char*>(tlsFlag.c_str()) : nullptr, nullptr};

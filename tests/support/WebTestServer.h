@@ -24,7 +24,10 @@
 //     HttpClient client(tls.address());            // "https://127.0.0.1:PORT"
 //
 // The TLS server's certificate is made for the server when it starts (with the
-// openssl command); caFile() is the file a client trusts it through.
+// openssl command); caFile() is the file a client trusts it through. Two TLS
+// servers fail on purpose: TlsOtherName's certificate is made out for
+// "other.test", and TlsWithoutCommonVersion speaks no TLS version above 1.0, so
+// that its handshake with a client of today fails.
 
 #include <nlohmann/json.hpp>
 
@@ -79,7 +82,7 @@ public:
         bool hasHeader(const std::string& name) const;
     };
 
-    enum Mode { Plain, Tls };
+    enum Mode { Plain, Tls, TlsOtherName, TlsWithoutCommonVersion };
 
     explicit WebTestServer(Mode mode = Plain);
     ~WebTestServer();

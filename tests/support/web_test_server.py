@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A small HTTP/1.0 server for the web tests (standard library only).
 
-Start: web_test_server.py FOLDER SOURCE_DIR [--tls]. It listens on 127.0.0.1 only, on a
+Start: web_test_server.py FOLDER SOURCE_DIR [--tls | --tls-1.0]. It listens on 127.0.0.1 only, on a
 port the system picks, prints that port as its first line on standard output
 and serves until its standard input ends (the test that started it closed the
 pipe or died) or MAX_LIFETIME seconds passed, whichever comes first.
@@ -13,7 +13,8 @@ FOLDER is the server's own working folder, shared with the test:
   query, then by the longest "*" prefix; nothing matching gives a 404.
   Absolute-form targets ("GET http://host/path") are matched by their path.
 - cert.pem and key.pem (with --tls, made by the test): the server speaks TLS
-  with that certificate on every connection.
+  with that certificate on every connection. With --tls-1.0 it offers no TLS
+  version above 1.0, which clients refuse: every handshake fails.
 - requests.jsonl (written by the server): one JSON object per request received,
   {"line": "GET / HTTP/1.0", "headers": [["Host", "127.0.0.1:4711"], ...]},
   appended before the answer is sent.
@@ -263,10 +264,15 @@ def main():
     server.source_dir = source_dir
     server.log_lock = threading.Lock()
     server.tls_context = None
-    if "--tls" in sys.argv[3:]:
+    if "--tls" in sys.argv[3:] or "--tls-1.0" in sys.argv[3:]:
         import ssl
+        import warnings
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem"))
+        if "--tls-1.0" in sys.argv[3:]:
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", DeprecationWarning)
+                context.maximum_version = ssl.TLSVersion.TLSv1
         server.tls_context = context
     print(server.server_address[1], flush=True)
 

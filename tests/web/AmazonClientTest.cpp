@@ -211,12 +211,12 @@ TEST_F(AmazonClientTest, ARequestWithAnotherSecretIsRefusedByTheServiceAndNothin
     serve(lookupAnswer(sized("MediumImage", 500, url("/f.jpg"))), "another secret");
     picture("/f.jpg", front);
     EXPECT_FALSE(client.lookup("B000002UAL"));
-    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host()));
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host(), {WebFailure::Status, 403}));
     EXPECT_FALSE(exists("a/B000002UAL"));
 
     serve(answer("ItemSearchResponse", ""), "another secret");
     EXPECT_FALSE(client.search("The Beatles", "Abbey Road"));
-    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host()));
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host(), {WebFailure::Status, 403}));
     EXPECT_FALSE(SearchCache::Amazon().exist("The Beatles", "Abbey Road"));
 }
 
@@ -296,8 +296,10 @@ TEST_F(AmazonClientTest, FailuresAreNotRememberedAsMisses)
         WebTestServer::Answer answer;
         wxString error;
     } cases[] = {
-        {"404", WebTestServer::Answer().status(404), HttpClient::WithHost(HttpClient::DataText, server.host())},
-        {"closed", WebTestServer::Answer().closeWithoutAnswer(), HttpClient::WithHost(HttpClient::DataText, server.host())},
+        {"404", WebTestServer::Answer().status(404),
+         HttpClient::WithHost(HttpClient::DataText, server.host(), {WebFailure::Status, 404})},
+        {"closed", WebTestServer::Answer().closeWithoutAnswer(),
+         HttpClient::WithHost(HttpClient::DataText, server.host(), WebFailure::NoAnswer)},
         {"not xml", WebTestServer::Answer().body("<html"), HttpClient::WithHost(HttpClient::ParseText, server.host())},
         {"other root", WebTestServer::Answer().body("<ItemLookupResponse/>"), AmazonClient::ParseErrorText},
     };
@@ -383,7 +385,7 @@ TEST_F(AmazonClientTest, HostileAnswersEndAtTheirBound)
         AmazonClient product;
         product.setClock(fixedTime);
         EXPECT_FALSE(product.lookup("B000002UAL"));
-        EXPECT_EQ(product.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_EQ(product.errorText(), HttpClient::WithHost(c.text, server.host(), c.failure));
         EXPECT_TRUE(product.covers().empty());
     }
 }

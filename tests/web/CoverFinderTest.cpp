@@ -622,7 +622,7 @@ TEST(ImageDownloaderTest, APictureIsBoundedAndCheckedLikeEveryPictureFetched)
         {"/huge.jpg", HttpClient::PictureTooBigText},
         {"/text.jpg", HttpClient::PictureFormatText},
         {"/broken.jpg", HttpClient::PictureIncorrectText},
-        {"/missing.jpg", HttpClient::WithHost(HttpClient::DataText, server.host())},
+        {"/missing.jpg", HttpClient::WithHost(HttpClient::DataText, server.host(), {WebFailure::Status, 404})},
     };
     for (const Case& c : cases) {
         ImageDownloader downloader;
@@ -677,7 +677,8 @@ TEST(ImageDownloaderTest, AnHttpsAddressIsFetchedOverTlsAndItsCertificateChecked
         // Not in clear, and not without a certificate the client trusts.
         ImageDownloader downloader;
         EXPECT_FALSE(downloader.download(address));
-        EXPECT_EQ(downloader.errorText(), HttpClient::WithHost(HttpClient::ConnectText, tls.host()));
+        EXPECT_EQ(downloader.errorText(),
+                  HttpClient::WithHost(HttpClient::ConnectText, tls.host(), WebFailure::CertificateUntrusted));
         EXPECT_TRUE(tls.requests().empty());
     }
     WebConfig config = WebConfig::Get();

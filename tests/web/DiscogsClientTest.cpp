@@ -311,7 +311,8 @@ TEST_F(DiscogsClientTest, OnlyASearchTheServiceAnsweredWithoutAMatchIsRemembered
         WebTestServer::Answer answer;
         wxString error;
     } failures[] = {
-        {"404", WebTestServer::Answer().status(404), HttpClient::WithHost(HttpClient::DataText, server.host())},
+        {"404", WebTestServer::Answer().status(404),
+         HttpClient::WithHost(HttpClient::DataText, server.host(), {WebFailure::Status, 404})},
         {"not json", WebTestServer::Answer().body("<html>busy</html>"), DiscogsClient::ParseErrorText},
         {"no results", WebTestServer::Answer().body(R"({"message":"rate limited"})"), DiscogsClient::ParseErrorText},
         {"cut", WebTestServer::Answer().body(R"({"results":[)"), DiscogsClient::ParseErrorText},
@@ -374,19 +375,21 @@ TEST_F(DiscogsClientTest, HostileAnswersEndAtTheirBound)
         const char* name;
         WebTestServer::Answer answer;
         wxString text;
+        WebFailure failure;
     };
     const std::vector<Case> cases = {
         {"200 MB", WebTestServer::Answer().repeat("[", 200000000).header("Content-Type", "application/json"),
-         HttpClient::TooLargeText},
-        {"200 MB inflated", WebTestServer::Answer().repeat("[", 200000000).encoding("gzip"), HttpClient::TooLargeText},
-        {"drip", WebTestServer::Answer().body(json).drip(1000), HttpClient::TimeoutText},
+         HttpClient::TooLargeText, WebFailure()},
+        {"200 MB inflated", WebTestServer::Answer().repeat("[", 200000000).encoding("gzip"), HttpClient::TooLargeText,
+         WebFailure()},
+        {"drip", WebTestServer::Answer().body(json).drip(1000), HttpClient::TimeoutText, WebFailure::TimedOut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.route("/releases/1234", c.answer);
         DiscogsClient discogs;
         EXPECT_FALSE(discogs.release(releaseUrl));
-        EXPECT_EQ(discogs.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_EQ(discogs.errorText(), HttpClient::WithHost(c.text, server.host(), c.failure));
     }
 }
 

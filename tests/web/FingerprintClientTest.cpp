@@ -235,7 +235,7 @@ TEST_F(FingerprintClientTest, AFailedLookUpKeepsTheFingerprintAndReportsTheTrans
     AcousticIdClient unreachable;
     AidCache::Reset(1);
     EXPECT_FALSE(unreachable.identify(0));
-    EXPECT_EQ(unreachable.errorText(), HttpClient::ConnectText + " (127.0.0.1:1)");
+    EXPECT_EQ(unreachable.errorText(), HttpClient::ConnectText + " (127.0.0.1:1: connection refused)");
     EXPECT_EQ(unreachable.releaseId(), "");
 }
 
@@ -573,7 +573,7 @@ TEST_F(FingerprintClientTest, HostileAnswersEndAtTheirBound)
         server.route(Lookup, c.answer);
         AcousticIdClient client;
         EXPECT_FALSE(client.identify(0));
-        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host(), c.failure));
         EXPECT_EQ(client.releaseId(), "");
     }
 }

@@ -92,7 +92,7 @@ TEST_F(FreedbClientTest, NoMatchIsNoFailureAndInexactMatchesAreListed)
     server.route(Cgi, WebTestServer::Answer().status(500));
     EXPECT_EQ(client->query(), nullptr);
     const wxString failure = client->errorText();
-    EXPECT_EQ(failure, HttpClient::WithHost(HttpClient::DataText, client->host()));
+    EXPECT_EQ(failure, HttpClient::WithHost(HttpClient::DataText, client->host(), {WebFailure::Status, 500}));
 
     answer(server, "query-202.txt");
     std::unique_ptr<QueryResponse> none(client->query());
@@ -146,6 +146,7 @@ TEST_F(FreedbClientTest, FailuresSayWhy)
         WebTestServer::Answer answer;
         bool read;
         wxString error;
+        WebFailure failure = WebFailure();
     };
     const std::vector<Case> cases = {
         {"CDDB error", WebTestServer::Answer().bodyFile("web/answers/freedb/query-500.txt"), false, FreedbClient::DataText},
@@ -155,18 +156,18 @@ TEST_F(FreedbClientTest, FailuresSayWhy)
          FreedbClient::DataText},
         {"query answer to a read", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt"), true,
          FreedbClient::DataText},
-        {"HTTP error", WebTestServer::Answer().status(404), false, HttpClient::DataText},
-        {"closed", WebTestServer::Answer().closeWithoutAnswer(), true, HttpClient::DataText},
+        {"HTTP error", WebTestServer::Answer().status(404), false, HttpClient::DataText, {WebFailure::Status, 404}},
+        {"closed", WebTestServer::Answer().closeWithoutAnswer(), true, HttpClient::DataText, WebFailure::NoAnswer},
         {"huge", WebTestServer::Answer().repeat("211 x\r\n", 200000), false, HttpClient::TooLargeText},
         {"empty body", WebTestServer::Answer().body(""), false, FreedbClient::DataText},
         // Hostile answers end at their bound: far beyond any answer, a drip
         // past the deadline, gzip that was not asked for (not inflated).
         {"200 MB", WebTestServer::Answer().repeat("211 x\r\n", 30000000), false, HttpClient::TooLargeText},
-        {"silent", WebTestServer::Answer().delay(4), false, HttpClient::TimeoutText},
+        {"silent", WebTestServer::Answer().delay(4), false, HttpClient::TimeoutText, WebFailure::TimedOut},
         {"drip", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt").drip(1000), false,
-         HttpClient::TimeoutText},
+         HttpClient::TimeoutText, WebFailure::TimedOut},
         {"gzip not asked for", WebTestServer::Answer().bodyFile("web/answers/freedb/query-200.txt").encoding("gzip"),
-         false, HttpClient::DataText},
+         false, HttpClient::DataText, WebFailure::Unreadable},
     };
     for (const Case& c : cases) {
         server.route(Cgi, c.answer);
@@ -175,7 +176,7 @@ TEST_F(FreedbClientTest, FailuresSayWhy)
         else
             EXPECT_EQ(client->query(), nullptr) << c.name;
         // Every failure names the server.
-        EXPECT_EQ(client->errorText(), HttpClient::WithHost(c.error, server.host())) << c.name;
+        EXPECT_EQ(client->errorText(), HttpClient::WithHost(c.error, server.host(), c.failure)) << c.name;
     }
 }
 
@@ -187,7 +188,7 @@ TEST_F(FreedbClientTest, AServerThatIsNotThereFailsToConnect)
     FreedbClient offline;
     offline.setToc(tocOf({180000}));
     EXPECT_EQ(offline.query(), nullptr);
-    EXPECT_EQ(offline.errorText(), HttpClient::ConnectText + " (127.0.0.1:1)");
+    EXPECT_EQ(offline.errorText(), HttpClient::ConnectText + " (127.0.0.1:1: connection refused)");
 }
 
 TEST_F(FreedbClientTest, TheSecondServerIsChosenByItsExactHost)

@@ -15,14 +15,17 @@ struct HostileAnswer {
     const char* name;
     WebTestServer::Answer answer;
     wxString text;
+    // What the text says failed, beside the host.
+    WebFailure failure;
 };
 
 inline std::vector<HostileAnswer> hostileAnswers(const std::string& body,
-                                                 const wxString& gzipText = HttpClient::ParseText)
+                                                 const wxString& gzipText = HttpClient::ParseText,
+                                                 const WebFailure& gzipFailure = WebFailure())
 {
     return {
-        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText},
-        {"drip", WebTestServer::Answer().body(body).drip(1000), HttpClient::TimeoutText},
-        {"gzip not asked for", WebTestServer::Answer().body(body).encoding("gzip"), gzipText},
+        {"200 MB", WebTestServer::Answer().repeat("<a>", 70000000), HttpClient::TooLargeText, WebFailure()},
+        {"drip", WebTestServer::Answer().body(body).drip(1000), HttpClient::TimeoutText, WebFailure::TimedOut},
+        {"gzip not asked for", WebTestServer::Answer().body(body).encoding("gzip"), gzipText, gzipFailure},
     };
 }

@@ -59,7 +59,10 @@ protected:
 
     wxString host() const { return wxString(server.host()); }
     // A failure text of this server.
-    wxString named(const wxString& text) const { return HttpClient::WithHost(text, host()); }
+    wxString named(const wxString& text, const WebFailure& failure = WebFailure()) const
+    {
+        return HttpClient::WithHost(text, host(), failure);
+    }
 
     // A text fetch of path; the error text on failure.
     wxString fetchText(const std::string& path, wxString* text = nullptr, const wxMBConv& conv = wxConvUTF8,
@@ -217,7 +220,7 @@ TEST_F(HttpClientTest, GzipBodiesAreDecompressed)
 TEST_F(HttpClientTest, BrokenGzipFails)
 {
     server.route("/z", WebTestServer::Answer().body("not compressed").header("Content-Encoding", "gzip"));
-    EXPECT_EQ(fetchText("/z", nullptr, wxConvUTF8, true), named(HttpClient::DataText));
+    EXPECT_EQ(fetchText("/z", nullptr, wxConvUTF8, true), named(HttpClient::DataText, WebFailure::Unreadable));
 }
 
 TEST_F(HttpClientTest, GzipIsInflatedOnlyWhenAskedFor)
@@ -229,7 +232,7 @@ TEST_F(HttpClientTest, GzipIsInflatedOnlyWhenAskedFor)
         deep += "<a>";
     server.route("/deep", WebTestServer::Answer().body(deep).encoding("gzip"));
     wxString text;
-    EXPECT_EQ(fetchText("/deep", &text), named(HttpClient::DataText));
+    EXPECT_EQ(fetchText("/deep", &text), named(HttpClient::DataText, WebFailure::Unreadable));
     HttpClient client(host());
     wxXmlDocument document;
     EXPECT_FALSE(client.getXml(document, "/deep"));
@@ -247,7 +250,7 @@ TEST_F(HttpClientTest, TextInTheGivenCharset)
     EXPECT_EQ(fetchText("/latin", &text, wxConvISO8859_1), "");
     EXPECT_EQ(text, wxString::FromUTF8("café"));
     // Bytes that are not text in the charset are not an empty success.
-    EXPECT_EQ(fetchText("/latin", &text, wxConvUTF8), named(HttpClient::DataText));
+    EXPECT_EQ(fetchText("/latin", &text, wxConvUTF8), named(HttpClient::DataText, WebFailure::Unreadable));
 }
 
 TEST_F(HttpClientTest, RecordedAnswersFromFiles)
@@ -270,11 +273,11 @@ TEST_F(HttpClientTest, RedirectionsAreReturnedAndErrorsFail)
     EXPECT_EQ(text, "moved here");
     EXPECT_EQ(client.GetResponse(), 301);
     EXPECT_EQ(client.GetHeader("Location"), "/new/place");
-    for (const char* path : {"/gone", "/broken"}) {
+    for (const auto& [path, status] : {std::make_pair("/gone", 404), std::make_pair("/broken", 500)}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(client.getText(text, path, wxConvUTF8));
         EXPECT_TRUE(client.isError());
-        EXPECT_EQ(client.errorText(), named(HttpClient::DataText));
+        EXPECT_EQ(client.errorText(), named(HttpClient::DataText, WebFailure(WebFailure::Status, status)));
         EXPECT_EQ(client.open(path), nullptr);
     }
 }
@@ -291,39 +294,77 @@ TEST_F(HttpClientTest, AnAbsoluteTargetIsSentAsItIs)
     EXPECT_EQ(server.requests()[0].line, "GET " + url.utf8_string() + " HTTP/1.0");
 }
 
-TEST_F(HttpClientTest, EachFailureHasItsOwnText)
+// Every failure keeps the program's text first and says, beside the server's
+// name, what failed: a certificate refused is no dead server.
+TEST_F(HttpClientTest, EachFailureSaysWhatFailedBesideTheServer)
 {
     server.route("/close", WebTestServer::Answer().closeWithoutAnswer());
     server.route("/cut", WebTestServer::Answer().body(std::string(1000, 'x')).closeAfter(300));
     server.route("/silent", WebTestServer::Answer().delay(10).body("late"));
     server.route("/garbage", WebTestServer::Answer().rawFile("web/answers/lyrics.txt"));
     server.route("/endless-head", WebTestServer::Answer().header("X-Long", std::string(200000, 'h')).body("x"));
+    server.route("/broken", WebTestServer::Answer().status(500).body("oops"));
+    server.route("/latin", WebTestServer::Answer().bodyBytes("caf\xE9"));
+    WebTestServer tls(WebTestServer::Tls);
+    WebTestServer otherName(WebTestServer::TlsOtherName);
+    WebTestServer oldTls(WebTestServer::TlsWithoutCommonVersion);
+    ASSERT_TRUE(tls.isRunning() && otherName.isRunning() && oldTls.isRunning());
+    const wxString refused = wxString::Format("127.0.0.1:%d", closedPort());
+    // A label longer than 63 bytes is refused by the resolver itself: no
+    // question leaves the machine.
+    const wxString unknown = wxString(std::string(64, 'n')) + ".invalid:8080";
     struct Case {
         const char* name;
         wxString host;
         const char* path;
+        std::string caFile;
         wxString error;
+        const char* what; // "" for a text without a cause
     } cases[] = {
-        {"refused", wxString::Format("127.0.0.1:%d", closedPort()), "/", HttpClient::ConnectText},
-        {"bad port", "127.0.0.1:99999", "/", HttpClient::ConnectText},
-        {"no host", "", "/", HttpClient::ConnectText},
-        {"closed without an answer", host(), "/close", HttpClient::DataText},
-        {"closed in the body", host(), "/cut", HttpClient::DataText},
-        {"not an answer", host(), "/garbage", HttpClient::DataText},
-        {"a head beyond its bound", host(), "/endless-head", HttpClient::DataText},
-        {"silent", host(), "/silent", HttpClient::TimeoutText},
+        {"refused", refused, "/", "", HttpClient::ConnectText, "connection refused"},
+        {"name not found", unknown, "/", "", HttpClient::ConnectText, "host name not found"},
+        {"bad port", "127.0.0.1:99999", "/", "", HttpClient::ConnectText, ""},
+        {"no host", "", "/", "", HttpClient::ConnectText, ""},
+        {"silent", host(), "/silent", "", HttpClient::TimeoutText, "timed out"},
+        {"certificate not trusted", wxString(tls.address()), "/", "", HttpClient::ConnectText,
+         "certificate not trusted; the setting \"/Web/caFile\" can name a CA file to trust"},
+        {"certificate for another name", wxString(otherName.address()), "/", otherName.caFile(),
+         HttpClient::ConnectText, "certificate made out for another name"},
+        {"no TLS version in common", wxString(oldTls.address()), "/", oldTls.caFile(), HttpClient::ConnectText,
+         "TLS handshake failed"},
+        {"CA file missing", wxString(tls.address()), "/", "/nonexistent/mivolt-ca.pem", HttpClient::ConnectText,
+         "the CA file of the setting \"/Web/caFile\" cannot be read"},
+        {"404", host(), "/missing", "", HttpClient::DataText, "HTTP 404"},
+        {"500", host(), "/broken", "", HttpClient::DataText, "HTTP 500"},
+        {"closed without an answer", host(), "/close", "", HttpClient::DataText, "closed without an answer"},
+        {"closed in the body", host(), "/cut", "", HttpClient::DataText, "answer cannot be read"},
+        {"not an answer", host(), "/garbage", "", HttpClient::DataText, "answer cannot be read"},
+        {"a head beyond its bound", host(), "/endless-head", "", HttpClient::DataText, "answer cannot be read"},
+        {"not UTF-8", host(), "/latin", "", HttpClient::DataText, "answer cannot be read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        WebConfig config = WebConfig::Get();
+        config.setValue(WebConfig::CaFile, wxString(c.caFile));
+        ScopedWebConfig scoped(config);
         HttpClient client(c.host);
         wxString text = "unchanged";
         wxStopWatch watch;
         EXPECT_FALSE(client.getText(text, c.path, wxConvUTF8));
-        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.error, c.host));
+        EXPECT_LT(watch.Time(), 5000);
+        wxString expected = c.error;
+        const wxString name = c.host.AfterFirst('/').AfterFirst('/');
+        const wxString shown = name.empty() ? c.host : name;
+        if (!shown.empty())
+            expected += " (" + shown + (*c.what ? ": " : "") + c.what + ")";
+        EXPECT_EQ(client.errorText().utf8_string(), expected.utf8_string());
         EXPECT_TRUE(client.isError());
         EXPECT_EQ(text, "unchanged");
-        EXPECT_LT(watch.Time(), 5000);
     }
+    // None of the refused certificates let a request through.
+    EXPECT_TRUE(tls.requests().empty());
+    EXPECT_TRUE(otherName.requests().empty());
+    EXPECT_TRUE(oldTls.requests().empty());
 }
 
 TEST_F(HttpClientTest, AFailureLeavesNothingForTheNextRequest)
@@ -352,7 +393,7 @@ TEST_F(HttpClientTest, AFailureLeavesNothingForTheNextRequest)
     client.setHost(wxString::Format("127.0.0.1:%d", closedPort()));
     client.SetHeader("Referer", "http://127.0.0.1/");
     EXPECT_FALSE(client.getText(text, "/ok", wxConvUTF8));
-    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ConnectText, client.host()));
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ConnectText, client.host(), WebFailure::Refused));
     EXPECT_EQ(client.GetHeader("Referer"), "");
     client.setHost(host());
     server.clearRequests();
@@ -432,7 +473,7 @@ TEST_F(HttpClientTest, XmlAnswers)
         EXPECT_EQ(client.errorText(), named(HttpClient::ParseText));
     }
     EXPECT_FALSE(client.getXml(document, "/gone"));
-    EXPECT_EQ(client.errorText(), named(HttpClient::DataText));
+    EXPECT_EQ(client.errorText(), named(HttpClient::DataText, WebFailure(WebFailure::Status, 404)));
 }
 
 TEST_F(HttpClientTest, PictureChecks)
@@ -454,20 +495,22 @@ TEST_F(HttpClientTest, PictureChecks)
         // A length that is not a number makes no HTTP answer.
         {"length not a number",
          WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/png").contentLength("abc"),
-         named(HttpClient::DataText), -1, ""},
+         named(HttpClient::DataText, WebFailure::Unreadable), -1, ""},
         {"length not a number, body too big",
          WebTestServer::Answer().repeat("a", 4LL << 30).header("Content-Type", "image/png").contentLength("many"),
-         named(HttpClient::DataText), -1, ""},
-        {"no length", WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/png").contentLength("none"),
-         named(HttpClient::DataText), -1, ""},
-        {"type with a parameter", WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/jpeg; q=1"),
+         named(HttpClient::DataText, WebFailure::Unreadable), -1, ""},
+        {"no length",
+         WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/png").contentLength("none"),
+         named(HttpClient::DataText, WebFailure::Unreadable), -1, ""},
+        {"type with a parameter",
+         WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "image/jpeg; q=1"),
          HttpClient::PictureFormatText, 100, "image/jpeg; q=1"},
         {"type in capitals", WebTestServer::Answer().bodyBytes(pngOfSize(100)).header("Content-Type", "IMAGE/JPEG"),
          HttpClient::PictureFormatText, 100, "IMAGE/JPEG"},
         {"not a picture", WebTestServer::Answer().body("<html>").header("Content-Type", "image/jpeg"),
          HttpClient::PictureIncorrectText, 6, "image/jpeg"},
         {"cut", WebTestServer::Answer().bodyBytes(pngOfSize(1000)).header("Content-Type", "image/png").closeAfter(500),
-         named(HttpClient::DataText), 1000, "image/png"},
+         named(HttpClient::DataText, WebFailure::Unreadable), 1000, "image/png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -521,15 +564,15 @@ TEST_F(HttpClientTest, TheTimeOutIsTheDeadlineOfTheWholeRequest)
     server.route("/drip.png",
                  WebTestServer::Answer().bodyBytes(pngOfSize(40)).header("Content-Type", "image/png").drip(1000));
     wxString text = "unchanged";
-    EXPECT_EQ(fetchText("/drip", &text), named(HttpClient::TimeoutText));
+    EXPECT_EQ(fetchText("/drip", &text), named(HttpClient::TimeoutText, WebFailure::TimedOut));
     HttpClient client(host());
     wxXmlDocument document;
     EXPECT_FALSE(client.getXml(document, "/drip"));
-    EXPECT_EQ(client.errorText(), named(HttpClient::TimeoutText));
+    EXPECT_EQ(client.errorText(), named(HttpClient::TimeoutText, WebFailure::TimedOut));
     Cover picture;
     wxString contentType;
     EXPECT_FALSE(client.getImage(picture, "/drip.png", contentType));
-    EXPECT_EQ(client.errorText(), named(HttpClient::TimeoutText));
+    EXPECT_EQ(client.errorText(), named(HttpClient::TimeoutText, WebFailure::TimedOut));
 }
 
 } // namespace

@@ -497,7 +497,7 @@ TEST_F(LyricChainTest, NoLyricsAfterAFailureIsNotCached)
     route(SearchPath, WebTestServer::Answer().body("<HTML>nothing</HTML>"));
     route(WikiPath, WebTestServer::Answer().status(500).body("down"));
     EXPECT_EQ(client.getLyrics(0), "");
-    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host()));
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::DataText, server.host(), {WebFailure::Status, 500}));
     EXPECT_FALSE(LyricsCache::Get().exist("Pink Floyd", "Wish You Were Here"));
 }
 
@@ -607,7 +607,7 @@ TEST_F(LyricChainTest, HostileAnswersEndAtTheirBound)
         route(WikiPath, c.answer);
         LyricwikiClient client;
         EXPECT_EQ(client.getLyrics(0), "");
-        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host(), c.failure));
     }
 }
 

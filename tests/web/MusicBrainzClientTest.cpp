@@ -296,6 +296,9 @@ TEST_F(MusicBrainzClientTest, WithoutTheDiscTheMediumIsChosenByTrackCount)
 TEST_F(MusicBrainzClientTest, FailuresAreTheProgramsTextsNamingTheServer)
 {
     const wxString data = HttpClient::WithHost(HttpClient::DataText, server.host());
+    const auto failed = [&](const WebFailure& failure) {
+        return HttpClient::WithHost(HttpClient::DataText, server.host(), failure);
+    };
     struct Case {
         const char* name;
         WebTestServer::Answer answer;
@@ -303,9 +306,9 @@ TEST_F(MusicBrainzClientTest, FailuresAreTheProgramsTextsNamingTheServer)
     };
     const std::vector<Case> cases = {
         {"missing release", WebTestServer::Answer().status(404), data},
-        {"bad request", WebTestServer::Answer().status(400), data},
-        {"unavailable", WebTestServer::Answer().status(503), data},
-        {"closed", WebTestServer::Answer().closeWithoutAnswer(), data},
+        {"bad request", WebTestServer::Answer().status(400), failed({WebFailure::Status, 400})},
+        {"unavailable", WebTestServer::Answer().status(503), failed({WebFailure::Status, 503})},
+        {"closed", WebTestServer::Answer().closeWithoutAnswer(), failed(WebFailure::NoAnswer)},
         // An answer that is no XML parses to nothing: no release.
         {"not the service", WebTestServer::Answer().body("<html>not the service</html>"), data},
     };
@@ -324,7 +327,7 @@ TEST_F(MusicBrainzClientTest, FailuresAreTheProgramsTextsNamingTheServer)
     config.setValue(WebConfig::MusicBrainzHost, goneHost);
     ScopedWebConfig refused(config);
     EXPECT_EQ(client.query(), nullptr);
-    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ConnectText, goneHost));
+    EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ConnectText, goneHost, WebFailure::Refused));
 }
 
 // A body that is not the service's document (a broken server, a captive
@@ -691,7 +694,7 @@ TEST_F(MusicBrainzClientTest, HostileAnswersEndAtTheirBound)
         SCOPED_TRACE(c.name);
         server.route(DiscPath, c.answer);
         EXPECT_EQ(client.query(), nullptr);
-        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host()));
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(c.text, server.host(), c.failure));
     }
     EXPECT_FALSE(server.requests().empty());
     EXPECT_FALSE(server.requests().back().hasHeader("Accept-Encoding"));

@@ -1,0 +1,55 @@
+#include "web/WebFailure.h"
+
+bool WebFailure::unreachable() const
+{
+    switch (kind) {
+    case Refused:
+    case Unreachable:
+    case NameNotFound:
+    case TimedOut:
+    case CertificateUntrusted:
+    case CertificateName:
+    case CaFileUnreadable:
+    case Handshake:
+        return true;
+    case None:
+    case Status:
+    case NoAnswer:
+    case Unreadable:
+        break;
+    }
+    return false;
+}
+
+wxString WebFailure::text() const
+{
+    switch (kind) {
+    case None:
+        break;
+    case Refused:
+        return "connection refused";
+    case Unreachable:
+        return "host unreachable";
+    case NameNotFound:
+        return "host name not found";
+    case TimedOut:
+        return "timed out";
+    case CertificateUntrusted:
+        // Behind an intercepting proxy, or without the system's CA bundle,
+        // the user's way out.
+        return "certificate not trusted; the setting \"/Web/caFile\" can name a CA file to trust";
+    case CertificateName:
+        return "certificate made out for another name";
+    case CaFileUnreadable:
+        return "the CA file of the setting \"/Web/caFile\" cannot be read";
+    case Handshake:
+        return "TLS handshake failed";
+    case Status:
+        return wxString::Format("HTTP %ld", status);
+    case NoAnswer:
+        return "closed without an answer";
+    case Unreadable:
+        return "answer cannot be read";
+    }
+    return wxString();
+}
