@@ -11,7 +11,9 @@
 //     every copy in place, in rounds: through the road of "Save all" (the files
 //     loaded, edited and saved as one batch), through single saves of the same
 //     files, and through TagLib (when it is installed; one sync at its end
-//     charged to it). Every file is flushed before each timed part.
+//     charged to it). Every file is flushed before each timed part. Written
+//     files carry a picture of about 100 KB each, or every Kth file with
+//     --picture-every K (0: none).
 #include "tags/MP3File.h"
 #include "tags/SaveBatch.h"
 
@@ -123,12 +125,12 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-int saveAllVsTagLib(const std::string& folder, int count, int rounds)
+int saveAllVsTagLib(const std::string& folder, int count, int rounds, int pictureEvery)
 {
     std::vector<wxString> sources = synthetic::mp3Files(folder);
     if (sources.empty()) {
         std::printf("writing %d synthetic files to %s\n", count, folder.c_str());
-        synthetic::generate(folder, count);
+        synthetic::generate(folder, count, pictureEvery);
         sources = synthetic::mp3Files(folder);
     }
     if (int(sources.size()) > count)
@@ -199,14 +201,18 @@ int main(int argc, char** argv)
     bool generate = false;
     bool versusTagLib = false;
     int rounds = 3;
-    BenchOptions options("[--generate] [--save-all-vs-taglib [--rounds R]] FOLDER [N]");
-    options.flag("--generate", generate).flag("--save-all-vs-taglib", versusTagLib).number("--rounds", rounds, 1);
+    int pictureEvery = 1;
+    BenchOptions options("[--generate] [--save-all-vs-taglib [--rounds R] [--picture-every K]] FOLDER [N]");
+    options.flag("--generate", generate)
+        .flag("--save-all-vs-taglib", versusTagLib)
+        .number("--rounds", rounds, 1)
+        .number("--picture-every", pictureEvery, 0);
     if (!options.parse(argc, argv, folder, count))
         return 2;
     if (versusTagLib) {
         if (generate)
-            synthetic::generate(folder, count);
-        return saveAllVsTagLib(folder, count, rounds);
+            synthetic::generate(folder, count, pictureEvery);
+        return saveAllVsTagLib(folder, count, rounds, pictureEvery);
     }
     if (generate)
         synthetic::generate(folder, count);

@@ -25,7 +25,9 @@ class MP3File;
 // files (the new tags wait in memory until they are written).
 // How large a group of a SaveBatch may get.
 struct SaveBatchLimits {
-    std::size_t files = 64;
+    // At most; also no more than the process's limit of open descriptors
+    // allows.
+    std::size_t files = 256;
     std::uint64_t journalBytes = 64ULL << 20;
 };
 
@@ -58,6 +60,8 @@ private:
     void prepare(Entry& entry);
     bool sameFileWaits(const Entry& entry) const;
     void run();
+    // The side files of the files written and closed go.
+    void dropSideFiles(const std::vector<Entry*>& entries);
     void step(const Entry& entry, const std::function<void()>& what);
 
     Done m_done;

@@ -49,9 +49,11 @@ public:
     //    error() and intact().
     bool writeStarted(int flushError);
     // 3. After the file was flushed, which failed with flushError when it is
-    //    not 0 (the write is then undone): the file is closed, then its side
-    //    file goes.
+    //    not 0 (the write is then undone): the file is closed.
     bool endInPlace(int flushError);
+    // 4. After a successful step 3: the side file goes. Touches nothing but
+    //    the side file: a batch removes many at once, from several threads.
+    void dropSideFile();
     // A write that makes the file longer than its old tag's room allows.
     static bool Grows(const TagWrite& head) { return head.needed && head.growth() > 0; }
 

@@ -12,8 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -43,8 +49,13 @@ struct SaveBatch::Entry {
 SaveBatch::SaveBatch(Done done, Around around, Limits limits)
     : m_done(std::move(done)), m_around(std::move(around)), m_limits(limits)
 {
-    if (m_limits.files == 0)
-        m_limits.files = 1;
+    // A file written in place holds two descriptors until its group is
+    // written (the file and its side file): a group takes a quarter of what
+    // the process may open at most.
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        m_limits.files = std::min<std::size_t>(m_limits.files, std::size_t(limit.rlim_cur) / 8);
+    m_limits.files = std::max<std::size_t>(m_limits.files, 1);
 }
 
 SaveBatch::~SaveBatch()
@@ -176,14 +187,21 @@ void SaveBatch::run()
         for (Entry* e : written)
             if (flushErrors.count(e->st.st_dev) == 0)
                 flushErrors[e->st.st_dev] = flushFileSystem(e->file.fd());
+        std::vector<Entry*> closed;
         for (Entry* e : written) {
             bool ok;
             {
                 wxLogNull quiet;
                 ok = e->writer->endInPlace(flushErrors[e->st.st_dev]);
             }
-            step(*e, [&e, ok] { e->saved = e->mp3->tagsWritten(*e->writer, e->st, ok) && e->mp3->endSave(); });
+            if (ok)
+                closed.push_back(e);
+            else
+                unsaved(*e);
         }
+        dropSideFiles(closed);
+        for (Entry* e : closed)
+            step(*e, [&e] { e->saved = e->mp3->tagsWritten(*e->writer, e->st, true) && e->mp3->endSave(); });
     }
 
     std::vector<std::unique_ptr<Entry>> group;
@@ -192,4 +210,27 @@ void SaveBatch::run()
     if (m_done)
         for (const auto& entry : group)
             m_done(entry->index, entry->saved);
+}
+
+void SaveBatch::dropSideFiles(const std::vector<Entry*>& entries)
+{
+    // Removing a file that holds blocks waits for the file system's journal;
+    // removals from several threads wait for it together.
+    const std::size_t threads = std::min<std::size_t>(8, (entries.size() + 7) / 8);
+    std::atomic<std::size_t> next{0};
+    auto work = [&entries, &next] {
+        for (std::size_t i; (i = next++) < entries.size();)
+            entries[i]->writer->dropSideFile();
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
 }

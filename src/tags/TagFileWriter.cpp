@@ -130,16 +130,20 @@ bool TagFileWriter::writeStarted(int flushError)
 
 bool TagFileWriter::endInPlace(int flushError)
 {
-    // As in write: the bytes are on the disk, the close reported no failure,
-    // and only then the side file goes.
+    // As in write: the bytes are on the disk and the close reported no
+    // failure before the side file goes.
     if (flushError || !m_file.Stat(m_result) || !m_file.CloseChecked()) {
         const int cause = flushError ? flushError : m_file.LastError();
         m_intact = rollBack(*m_journal);
         return fail(cause);
     }
+    return true;
+}
+
+void TagFileWriter::dropSideFile()
+{
     int error = 0;
     m_journal->finish(m_file, error, JournalFlush::Later);
-    return true;
 }
 
 bool TagFileWriter::rollBack(SaveJournal& journal)
