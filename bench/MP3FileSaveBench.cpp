@@ -234,6 +234,10 @@ int main(int argc, char** argv)
         return 1;
     }
     wxSetWorkingDirectory(copy);
+    // The second copy now, and both on the disk: a flush of the saves does
+    // not write the copies.
+    const std::vector<wxString> second = copyFiles(synthetic::mp3Files(folder), wxString(folder) + ".copy2");
+    ::sync();
 
     int failed = 0;
     const double inPlace = saveAll(files, MP3FieldCode::Title, "A new title", failed);
@@ -243,8 +247,17 @@ int main(int argc, char** argv)
     const double growing = saveAll(files, MP3FieldCode::Comment, wxString('c', 4000), failed);
     std::printf("growing:  %zu files in %.3f s: %.0f files/s (%d failed)\n", files.size(), growing,
                 files.size() / growing, failed);
+    // The same two saves of the second copy through the road of "Save all".
+    failed = 0;
+    const double batchInPlace = saveAsBatch(second, MP3FieldCode::Title, "A new title", failed);
+    const double batchGrowing = saveAsBatch(second, MP3FieldCode::Comment, wxString('c', 4000), failed);
+    std::printf("Save all: in place %.0f files/s, growing %.0f files/s (%d failed)\n", second.size() / batchInPlace,
+                second.size() / batchGrowing, failed);
     for (const wxString& path : files)
         wxRemoveFile(path);
+    for (const wxString& path : second)
+        wxRemoveFile(path);
     wxRmdir(copy);
+    wxRmdir(wxString(folder) + ".copy2");
     return 0;
 }
