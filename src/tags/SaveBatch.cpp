@@ -43,6 +43,8 @@ struct SaveBatch::Entry {
     std::unique_ptr<TagFileWriter> writer;
     // Waits for the group's write in place.
     bool inPlace = false;
+    // Prepared, to be saved at once as a single save is.
+    bool direct = false;
     bool saved = false;
 };
 
@@ -77,14 +79,26 @@ void SaveBatch::add(MP3File& file)
     entry->mp3 = &file;
     entry->index = m_next++;
     prepare(*entry);
-    if (entry->inPlace && sameFileWaits(*entry)) {
+    if ((entry->inPlace || entry->direct) && sameFileWaits(*entry)) {
         // Two names of one file (hard links), both edited: the second is
         // checked again once the first was written, as one save after the
         // other is, and then finds the file changed.
         entry->file.Close();
-        entry->inPlace = false;
+        entry->head = TagWrite();
+        entry->end = TagWrite();
+        entry->inPlace = entry->direct = false;
         run();
         prepare(*entry);
+    }
+    if (entry->direct) {
+        // A file that grows is written anew beside the old one and renamed
+        // over it; one with nothing to write has only its rename left.
+        Entry& e = *entry;
+        step(e, [&e] { e.saved = e.mp3->writeTags(e.file, e.st, e.head, e.end) && e.mp3->endSave(); });
+        e.file.Close();
+        e.head = TagWrite();
+        e.end = TagWrite();
+        e.direct = false;
     }
     if (entry->inPlace) {
         const TagWrite& head = entry->head;
@@ -116,16 +130,12 @@ void SaveBatch::prepare(Entry& entry)
     step(entry, [&] {
         if (!mp3.prepareSave(entry.file, entry.st, entry.head, entry.end))
             return;
-        // A file that grows is written anew beside the old one and renamed
-        // over it; one with nothing to write has only its rename left.
-        if (TagFileWriter::Grows(entry.head) || (!entry.head.needed && !entry.end.needed)) {
-            entry.saved = mp3.writeTags(entry.file, entry.st, entry.head, entry.end) && mp3.endSave();
-            entry.file.Close();
-            entry.head = TagWrite();
-            entry.end = TagWrite();
-            return;
-        }
-        entry.inPlace = true;
+        // The road of a single save, at once: a file that grows, or has
+        // nothing to write.
+        if (TagFileWriter::Grows(entry.head) || (!entry.head.needed && !entry.end.needed))
+            entry.direct = true;
+        else
+            entry.inPlace = true;
     });
 }
 

@@ -71,6 +71,8 @@ struct SaveCase {
     // from there on failing) leaves the old file or the new one. A write in
     // place that the process dies in leaves what it wrote.
     bool crashSafe = false;
+    // The edit of the second name of the file, when both are edited.
+    std::function<void(MP3File&)> twinEdit;
 };
 
 Bytes roomyTag()
@@ -620,6 +622,12 @@ TEST_F(MP3FileAtomicSaveTest, ABatchSavesAndRefusesWhatSingleSavesDo)
     cases.push_back({"changed: grown by a byte", plain, title});
     // Both names of one file edited: the second finds the file changed.
     cases.push_back({"twin: both names of one file", plain, title, GeneralTag, true});
+    SaveCase growingTwin{"twin: the second name grows", plain, title, GeneralTag, true};
+    growingTwin.twinEdit = [](MP3File& f) {
+        bigCover(f);
+        f.setField(MP3FieldCode::Title, "Other title");
+    };
+    cases.push_back(growingTwin);
     cases.push_back({"in place again", plain, [](MP3File& f) { f.setField(MP3FieldCode::Artist, "Artist"); }});
 
     struct Run {
@@ -644,7 +652,7 @@ TEST_F(MP3FileAtomicSaveTest, ABatchSavesAndRefusesWhatSingleSavesDo)
                  twin ? std::vector<std::string>{"a.mp3", "link.mp3"} : std::vector<std::string>{"a.mp3"}) {
                 auto file = std::make_unique<MP3File>(TagMode(c.mode));
                 ASSERT_TRUE(file->load(folder + "/" + name));
-                c.edit(*file);
+                (name == "link.mp3" && c.twinEdit ? c.twinEdit : c.edit)(*file);
                 run.files.push_back(std::move(file));
             }
             if (std::string(c.name).rfind("changed", 0) == 0)
@@ -674,7 +682,7 @@ TEST_F(MP3FileAtomicSaveTest, ABatchSavesAndRefusesWhatSingleSavesDo)
             errors.push_back(withoutFolder(e, single.root.path()));
         singleErrors.push_back(errors);
     }
-    ASSERT_EQ(std::count(singleSaved.begin(), singleSaved.end(), 0), 3) << "the cut, the changed, the twin";
+    ASSERT_EQ(std::count(singleSaved.begin(), singleSaved.end(), 0), 4) << "the cut, the changed, the twins";
 
     for (const std::size_t groupFiles : {std::size_t(3), std::size_t(64)}) {
         SCOPED_TRACE(testing::Message() << "groups of " << groupFiles);
