@@ -4,7 +4,18 @@
 //
 //   MP3FileSaveBench FOLDER                  copy FOLDER's *.mp3 files to FOLDER.copy
 //   MP3FileSaveBench --generate FOLDER [N]   first write N synthetic files (default 200)
+//
+//   MP3FileSaveBench --save-all-vs-taglib FOLDER [N]
+//     copies N *.mp3 files of FOLDER (written first when FOLDER has none) twice,
+//     to FOLDER.program and FOLDER.taglib beside it, and changes the title of
+//     every copy in place, in rounds: through the road of "Save all" (the files
+//     loaded, edited and saved as one batch), through single saves of the same
+//     files, and through TagLib (when it is installed; one sync at its end
+//     charged to it). Every file is flushed before each timed part. Written
+//     files carry a picture of about 100 KB each, or every Kth file with
+//     --picture-every K (0: none).
 #include "tags/MP3File.h"
+#include "tags/SaveBatch.h"
 
 #include "BenchOptions.h"
 #include "SyntheticMp3.h"
@@ -14,10 +25,21 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
+
+#ifdef MIVOLT_HAVE_TAGLIB
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+#endif
 
 namespace {
 
@@ -38,6 +60,136 @@ double saveAll(const std::vector<wxString>& files, MP3FieldCode code, const wxSt
     return synthetic::secondsSince(start);
 }
 
+// Loads and changes every file, then saves them as "Save all" does; returns
+// the seconds taken.
+double saveAsBatch(const std::vector<wxString>& files, MP3FieldCode code, const wxString& value, int& failed)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<MP3File>> loaded;
+    loaded.reserve(files.size());
+    for (const wxString& path : files) {
+        auto file = std::make_unique<MP3File>();
+        if (!file->load(path)) {
+            ++failed;
+            continue;
+        }
+        file->setField(code, value);
+        loaded.push_back(std::move(file));
+    }
+    SaveBatch batch([&failed](std::size_t, bool saved) { failed += saved ? 0 : 1; });
+    for (auto& file : loaded)
+        batch.add(*file);
+    batch.finish();
+    return synthetic::secondsSince(start);
+}
+
+#ifdef MIVOLT_HAVE_TAGLIB
+// The same change through TagLib, with one sync at the end.
+double saveWithTagLib(const std::vector<wxString>& files, const wxString& value, int& failed)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (const wxString& path : files) {
+        TagLib::FileRef file(path.fn_str(), false);
+        if (file.isNull() || !file.tag()) {
+            ++failed;
+            continue;
+        }
+        file.tag()->setTitle(TagLib::String(value.utf8_str().data(), TagLib::String::UTF8));
+        if (!file.save())
+            ++failed;
+    }
+    ::sync();
+    return synthetic::secondsSince(start);
+}
+#endif
+
+std::vector<wxString> copyFiles(const std::vector<wxString>& from, const wxString& folder)
+{
+    wxFileName name(folder);
+    name.MakeAbsolute();
+    const wxString to = name.GetFullPath();
+    wxFileName::Mkdir(to, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::vector<wxString> copies;
+    for (const wxString& path : from) {
+        const wxString target = to + "/" + wxFileName(path).GetFullName();
+        if (!wxCopyFile(path, target))
+            return {};
+        copies.push_back(target);
+    }
+    return copies;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+int saveAllVsTagLib(const std::string& folder, int count, int rounds, int pictureEvery)
+{
+    std::vector<wxString> sources = synthetic::mp3Files(folder);
+    if (sources.empty()) {
+        std::printf("writing %d synthetic files to %s\n", count, folder.c_str());
+        synthetic::generate(folder, count, pictureEvery);
+        sources = synthetic::mp3Files(folder);
+    }
+    if (int(sources.size()) > count)
+        sources.resize(std::size_t(count));
+    const std::vector<wxString> program = copyFiles(sources, wxString(folder) + ".program");
+    const std::vector<wxString> taglib = copyFiles(sources, wxString(folder) + ".taglib");
+    if (program.empty() || taglib.empty()) {
+        std::fprintf(stderr, "no .mp3 files in %s, or they cannot be copied\n", folder.c_str());
+        return 1;
+    }
+    struct statfs fs;
+    if (::statfs(program.front().fn_str(), &fs) == 0 && fs.f_type == 0x01021994)
+        std::printf("warning: the copies are on tmpfs, where a flush costs nothing\n");
+    std::uint64_t bytes = 0;
+    for (const wxString& path : program)
+        bytes += std::uint64_t(wxFileName::GetSize(path).GetValue());
+    std::printf("%zu files, %.1f MB on average, %d rounds\n", program.size(),
+                double(bytes) / double(program.size()) / 1e6, rounds);
+
+    std::vector<double> batchRate, singleRate, taglibRate;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const wxString title = wxString::Format("Changed title, round %d", round);
+        ::sync();
+        const double batch = saveAsBatch(program, MP3FieldCode::Title, title + " batch", failed);
+        batchRate.push_back(double(program.size()) / batch);
+        ::sync();
+        const double single = saveAll(program, MP3FieldCode::Title, title + " single", failed);
+        singleRate.push_back(double(program.size()) / single);
+#ifdef MIVOLT_HAVE_TAGLIB
+        ::sync();
+        const double other = saveWithTagLib(taglib, title, failed);
+        taglibRate.push_back(double(taglib.size()) / other);
+        std::printf("round %d: batch %.0f files/s, single saves %.0f files/s, TagLib %.0f files/s\n", round,
+                    batchRate.back(), singleRate.back(), taglibRate.back());
+#else
+        std::printf("round %d: batch %.0f files/s, single saves %.0f files/s\n", round, batchRate.back(),
+                    singleRate.back());
+#endif
+    }
+    for (const wxString& path : program)
+        wxRemoveFile(path);
+    for (const wxString& path : taglib)
+        wxRemoveFile(path);
+    wxRmdir(wxString(folder) + ".program");
+    wxRmdir(wxString(folder) + ".taglib");
+    if (failed)
+        std::printf("%d saves failed\n", failed);
+    std::printf("single saves (medians): %.0f files/s\n", median(singleRate));
+#ifdef MIVOLT_HAVE_TAGLIB
+    const double mine = median(batchRate), theirs = median(taglibRate);
+    std::printf("save all in place: program %.0f files/s, TagLib %.0f files/s, program/TagLib %.2f\n", mine, theirs,
+                mine / theirs);
+#else
+    std::printf("save all in place: program %.0f files/s (TagLib is not installed)\n", median(batchRate));
+#endif
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,10 +199,21 @@ int main(int argc, char** argv)
     std::string folder;
     int count = 200;
     bool generate = false;
-    BenchOptions options("[--generate] FOLDER [N]");
-    options.flag("--generate", generate);
+    bool versusTagLib = false;
+    int rounds = 3;
+    int pictureEvery = 1;
+    BenchOptions options("[--generate] [--save-all-vs-taglib [--rounds R] [--picture-every K]] FOLDER [N]");
+    options.flag("--generate", generate)
+        .flag("--save-all-vs-taglib", versusTagLib)
+        .number("--rounds", rounds, 1)
+        .number("--picture-every", pictureEvery, 0);
     if (!options.parse(argc, argv, folder, count))
         return 2;
+    if (versusTagLib) {
+        if (generate)
+            synthetic::generate(folder, count, pictureEvery);
+        return saveAllVsTagLib(folder, count, rounds, pictureEvery);
+    }
     if (generate)
         synthetic::generate(folder, count);
 
@@ -71,6 +234,10 @@ int main(int argc, char** argv)
         return 1;
     }
     wxSetWorkingDirectory(copy);
+    // The second copy now, and both on the disk: a flush of the saves does
+    // not write the copies.
+    const std::vector<wxString> second = copyFiles(synthetic::mp3Files(folder), wxString(folder) + ".copy2");
+    ::sync();
 
     int failed = 0;
     const double inPlace = saveAll(files, MP3FieldCode::Title, "A new title", failed);
@@ -80,8 +247,17 @@ int main(int argc, char** argv)
     const double growing = saveAll(files, MP3FieldCode::Comment, wxString('c', 4000), failed);
     std::printf("growing:  %zu files in %.3f s: %.0f files/s (%d failed)\n", files.size(), growing,
                 files.size() / growing, failed);
+    // The same two saves of the second copy through the road of "Save all".
+    failed = 0;
+    const double batchInPlace = saveAsBatch(second, MP3FieldCode::Title, "A new title", failed);
+    const double batchGrowing = saveAsBatch(second, MP3FieldCode::Comment, wxString('c', 4000), failed);
+    std::printf("Save all: in place %.0f files/s, growing %.0f files/s (%d failed)\n", second.size() / batchInPlace,
+                second.size() / batchGrowing, failed);
     for (const wxString& path : files)
         wxRemoveFile(path);
+    for (const wxString& path : second)
+        wxRemoveFile(path);
     wxRmdir(copy);
+    wxRmdir(wxString(folder) + ".copy2");
     return 0;
 }

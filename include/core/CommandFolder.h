@@ -6,9 +6,12 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class SaveBatch;
 class WaitDialogUsing;
 
 // Loading a folder, saving and re-reading files. None of them can be undone,
@@ -45,8 +48,18 @@ public:
     static constexpr int ShowAtOnceAbove = 15;
 
 private:
+    // The save of the file numbered index (in the order of the selection)
+    // ended.
+    void saveEnded(std::size_t index, bool saved);
+    // One more file done, or handed to the batch.
+    void counted();
+
     bool m_savedAny = false;
     std::unique_ptr<WaitDialogUsing> m_wait;
+    std::unique_ptr<SaveBatch> m_batch;
+    bool m_folderEntered = false;
+    std::vector<std::int32_t> m_fnums;
+    std::vector<wxString> m_paths;
     std::int32_t m_count = 0;
     bool m_cancelled = false;
     SaveFailures m_failures;

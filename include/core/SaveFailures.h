@@ -2,7 +2,9 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <vector>
 
 // The files a save left unsaved, each with what went wrong. Every cause still
@@ -13,6 +15,12 @@ public:
     // Runs save, keeping the errors it logs (they are passed on to the log as
     // well); when it fails, the file at path is added with them.
     bool run(const wxString& path, const std::function<bool()>& save);
+    // For saves made in steps, many files at a time (SaveBatch): what step
+    // logs is kept for the file numbered index...
+    void during(std::size_t index, const std::function<void()>& step);
+    // ...until its save ended: when it failed, the file at path is added with
+    // what its steps logged.
+    void ended(std::size_t index, const wxString& path, bool saved);
     // Adds a file that was not saved for a reason of the caller's own.
     void add(const wxString& path, const wxString& cause);
 
@@ -29,4 +37,5 @@ private:
         std::vector<wxString> causes;
     };
     std::vector<Failure> m_files;
+    std::map<std::size_t, std::vector<wxString>> m_pending;
 };

@@ -23,6 +23,7 @@
 
 class Mcdi;
 class PictureFile;
+class TagFileWriter;
 class Ufid;
 
 // The direction of a tag synchronisation.
@@ -159,7 +160,16 @@ private:
     bool readFile(const wxString& cwd);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
-    // The steps of save; each reports its own failure.
+    // The steps of save; each reports its own failure. A batch of saves
+    // (SaveBatch) takes them one by one.
+    friend class SaveBatch;
+    // Everything up to the first write: false when the save is refused.
+    bool prepareSave(FileEx& file, struct stat& st, TagWrite& head, TagWrite& end);
+    // What a write that ended (written: with success) leaves: the stored tags
+    // and identity, or the message.
+    bool tagsWritten(const TagFileWriter& writer, const struct stat& st, bool written);
+    // After the tags were written: the rename.
+    bool endSave();
     bool openForSave(FileEx& file, struct stat& st);
     bool prepareWrites(FileEx& file, TagWrite& head, TagWrite& end);
     bool checkWrites(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end);

@@ -19,6 +19,8 @@
 // file is applied only to the file it names (device and inode), when it is
 // complete (its size and checksum) and when the file's length is one the save
 // could have left; a file whose save had finished keeps its bytes.
+enum class JournalFlush { Now, Later };
+
 class SaveJournal {
 public:
     SaveJournal() = default;
@@ -30,11 +32,19 @@ public:
     // into file (st its status). False with the error when it cannot be
     // written; nothing of the file was touched then. Without a state folder
     // of its own (no HOME), there is no side file: true, and active() false.
-    bool begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error);
+    // Later: the side file is written but not flushed; the caller flushes
+    // every side file of its batch with FlushAll before the first byte of any
+    // of their files changes.
+    bool begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error,
+               JournalFlush flush = JournalFlush::Now);
+    // One flush of every side file written with Later and of the state
+    // folder: false with the error when it failed.
+    static bool FlushAll(int& error);
     bool active() const { return !m_path.empty(); }
     // The write is done: the file is flushed, then the side file goes. False
-    // when the flush failed; the side file then stays.
-    bool finish(FileEx& file, int& error);
+    // when the flush failed; the side file then stays. Later: the caller has
+    // flushed the file already, and the side file only goes.
+    bool finish(FileEx& file, int& error, JournalFlush flush = JournalFlush::Now);
     // The write failed and was undone in place: the side file goes.
     void discard();
     // The write failed and could not be undone: puts the old bytes back from

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 
 class SaveJournal;
@@ -26,12 +27,35 @@ public:
     // file: open for reading and writing at path (native bytes; a link is
     // resolved once, here); st: its stat.
     TagFileWriter(FileEx& file, const std::string& path, const struct stat& st);
+    ~TagFileWriter();
+    TagFileWriter(const TagFileWriter&) = delete;
+    TagFileWriter& operator=(const TagFileWriter&) = delete;
 
     // head replaces [0, head.to), end replaces [end.from, the file's end).
     // The regions must not overlap (the caller checks the blocks). A file
     // written in place is closed at the end, and a failed close is a failed
     // write.
     bool write(const TagWrite& head, const TagWrite& end);
+
+    // The same write in place in steps, for a batch of files whose side files
+    // are flushed together, and then their written files (SaveBatch). Only for
+    // writes that do not grow the file (Grows false); head and end must live
+    // until the last step.
+    // 1. The side file, written but not flushed. False with error() when it
+    //    cannot be; nothing of the file was touched then.
+    bool startInPlace(const TagWrite& head, const TagWrite& end);
+    // 2. After SaveJournal::FlushAll, which failed with flushError when it is
+    //    not 0 (the write then fails untouched): the writes. False with
+    //    error() and intact().
+    bool writeStarted(int flushError);
+    // 3. After the file was flushed, which failed with flushError when it is
+    //    not 0 (the write is then undone): the file is closed.
+    bool endInPlace(int flushError);
+    // 4. After a successful step 3: the side file goes. Touches nothing but
+    //    the side file: a batch removes many at once, from several threads.
+    void dropSideFile();
+    // A write that makes the file longer than its old tag's room allows.
+    static bool Grows(const TagWrite& head) { return head.needed && head.growth() > 0; }
 
     // After a failure: its errno.
     int error() const { return m_error; }
@@ -66,6 +90,10 @@ private:
 
     FileEx& m_file;
     std::string m_path;
+    // The write in steps.
+    std::unique_ptr<SaveJournal> m_journal;
+    const TagWrite* m_head = nullptr;
+    const TagWrite* m_end = nullptr;
     struct stat m_stat;
     struct stat m_result;
     int m_error = 0;

@@ -10,6 +10,7 @@
 #include "core/WaitDialogUsing.h"
 #include "tags/FileNameConv.h"
 #include "tags/MP3File.h"
+#include "tags/SaveBatch.h"
 
 #include <wx/debug.h>
 #include <wx/log.h>
@@ -89,10 +90,21 @@ bool CommandSaveFile::execute()
     m_count = 0;
     m_cancelled = false;
     m_failures = SaveFailures();
+    m_fnums.clear();
+    m_paths.clear();
 
     m_wait = std::make_unique<WaitDialogUsing>(WaitSaving, n > ShowAtOnceAbove, n, 1, true);
     m_wait->start();
-    sel->foreachFnum(*this);
+    {
+        const CurrentDirGuard cwd(FilesCollection::Instance()->folderPath());
+        m_folderEntered = cwd.ok();
+        m_batch = std::make_unique<SaveBatch>(
+            [this](std::size_t index, bool saved) { saveEnded(index, saved); },
+            [this](std::size_t index, const std::function<void()>& step) { m_failures.during(index, step); });
+        sel->foreachFnum(*this);
+        m_batch->finish();
+        m_batch.reset();
+    }
     m_wait->finish();
     m_wait.reset();
     sel.reset();
@@ -105,13 +117,35 @@ void CommandSaveFile::operator()(std::int32_t fnum)
 {
     if (m_cancelled)
         return;
-    FilesChanger* changer = FilesChanger::Instance();
-    const bool saved = m_failures.run(shownPath(fnum), [changer, fnum] { return changer->save(fnum); });
+    MP3File* file = m_folderEntered ? FilesChanger::Instance()->file(fnum) : nullptr;
+    if (!file) {
+        // In its turn, behind the files already waiting.
+        m_batch->finish();
+        m_failures.run(shownPath(fnum), [] { return false; });
+        counted();
+        return;
+    }
+    m_fnums.push_back(fnum);
+    m_paths.push_back(shownPath(fnum));
+    m_batch->add(*file);
+    counted();
+}
+
+void CommandSaveFile::saveEnded(std::size_t index, bool saved)
+{
+    const std::int32_t fnum = m_fnums[index];
+    m_failures.ended(index, m_paths[index], saved);
     if (saved) {
-        changer->fileModified(fnum);
+        FilesChanger::Instance()->fileModified(fnum);
         UndoHistory::Instance()->removeState(fnum, true);
         m_savedAny = true;
     }
+}
+
+void CommandSaveFile::counted()
+{
+    // A file counts once it is prepared: after a Stop, the files counted are
+    // written, no other.
     ++m_count;
     if (m_wait && !m_wait->advance(m_count))
         m_cancelled = true;
@@ -189,23 +223,37 @@ bool CommandSaveAllFiles::store()
     int j = 0;
     int row = 0;
     bool stopped = false;
-    for (; row < rowsCnt; ++row) {
-        MP3File* file = modifiedAt(row);
-        if (!file)
-            continue;
-        // Straight to the file: the table is redrawn once at the end.
-        if (!m_failures.run(shownPath(table->fnumOfRow(row)), [file] { return file->save(); }))
-            result = false;
-        ++j;
-        if (!wait.advance(j)) {
-            stopped = true;
-            break;
+    {
+        // Straight to the files: the table is redrawn once at the end.
+        std::vector<wxString> paths;
+        SaveBatch batch(
+            [&](std::size_t index, bool saved) {
+                m_failures.ended(index, paths[index], saved);
+                if (!saved)
+                    result = false;
+            },
+            [this](std::size_t index, const std::function<void()>& step) { m_failures.during(index, step); });
+        for (; row < rowsCnt; ++row) {
+            MP3File* file = modifiedAt(row);
+            if (!file)
+                continue;
+            paths.push_back(shownPath(table->fnumOfRow(row)));
+            batch.add(*file);
+            // A file counts once it is prepared: after a Stop, the files
+            // counted are written, no other.
+            ++j;
+            if (!wait.advance(j)) {
+                stopped = true;
+                break;
+            }
         }
+        batch.finish();
     }
     wait.finish();
 
+    // What the Stop left unsaved.
     if (stopped)
-        for (; row < rowsCnt && result; ++row)
+        for (row = 0; row < rowsCnt && result; ++row)
             if (modifiedAt(row))
                 result = false;
     return result;

@@ -50,6 +50,23 @@ bool SaveFailures::run(const wxString& path, const std::function<bool()>& save)
     return saved;
 }
 
+void SaveFailures::during(std::size_t index, const std::function<void()>& step)
+{
+    std::vector<wxString>& causes = m_pending[index];
+    CauseRecorder recorder;
+    step();
+    causes.insert(causes.end(), recorder.causes.begin(), recorder.causes.end());
+}
+
+void SaveFailures::ended(std::size_t index, const wxString& path, bool saved)
+{
+    const auto found = m_pending.find(index);
+    if (!saved)
+        m_files.push_back(Failure{path, found != m_pending.end() ? found->second : std::vector<wxString>()});
+    if (found != m_pending.end())
+        m_pending.erase(found);
+}
+
 void SaveFailures::add(const wxString& path, const wxString& cause)
 {
     m_files.push_back(Failure{path, {cause}});

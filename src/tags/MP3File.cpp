@@ -446,21 +446,31 @@ bool MP3File::save()
 {
     if (!m_modified)
         return true;
+    FileEx file;
+    struct stat st;
+    TagWrite head, end;
+    if (!prepareSave(file, st, head, end) || !writeTags(file, st, head, end))
+        return false;
+    return endSave();
+}
+
+bool MP3File::prepareSave(FileEx& file, struct stat& st, TagWrite& head, TagWrite& end)
+{
     if (m_currentTag == &m_common || m_newId3v1OfGeneral) {
         m_common.completeNewId3v1();
         m_newId3v1OfGeneral = false;
     }
-    FileEx file;
-    struct stat st;
     if (!openForSave(file, st))
         return false;
     // Pictures still in the file are read now (those of undo records too):
     // after the write they are no longer where the load found them.
     if (m_pictures && !m_pictures->readAll())
         return false;
-    TagWrite head, end;
-    if (!prepareWrites(file, head, end) || !checkWrites(file, st, head, end) || !writeTags(file, st, head, end))
-        return false;
+    return prepareWrites(file, head, end) && checkWrites(file, st, head, end);
+}
+
+bool MP3File::endSave()
+{
     m_modified = false;
     return renameAfterSave();
 }
@@ -595,6 +605,11 @@ bool MP3File::writeTags(FileEx& file, const struct stat& st, const TagWrite& hea
         wxLogNull quiet;
         written = writer.write(head, end);
     }
+    return tagsWritten(writer, st, written);
+}
+
+bool MP3File::tagsWritten(const TagFileWriter& writer, const struct stat& st, bool written)
+{
     if (written || writer.replaced()) {
         // The new tags are in the file, whatever failed after the rename.
         m_id3v1.commitStore();

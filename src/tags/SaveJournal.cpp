@@ -345,7 +345,8 @@ std::string SaveJournal::FolderMade(bool again)
     return folder;
 }
 
-bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error)
+bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error,
+                        JournalFlush flush)
 {
     if (!head.needed && !end.needed)
         return true;
@@ -432,7 +433,8 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     putU64(trailer, sum.value);
     trailer.append(EndMagic, sizeof EndMagic);
     // On the disk, name included, before the first byte of the file changes.
-    ok = ok && out.WriteExact(trailer.data(), trailer.size()) && out.Sync() && syncFolder(folder);
+    ok = ok && out.WriteExact(trailer.data(), trailer.size()) &&
+        (flush == JournalFlush::Later || (out.Sync() && syncFolder(folder)));
     if (!ok) {
         error = out.LastError() ? out.LastError() : (errno ? errno : EIO);
         if (!error)
@@ -445,11 +447,26 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     return true;
 }
 
-bool SaveJournal::finish(FileEx& file, int& error)
+bool SaveJournal::FlushAll(int& error)
+{
+    const std::string folder = Folder();
+    if (folder.empty())
+        return true;
+    // The side files, their names and the folder: one flush of the file
+    // system they are on.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = dir >= 0 && !FileFaults::fails(FileFaults::Flush) && ::syncfs(dir) == 0;
+    error = ok ? 0 : (errno ? errno : EIO);
+    if (dir >= 0)
+        ::close(dir);
+    return ok;
+}
+
+bool SaveJournal::finish(FileEx& file, int& error, JournalFlush flush)
 {
     if (!active())
         return true;
-    if (!file.Sync()) {
+    if (flush == JournalFlush::Now && !file.Sync()) {
         error = file.LastError();
         return false;
     }

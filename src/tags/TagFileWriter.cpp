@@ -56,6 +56,8 @@ TagFileWriter::TagFileWriter(FileEx& file, const std::string& path, const struct
 {
 }
 
+TagFileWriter::~TagFileWriter() = default;
+
 bool TagFileWriter::fail(int error)
 {
     m_error = error ? error : EIO;
@@ -97,6 +99,51 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
     }
     journal.discard();
     return true;
+}
+
+bool TagFileWriter::startInPlace(const TagWrite& head, const TagWrite& end)
+{
+    int ignored = 0;
+    ReplaceFile::RemoveLeftover(m_path, ignored);
+    m_head = &head;
+    m_end = &end;
+    m_journal = std::make_unique<SaveJournal>();
+    return m_journal->begin(m_file, m_stat, head, end, m_error, JournalFlush::Later);
+}
+
+bool TagFileWriter::writeStarted(int flushError)
+{
+    if (flushError) {
+        // The side file may not be on the disk: not a byte is written.
+        m_journal->discard();
+        return fail(flushError);
+    }
+    if (!WriteInPlace(m_file, *m_head, *m_end, m_error, m_intact)) {
+        if (m_intact)
+            m_journal->discard();
+        else
+            m_intact = rollBack(*m_journal);
+        return false;
+    }
+    return true;
+}
+
+bool TagFileWriter::endInPlace(int flushError)
+{
+    // As in write: the bytes are on the disk and the close reported no
+    // failure before the side file goes.
+    if (flushError || !m_file.Stat(m_result) || !m_file.CloseChecked()) {
+        const int cause = flushError ? flushError : m_file.LastError();
+        m_intact = rollBack(*m_journal);
+        return fail(cause);
+    }
+    return true;
+}
+
+void TagFileWriter::dropSideFile()
+{
+    int error = 0;
+    m_journal->finish(m_file, error, JournalFlush::Later);
 }
 
 bool TagFileWriter::rollBack(SaveJournal& journal)

@@ -195,18 +195,15 @@ TEST_F(CommandFolderTest, AFailedSaveIsReportedAndKeepsItsChangesAndStates)
 {
     putAndLoad(3);
     retitle({0, 1, 2}, "new");
-    table.selectedRows = {0, 1, 2};
+    // File 1 is the selection's first: the first operation of the save (the
+    // creation of its side file) is its own, and fails; the files saved with
+    // it, one before and one behind it in the table, are saved.
+    table.selectedRows = {1, 0, 2};
     const fixture::Bytes before = fixture::readFile(dir.path(name(1)));
     LogCapture log;
     bool saved;
     {
-        // Disarmed at the end whatever happens; armed once file 0 is saved,
-        // so that the first write of file 1 fails and file 2 is saved again.
-        FileFaultsScope scope(0, 0);
-        auto arm = changer->fileModified.connect([](int fnum) {
-            if (fnum == 0)
-                FileFaults::failNth(1, ENOSPC);
-        });
+        FileFaultsScope scope(1, ENOSPC);
         CommandSaveFile save;
         saved = save.execute();
     }

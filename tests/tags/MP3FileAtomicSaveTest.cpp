@@ -6,6 +6,7 @@
 
 #include "tags/FileFaults.h"
 #include "tags/FileNameConv.h"
+#include "tags/SaveBatch.h"
 
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 using namespace fixture;
 using namespace mp3test;
@@ -69,6 +71,8 @@ struct SaveCase {
     // from there on failing) leaves the old file or the new one. A write in
     // place that the process dies in leaves what it wrote.
     bool crashSafe = false;
+    // The edit of the second name of the file, when both are edited.
+    std::function<void(MP3File&)> twinEdit;
 };
 
 Bytes roomyTag()
@@ -558,6 +562,272 @@ TEST_F(MP3FileAtomicSaveTest, ANameThatIsNotUtf8NamesItsOwnFileOnly)
     ASSERT_TRUE(renamed.load(wxString::FromUTF8(dir.path("\xc3\xa9t\xc3\xa9.mp3"))));
     EXPECT_EQ(renamed.getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "Latin-1 file");
     EXPECT_EQ(readFile(utf8), data);
+}
+
+// What a batch of saves says of each file: whether it was saved, what its
+// steps logged, and the order it was heard of in.
+struct BatchOutcome {
+    std::vector<int> saved;
+    std::vector<std::vector<wxString>> errors;
+    std::vector<std::size_t> order;
+};
+
+BatchOutcome saveInBatch(const std::vector<MP3File*>& files, SaveBatch::Limits limits = SaveBatch::Limits())
+{
+    BatchOutcome out;
+    out.saved.assign(files.size(), -1);
+    out.errors.resize(files.size());
+    {
+        SaveBatch batch(
+            [&out](std::size_t index, bool saved) {
+                out.order.push_back(index);
+                out.saved.at(index) = saved;
+            },
+            [&out](std::size_t index, const std::function<void()>& step) {
+                LogCapture log;
+                step();
+                auto& errors = out.errors.at(index);
+                errors.insert(errors.end(), log.errors.begin(), log.errors.end());
+            },
+            limits);
+        for (MP3File* file : files)
+            batch.add(*file);
+    }
+    return out;
+}
+
+wxString withoutFolder(wxString text, const std::string& folder)
+{
+    text.Replace(wxString::FromUTF8(folder), "FOLDER");
+    return text;
+}
+
+// Every kind of save, and saves that are refused, go through one batch (in
+// groups of three, and in one group) and through single saves of copies: each
+// file gets the same bytes, the same answer and the same messages.
+TEST_F(MP3FileAtomicSaveTest, ABatchSavesAndRefusesWhatSingleSavesDo)
+{
+    StateFolder state;
+    std::vector<SaveCase> cases = saveCases();
+    Bytes cut = roomyTag();
+    cut.resize(2000);
+    auto title = [](MP3File& f) { f.setField(MP3FieldCode::Title, "New title"); };
+    auto plain = [] { return concat({roomyTag(), audio(30), id3v1(v1Spec())}); };
+    cases.push_back({"cut inside its ID3v2 tag", [cut] { return cut; },
+                     [](MP3File& f) { f.setFieldOfTag(MP3FieldCode::Title, "New", Id3v1Tag); }});
+    cases.push_back({"not modified", plain, [](MP3File&) {}});
+    cases.push_back({"only renamed", plain, [](MP3File& f) { f.setField(MP3FieldCode::Filename, "b.mp3"); }, GeneralTag,
+                     false, "b.mp3"});
+    // Changed on disk after the load: cases whose name starts with "changed".
+    cases.push_back({"changed: grown by a byte", plain, title});
+    // Both names of one file edited: the second finds the file changed.
+    cases.push_back({"twin: both names of one file", plain, title, GeneralTag, true});
+    SaveCase growingTwin{"twin: the second name grows", plain, title, GeneralTag, true};
+    growingTwin.twinEdit = [](MP3File& f) {
+        bigCover(f);
+        f.setField(MP3FieldCode::Title, "Other title");
+    };
+    cases.push_back(growingTwin);
+    cases.push_back({"in place again", plain, [](MP3File& f) { f.setField(MP3FieldCode::Artist, "Artist"); }});
+
+    struct Run {
+        TempDir root;
+        std::vector<std::unique_ptr<MP3File>> files;
+        std::vector<std::string> folders;
+    };
+    // Loads and edits a copy of every case, each in a folder of its own.
+    auto prepare = [&cases](Run& run) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const SaveCase& c = cases[i];
+            const std::string folder = run.root.path(std::to_string(i));
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+            run.folders.push_back(folder);
+            const std::string path = folder + "/a.mp3";
+            writeFile(path, c.data());
+            if (c.hardLink) {
+                ASSERT_EQ(::link(path.c_str(), (folder + "/link.mp3").c_str()), 0);
+            }
+            const bool twin = std::string(c.name).rfind("twin", 0) == 0;
+            for (const std::string& name :
+                 twin ? std::vector<std::string>{"a.mp3", "link.mp3"} : std::vector<std::string>{"a.mp3"}) {
+                auto file = std::make_unique<MP3File>(TagMode(c.mode));
+                ASSERT_TRUE(file->load(folder + "/" + name));
+                (name == "link.mp3" && c.twinEdit ? c.twinEdit : c.edit)(*file);
+                run.files.push_back(std::move(file));
+            }
+            if (std::string(c.name).rfind("changed", 0) == 0)
+                writeFile(path, concat({readFile(path), Bytes{0}}));
+        }
+    };
+    auto contents = [&cases](const Run& run) {
+        std::vector<std::string> hashes;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const std::string renamed = cases[i].renamedTo ? run.folders[i] + "/" + cases[i].renamedTo : "";
+            const bool moved = !renamed.empty() && ::access(renamed.c_str(), F_OK) == 0;
+            hashes.push_back(hashBytes(readFile(moved ? renamed : run.folders[i] + "/a.mp3")) +
+                             (moved ? " renamed" : ""));
+        }
+        return hashes;
+    };
+
+    Run single;
+    prepare(single);
+    std::vector<int> singleSaved;
+    std::vector<std::vector<wxString>> singleErrors;
+    for (auto& file : single.files) {
+        LogCapture log;
+        singleSaved.push_back(file->save());
+        std::vector<wxString> errors;
+        for (const wxString& e : log.errors)
+            errors.push_back(withoutFolder(e, single.root.path()));
+        singleErrors.push_back(errors);
+    }
+    ASSERT_EQ(std::count(singleSaved.begin(), singleSaved.end(), 0), 4) << "the cut, the changed, the twins";
+
+    for (const std::size_t groupFiles : {std::size_t(3), std::size_t(64)}) {
+        SCOPED_TRACE(testing::Message() << "groups of " << groupFiles);
+        Run batch;
+        prepare(batch);
+        std::vector<MP3File*> files;
+        for (auto& file : batch.files)
+            files.push_back(file.get());
+        SaveBatch::Limits limits;
+        limits.files = groupFiles;
+        const BatchOutcome out = saveInBatch(files, limits);
+        std::vector<std::size_t> inOrder(files.size());
+        for (std::size_t i = 0; i < inOrder.size(); ++i)
+            inOrder[i] = i;
+        EXPECT_EQ(out.order, inOrder);
+        EXPECT_EQ(out.saved, singleSaved);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            std::vector<wxString> errors;
+            for (const wxString& e : out.errors[i])
+                errors.push_back(withoutFolder(e, batch.root.path()));
+            EXPECT_EQ(errors, singleErrors[i]) << "file " << i;
+            EXPECT_EQ(files[i]->isModified(), !out.saved[i]) << "file " << i;
+        }
+        EXPECT_EQ(contents(batch), contents(single));
+        EXPECT_EQ(state.sideFiles(), 0u);
+    }
+}
+
+// A batch of three files saved in place, each operation failing once, for
+// good, or ending the process (before it, or half-way through a write): once
+// each file is loaded again, it is its old file or its new one; a file said
+// saved is the new one, and a single failure leaves every file it stopped
+// as it was.
+TEST_F(MP3FileAtomicSaveTest, EveryFaultOfABatchEndsWithEachFileOldOrNew)
+{
+    enum Mode { Once, ForGood, Crash, CrashInAWrite };
+    const char* const modeNames[] = {"fails once", "fails for good", "process ends", "process ends in a write"};
+    StateFolder state;
+    const std::vector<SaveCase> all = saveCases();
+    // Three saves in place, of the kinds that write the end, both sides and
+    // a Lyrics3 side.
+    const std::vector<SaveCase> cases = {all[0], all[1], all[2]};
+    std::vector<Bytes> olds, fresh;
+    for (const SaveCase& c : cases) {
+        olds.push_back(c.data());
+        fresh.push_back(cleanSave(c));
+    }
+    int runs = 0;
+    for (const Mode mode : {Once, ForGood, Crash, CrashInAWrite}) {
+        for (int n = 1; n < 300; ++n) {
+            SCOPED_TRACE(testing::Message() << modeNames[mode] << ", operation " << n);
+            TempDir folder;
+            std::vector<std::string> paths;
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                paths.push_back(folder.path(std::to_string(i) + ".mp3"));
+                writeFile(paths.back(), olds[i]);
+            }
+            auto loadAll = [&](std::vector<std::unique_ptr<MP3File>>& files) {
+                for (std::size_t i = 0; i < cases.size(); ++i) {
+                    files.push_back(std::make_unique<MP3File>(TagMode(cases[i].mode)));
+                    if (!files.back()->load(paths[i]))
+                        return false;
+                    cases[i].edit(*files.back());
+                }
+                return true;
+            };
+            std::vector<int> saved(cases.size(), 0);
+            bool hit = false;
+            if (mode == Once || mode == ForGood) {
+                std::vector<std::unique_ptr<MP3File>> files;
+                ASSERT_TRUE(loadAll(files));
+                LogCapture log;
+                FileFaultsScope fault(n, n % 2 ? ENOSPC : EIO, mode == ForGood);
+                const BatchOutcome out = saveInBatch({files[0].get(), files[1].get(), files[2].get()});
+                saved = out.saved;
+                hit = FileFaults::hit();
+                for (std::size_t i = 0; i < cases.size(); ++i)
+                    EXPECT_EQ(out.errors[i].size(), saved[i] ? 0u : 1u) << "file " << i;
+            } else {
+                int pipe[2];
+                ASSERT_EQ(::pipe(pipe), 0);
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    ::close(pipe[0]);
+                    wxLogNull quiet;
+                    std::vector<std::unique_ptr<MP3File>> files;
+                    if (!loadAll(files))
+                        ::_exit(2);
+                    FileFaults::crashAt(n, mode == CrashInAWrite);
+                    SaveBatch batch([&](std::size_t, bool ok) {
+                        const char c = ok ? '1' : '0';
+                        if (::write(pipe[1], &c, 1) != 1)
+                            ::_exit(3);
+                    });
+                    for (auto& file : files)
+                        batch.add(*file);
+                    batch.finish();
+                    ::_exit(0);
+                }
+                ::close(pipe[1]);
+                char answers[8] = {};
+                std::size_t got = 0;
+                for (ssize_t r; got < sizeof answers && (r = ::read(pipe[0], answers + got, sizeof answers - got)) > 0;)
+                    got += std::size_t(r);
+                ::close(pipe[0]);
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status));
+                hit = WEXITSTATUS(status) == FileFaults::CrashExit;
+                ASSERT_TRUE(hit || WEXITSTATUS(status) == 0) << "exit " << WEXITSTATUS(status);
+                for (std::size_t i = 0; i < got && i < cases.size(); ++i)
+                    saved[i] = answers[i] == '1';
+            }
+            ++runs;
+            int unsaved = 0;
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                SCOPED_TRACE(cases[i].name);
+                {
+                    LogCapture log;
+                    MP3File next;
+                    ASSERT_TRUE(next.load(paths[i]));
+                }
+                const std::string now = hashBytes(readFile(paths[i]));
+                const bool isOld = now == hashBytes(olds[i]);
+                const bool isNew = now == hashBytes(fresh[i]);
+                EXPECT_TRUE(isOld || isNew) << "a mix of old and new bytes";
+                if (saved[i]) {
+                    EXPECT_TRUE(isNew);
+                } else {
+                    ++unsaved;
+                    if (mode == Once) {
+                        EXPECT_TRUE(isOld) << "a failed save left its file changed";
+                    }
+                }
+            }
+            if (mode == Once) {
+                EXPECT_EQ(unsaved > 0, hit) << "a failure went unreported, or a save failed without one";
+            }
+            EXPECT_EQ(state.sideFiles(), 0u);
+            if (HasFailure() || !hit)
+                break;
+        }
+    }
+    EXPECT_GT(runs, 60);
 }
 
 } // namespace
