@@ -228,7 +228,21 @@ void reseal(Bytes& side)
         side[side.size() - 16 + std::size_t(i)] = std::uint8_t(sum >> (8 * i));
 }
 
-enum SideField { Device, Inode, HasBirth, BirthSec, BirthNsec, OldLength, NewLength, Delta, HeadTo, EndFrom };
+enum SideField {
+    Device,
+    Inode,
+    HasBirth,
+    BirthSec,
+    BirthNsec,
+    OldLength,
+    NewLength,
+    Delta,
+    HeadTo,
+    EndFrom,
+    PathLength = 16,
+    RangeCount,
+    FieldCount
+};
 
 // Moves the side file to the name of the file at path and makes it name
 // that file's device and inode, as when the two share them.
@@ -509,6 +523,22 @@ TEST(SaveJournalTest, AForgedSideFileWritesNothing)
          }},
         {"4 GiB",
          [](const std::string& side, const std::string&) { ASSERT_EQ(::truncate(side.c_str(), off_t(4) << 30), 0); }},
+        // Its last range made as long as a 4 GiB side file needs.
+        {"4 GiB, as its ranges say",
+         [&](const std::string& side, const std::string&) {
+             const off_t huge = off_t(4) << 30;
+             rewrite(side, [huge](Bytes& b) {
+                 const std::size_t last = 8 + FieldCount * 8 + std::size_t(field(b, PathLength)) +
+                     24 * std::size_t(field(b, RangeCount) - 1);
+                 std::uint64_t length = 0;
+                 for (int i = 7; i >= 0; --i)
+                     length = (length << 8) | b[last + 16 + std::size_t(i)];
+                 length += std::uint64_t(huge) - b.size();
+                 for (int i = 0; i < 8; ++i)
+                     b[last + 16 + std::size_t(i)] = std::uint8_t(length >> (8 * i));
+             });
+             ASSERT_EQ(::truncate(side.c_str(), huge), 0);
+         }},
         {"a link",
          [](const std::string& side, const std::string& folder) {
              const std::string real = folder + "/real";
