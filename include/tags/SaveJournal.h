@@ -105,7 +105,8 @@ public:
 
     // Takes the save lock of the open file fd: waits up to waitMs for another
     // save (of this process or another) to end. False with EWOULDBLOCK when it
-    // did not end in time, or with the error of the lock.
+    // did not end in time, or with the error of the lock. A file system that
+    // keeps no locks gives none to take: true.
     static bool LockFile(int fd, int waitMs, int& error);
     // How long a save waits for another save of the same file.
     static const int LockWaitMs = 2000;

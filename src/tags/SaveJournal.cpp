@@ -143,12 +143,17 @@ bool birthTime(int fd, std::uint64_t& sec, std::uint64_t& nsec)
     return true;
 }
 
+// Takes the write lock of an open file without waiting: false when another
+// open file holds it. A file system that keeps no locks (some network and
+// user-space ones) gives none to take: true, as a save cannot be refused for it.
 bool lockNow(int fd)
 {
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return true;
+    return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 // A folder of this user's own, which no one else may write: a directory, not
