@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // A test hook over the operations that change files: every checked write,
 // truncate, flush, rename, creation and checked close of a file counts, and the Nth from
@@ -17,6 +18,10 @@ public:
     // that a crash cuts short. For a child process that a test forks.
     static const int CrashExit = 86;
     static void crashAt(int n, bool halfWrite);
+    // Calls pause before the Nth operation, which then goes on as usual; the
+    // hook is disarmed first (other threads' operations are not counted). For
+    // a test that looks at a save stopped between its writes.
+    static void pauseAt(int n, std::function<void()> pause);
     // Called by a write that failed by the hook after it wrote its half.
     static void afterHalfWrite();
     static void disarm();
@@ -25,10 +30,7 @@ public:
     // Whether an armed fault was hit since arming.
     static bool hit();
     // Called before each operation: true, with errno set, when it must fail.
-    static bool fails(Operation operation)
-    {
-        return s_armed && failsNow(operation);
-    }
+    static bool fails(Operation operation) { return s_armed && failsNow(operation); }
 
     // Reads are armed apart from the operations above, and not counted with
     // them: every ReadAt and ReadUpTo of a FileEx that touches the bytes

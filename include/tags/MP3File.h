@@ -22,6 +22,7 @@
 #include <vector>
 
 class Mcdi;
+class SaveJournalListing;
 class PictureFile;
 class TagFileWriter;
 class Ufid;
@@ -72,6 +73,9 @@ public:
     // The same with the working directory given (absolute), for a caller that
     // loads many files from one folder: no look-up of it per file.
     bool load(const wxString& path, const wxString& cwd);
+    // The same for the files of a folder load, which asked the state folder
+    // once for all of them whether a save of one was cut short.
+    bool load(const wxString& path, const wxString& cwd, const SaveJournalListing& journal);
     // Reads the file again into this object; false when it is gone or cannot be
     // read (fields 0 and 1 are set all the same, the tags stay as they were).
     bool readFile();
@@ -157,7 +161,8 @@ private:
     // The extents of the blocks, from the ID3v1 side as loaded from the file.
     void findBlocks(FileEx& file, wxFileOffset id3v2End, const MP3TagId3v1& side);
     // readFile with the working directory given.
-    bool readFile(const wxString& cwd);
+    bool readFile(const wxString& cwd, const SaveJournalListing* journal = nullptr);
+    bool load(const wxString& path, const wxString& cwd, const SaveJournalListing* journal);
     // True when it set the ID3v2 tag's audio length.
     bool readAudioInfo(FileEx& file);
     // The steps of save; each reports its own failure. A batch of saves

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -58,7 +60,7 @@ public:
 private:
     struct Entry;
     void prepare(Entry& entry);
-    bool sameFileWaits(const Entry& entry) const;
+    bool sameFileWaits(const struct stat& st) const;
     void run();
     // The side files of the files written and closed go.
     void dropSideFiles(const std::vector<Entry*>& entries);

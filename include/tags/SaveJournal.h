@@ -5,7 +5,29 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
+
+// When a side file reaches the disk: at once, or with the other side files of
+// a batch (SaveJournal::FlushAll).
+enum class JournalFlush { Now, Later };
+
+// The side files a folder load looks its files up in: the state folder is
+// asked once for a whole folder, not once for each file.
+class SaveJournalListing {
+public:
+    // Asks the state folder now (one stat; the folder is listed again only
+    // when it changed).
+    static SaveJournalListing Take();
+    // Whether a side file may belong to the file of this device and inode.
+    bool has(std::uint64_t device, std::uint64_t inode) const { return m_seen && m_seen->count({device, inode}) != 0; }
+
+private:
+    std::shared_ptr<const std::set<std::pair<std::uint64_t, std::uint64_t>>> m_seen;
+};
 
 // The bytes that a save writing a file in place overwrites, kept in a side
 // file before the first of them is written, flushed to the disk, and removed
@@ -13,14 +35,29 @@
 // half-way is undone by the next load or save of the file, which puts those
 // bytes back (Recover).
 //
+// A side file is applied only when it is "hot":
+// - no process holds its lock: a save holds an open-file-description lock on
+//   its side file and on the music file from before its first write until
+//   the side file is gone, so the side file of a save still running is never
+//   taken for the one of a crashed save;
+// - the file is the one it was made for: the same device, inode and, where
+//   the file system keeps it, birth time;
+// - every block the save writes holds, block by block, its old or its new
+//   bytes (a block that a crash cut holds a run of each, and one whose
+//   putting back was cut in turn at most four runs), and the audio the save did not write (its first and last
+//   4 KiB) is unchanged.
+// A side file of a file that was changed since is set aside once, with a
+// warning naming the file; one whose file is gone (its path names another
+// file or none) is removed. What a side file may write is bounded by what one
+// save of the file can write: ranges inside the old and the new file, lengths
+// that agree, a size no larger than those ranges; any other is ignored
+// without being read whole.
+//
 // Side files live in a folder of this user's own (the state folder, mode
-// 0700), named after the device and inode of the file they belong to: no one
-// else can place one there, and none is ever written through a link. A side
-// file is applied only to the file it names (device and inode), when it is
-// complete (its size and checksum) and when the file's length is one the save
-// could have left; a file whose save had finished keeps its bytes.
-enum class JournalFlush { Now, Later };
-
+// 0700, not a link), named after the device and inode of their file. Where
+// there is no such folder, or the side file cannot be written there, a save
+// in place does not go on unprotected: the caller replaces the file instead
+// or refuses the save, naming the state folder (problem()).
 class SaveJournal {
 public:
     SaveJournal() = default;
@@ -28,43 +65,59 @@ public:
     SaveJournal(const SaveJournal&) = delete;
     SaveJournal& operator=(const SaveJournal&) = delete;
 
-    // Writes and flushes the side file of an in-place write of head and end
-    // into file (st its status). False with the error when it cannot be
-    // written; nothing of the file was touched then. Without a state folder
-    // of its own (no HOME), there is no side file: true, and active() false.
-    // Later: the side file is written but not flushed; the caller flushes
-    // every side file of its batch with FlushAll before the first byte of any
-    // of their files changes.
+    // Writes the side file of an in-place write of head and end into file
+    // (st its status) and locks it and the file; with Now, flushes it and the
+    // state folder. False with the error when it cannot be written; nothing
+    // of the file was touched then. With Later the side file is written but
+    // not flushed: the caller flushes every side file of the batch with
+    // FlushAll before the first byte of any of their files changes.
     bool begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error,
                JournalFlush flush = JournalFlush::Now);
-    // One flush of every side file written with Later and of the state
-    // folder: false with the error when it failed.
+    // One flush of every side file written with Later since the last call,
+    // and of the state folder. False with the error when it failed.
     static bool FlushAll(int& error);
     bool active() const { return !m_path.empty(); }
-    // The write is done: the file is flushed, then the side file goes. False
-    // when the flush failed; the side file then stays. Later: the caller has
-    // flushed the file already, and the side file only goes.
+    // The write is done: with Now the file is flushed, then the side file
+    // goes (false when the flush failed; the side file then stays). With
+    // Later the caller has flushed the file already: only the side file goes.
     bool finish(FileEx& file, int& error, JournalFlush flush = JournalFlush::Now);
     // The write failed and was undone in place: the side file goes.
     void discard();
     // The write failed and could not be undone: puts the old bytes back from
     // the side file now. True when the file is as it was.
     bool rollBack(FileEx& file);
+    // After begin failed for the state folder rather than for the file: why,
+    // naming the folder ("" otherwise). noFolder(): there is no state folder
+    // of this user's own at all (as opposed to one that could not be written).
+    const std::string& problem() const { return m_problem; }
+    bool noFolder() const { return m_noFolder; }
 
     // Puts back the bytes of a save of the file at path (st: its status) that
     // was cut short, and removes its side file; says so in the log. A side
     // file of a save that had finished goes without a change. A load looks
-    // the file up in a listing of the folder, made again when the folder
-    // changed (one stat a load); a save looks for the file's side file itself.
+    // the file up in listing (one that it takes itself when none is given);
+    // a save looks for the file's side file itself, holding the file's lock.
     // True when it changed the file.
-    static bool Recover(const std::string& path, const struct stat& st, bool forSave);
+    static bool Recover(const std::string& path, const struct stat& st, bool forSave,
+                        const SaveJournalListing* listing = nullptr);
     // The folder of the side files; "" when there is none.
     static std::string Folder();
 
+    // Takes the save lock of the open file fd: waits up to waitMs for another
+    // save (of this process or another) to end. False with EWOULDBLOCK when it
+    // did not end in time, or with the error of the lock. A file system that
+    // keeps no locks gives none to take: true.
+    static bool LockFile(int fd, int waitMs, int& error);
+    // How long a save waits for another save of the same file.
+    static const int LockWaitMs = 2000;
+
 private:
-    // The folder, made and checked again when again is set.
-    static std::string FolderMade(bool again);
+    // The folder, made and checked again when again is set; "" with the
+    // reason in why when there is none of this user's own.
+    static std::string FolderMade(bool again, std::string* why = nullptr);
 
     std::string m_path;
+    std::string m_problem;
+    bool m_noFolder = false;
     int m_fd = -1;
 };

@@ -69,6 +69,9 @@ public:
     // folder then failed: the path names the new file, but a crash may still
     // bring the old one back.
     bool replaced() const { return m_replaced; }
+    // After a failure for want of a place for the save's side file: why,
+    // naming the state folder ("" otherwise).
+    const std::string& journalProblem() const { return m_journalProblem; }
 
     // The same without the replacement by a new file: the file grows in place
     // when it must. For a file open without its path.
@@ -78,8 +81,8 @@ public:
 private:
     static bool inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end, int& error,
                         bool& intact);
-    static bool growInPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end,
-                            int& error, bool& intact);
+    static bool growInPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end, int& error,
+                            bool& intact);
     // true: done or failed (see ok); false: the replacement could not even be
     // created for want of rights in the folder, so the file grows in place.
     bool replace(const TagWrite& head, const TagWrite& end, bool& ok);
@@ -99,4 +102,5 @@ private:
     int m_error = 0;
     bool m_intact = true;
     bool m_replaced = false;
+    std::string m_journalProblem;
 };

@@ -10,6 +10,7 @@
 #include "tags/FilePaths.h"
 #include "tags/FileNameConv.h"
 #include "tags/MP3File.h"
+#include "tags/SaveJournal.h"
 
 #include <wx/debug.h>
 #include <wx/filefn.h>
@@ -385,7 +386,7 @@ private:
             std::unique_ptr<MP3File> file;
             try {
                 file = std::make_unique<MP3File>(m_mode);
-                if (!file->load(Relative(m_paths[i], root), cwd))
+                if (!file->load(Relative(m_paths[i], root), cwd, m_journal))
                     file.reset();
             } catch (const std::exception&) {
                 file.reset(); // no memory for this file: left out like a file that cannot be read
@@ -411,6 +412,9 @@ private:
     const wxArrayString& m_paths;
     const wxString m_root;
     const wxString m_cwd;
+    // Whether a save of one of the files was cut short: the state folder is
+    // asked once for the folder.
+    const SaveJournalListing m_journal = SaveJournalListing::Take();
     const TagMode m_mode;
     // Guarded by m_lock.
     std::vector<Slot> m_slots;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 int g_failAt = 0;
@@ -16,6 +18,7 @@ bool g_exitAfterWrite = false;
 std::int64_t g_readFrom = 0;
 std::int64_t g_readTo = 0;
 int g_readError = 0;
+std::function<void()> g_pause;
 
 } // namespace
 
@@ -31,6 +34,7 @@ void FileFaults::failNth(int n, int error, bool sticky)
     g_hit = false;
     g_crash = false;
     g_exitAfterWrite = false;
+    g_pause = nullptr;
     s_armed = n > 0;
 }
 
@@ -39,6 +43,12 @@ void FileFaults::crashAt(int n, bool halfWrite)
     failNth(n, EIO, false);
     g_crash = true;
     g_halfWrite = halfWrite;
+}
+
+void FileFaults::pauseAt(int n, std::function<void()> pause)
+{
+    failNth(n, 0, false);
+    g_pause = std::move(pause);
 }
 
 void FileFaults::afterHalfWrite()
@@ -53,6 +63,7 @@ void FileFaults::disarm()
     g_failAt = 0;
     g_crash = false;
     g_exitAfterWrite = false;
+    g_pause = nullptr;
 }
 
 int FileFaults::count()
@@ -68,6 +79,14 @@ bool FileFaults::hit()
 bool FileFaults::failsNow(Operation operation)
 {
     ++g_count;
+    if (g_pause) {
+        if (g_count != g_failAt)
+            return false;
+        const std::function<void()> pause = std::move(g_pause);
+        disarm();
+        pause();
+        return false;
+    }
     if (g_crash && g_count == g_failAt) {
         if (!g_halfWrite || operation != Write)
             ::_exit(CrashExit);

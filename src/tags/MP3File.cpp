@@ -229,6 +229,16 @@ bool MP3File::load(const wxString& path)
 
 bool MP3File::load(const wxString& path, const wxString& cwd)
 {
+    return load(path, cwd, nullptr);
+}
+
+bool MP3File::load(const wxString& path, const wxString& cwd, const SaveJournalListing& journal)
+{
+    return load(path, cwd, &journal);
+}
+
+bool MP3File::load(const wxString& path, const wxString& cwd, const SaveJournalListing* journal)
+{
     wxCHECK_MSG(m_fullPath.empty(), false, "MP3File object can be loaded only once.");
     m_length = 0;
     m_duration = 0;
@@ -246,7 +256,7 @@ bool MP3File::load(const wxString& path, const wxString& cwd)
     m_fullPath.swap(full);
     m_filePath.reset();
     m_nativePath.swap(bytes);
-    return readFile(cwd);
+    return readFile(cwd, journal);
 }
 
 void MP3File::setPath(const wxString& fullPath, const std::string& nativePath)
@@ -268,7 +278,7 @@ bool MP3File::readFile()
     return readFile(wxGetCwd());
 }
 
-bool MP3File::readFile(const wxString& cwd)
+bool MP3File::readFile(const wxString& cwd, const SaveJournalListing* journal)
 {
     {
         // The path is absolute: the name is what follows its last separator.
@@ -290,7 +300,7 @@ bool MP3File::readFile(const wxString& cwd)
     if (!openForLoad(file, m_nativePath, st))
         return false;
     // A save of the file that a crash cut short is undone first.
-    if (SaveJournal::Recover(m_nativePath, st, false) && !file.Stat(st))
+    if (SaveJournal::Recover(m_nativePath, st, false, journal) && !file.Stat(st))
         return false;
     const wxFileOffset length = wxFileOffset(st.st_size);
     m_identity.take(st);
@@ -481,6 +491,24 @@ bool MP3File::openForSave(FileEx& file, struct stat& st)
         logSaveError("the file cannot be opened for writing", file.LastError());
         return false;
     }
+    // One save of a file at a time, in this process or another: a save under
+    // way holds the file's lock until it is done.
+    int error = 0;
+    if (!SaveJournal::LockFile(file.fd(), SaveJournal::LockWaitMs, error)) {
+        logSaveError(error == EWOULDBLOCK ? "the file is being saved by another program"
+                                          : "the file cannot be locked for the save",
+                     error == EWOULDBLOCK ? 0 : error);
+        return false;
+    }
+    // The save waited for may have replaced the file: the path must still
+    // name the one that is locked.
+    struct stat named;
+    if (!file.Stat(st) || !FilePaths::Stat(m_nativePath, named, error) || named.st_dev != st.st_dev ||
+        named.st_ino != st.st_ino) {
+        wxLogError("'%s' : the file was changed by another program since it was read; rescan it",
+                   FileNameConv::Display(fullPath()));
+        return false;
+    }
     // A save of the file that a crash cut short is undone first; the file is
     // then no longer the one this program read.
     if (SaveJournal::Recover(m_nativePath, st, true) && !file.Stat(st)) {
@@ -625,7 +653,11 @@ bool MP3File::tagsWritten(const TagFileWriter& writer, const struct stat& st, bo
                      writer.error());
         return false;
     }
-    logSaveError("the tags could not be written", writer.error());
+    if (!writer.journalProblem().empty())
+        wxLogError("'%s' : the tags were not written: %s.", FileNameConv::Display(fullPath()),
+                   FileNameConv::Decode(writer.journalProblem()));
+    else
+        logSaveError("the tags could not be written", writer.error());
     // Putting the old bytes back gave the file a new modification time: it is
     // still the file that was read, and the next save may try again.
     struct stat after;

@@ -78,8 +78,14 @@ void SaveBatch::add(MP3File& file)
     auto entry = std::make_unique<Entry>();
     entry->mp3 = &file;
     entry->index = m_next++;
+    // A second name of a file that the group holds open (and locked) for its
+    // first name waits until the group is written: its own save would wait
+    // for that lock and be refused.
+    struct stat named;
+    if (file.isModified() && ::stat(file.nativePath().c_str(), &named) == 0 && sameFileWaits(named))
+        run();
     prepare(*entry);
-    if ((entry->inPlace || entry->direct) && sameFileWaits(*entry)) {
+    if ((entry->inPlace || entry->direct) && sameFileWaits(entry->st)) {
         // Two names of one file (hard links), both edited: the second is
         // checked again once the first was written, as one save after the
         // other is, and then finds the file changed.
@@ -139,10 +145,10 @@ void SaveBatch::prepare(Entry& entry)
     });
 }
 
-bool SaveBatch::sameFileWaits(const Entry& entry) const
+bool SaveBatch::sameFileWaits(const struct stat& st) const
 {
     for (const auto& other : m_group)
-        if (other->inPlace && other->st.st_dev == entry.st.st_dev && other->st.st_ino == entry.st.st_ino)
+        if (other->inPlace && other->st.st_dev == st.st_dev && other->st.st_ino == st.st_ino)
             return true;
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,9 +24,23 @@
 
 namespace {
 
-const char Magic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '0', '1'};
+const char Magic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '0', '2'};
 const char EndMagic[8] = {'M', 'V', 'U', 'N', 'D', 'O', 'O', 'K'};
 const std::size_t Chunk = 1024 * 1024;
+// The unit of the content check: each block the save writes holds its old or
+// its new bytes.
+const std::uint64_t Block = 4096;
+// The runs of old and new bytes one block may hold: a write cut short, and
+// the putting back of the old bytes cut short in turn.
+const int MaxRuns = 4;
+// The audio a save in place does not write, checked at both of its ends.
+const std::uint64_t Checked = 4096;
+// What one save can write: an ID3v2 tag (28-bit size, header and footer) at
+// the head, the blocks behind the audio (Lyrics3 and ID3v1) at the end.
+const std::uint64_t MaxHead = (1ULL << 28) + 20;
+const std::uint64_t MaxEnd = 4ULL * 1024 * 1024;
+const std::uint64_t MaxLength = 1ULL << 50;
+const std::uint64_t MaxPath = PATH_MAX;
 
 enum RangeKind : std::uint64_t { OldBytes = 0, NewBytes = 1 };
 
@@ -36,13 +51,38 @@ struct Range {
     // The bytes, when they are in memory; none for the old bytes of a whole
     // file, which are copied from it.
     const std::uint8_t* bytes = nullptr;
+    // Where they lie in the side file (when read back).
+    std::uint64_t at = 0;
 };
 
+// The fields in front of the ranges, in this order, each 8 bytes (little
+// endian) behind the magic.
+enum Field {
+    Device,
+    Inode,
+    HasBirth,
+    BirthSec,
+    BirthNsec,
+    OldLength,
+    NewLength,
+    Delta, // the growth of a save that moves the audio; 0 in place
+    HeadTo, // the old tag's room: the head range
+    EndFrom, // where the end range starts (the old length without one)
+    Check1From,
+    Check1Length,
+    Check1Sum,
+    Check2From,
+    Check2Length,
+    Check2Sum,
+    PathLength,
+    RangeCount,
+    FieldCount
+};
+const std::size_t FixedSize = sizeof Magic + FieldCount * 8;
+
 struct Header {
-    std::uint64_t device = 0, inode = 0;
-    std::uint64_t oldLength = 0, newLength = 0;
-    // The lengths the file may have while the save is under way.
-    std::uint64_t minLength = 0, maxLength = 0;
+    std::uint64_t f[FieldCount] = {};
+    std::string path;
     std::vector<Range> ranges;
 };
 
@@ -76,9 +116,9 @@ std::uint64_t getU64(const unsigned char* p)
 std::string headerBytes(const Header& h)
 {
     std::string out(Magic, sizeof Magic);
-    for (std::uint64_t v : {h.device, h.inode, h.oldLength, h.newLength, h.minLength, h.maxLength,
-                            std::uint64_t(h.ranges.size())})
+    for (std::uint64_t v : h.f)
         putU64(out, v);
+    out += h.path;
     for (const Range& r : h.ranges) {
         putU64(out, r.kind);
         putU64(out, r.offset);
@@ -87,20 +127,54 @@ std::string headerBytes(const Header& h)
     return out;
 }
 
-std::string journalName(dev_t device, ino_t inode)
+std::string journalName(std::uint64_t device, std::uint64_t inode)
 {
-    return std::to_string(std::uint64_t(device)) + "-" + std::to_string(std::uint64_t(inode)) + ".undo";
+    return std::to_string(device) + "-" + std::to_string(inode) + ".undo";
+}
+
+// The birth time of an open file, where the file system keeps one.
+bool birthTime(int fd, std::uint64_t& sec, std::uint64_t& nsec)
+{
+    struct statx sx;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+        return false;
+    sec = std::uint64_t(sx.stx_btime.tv_sec);
+    nsec = sx.stx_btime.tv_nsec;
+    return true;
+}
+
+// Takes the write lock of an open file without waiting: false when another
+// open file holds it. A file system that keeps no locks (some network and
+// user-space ones) gives none to take: true, as a save cannot be refused for it.
+bool lockNow(int fd)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return true;
+    return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS;
 }
 
 // A folder of this user's own, which no one else may write: a directory, not
 // a link, owned by this user, with no rights for anyone else.
-bool ownFolder(const std::string& path)
+bool ownFolder(const std::string& path, std::string* why)
 {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 && (errno != ENOENT || ::mkdir(path.c_str(), 0700) != 0 ||
-                                            ::lstat(path.c_str(), &st) != 0))
+    if (::lstat(path.c_str(), &st) != 0 &&
+        (errno != ENOENT || ::mkdir(path.c_str(), 0700) != 0 || ::lstat(path.c_str(), &st) != 0)) {
+        if (why)
+            *why = std::strerror(errno);
         return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    }
+    const char* fault = S_ISLNK(st.st_mode) ? "it is a link"
+        : !S_ISDIR(st.st_mode)              ? "it is not a folder"
+        : st.st_uid != ::geteuid()          ? "it belongs to another user"
+        : (st.st_mode & 077) != 0           ? "other users have rights on it"
+                                            : nullptr;
+    if (fault && why)
+        *why = fault;
+    return !fault;
 }
 
 bool syncFolder(const std::string& folder)
@@ -115,85 +189,182 @@ bool syncFolder(const std::string& folder)
     return synced;
 }
 
-// The side files in the folder, as last listed: a load looks them up here,
+// Side files written with JournalFlush::Later, until FlushAll.
+std::mutex g_pendingMutex;
+std::vector<int> g_pending;
+
+bool validRanges(const Header& h, std::uint64_t& dataSize);
+bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart);
+
+// A side file the listing found: removed when the file it was made for is
+// gone (its path names no file, or another one). Left alone when a save holds
+// it or it is not one of ours.
+void sweep(const std::string& journalPath)
+{
+    FileEx journal;
+    const int fd = ::open(journalPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    journal.Attach(fd);
+    struct stat js;
+    Header h;
+    std::uint64_t dataStart = 0;
+    if (!journal.Stat(js) || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() || js.st_nlink != 1 || !lockNow(fd) ||
+        !readHeader(journal, h, dataStart) || h.path.empty())
+        return;
+    struct stat st;
+    if (::stat(h.path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            ::unlink(journalPath.c_str());
+        return;
+    }
+    std::uint64_t sec = 0, nsec = 0;
+    const int file = ::open(h.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool born = file >= 0 && birthTime(file, sec, nsec);
+    if (file >= 0)
+        ::close(file);
+    if (std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
+        (born && h.f[HasBirth] && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec])))
+        ::unlink(journalPath.c_str());
+}
+
+// The side files in the folder, as last listed: a listing looks them up here,
 // and lists the folder again only when it changed since (its modification
 // time, trusted once it is older than the kernel's coarse clock tick, a few
 // milliseconds: a change within the same tick could keep the time). Trusting
 // it only after whole seconds had every file of a folder loaded right after
 // a save list the folder again.
+using Seen = std::set<std::pair<std::uint64_t, std::uint64_t>>;
 std::mutex g_seenMutex;
 std::string g_seenFolder;
 struct timespec g_seenTime = {0, 0};
 bool g_seenSure = false;
-std::set<std::pair<std::uint64_t, std::uint64_t>> g_seen;
+std::shared_ptr<const Seen> g_seen;
 
-void listSeen(const std::string& folder)
+std::shared_ptr<const Seen> listSeen(const std::string& folder)
 {
     struct stat st;
-    if (::stat(folder.c_str(), &st) != 0) {
-        g_seen.clear();
-        return;
-    }
+    if (::stat(folder.c_str(), &st) != 0)
+        return g_seen = nullptr;
     if (folder == g_seenFolder && g_seenSure && st.st_mtim.tv_sec == g_seenTime.tv_sec &&
         st.st_mtim.tv_nsec == g_seenTime.tv_nsec)
-        return;
+        return g_seen;
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
     g_seenFolder = folder;
     g_seenTime = st.st_mtim;
-    const long long ageNs = (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL +
-                            (now.tv_nsec - st.st_mtim.tv_nsec);
+    const long long ageNs =
+        (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
     g_seenSure = ageNs > 50LL * 1000000LL;
-    g_seen.clear();
+    auto seen = std::make_shared<Seen>();
     std::vector<FilePaths::Entry> entries;
     int error = 0;
-    if (!FilePaths::ListFolder(folder, entries, error))
-        return;
-    for (const FilePaths::Entry& entry : entries) {
-        unsigned long long device = 0, inode = 0;
-        char rest[8] = {};
-        if (std::sscanf(entry.name.c_str(), "%llu-%llu.%5s", &device, &inode, rest) == 3 &&
-            std::strcmp(rest, "undo") == 0)
-            g_seen.insert({device, inode});
+    if (FilePaths::ListFolder(folder, entries, error)) {
+        for (const FilePaths::Entry& entry : entries) {
+            unsigned long long device = 0, inode = 0;
+            char rest[8] = {};
+            if (std::sscanf(entry.name.c_str(), "%llu-%llu.%5s", &device, &inode, rest) != 3 ||
+                std::strcmp(rest, "undo") != 0 || entry.name != journalName(device, inode))
+                continue;
+            const std::string path = folder + "/" + entry.name;
+            sweep(path);
+            if (::access(path.c_str(), F_OK) == 0)
+                seen->insert({device, inode});
+        }
     }
+    return g_seen = seen;
 }
 
-// Reads and checks a side file; false when it is not whole.
-bool readHeader(FileEx& journal, Header& h, wxFileOffset& dataStart)
+// Whether the ranges are those of one save of a file: in place, the old and
+// the new bytes of the tag's room at the head and of the blocks behind the
+// audio, with lengths that agree; or, for a save that moved the audio, the
+// whole old file and the new head and end. dataSize: their bytes.
+bool validRanges(const Header& h, std::uint64_t& dataSize)
+{
+    const std::uint64_t oldLength = h.f[OldLength], newLength = h.f[NewLength], delta = h.f[Delta];
+    const std::uint64_t headTo = h.f[HeadTo], endFrom = h.f[EndFrom];
+    if (oldLength > MaxLength || newLength > MaxLength || delta > MaxHead || headTo > MaxHead || headTo > endFrom ||
+        endFrom > oldLength || h.f[HasBirth] > 1)
+        return false;
+    const Range* oldHead = nullptr;
+    const Range* oldEnd = nullptr;
+    const Range* newHead = nullptr;
+    const Range* newEnd = nullptr;
+    dataSize = 0;
+    for (const Range& r : h.ranges) {
+        const bool head = r.offset == 0 && r.length > 0 && !(r.kind == OldBytes && delta > 0);
+        const Range*& slot = r.kind == OldBytes ? (head ? oldHead : oldEnd) : (head ? newHead : newEnd);
+        if (r.kind > NewBytes || slot)
+            return false;
+        slot = &r;
+        dataSize += r.length;
+    }
+    // The checked audio lies between the head and the end, in place only.
+    for (const Field from : {Check1From, Check2From}) {
+        const std::uint64_t length = h.f[from + 1];
+        if (length > Checked ||
+            (length > 0 && (delta > 0 || h.f[from] < headTo || h.f[from] > endFrom || length > endFrom - h.f[from])))
+            return false;
+    }
+    const bool hasEnd = delta > 0 ? newEnd != nullptr : (oldEnd || newEnd);
+    if (hasEnd &&
+        !(newEnd && newEnd->length <= MaxEnd && newEnd->offset == endFrom + delta &&
+          newLength == newEnd->offset + newEnd->length))
+        return false;
+    if (!hasEnd && (endFrom != oldLength || newLength != oldLength + delta))
+        return false;
+    if (delta > 0) {
+        // The whole old file, then the new tag in the old room and the gap.
+        return oldHead == nullptr && oldEnd && oldEnd->offset == 0 && oldEnd->length == oldLength && newHead &&
+            newHead->length == headTo + delta && oldLength - endFrom <= MaxEnd;
+    }
+    if (hasEnd &&
+        !(oldEnd && oldEnd->offset == endFrom && oldEnd->length == oldLength - endFrom && oldEnd->length <= MaxEnd))
+        return false;
+    if ((oldHead != nullptr) != (newHead != nullptr) ||
+        (oldHead && (oldHead->length != headTo || newHead->length > headTo)))
+        return false;
+    return (oldHead || hasEnd) && (oldHead || headTo == 0);
+}
+
+// Reads and checks a side file; false when it is not whole or not one that a
+// save of a file can have left. Only its header is read unless its size is
+// the one its ranges give.
+bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart)
 {
     const wxFileOffset size = journal.FileLength();
-    unsigned char fixed[8 + 7 * 8];
-    if (size < wxFileOffset(sizeof fixed) + 16 || !journal.ReadAt(0, fixed, sizeof fixed) ||
+    unsigned char fixed[FixedSize];
+    if (size < wxFileOffset(FixedSize) + 16 || !journal.ReadAt(0, fixed, sizeof fixed) ||
         std::memcmp(fixed, Magic, sizeof Magic) != 0)
         return false;
-    const unsigned char* p = fixed + 8;
-    h.device = getU64(p);
-    h.inode = getU64(p + 8);
-    h.oldLength = getU64(p + 16);
-    h.newLength = getU64(p + 24);
-    h.minLength = getU64(p + 32);
-    h.maxLength = getU64(p + 40);
-    const std::uint64_t count = getU64(p + 48);
-    if (count > 4 || wxFileOffset(sizeof fixed + count * 24 + 16) > size)
+    for (int i = 0; i < FieldCount; ++i)
+        h.f[i] = getU64(fixed + sizeof Magic + 8 * i);
+    const std::uint64_t pathLength = h.f[PathLength], count = h.f[RangeCount];
+    if (pathLength > MaxPath || count < 1 || count > 4 ||
+        std::uint64_t(size) < FixedSize + pathLength + count * 24 + 16)
         return false;
-    std::vector<unsigned char> ranges(std::size_t(count * 24));
-    if (!ranges.empty() && !journal.ReadAt(sizeof fixed, ranges.data(), ranges.size()))
+    std::vector<unsigned char> rest(std::size_t(pathLength + count * 24));
+    if (!journal.ReadAt(wxFileOffset(FixedSize), rest.data(), rest.size()))
         return false;
-    std::uint64_t total = sizeof fixed + count * 24 + 16;
+    h.path.assign(reinterpret_cast<const char*>(rest.data()), std::size_t(pathLength));
+    dataStart = FixedSize + pathLength + count * 24;
+    std::uint64_t at = dataStart;
     h.ranges.clear();
     for (std::uint64_t i = 0; i < count; ++i) {
+        const unsigned char* p = &rest[std::size_t(pathLength + i * 24)];
         Range r;
-        r.kind = getU64(&ranges[i * 24]);
-        r.offset = getU64(&ranges[i * 24 + 8]);
-        r.length = getU64(&ranges[i * 24 + 16]);
-        if (r.kind > NewBytes || r.length > std::uint64_t(size) || r.offset > (1ULL << 62))
+        r.kind = getU64(p);
+        r.offset = getU64(p + 8);
+        r.length = getU64(p + 16);
+        if (r.offset > MaxLength || r.length > MaxLength)
             return false;
-        total += r.length;
+        r.at = at;
+        at += r.length;
         h.ranges.push_back(r);
     }
-    if (total != std::uint64_t(size))
+    std::uint64_t dataSize = 0;
+    if (!validRanges(h, dataSize) || dataStart + dataSize + 16 != std::uint64_t(size))
         return false;
-    dataStart = wxFileOffset(sizeof fixed + count * 24);
     // The checksum covers everything in front of it.
     Checksum sum;
     std::vector<unsigned char> buffer(std::min<std::size_t>(Chunk, std::size_t(size)));
@@ -206,94 +377,231 @@ bool readHeader(FileEx& journal, Header& h, wxFileOffset& dataStart)
     }
     unsigned char trailer[16];
     return journal.ReadAt(size - 16, trailer, sizeof trailer) && getU64(trailer) == sum.value &&
-           std::memcmp(trailer + 8, EndMagic, sizeof EndMagic) == 0;
+        std::memcmp(trailer + 8, EndMagic, sizeof EndMagic) == 0;
+}
+
+// The lengths the file may have while the save is under way (or undone).
+std::uint64_t minLength(const Header& h)
+{
+    return std::min(h.f[OldLength], h.f[NewLength]);
+}
+
+std::uint64_t maxLength(const Header& h)
+{
+    return std::max(h.f[OldLength] + h.f[Delta], h.f[NewLength]);
+}
+
+// Bytes of [from, from + n) as a kind of range holds them; avail tells
+// which it holds.
+bool rangeBytes(FileEx& journal, const Header& h, std::uint64_t kind, std::uint64_t from, std::size_t n,
+                std::vector<unsigned char>& out, std::vector<char>& avail)
+{
+    out.assign(n, 0);
+    avail.assign(n, 0);
+    for (const Range& r : h.ranges) {
+        if (r.kind != kind || r.offset >= from + n || r.offset + r.length <= from)
+            continue;
+        const std::uint64_t a = std::max(from, r.offset), b = std::min<std::uint64_t>(from + n, r.offset + r.length);
+        if (!journal.ReadAt(wxFileOffset(r.at + a - r.offset), &out[a - from], std::size_t(b - a)))
+            return false;
+        std::fill(avail.begin() + std::ptrdiff_t(a - from), avail.begin() + std::ptrdiff_t(b - from), 1);
+    }
+    return true;
+}
+
+std::uint64_t sumOf(FileEx& file, std::uint64_t from, std::uint64_t length, bool& ok)
+{
+    std::vector<unsigned char> bytes{};
+    bytes.resize(std::size_t(length));
+    ok = bytes.empty() || file.ReadAt(wxFileOffset(from), bytes.data(), bytes.size());
+    Checksum sum;
+    sum.add(bytes.data(), bytes.size());
+    return sum.value;
+}
+
+// Whether the file is one this save can have left: every block it writes
+// holds its old bytes or its new ones (a block a crash cut holds a run of
+// each, at most MaxRuns; a save that moves the audio leaves each byte
+// old, new, moved or not yet written), and the audio it does not write is
+// unchanged.
+bool onlyThisSave(FileEx& journal, FileEx& file, const Header& h, std::uint64_t length)
+{
+    const std::uint64_t delta = h.f[Delta], headTo = h.f[HeadTo], endFrom = h.f[EndFrom];
+    for (const Field from : {Check1From, Check2From}) {
+        bool ok = true;
+        if (h.f[from + 1] > 0 && (sumOf(file, h.f[from], h.f[from + 1], ok) != h.f[from + 2] || !ok))
+            return false;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    if (delta > 0) {
+        spans.push_back({0, length});
+    } else {
+        bool head = false;
+        for (const Range& r : h.ranges)
+            head = head || (r.kind == OldBytes && r.offset == 0);
+        if (head)
+            spans.push_back({0, headTo});
+        if (endFrom < length)
+            spans.push_back({endFrom, length});
+    }
+    std::vector<unsigned char> now, old, fresh, moved;
+    std::vector<char> hasOld, hasNew, hasMoved;
+    for (const auto& span : spans) {
+        for (std::uint64_t b = span.first; b < span.second;) {
+            const std::size_t n = std::size_t(std::min(Block - b % Block, span.second - b));
+            now.resize(n);
+            if (!file.ReadAt(wxFileOffset(b), now.data(), n) || !rangeBytes(journal, h, OldBytes, b, n, old, hasOld) ||
+                !rangeBytes(journal, h, NewBytes, b, n, fresh, hasNew))
+                return false;
+            if (delta == 0) {
+                // The head's room behind a shorter new tag keeps its old bytes.
+                for (std::size_t i = 0; i < n; ++i)
+                    if (!hasNew[i] && b + i < headTo) {
+                        fresh[i] = old[i];
+                        hasNew[i] = 1;
+                    }
+                auto is = [&](std::size_t i, const std::vector<unsigned char>& v, const std::vector<char>& has) {
+                    return has[i] && now[i] == v[i];
+                };
+                // The fewest runs of old and of new bytes the block is made
+                // of, starting with one or the other; none when a byte is
+                // neither.
+                auto runs = [&](bool startNew) {
+                    int count = 1;
+                    bool isNew = startNew;
+                    for (std::size_t i = 0; i < n; ++i) {
+                        if (isNew ? is(i, fresh, hasNew) : is(i, old, hasOld))
+                            continue;
+                        isNew = !isNew;
+                        if (!(isNew ? is(i, fresh, hasNew) : is(i, old, hasOld)))
+                            return 0;
+                        ++count;
+                    }
+                    return count;
+                };
+                const int a = runs(true), b = runs(false);
+                if ((a == 0 || a > MaxRuns) && (b == 0 || b > MaxRuns))
+                    return false;
+            } else {
+                moved.assign(n, 0);
+                hasMoved.assign(n, 0);
+                if (b + n > headTo + delta) {
+                    const std::uint64_t from = std::max(b, headTo + delta);
+                    std::vector<unsigned char> part;
+                    std::vector<char> partHas;
+                    if (!rangeBytes(journal, h, OldBytes, from - delta, std::size_t(b + n - from), part, partHas))
+                        return false;
+                    std::copy(part.begin(), part.end(), moved.begin() + std::ptrdiff_t(from - b));
+                    std::copy(partHas.begin(), partHas.end(), hasMoved.begin() + std::ptrdiff_t(from - b));
+                }
+                for (std::size_t i = 0; i < n; ++i) {
+                    const unsigned char c = now[i];
+                    if (!((hasOld[i] && c == old[i]) || (hasNew[i] && c == fresh[i]) ||
+                          (hasMoved[i] && c == moved[i]) || (b + i >= h.f[OldLength] && c == 0)))
+                        return false;
+                }
+            }
+            b += n;
+        }
+    }
+    return true;
 }
 
 // Whether the file holds every new range and has the new length.
-bool holdsNew(FileEx& journal, FileEx& file, const Header& h, wxFileOffset dataStart)
+bool holdsNew(FileEx& journal, FileEx& file, const Header& h)
 {
-    if (file.FileLength() != wxFileOffset(h.newLength))
+    if (file.FileLength() != wxFileOffset(h.f[NewLength]))
         return false;
-    wxFileOffset pos = dataStart;
     std::vector<unsigned char> a, b;
     for (const Range& r : h.ranges) {
-        if (r.kind == NewBytes) {
-            for (std::uint64_t done = 0; done < r.length;) {
-                const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
-                a.resize(n);
-                b.resize(n);
-                if (!journal.ReadAt(pos + wxFileOffset(done), a.data(), n) ||
-                    !file.ReadAt(wxFileOffset(r.offset + done), b.data(), n) || a != b)
-                    return false;
-                done += n;
-            }
+        if (r.kind != NewBytes)
+            continue;
+        for (std::uint64_t done = 0; done < r.length;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
+            a.resize(n);
+            b.resize(n);
+            if (!journal.ReadAt(wxFileOffset(r.at + done), a.data(), n) ||
+                !file.ReadAt(wxFileOffset(r.offset + done), b.data(), n) || a != b)
+                return false;
+            done += n;
         }
-        pos += wxFileOffset(r.length);
     }
     return true;
 }
 
 // Writes the old ranges back, then the old length, and flushes the file.
-bool putBack(FileEx& journal, FileEx& file, const Header& h, wxFileOffset dataStart)
+bool putBack(FileEx& journal, FileEx& file, const Header& h)
 {
-    wxFileOffset pos = dataStart;
     std::vector<unsigned char> buffer;
     for (const Range& r : h.ranges) {
-        if (r.kind == OldBytes) {
-            for (std::uint64_t done = 0; done < r.length;) {
-                const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
-                buffer.resize(n);
-                if (!journal.ReadAt(pos + wxFileOffset(done), buffer.data(), n) ||
-                    !file.SeekTo(wxFileOffset(r.offset + done)) || !file.WriteExact(buffer.data(), n))
-                    return false;
-                done += n;
-            }
+        if (r.kind != OldBytes)
+            continue;
+        for (std::uint64_t done = 0; done < r.length;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
+            buffer.resize(n);
+            if (!journal.ReadAt(wxFileOffset(r.at + done), buffer.data(), n) ||
+                !file.SeekTo(wxFileOffset(r.offset + done)) || !file.WriteExact(buffer.data(), n))
+                return false;
+            done += n;
         }
-        pos += wxFileOffset(r.length);
     }
-    return file.SetLength(wxFileOffset(h.oldLength)) && file.Sync();
+    return file.SetLength(wxFileOffset(h.f[OldLength])) && file.Sync();
 }
 
-enum class Outcome { None, Finished, PutBack, Stale, Failed };
+enum class Outcome { None, Finished, PutBack, SetAside, Gone, Failed };
 
-// Applies the side file at journalPath to the file at path; removes it unless
-// it could not be applied.
-Outcome apply(const std::string& journalPath, const std::string& path, const struct stat* expected)
+// Applies the side file at journalPath to the file at path when it is hot;
+// removes it once it was applied, or its save had finished, or its file is
+// gone; sets it aside when the file was changed since.
+Outcome apply(const std::string& journalPath, const std::string& path, const struct stat* expected, bool fileLocked)
 {
     FileEx journal;
-    const int fd = ::open(journalPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(journalPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return Outcome::None;
     journal.Attach(fd);
     struct stat js;
     // Only a side file this program made: a regular file of this user with
-    // no other name.
-    if (!journal.Stat(js) || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() || js.st_nlink != 1)
+    // no other name, that no save holds.
+    if (!journal.Stat(js) || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() || js.st_nlink != 1 || !lockNow(fd))
+        return Outcome::None;
+    FileEx file;
+    struct stat st;
+    if (!file.OpenRegular(path, true, st) ||
+        (expected && (st.st_dev != expected->st_dev || st.st_ino != expected->st_ino)))
+        return Outcome::None;
+    // A save of the file under way holds it from before it makes its side file.
+    if (!fileLocked && !lockNow(file.fd()))
         return Outcome::None;
     Header h;
-    wxFileOffset dataStart = 0;
+    std::uint64_t dataStart = 0;
     if (!readHeader(journal, h, dataStart)) {
-        // Cut short while it was written: the file was not touched yet.
+        // Cut short while it was written (the file was not touched yet), or
+        // none that a save makes.
         ::unlink(journalPath.c_str());
         return Outcome::None;
     }
-    FileEx file;
-    struct stat st;
-    if (!file.OpenRegular(path, true, st) || std::uint64_t(st.st_dev) != h.device ||
-        std::uint64_t(st.st_ino) != h.inode || (expected && (st.st_dev != expected->st_dev ||
-                                                             st.st_ino != expected->st_ino)))
-        return Outcome::None;
-    if (holdsNew(journal, file, h, dataStart)) {
+    std::uint64_t sec = 0, nsec = 0;
+    if (std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
+        (h.f[HasBirth] && birthTime(file.fd(), sec, nsec) && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]))) {
+        // Made for a file that is gone: its inode now belongs to another.
+        ::unlink(journalPath.c_str());
+        return Outcome::Gone;
+    }
+    if (holdsNew(journal, file, h)) {
         ::unlink(journalPath.c_str());
         return Outcome::Finished;
     }
     const std::uint64_t length = std::uint64_t(st.st_size);
-    if (length < h.minLength || length > h.maxLength) {
-        // Changed by something else since: the old bytes no longer fit.
-        ::unlink(journalPath.c_str());
-        return Outcome::Stale;
+    if (length < minLength(h) || length > maxLength(h) || !onlyThisSave(journal, file, h, length)) {
+        // Changed by something else since: the old bytes are no longer the
+        // file's. Kept beside, once, for whoever wants them.
+        const std::string aside = journalPath + ".set-aside";
+        if (::rename(journalPath.c_str(), aside.c_str()) != 0)
+            ::unlink(journalPath.c_str());
+        return Outcome::SetAside;
     }
-    if (!putBack(journal, file, h, dataStart))
+    if (!putBack(journal, file, h))
         return Outcome::Failed;
     ::unlink(journalPath.c_str());
     return Outcome::PutBack;
@@ -312,7 +620,7 @@ std::string SaveJournal::Folder()
     return FolderMade(false);
 }
 
-std::string SaveJournal::FolderMade(bool again)
+std::string SaveJournal::FolderMade(bool again, std::string* why)
 {
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
@@ -323,46 +631,95 @@ std::string SaveJournal::FolderMade(bool again)
     std::lock_guard<std::mutex> lock(mutex);
     if (!made.empty() && key == madeFor && !again)
         return made;
+    made.clear();
     std::string base;
     if (state && state[0] == '/') {
         base = state;
     } else if (home && home[0] == '/') {
         base = std::string(home) + "/.local";
-        if (::mkdir(base.c_str(), 0755) != 0 && errno != EEXIST)
+        if (::mkdir(base.c_str(), 0755) != 0 && errno != EEXIST) {
+            if (why)
+                *why = "'" + base + "/state/Mivolt/saves' cannot be made (" + std::strerror(errno) + ")";
             return std::string();
+        }
         base += "/state";
     } else {
+        if (why)
+            *why = "there is no home folder (HOME is not set) to keep it in";
         return std::string();
     }
-    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::string();
     const std::string program = base + "/Mivolt";
     const std::string folder = program + "/saves";
-    if (!ownFolder(program) || !ownFolder(folder))
+    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (why)
+            *why = "'" + folder + "' cannot be made (" + std::strerror(errno) + ")";
         return std::string();
+    }
+    std::string fault;
+    if (!ownFolder(program, &fault) || !ownFolder(folder, &fault)) {
+        if (why)
+            *why = "'" + folder + "' cannot be used (" + fault + ")";
+        return std::string();
+    }
     madeFor = key;
     made = folder;
     return folder;
 }
 
+bool SaveJournal::LockFile(int fd, int waitMs, int& error)
+{
+    for (int waited = 0;; waited += 10) {
+        if (lockNow(fd))
+            return true;
+        if ((errno != EAGAIN && errno != EACCES) || waited >= waitMs) {
+            error = errno == EACCES ? EWOULDBLOCK : errno;
+            return false;
+        }
+        ::usleep(10000);
+    }
+}
+
 bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error,
                         JournalFlush flush)
 {
+    m_problem.clear();
+    m_noFolder = false;
     if (!head.needed && !end.needed)
         return true;
-    std::string folder = Folder();
-    if (folder.empty())
-        return true;
+    // Held until the side file is gone: no other save of the file, and no
+    // recovery, runs meanwhile.
+    if (!LockFile(file.fd(), 0, error))
+        return false;
+    std::string why;
+    std::string folder = FolderMade(false, &why);
+    if (folder.empty()) {
+        m_noFolder = true;
+        m_problem = "the folder that keeps the saves under way, " + why +
+            ", so the file cannot be written in "
+            "place safely";
+        error = EACCES;
+        return false;
+    }
     const wxFileOffset length = wxFileOffset(st.st_size);
     Header h;
-    h.device = std::uint64_t(st.st_dev);
-    h.inode = std::uint64_t(st.st_ino);
-    h.oldLength = std::uint64_t(length);
+    h.f[Device] = std::uint64_t(st.st_dev);
+    h.f[Inode] = std::uint64_t(st.st_ino);
+    h.f[HasBirth] = birthTime(file.fd(), h.f[BirthSec], h.f[BirthNsec]) ? 1 : 0;
+    {
+        char link[64], target[PATH_MAX];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", file.fd());
+        const ssize_t n = ::readlink(link, target, sizeof target);
+        if (n > 0 && std::size_t(n) < sizeof target)
+            h.path.assign(target, std::size_t(n));
+    }
+    h.f[PathLength] = h.path.size();
+    h.f[OldLength] = std::uint64_t(length);
     const bool grows = head.needed && head.growth() > 0;
     const wxFileOffset delta = grows ? head.growth() : 0;
-    h.newLength = std::uint64_t(end.needed ? end.from + delta + wxFileOffset(end.bytes.size()) : length + delta);
-    h.minLength = std::min(h.oldLength, h.newLength);
-    h.maxLength = std::max(h.oldLength + std::uint64_t(delta), h.newLength);
+    h.f[Delta] = std::uint64_t(delta);
+    h.f[HeadTo] = head.needed ? std::uint64_t(head.to) : 0;
+    h.f[EndFrom] = std::uint64_t(end.needed ? end.from : length);
+    h.f[NewLength] = std::uint64_t(end.needed ? end.from + delta + wxFileOffset(end.bytes.size()) : length + delta);
     std::vector<std::uint8_t> oldHead, oldEnd;
     if (grows) {
         // The move touches every byte behind the tag: the whole file is kept.
@@ -379,34 +736,60 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
             h.ranges.push_back({OldBytes, 0, oldHead.size(), oldHead.data()});
         if (end.needed)
             h.ranges.push_back({OldBytes, std::uint64_t(end.from), oldEnd.size(), oldEnd.data()});
+        // The audio between, which the save does not write, at its two ends.
+        const std::uint64_t from = h.f[HeadTo], to = h.f[EndFrom];
+        const std::uint64_t n = std::min(Checked, to - from);
+        bool ok = true;
+        h.f[Check1From] = from;
+        h.f[Check1Length] = n;
+        h.f[Check1Sum] = sumOf(file, from, n, ok);
+        h.f[Check2From] = to - n;
+        h.f[Check2Length] = n;
+        h.f[Check2Sum] = ok ? sumOf(file, to - n, n, ok) : 0;
+        if (!ok) {
+            error = file.LastError();
+            return false;
+        }
     }
     if (head.needed)
         h.ranges.push_back({NewBytes, 0, head.bytes.size(), head.bytes.data()});
     if (end.needed)
         h.ranges.push_back({NewBytes, std::uint64_t(end.from + delta), end.bytes.size(), end.bytes.data()});
+    h.f[RangeCount] = h.ranges.size();
 
-    FileEx out;
-    if (FileFaults::fails(FileFaults::Create)) {
-        error = errno;
+    auto cannot = [this, &folder, &error](int cause) {
+        error = cause ? cause : EIO;
+        m_problem = "the save could not be recorded in the folder that keeps the saves under way, '" + folder + "' (" +
+            std::strerror(error) + ")";
         return false;
-    }
-    auto create = [&st](const std::string& in) {
-        const std::string name = in + "/" + journalName(st.st_dev, st.st_ino);
-        return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    };
+    FileEx out;
+    if (FileFaults::fails(FileFaults::Create))
+        return cannot(errno);
+    const std::string name = journalName(h.f[Device], h.f[Inode]);
+    auto create = [&name](const std::string& in) {
+        return ::open((in + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     };
     int fd = create(folder);
     // The folder was removed since it was made.
-    if (fd < 0 && errno == ENOENT && !(folder = FolderMade(true)).empty())
+    if (fd < 0 && errno == ENOENT) {
+        folder = FolderMade(true, &why);
+        if (folder.empty()) {
+            m_noFolder = true;
+            m_problem =
+                "the folder that keeps the saves under way, " + why + ", so the file cannot be written in place safely";
+            error = EACCES;
+            return false;
+        }
         fd = create(folder);
-    const std::string path = folder + "/" + journalName(st.st_dev, st.st_ino);
+    }
     if (fd < 0) {
-        // Another save of the file is under way (or one left its side file,
-        // which only the recovery may take away).
-        error = errno == EEXIST ? EBUSY : errno;
-        return false;
+        // One that a save left and no recovery may apply (not one of ours).
+        return cannot(errno == EEXIST ? EBUSY : errno);
     }
     out.Attach(fd);
-    m_path = path;
+    m_path = folder + "/" + name;
+    lockNow(fd);
     Checksum sum;
     auto put = [&out, &sum](const void* data, std::size_t n) {
         sum.add(data, n);
@@ -414,34 +797,47 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     };
     const std::string fixed = headerBytes(h);
     bool ok = put(fixed.data(), fixed.size());
+    bool fileFailed = false;
     std::vector<std::uint8_t> buffer;
     for (const Range& r : h.ranges) {
         if (!ok)
             break;
-        if (r.bytes) {
-            ok = put(r.bytes, std::size_t(r.length));
+        if (r.bytes || r.length == 0) {
+            ok = r.length == 0 || put(r.bytes, std::size_t(r.length));
             continue;
         }
         for (std::uint64_t done = 0; ok && done < r.length;) {
             const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
             buffer.resize(n);
-            ok = file.ReadAt(wxFileOffset(r.offset + done), buffer.data(), n) && put(buffer.data(), n);
+            fileFailed = !file.ReadAt(wxFileOffset(r.offset + done), buffer.data(), n);
+            ok = !fileFailed && put(buffer.data(), n);
             done += n;
         }
     }
     std::string trailer;
     putU64(trailer, sum.value);
     trailer.append(EndMagic, sizeof EndMagic);
+    ok = ok && out.WriteExact(trailer.data(), trailer.size());
     // On the disk, name included, before the first byte of the file changes.
-    ok = ok && out.WriteExact(trailer.data(), trailer.size()) &&
-        (flush == JournalFlush::Later || (out.Sync() && syncFolder(folder)));
+    if (ok && flush == JournalFlush::Now)
+        ok = out.Sync() && syncFolder(folder);
+    if (ok && flush == JournalFlush::Later) {
+        const int copy = ::fcntl(out.fd(), F_DUPFD_CLOEXEC, 0);
+        ok = copy >= 0;
+        if (ok) {
+            std::lock_guard<std::mutex> lock(g_pendingMutex);
+            g_pending.push_back(copy);
+        }
+    }
     if (!ok) {
-        error = out.LastError() ? out.LastError() : (errno ? errno : EIO);
-        if (!error)
-            error = file.LastError();
+        const int cause = fileFailed ? file.LastError() : (out.LastError() ? out.LastError() : errno);
         out.Close();
         discard();
-        return false;
+        if (fileFailed) {
+            error = cause ? cause : EIO;
+            return false;
+        }
+        return cannot(cause);
     }
     m_fd = out.Detach();
     return true;
@@ -449,16 +845,21 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
 
 bool SaveJournal::FlushAll(int& error)
 {
-    const std::string folder = Folder();
-    if (folder.empty())
+    std::vector<int> pending;
+    {
+        std::lock_guard<std::mutex> lock(g_pendingMutex);
+        pending.swap(g_pending);
+    }
+    if (pending.empty())
         return true;
-    // The side files, their names and the folder: one flush of the file
-    // system they are on.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool ok = dir >= 0 && !FileFaults::fails(FileFaults::Flush) && ::syncfs(dir) == 0;
-    error = ok ? 0 : (errno ? errno : EIO);
-    if (dir >= 0)
-        ::close(dir);
+    // One flush of the state folder's file system puts every side file of
+    // the batch and their names on the disk at once: an fsync of each would
+    // wait for the disk once a file.
+    bool ok = !FileFaults::fails(FileFaults::Flush) && ::syncfs(pending.front()) == 0;
+    if (!ok)
+        error = errno ? errno : EIO;
+    for (const int fd : pending)
+        ::close(fd);
     return ok;
 }
 
@@ -476,13 +877,14 @@ bool SaveJournal::finish(FileEx& file, int& error, JournalFlush flush)
 
 void SaveJournal::discard()
 {
+    // The side file goes before its lock does.
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
+    m_path.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_path.empty())
-        ::unlink(m_path.c_str());
-    m_path.clear();
 }
 
 bool SaveJournal::rollBack(FileEx& file)
@@ -493,29 +895,41 @@ bool SaveJournal::rollBack(FileEx& file)
     journal.Attach(m_fd);
     m_fd = -1;
     Header h;
-    wxFileOffset dataStart = 0;
-    const bool ok = readHeader(journal, h, dataStart) && putBack(journal, file, h, dataStart);
+    std::uint64_t dataStart = 0;
+    const bool ok = readHeader(journal, h, dataStart) && putBack(journal, file, h);
     if (ok) {
         ::unlink(m_path.c_str());
         m_path.clear();
     }
-    // Otherwise the side file stays for the next load or save.
+    // Otherwise the side file stays for the next load or save (the lock goes
+    // with the descriptor).
     return ok;
 }
 
-bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool forSave)
+SaveJournalListing SaveJournalListing::Take()
 {
+    SaveJournalListing listing;
+    const std::string folder = SaveJournal::Folder();
+    if (folder.empty())
+        return listing;
+    std::lock_guard<std::mutex> lock(g_seenMutex);
+    listing.m_seen = listSeen(folder);
+    return listing;
+}
+
+bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool forSave,
+                          const SaveJournalListing* listing)
+{
+    if (!forSave) {
+        const SaveJournalListing own = listing ? SaveJournalListing() : SaveJournalListing::Take();
+        if (!(listing ? listing : &own)->has(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)))
+            return false;
+    }
     const std::string folder = Folder();
     if (folder.empty())
         return false;
-    if (!forSave) {
-        std::lock_guard<std::mutex> lock(g_seenMutex);
-        listSeen(folder);
-        if (g_seen.count({std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}) == 0)
-            return false;
-    }
     const wxString shown = FileNameConv::Display(FileNameConv::Decode(path));
-    switch (apply(folder + "/" + journalName(st.st_dev, st.st_ino), path, &st)) {
+    switch (apply(folder + "/" + journalName(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)), path, &st, forSave)) {
     case Outcome::PutBack:
         wxLogWarning("'%s' : a save of the file was cut short; the bytes it had overwritten were put back.", shown);
         return true;
@@ -524,6 +938,9 @@ bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool f
                    "back yet.",
                    shown);
         return true;
+    case Outcome::SetAside:
+        wxLogWarning("a save of '%s' was cut short, but the file was changed since; it was left as it is.", shown);
+        return false;
     default:
         return false;
     }

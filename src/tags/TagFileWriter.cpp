@@ -78,8 +78,17 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
     // The bytes the write replaces go to a side file first: a crash, or a
     // failure that the write cannot undo, leaves them for the next load.
     SaveJournal journal;
-    if (!journal.begin(m_file, m_stat, head, end, m_error))
+    if (!journal.begin(m_file, m_stat, head, end, m_error)) {
+        m_journalProblem = journal.problem();
+        // Without a state folder of its own the file is not written in place
+        // unprotected: it is replaced by a new one when it can be.
+        if (journal.noFolder() && m_stat.st_nlink <= 1 && (!head.needed || head.growth() >= 0) &&
+            replace(head, end, ok)) {
+            m_journalProblem.clear();
+            return ok;
+        }
         return false;
+    }
     ok = WriteInPlace(m_file, head, end, m_error, m_intact);
     if (!ok) {
         if (m_intact)
@@ -155,7 +164,7 @@ bool TagFileWriter::rollBack(SaveJournal& journal)
     FileEx file;
     struct stat st;
     return file.OpenRegular(m_path, true, st) && st.st_dev == m_stat.st_dev && st.st_ino == m_stat.st_ino &&
-           journal.rollBack(file);
+        journal.rollBack(file);
 }
 
 bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error)
@@ -164,8 +173,7 @@ bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWr
     return WriteInPlace(file, head, end, error, intact);
 }
 
-bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error,
-                                 bool& intact)
+bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWrite& end, int& error, bool& intact)
 {
     intact = true;
     const wxFileOffset length = file.FileLength();
@@ -183,8 +191,8 @@ bool TagFileWriter::WriteInPlace(FileEx& file, const TagWrite& head, const TagWr
     return ok;
 }
 
-bool TagFileWriter::inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end,
-                            int& error, bool& intact)
+bool TagFileWriter::inPlace(FileEx& file, wxFileOffset length, const TagWrite& head, const TagWrite& end, int& error,
+                            bool& intact)
 {
     std::vector<std::uint8_t> oldHead, oldEnd;
     if ((head.needed && !readRange(file, 0, head.to, oldHead)) ||
@@ -228,8 +236,7 @@ bool TagFileWriter::growInPlace(FileEx& file, wxFileOffset length, const TagWrit
     bool endWritten = false;
     if (end.needed) {
         const wxFileOffset newLength = endFrom + wxFileOffset(end.bytes.size());
-        endWritten = writeAt(file, endFrom, end.bytes) &&
-                     (newLength >= length + delta || file.SetLength(newLength));
+        endWritten = writeAt(file, endFrom, end.bytes) && (newLength >= length + delta || file.SetLength(newLength));
     }
     if ((end.needed && !endWritten) || !writeAt(file, 0, head.bytes)) {
         const int cause = file.LastError();

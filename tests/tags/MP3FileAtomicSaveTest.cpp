@@ -236,7 +236,8 @@ public:
         else
             ::unsetenv("XDG_STATE_HOME");
     }
-    std::size_t sideFiles() const { return folderEntries(m_dir.path() + "/Mivolt/saves"); }
+    std::size_t sideFiles() const { return folderEntries(folder()); }
+    std::string folder() const { return m_dir.path() + "/Mivolt/saves"; }
 
 private:
     TempDir m_dir;
@@ -324,17 +325,42 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfEverySaveEndsWithTheOldFileOrTheNewOne
     EXPECT_GT(cases, 200);
 }
 
+// A failure of the file's own write names the file's error; one of the side
+// file names the state folder.
 TEST_F(MP3FileAtomicSaveTest, AFailureSaysItsCause)
 {
+    StateFolder state;
     const std::string path = put(concat({roomyTag(), audio(30), id3v1(v1Spec())}));
     auto file = load(path);
     file->setField(MP3FieldCode::Title, "New title");
-    LogCapture log;
+    int operations = 0;
     {
+        TempDir other;
+        const std::string copy = other.path("a.mp3");
+        writeFile(copy, readFile(path));
+        auto counted = load(copy);
+        counted->setField(MP3FieldCode::Title, "New title");
+        FileFaultsScope count(100000, EIO);
+        ASSERT_TRUE(counted->save());
+        operations = FileFaults::count();
+    }
+    {
+        LogCapture log;
+        // The write of the head: the file's flush and close follow it.
+        FileFaultsScope fault(operations - 2, ENOSPC);
+        EXPECT_FALSE(file->save());
+        EXPECT_TRUE(log.has("'" + wxString(path) + "' : the tags could not be written (No space left on device)."));
+    }
+    {
+        LogCapture log;
         FileFaultsScope fault(1, ENOSPC);
         EXPECT_FALSE(file->save());
+        EXPECT_TRUE(log.has("'" + wxString(path) +
+                            "' : the tags were not written: the save could not be recorded in the folder that keeps "
+                            "the saves under way, '" +
+                            wxString::FromUTF8(state.folder()) + "' (No space left on device)."))
+            << (log.errors.empty() ? wxString() : log.errors[0]);
     }
-    EXPECT_TRUE(log.has("'" + wxString(path) + "' : the tags could not be written (No space left on device)."));
 }
 
 TEST_F(MP3FileAtomicSaveTest, AFileChangedByAnotherProgramIsNotWritten)

@@ -405,17 +405,6 @@ TEST_F(MP3FileHostileTest, ATagOfThousandsOfFramesLoadsInLinearWork)
     }
 }
 
-// The bytes this process has read so far (/proc/self/io).
-std::uint64_t bytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
 
 // A save reads every picture still in the file first: the tag once, not once
 // for each of its pictures.

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,18 @@ private:
     wxString m_previous;
     bool m_ok;
 };
+
+// The bytes this process has read so far (/proc/self/io).
+inline std::uint64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
 
 inline wxString U(const std::string& utf8)
 {

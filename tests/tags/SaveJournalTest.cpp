@@ -1,0 +1,699 @@
+// The side file of a save in place is applied only when it is hot: no save
+// holds it, the file is the one it was made for, and the file holds only the
+// old and new bytes of that save. A forged one writes nothing, and without a
+// state folder of its own a save does not write in place unprotected.
+#include "tags/MP3File.h"
+
+#include "tags/FileFaults.h"
+
+#include "MP3FileTestSupport.h"
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <functional>
+#include <future>
+#include <thread>
+
+using namespace fixture;
+using namespace mp3test;
+using testutil::LogCapture;
+
+namespace {
+
+// Sets an environment variable (or unsets it, for nullptr) for a scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : m_name(name)
+    {
+        const char* was = std::getenv(name);
+        m_had = was != nullptr;
+        if (was)
+            m_was = was;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvVar()
+    {
+        if (m_had)
+            ::setenv(m_name.c_str(), m_was.c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    std::string m_name, m_was;
+    bool m_had = false;
+};
+
+// A state folder of the test's own.
+class StateHome {
+public:
+    StateHome() : m_env("XDG_STATE_HOME", m_dir.path().c_str()) {}
+    std::string saves() const { return m_dir.path() + "/Mivolt/saves"; }
+    const std::string& base() const { return m_dir.path(); }
+    // The names in the folder of the side files.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        if (DIR* dir = ::opendir(saves().c_str())) {
+            while (const dirent* e = ::readdir(dir))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    out.push_back(e->d_name);
+            ::closedir(dir);
+        }
+        return out;
+    }
+    std::size_t sideFiles() const
+    {
+        std::size_t n = 0;
+        for (const std::string& name : names())
+            n += name.size() > 5 && name.compare(name.size() - 5, 5, ".undo") == 0;
+        return n;
+    }
+    std::string sideFile() const
+    {
+        for (const std::string& name : names())
+            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".undo") == 0)
+                return saves() + "/" + name;
+        return std::string();
+    }
+
+private:
+    TempDir m_dir;
+    EnvVar m_env;
+};
+
+// A file whose save writes in place at both ends: the ID3v1 block (first),
+// then the ID3v2 tag in its padding.
+Bytes original()
+{
+    Id3v2Spec spec = v2Spec(3);
+    spec.padding = 4000;
+    return concat({id3v2Tag(spec), audio(30), id3v1(v1Spec())});
+}
+
+void edit(MP3File& file)
+{
+    file.setField(MP3FieldCode::Title, "A new title");
+}
+
+// What a save of the edit leaves; operations: the operations of that save,
+// counted by the fault hook.
+Bytes savedFile(int* operations = nullptr)
+{
+    TempDir dir;
+    const std::string path = dir.path("a.mp3");
+    writeFile(path, original());
+    MP3File file;
+    EXPECT_TRUE(file.load(path));
+    edit(file);
+    FileFaultsScope count(100000, EIO);
+    EXPECT_TRUE(file.save());
+    if (operations)
+        *operations = FileFaults::count();
+    return readFile(path);
+}
+
+// Loads, edits and saves the file in a process of its own, with the fault
+// hook armed by arm before the save; the process id (the exit status 0 for a
+// save done).
+pid_t saveInChild(const std::string& path, const std::function<void()>& arm)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        wxLogNull quiet;
+        MP3File file;
+        if (!file.load(path))
+            ::_exit(2);
+        edit(file);
+        arm();
+        ::_exit(file.save() ? 0 : 1);
+    }
+    return child;
+}
+
+// The operation of the save before which the file holds the new end and the
+// old head: the first at which a process ended there leaves neither file.
+int searchHeadWrite()
+{
+    int operations = 0;
+    const Bytes saved = savedFile(&operations);
+    for (int n = 1; n <= operations; ++n) {
+        TempDir dir;
+        const std::string path = dir.path("a.mp3");
+        writeFile(path, original());
+        int status = 0;
+        const pid_t child = saveInChild(path, [n] { FileFaults::crashAt(n, false); });
+        if (child < 0 || ::waitpid(child, &status, 0) != child)
+            break;
+        const Bytes now = readFile(path);
+        // The next load puts it back and takes its side file away.
+        wxLogNull quiet;
+        MP3File next;
+        EXPECT_TRUE(next.load(path));
+        if (now != original() && now != saved)
+            return n;
+    }
+    ADD_FAILURE() << "no operation of the save leaves a mixed file";
+    return 0;
+}
+
+int headWrite()
+{
+    static const int n = searchHeadWrite();
+    return n;
+}
+
+// The file written at path, and a save of it in a process of its own that
+// ends between its two writes: the file holds the new end and the old head,
+// and the side file stays.
+void crashBetweenWrites(const std::string& path)
+{
+    writeFile(path, original());
+    const int head = headWrite();
+    const pid_t child = saveInChild(path, [head] { FileFaults::crashAt(head, false); });
+    ASSERT_GE(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), int(FileFaults::CrashExit));
+    ASSERT_NE(hashBytes(readFile(path)), hashBytes(original())) << "the end was not written";
+}
+
+std::uint64_t inodeOf(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return std::uint64_t(st.st_ino);
+}
+
+// The side file's fields: 8-byte little-endian numbers behind the magic, and
+// the checksum in front of the last 8 bytes (FNV-1a of all before it).
+void putField(Bytes& side, std::size_t index, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        side[8 + index * 8 + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+}
+
+std::uint64_t field(const Bytes& side, std::size_t index)
+{
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | side[8 + index * 8 + std::size_t(i)];
+    return v;
+}
+
+void reseal(Bytes& side)
+{
+    std::uint64_t sum = 14695981039346656037ULL;
+    for (std::size_t i = 0; i + 16 < side.size(); ++i) {
+        sum ^= side[i];
+        sum *= 1099511628211ULL;
+    }
+    for (int i = 0; i < 8; ++i)
+        side[side.size() - 16 + std::size_t(i)] = std::uint8_t(sum >> (8 * i));
+}
+
+enum SideField {
+    Device,
+    Inode,
+    HasBirth,
+    BirthSec,
+    BirthNsec,
+    OldLength,
+    NewLength,
+    Delta,
+    HeadTo,
+    EndFrom,
+    PathLength = 16,
+    RangeCount,
+    FieldCount
+};
+
+// Moves the side file to the name of the file at path and makes it name
+// that file's device and inode, as when the two share them.
+void retarget(const StateHome& state, const std::string& path)
+{
+    const std::string side = state.sideFile();
+    ASSERT_FALSE(side.empty());
+    Bytes bytes = readFile(side);
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    putField(bytes, Device, std::uint64_t(st.st_dev));
+    putField(bytes, Inode, std::uint64_t(st.st_ino));
+    reseal(bytes);
+    ASSERT_EQ(::unlink(side.c_str()), 0);
+    writeFile(state.saves() + "/" + std::to_string(std::uint64_t(st.st_dev)) + "-" +
+                  std::to_string(std::uint64_t(st.st_ino)) + ".undo",
+              bytes);
+}
+
+// Loads the file; the warnings that the load gave.
+std::vector<wxString> loadWarnings(const std::string& path)
+{
+    LogCapture log;
+    MP3File file;
+    EXPECT_TRUE(file.load(path));
+    return log.warnings;
+}
+
+} // namespace
+
+// A save under way, in another process or in another thread of this one, is
+// not undone by a load, and a second save of the file waits for it and is
+// then refused: no mixed file, and no edit lost without a word.
+TEST(SaveJournalTest, ASaveUnderWayIsNeitherUndoneNorInterleaved)
+{
+    StateHome state;
+    const int head = headWrite();
+    const Bytes saved = savedFile();
+    for (const bool thread : {false, true}) {
+        SCOPED_TRACE(thread ? "another thread" : "another process");
+        TempDir dir;
+        const std::string path = dir.path("a.mp3");
+        writeFile(path, original());
+        MP3File b;
+        ASSERT_TRUE(b.load(path));
+
+        // A's save stops between its writes until told to go on.
+        std::function<void()> go;
+        std::function<bool()> ended;
+        std::thread inThread;
+        pid_t child = -1;
+        if (thread) {
+            auto paused = std::make_shared<std::promise<void>>();
+            auto resume = std::make_shared<std::promise<void>>();
+            auto result = std::make_shared<std::promise<bool>>();
+            std::future<void> pausedNow = paused->get_future();
+            inThread = std::thread([=] {
+                MP3File a;
+                if (!a.load(path)) {
+                    paused->set_value();
+                    result->set_value(false);
+                    return;
+                }
+                edit(a);
+                std::shared_future<void> wait = resume->get_future().share();
+                FileFaults::pauseAt(head, [paused, wait] {
+                    paused->set_value();
+                    wait.wait();
+                });
+                result->set_value(a.save());
+            });
+            pausedNow.wait();
+            std::shared_future<bool> done = result->get_future().share();
+            go = [resume] { resume->set_value(); };
+            ended = [done, &inThread] {
+                inThread.join();
+                return done.get();
+            };
+        } else {
+            int ready[2], resume[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            ASSERT_EQ(::pipe(resume), 0);
+            child = saveInChild(path, [&] {
+                FileFaults::pauseAt(head, [&] {
+                    char c = 'r';
+                    (void)!::write(ready[1], &c, 1);
+                    (void)!::read(resume[0], &c, 1);
+                });
+            });
+            ASSERT_GE(child, 0);
+            char c = 0;
+            ASSERT_EQ(::read(ready[0], &c, 1), 1);
+            go = [fd = resume[1]] {
+                char r = 'g';
+                (void)!::write(fd, &r, 1);
+            };
+            ended = [child] {
+                int status = 0;
+                return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            };
+        }
+        const Bytes between = readFile(path);
+        EXPECT_NE(hashBytes(between), hashBytes(original())) << "the end is written";
+        ASSERT_EQ(state.sideFiles(), 1u);
+
+        // B loads the file meanwhile: A's side file is not applied.
+        EXPECT_TRUE(loadWarnings(path).empty());
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(between));
+        EXPECT_EQ(state.sideFiles(), 1u);
+
+        // B's save waits, then gives up with the reason.
+        b.setField(MP3FieldCode::Title, "B's title");
+        {
+            LogCapture log;
+            EXPECT_FALSE(b.save());
+            EXPECT_TRUE(log.has("'" + wxString(path) + "' : the file is being saved by another program."))
+                << (log.errors.empty() ? wxString() : log.errors[0]);
+        }
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(between));
+
+        go();
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(saved)) << "A's save is whole";
+        EXPECT_EQ(state.sideFiles(), 0u);
+        // B tries again: the file is A's now, and B is told so.
+        {
+            LogCapture log;
+            EXPECT_FALSE(b.save());
+            EXPECT_EQ(log.errors.size(), 1u);
+        }
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(saved));
+    }
+}
+
+// A side file applies only to the file it was made for: not to a file that
+// took the freed inode of its file, nor to another file with the same device
+// and inode numbers (another disk on the same device number). Both are left
+// as they are, and the side file, whose file is gone, goes.
+TEST(SaveJournalTest, ASideFileAppliesOnlyToItsOwnFile)
+{
+    StateHome state;
+    struct Case {
+        const char* name;
+        bool deleteFirst; // the crashed file is deleted, and another made
+    };
+    for (const Case& c :
+         {Case{"a new file takes the freed inode", true}, Case{"another file with the same numbers", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.path("a.mp3");
+        crashBetweenWrites(path);
+        if (HasFatalFailure())
+            return;
+        const std::size_t length = readFile(path).size();
+        // Another song of the same length.
+        Id3v2Spec spec = v2Spec(3);
+        spec.frames = {textFrame("TIT2", "Another song", 1)};
+        spec.padding = 10;
+        Bytes other = concat({id3v2Tag(spec), audio(30)});
+        other.resize(length, 0x55);
+        std::string otherPath = dir.path("b.mp3");
+        if (c.deleteFirst) {
+            const std::uint64_t inode = inodeOf(path);
+            ASSERT_EQ(::unlink(path.c_str()), 0);
+            otherPath = path;
+            writeFile(otherPath, other);
+            // Where the file system gives the new file another inode, the
+            // side file is made to name it.
+            if (inodeOf(otherPath) != inode)
+                retarget(state, otherPath);
+        } else {
+            writeFile(otherPath, other);
+            retarget(state, otherPath);
+        }
+        if (HasFatalFailure())
+            return;
+        MP3File file;
+        ASSERT_TRUE(file.load(otherPath));
+        EXPECT_EQ(hashBytes(readFile(otherPath)), hashBytes(other)) << "the other file was written";
+        EXPECT_EQ(file.getField(MP3FieldCode::Title), "Another song");
+        EXPECT_EQ(state.sideFiles(), 0u);
+    }
+}
+
+// After a crash, another program edits the file: the edit stays as it is,
+// the side file is set aside with one warning naming the file, and later
+// loads say nothing.
+TEST(SaveJournalTest, AFileChangedSinceTheCrashIsLeftAsItIs)
+{
+    StateHome state;
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> change;
+    };
+    const Case cases[] = {
+        {"an edit of the same length", [](Bytes& b) { std::memcpy(&b[20], "Another title", 13); }},
+        {"an edit of another length",
+         [](Bytes& b) {
+             std::memcpy(&b[20], "Another title", 13);
+             b.resize(b.size() - 40);
+         }},
+        {"an edit of the ID3v1 block", [](Bytes& b) { std::memcpy(&b[b.size() - 125], "Another ID3v1 title", 19); }},
+        // The tag gives up 27 bytes of padding: the audio moves to the
+        // front, and 27 bytes come behind it.
+        {"the audio moved",
+         [](Bytes& b) {
+             const std::uint32_t extent = tagExtent(b);
+             b.insert(b.end() - 128, 27, 0x33);
+             b.erase(b.begin() + extent - 27, b.begin() + extent);
+             const std::uint32_t size = extent - 10 - 27;
+             b[6] = std::uint8_t((size >> 21) & 0x7F);
+             b[7] = std::uint8_t((size >> 14) & 0x7F);
+             b[8] = std::uint8_t((size >> 7) & 0x7F);
+             b[9] = std::uint8_t(size & 0x7F);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.path("a.mp3");
+        crashBetweenWrites(path);
+        if (HasFatalFailure())
+            return;
+        Bytes changed = readFile(path);
+        c.change(changed);
+        {
+            // Written in place, as another tag editor may.
+            std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+            out.write(reinterpret_cast<const char*>(changed.data()), std::streamsize(changed.size()));
+        }
+        ASSERT_EQ(::truncate(path.c_str(), off_t(changed.size())), 0);
+        const std::vector<wxString> warnings = loadWarnings(path);
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed)) << "the other program's edit was undone";
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0],
+                  "a save of '" + wxString(path) +
+                      "' was cut short, but the file was changed since; it was left as it is.");
+        EXPECT_EQ(state.sideFiles(), 0u);
+        EXPECT_TRUE(loadWarnings(path).empty()) << "said again";
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed));
+    }
+}
+
+// A side file that no save of the file can have left writes nothing, and one
+// far larger than such a save's is not read whole.
+TEST(SaveJournalTest, AForgedSideFileWritesNothing)
+{
+    StateHome state;
+    struct Case {
+        const char* name;
+        // Changes the side file at side (a whole one of a crashed save).
+        std::function<void(const std::string& side, const std::string& folder)> forge;
+    };
+    auto rewrite = [](const std::string& side, const std::function<void(Bytes&)>& change) {
+        Bytes bytes = readFile(side);
+        change(bytes);
+        writeFile(side, bytes);
+    };
+    const Case cases[] = {
+        {"a wrong checksum",
+         [&](const std::string& side, const std::string&) {
+             rewrite(side, [](Bytes& b) { b[b.size() / 2] ^= 0x20; });
+         }},
+        {"a range outside the file",
+         [&](const std::string& side, const std::string&) {
+             rewrite(side, [](Bytes& b) {
+                 putField(b, EndFrom, field(b, OldLength) + 100000);
+                 reseal(b);
+             });
+         }},
+        {"the file shrunk to 10 bytes",
+         [&](const std::string& side, const std::string&) {
+             rewrite(side, [](Bytes& b) {
+                 putField(b, OldLength, 10);
+                 putField(b, EndFrom, 10);
+                 reseal(b);
+             });
+         }},
+        {"4 GiB",
+         [](const std::string& side, const std::string&) { ASSERT_EQ(::truncate(side.c_str(), off_t(4) << 30), 0); }},
+        // Its last range made as long as a 4 GiB side file needs.
+        {"4 GiB, as its ranges say",
+         [&](const std::string& side, const std::string&) {
+             const off_t huge = off_t(4) << 30;
+             rewrite(side, [huge](Bytes& b) {
+                 const std::size_t last = 8 + FieldCount * 8 + std::size_t(field(b, PathLength)) +
+                     24 * std::size_t(field(b, RangeCount) - 1);
+                 std::uint64_t length = 0;
+                 for (int i = 7; i >= 0; --i)
+                     length = (length << 8) | b[last + 16 + std::size_t(i)];
+                 length += std::uint64_t(huge) - b.size();
+                 for (int i = 0; i < 8; ++i)
+                     b[last + 16 + std::size_t(i)] = std::uint8_t(length >> (8 * i));
+             });
+             ASSERT_EQ(::truncate(side.c_str(), huge), 0);
+         }},
+        {"a link",
+         [](const std::string& side, const std::string& folder) {
+             const std::string real = folder + "/real";
+             ASSERT_EQ(::rename(side.c_str(), real.c_str()), 0);
+             ASSERT_EQ(::symlink(real.c_str(), side.c_str()), 0);
+         }},
+        {"a FIFO",
+         [](const std::string& side, const std::string&) {
+             ASSERT_EQ(::unlink(side.c_str()), 0);
+             ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0);
+         }},
+        {"a second name",
+         [](const std::string& side, const std::string& folder) {
+             ASSERT_EQ(::link(side.c_str(), (folder + "/second").c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.path("a.mp3");
+        crashBetweenWrites(path);
+        if (HasFatalFailure())
+            return;
+        const Bytes mixed = readFile(path);
+        c.forge(state.sideFile(), dir.path());
+        if (HasFatalFailure())
+            return;
+        const std::uint64_t before = bytesRead();
+        {
+            LogCapture log;
+            MP3File file;
+            ASSERT_TRUE(file.load(path));
+        }
+        const std::uint64_t after = bytesRead();
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(mixed)) << "the forged side file was applied";
+        EXPECT_LT(after - before, 16u * 1024 * 1024) << "the side file was read whole";
+        // Clean up what stays for the next case.
+        for (const std::string& name : state.names())
+            ::unlink((state.saves() + "/" + name).c_str());
+    }
+}
+
+// Without a state folder of this user's own, a save in place is not made
+// unprotected: the file is replaced by a new one, or, where it cannot be
+// (a file with two names), the save is refused naming the folder. A folder
+// that cannot take the side file refuses the save naming the folder; one
+// removed while the program runs is made again.
+TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
+{
+    struct Case {
+        const char* name;
+        // Sets up the state folder under base; gives what a refusal names.
+        std::function<std::string(const std::string& base)> make;
+        // No folder of this user's own: a file with one name is replaced,
+        // one with two names refused. Otherwise the side file cannot be
+        // written: the fault hook fails this operation with failError.
+        int failOperation = 0;
+        int failError = 0;
+    };
+    auto savesIn = [](const std::string& base, mode_t mode, bool folder) {
+        EXPECT_EQ(::mkdir((base + "/Mivolt").c_str(), 0700), 0);
+        const std::string saves = base + "/Mivolt/saves";
+        if (folder) {
+            EXPECT_EQ(::mkdir(saves.c_str(), 0700), 0);
+            EXPECT_EQ(::chmod(saves.c_str(), mode), 0);
+        }
+        return saves;
+    };
+    auto noHome = [](const char* home) {
+        return [home](const std::string&) {
+            if (home)
+                ::setenv("HOME", home, 1);
+            else
+                ::unsetenv("HOME");
+            ::unsetenv("XDG_STATE_HOME");
+            return std::string(home ? home : "HOME");
+        };
+    };
+    std::vector<Case> cases = {
+        {"no HOME", noHome(nullptr)},
+        {"HOME=/nonexistent", noHome("/nonexistent")},
+        {"a link",
+         [&](const std::string& base) {
+             const std::string saves = savesIn(base, 0700, false);
+             EXPECT_EQ(::mkdir((base + "/elsewhere").c_str(), 0700), 0);
+             EXPECT_EQ(::symlink((base + "/elsewhere").c_str(), saves.c_str()), 0);
+             return saves;
+         }},
+        {"group-writable", [&](const std::string& base) { return savesIn(base, 0770, true); }},
+        // Failures of the creation and of the first write of the side file.
+        {"read-only", [&](const std::string& base) { return savesIn(base, 0700, true); }, 1, EROFS},
+        {"full", [&](const std::string& base) { return savesIn(base, 0700, true); }, 2, ENOSPC},
+    };
+    // Only the superuser can give a folder to another user.
+    if (::geteuid() == 0)
+        cases.push_back({"another user's", [&](const std::string& base) {
+                             const std::string saves = savesIn(base, 0700, true);
+                             EXPECT_EQ(::chown(saves.c_str(), 4321, 4321), 0);
+                             return saves;
+                         }});
+    for (const Case& c : cases) {
+        for (const bool twoNames : {false, true}) {
+            if (c.failOperation && twoNames)
+                continue;
+            SCOPED_TRACE(testing::Message() << c.name << (twoNames ? ", two names" : ""));
+            TempDir base, dir;
+            EnvVar home("HOME", std::getenv("HOME"));
+            EnvVar state("XDG_STATE_HOME", base.path().c_str());
+            const std::string folder = c.make(base.path());
+            const std::string path = dir.path("a.mp3");
+            writeFile(path, original());
+            if (twoNames) {
+                ASSERT_EQ(::link(path.c_str(), dir.path("b.mp3").c_str()), 0);
+            }
+            const std::uint64_t inode = inodeOf(path);
+            MP3File file;
+            ASSERT_TRUE(file.load(path));
+            edit(file);
+            LogCapture log;
+            bool saved;
+            {
+                FileFaultsScope fault(c.failOperation, c.failError);
+                saved = file.save();
+            }
+            if (!c.failOperation && !twoNames) {
+                EXPECT_TRUE(saved);
+                EXPECT_NE(inodeOf(path), inode) << "written in place without a side file";
+                EXPECT_EQ(hashBytes(readFile(path)), hashBytes(savedFile()));
+            } else {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original()));
+                ASSERT_EQ(log.errors.size(), 1u);
+                EXPECT_NE(log.errors[0].find("the tags were not written"), wxString::npos) << log.errors[0];
+                EXPECT_NE(log.errors[0].find(wxString::FromUTF8(folder)), wxString::npos) << log.errors[0];
+            }
+        }
+    }
+    // The state folder is removed while the program runs: it is made again,
+    // and the save writes in place with its side file.
+    {
+        TempDir base, dir;
+        EnvVar state("XDG_STATE_HOME", base.path().c_str());
+        const std::string path = dir.path("a.mp3");
+        writeFile(path, original());
+        MP3File file;
+        ASSERT_TRUE(file.load(path));
+        file.setField(MP3FieldCode::Title, "First");
+        ASSERT_TRUE(file.save());
+        ASSERT_EQ(std::system(("rm -rf '" + base.path() + "/Mivolt'").c_str()), 0);
+        const std::uint64_t inode = inodeOf(path);
+        edit(file);
+        LogCapture log;
+        EXPECT_TRUE(file.save()) << (log.errors.empty() ? wxString() : log.errors[0]);
+        EXPECT_EQ(inodeOf(path), inode);
+        struct stat st;
+        EXPECT_EQ(::stat((base.path() + "/Mivolt/saves").c_str(), &st), 0);
+    }
+}
