@@ -49,7 +49,12 @@ public:
     // The arguments of an open command: command is what the file type gives
     // for the file name marker; each argument that holds the marker gets the
     // path in its place. The path stays one argument whatever characters it
-    // holds: a name can never add arguments or reach a shell.
+    // holds: a name can never add arguments or reach a shell. A shell's "-c"
+    // script that holds the marker (behind env, nohup or setsid too) gets a
+    // positional parameter instead, with the path after it. Empty when the
+    // marker stands where the path would be run as code all the same: inside
+    // an argument of another interpreter ("python3 -c", "perl -e"), in a
+    // script that starts one, or among the arguments of env and the like.
     static wxArrayString OpenArguments(const wxString& command, const wxString& marker, const wxString& path);
 
 private:

@@ -24,8 +24,9 @@ public:
     virtual bool knowsType(const wxString& ext) const;
 
     // Opens path with the program the file types give for ext; where they give
-    // none, with the desktop's default application. True when a program was
-    // started.
+    // none, with the desktop's default application. A command that would run
+    // the path as code is not started: the user is told. True when a program
+    // was started.
     bool openFile(const wxString& path, const wxString& ext);
 
     // Opens an http or https address (spaces around it are ignored) in the web
@@ -33,9 +34,23 @@ public:
     bool openUrl(const wxString& url);
     static bool IsWebAddress(const wxString& url);
 
+    // What the file types give to open a file of a type.
+    struct OpenCommand {
+        // The program and its arguments, path one of them; empty when there
+        // is nothing to start.
+        wxArrayString argv;
+        // The type's command when it was refused because it would run the
+        // path as code ("%s" standing for the path); empty otherwise.
+        wxString refused;
+    };
     // The open command the file types give for ext, with path as one
-    // argument; empty without one.
-    virtual wxArrayString openCommand(const wxString& ext, const wxString& path) const;
+    // argument (see CurrentFileHub::OpenArguments).
+    virtual OpenCommand openCommand(const wxString& ext, const wxString& path) const;
+    // The open command of a type's command line, which holds marker where
+    // the path goes.
+    static OpenCommand CommandFor(const wxString& command, const wxString& marker, const wxString& path);
+    // The message of a refused command.
+    static wxString RefusedText(const wxString& path, const wxString& command);
 
     // Starts a program (argv[0], found through PATH) with exactly these
     // arguments, without a shell and without waiting for it.

@@ -75,10 +75,20 @@ private:
     // The open editor sized to the value column, or to the least width it
     // can be drawn at when the column is narrower.
     void fitEditor();
+    // Whether the value column is wide enough to make an editor in.
+    bool hasRoomForEditor() const;
+    // Selects the row of a restored state that waited for the grid's size,
+    // once the grid has room for its editor.
+    void selectPending();
+    // state with its first page's entry of that name taken from from (added
+    // when state has none); state itself when from has none.
+    static wxString withEntryOf(const wxString& state, const wxString& from, const wxString& name);
 
     // The caption column's width as it was set, dragged or restored; 0 while
     // it was never set, and the grid keeps the framework's splitter.
     int m_wantedSplitter = 0;
     // Where the grid last put the splitter itself.
     int m_placedSplitter = 0;
+    // A restored state whose selection waits for the grid's size.
+    wxString m_pendingSelection;
 };

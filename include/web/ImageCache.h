@@ -28,6 +28,10 @@ public:
     // another source or an id that gives no safe component.
     static wxString GetCacheImgDir(const wxString& id, const wxString& source);
 
+    // Reads the index. Picture folders that it does not list (stored by a run
+    // that ended before it wrote the index) are counted too, oldest first and
+    // before every listed one, so they are evicted first; the entries then
+    // kept are within the cache's bounds.
     void load();
     void ensureLoaded();
     void save();
@@ -64,6 +68,8 @@ public:
 private:
     static bool IsKey(const wxString& key);
     static void DeletePictures(const wxString& folder);
+    // Puts the unlisted picture folders at the front of the order.
+    void adoptUnlisted();
     static std::uint64_t FolderBytes(const wxString& folder);
     void evictFront();
     // Takes key out of the order and its bytes out of the total.

@@ -1,7 +1,9 @@
 #include "core/Launcher.h"
 
 #include "core/CurrentFileHub.h"
+#include "core/ShellServices.h"
 
+#include <wx/filename.h>
 #include <wx/mimetype.h>
 #include <wx/utils.h>
 
@@ -41,10 +43,21 @@ bool Launcher::knowsType(const wxString& ext) const
 
 bool Launcher::openFile(const wxString& path, const wxString& ext)
 {
-    const wxArrayString argv = openCommand(ext, path);
-    if (!argv.empty())
-        return start(argv);
+    const OpenCommand command = openCommand(ext, path);
+    if (!command.argv.empty())
+        return start(command.argv);
+    if (!command.refused.empty()) {
+        ShellServices::Instance()->showErrorBox(RefusedText(path, command.refused), "Error");
+        return false;
+    }
     return openDefault(path);
+}
+
+wxString Launcher::RefusedText(const wxString& path, const wxString& command)
+{
+    return wxString::Format("'%s' was not opened: the command for this type of file would run its name as "
+                            "part of a script.\n\n%s",
+                            wxFileName(path).GetFullName(), command);
 }
 
 bool Launcher::IsWebAddress(const wxString& url)
@@ -63,7 +76,7 @@ bool Launcher::openUrl(const wxString& url)
     return openBrowser(wxString(url).Trim(true).Trim(false));
 }
 
-wxArrayString Launcher::openCommand(const wxString& ext, const wxString& path) const
+Launcher::OpenCommand Launcher::openCommand(const wxString& ext, const wxString& path) const
 {
     // The type is asked for its command with a marker in place of the path:
     // the command line is split first, so the path becomes exactly one
@@ -73,8 +86,19 @@ wxArrayString Launcher::openCommand(const wxString& ext, const wxString& path) c
     wxString command;
     if (!type || !type->GetOpenCommand(&command, wxFileType::MessageParameters(marker, wxString())) ||
         command.Find(marker) == wxNOT_FOUND)
-        return wxArrayString();
-    return CurrentFileHub::OpenArguments(command, marker, path);
+        return OpenCommand();
+    return CommandFor(command, marker, path);
+}
+
+Launcher::OpenCommand Launcher::CommandFor(const wxString& command, const wxString& marker, const wxString& path)
+{
+    OpenCommand result;
+    result.argv = CurrentFileHub::OpenArguments(command, marker, path);
+    if (result.argv.empty()) {
+        result.refused = command;
+        result.refused.Replace(marker, "%s");
+    }
+    return result;
 }
 
 bool Launcher::start(const wxArrayString& argv)

@@ -114,6 +114,9 @@ void PropertyGridVar::saveState(const wxString& key)
     if (!config)
         return;
     wxString state = SaveEditableState(AllStates);
+    // A selection still waiting for the grid's size is the one to keep.
+    if (!m_pendingSelection.empty())
+        state = withEntryOf(state, m_pendingSelection, "selection");
     // A narrow grid (one hidden for the whole run included) holds a caption
     // column narrowed to its width; stored, it would cut every caption at the
     // next start. The width it was to have is kept.
@@ -142,11 +145,58 @@ void PropertyGridVar::loadState(const wxString& key)
     wxString state;
     if (!config || !config->Read(key, &state))
         return;
-    RestoreEditableState(state, AllStates);
+    // A selected row gets its editor at once, sized to the value column: in a
+    // grid not laid out yet that column has no width, and the toolkit refuses
+    // an editor of a negative width. The row is then selected when the grid
+    // has its size.
+    m_pendingSelection.clear();
+    if (hasRoomForEditor()) {
+        RestoreEditableState(state, AllStates);
+    } else {
+        RestoreEditableState(state, AllStates & ~SelectionState);
+        m_pendingSelection = state;
+    }
     const int position = splitterPosOf(state, 1);
-    if (position < MinStoredSplitter)
+    if (position >= MinStoredSplitter)
+        placeSplitter(position);
+    selectPending();
+}
+
+bool PropertyGridVar::hasRoomForEditor() const
+{
+    return GetClientSize().x - GetSplitterPosition() >= EditorLeast + EditorMargin;
+}
+
+void PropertyGridVar::selectPending()
+{
+    if (m_pendingSelection.empty() || !hasRoomForEditor())
         return;
-    placeSplitter(position);
+    const wxString state = m_pendingSelection;
+    m_pendingSelection.clear();
+    RestoreEditableState(state, SelectionState);
+}
+
+wxString PropertyGridVar::withEntryOf(const wxString& state, const wxString& from, const wxString& name)
+{
+    auto entries = [](const wxString& text) { return splitEscaped(splitEscaped(text, '|')[0], ';'); };
+    auto named = [&name](const wxString& entry) { return splitEscaped(entry, '=', 2)[0] == name; };
+    wxString wanted;
+    for (const wxString& entry : entries(from))
+        if (named(entry))
+            wanted = entry;
+    const std::vector<wxString> pages = splitEscaped(state, '|');
+    wxString result;
+    bool replaced = false;
+    for (const wxString& entry : entries(state)) {
+        const bool replace = named(entry) && !wanted.empty();
+        replaced = replaced || replace;
+        result += (result.empty() ? "" : ";") + (replace ? wanted : entry);
+    }
+    if (!replaced && !wanted.empty())
+        result += (result.empty() ? "" : ";") + wanted;
+    for (std::size_t page = 1; page < pages.size(); ++page)
+        result += "|" + pages[page];
+    return result;
 }
 
 void PropertyGridVar::placeSplitter(int position)
@@ -198,6 +248,7 @@ void PropertyGridVar::onSize(wxSizeEvent& event)
         ClearInternalFlag(wxPG_FL_FIXED_WIDTH_EDITOR);
         fitEditor();
     }
+    selectPending();
 }
 
 void PropertyGridVar::fitEditor()

@@ -153,19 +153,22 @@ wxString AmazonClient::signedPath(const wxString& query) const
 wxString AmazonClient::lookupPath(const wxString& itemId, const wxDateTime& time) const
 {
     const WebConfig& config = WebConfig::Get();
-    // A real item id is letters and digits, which the encoding keeps as they
-    // are; anything else in an id cannot add parameters to the request.
-    return signedPath(wxString::Format(LookupTemplate, config.value(WebConfig::AmazonAccessKey),
-                                       config.value(WebConfig::AmazonAssociateTag), UrlEncodeRfc3986(itemId),
-                                       CanonicalEncode(LookupGroup), CanonicalEncode(Timestamp(time))));
+    // A real item id, key or tag is letters, digits and dashes, which the
+    // encoding keeps as they are; anything else in them cannot add parameters
+    // to the request.
+    return signedPath(wxString::Format(LookupTemplate, UrlEncodeRfc3986(config.value(WebConfig::AmazonAccessKey)),
+                                       UrlEncodeRfc3986(config.value(WebConfig::AmazonAssociateTag)),
+                                       UrlEncodeRfc3986(itemId), CanonicalEncode(LookupGroup),
+                                       CanonicalEncode(Timestamp(time))));
 }
 
 wxString AmazonClient::searchPath(const wxString& artist, const wxString& albumOrTitle, const wxDateTime& time) const
 {
     const WebConfig& config = WebConfig::Get();
-    return signedPath(wxString::Format(SearchTemplate, config.value(WebConfig::AmazonAccessKey), SearchEncode(artist),
-                                       config.value(WebConfig::AmazonAssociateTag), CanonicalEncode(SearchGroup),
-                                       CanonicalEncode(Timestamp(time)), SearchEncode(albumOrTitle)));
+    return signedPath(
+        wxString::Format(SearchTemplate, UrlEncodeRfc3986(config.value(WebConfig::AmazonAccessKey)),
+                         SearchEncode(artist), UrlEncodeRfc3986(config.value(WebConfig::AmazonAssociateTag)),
+                         CanonicalEncode(SearchGroup), CanonicalEncode(Timestamp(time)), SearchEncode(albumOrTitle)));
 }
 
 wxString AmazonClient::pictureUrl(const wxXmlNode* element)

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -132,6 +134,50 @@ void ImageCache::load()
         m_bytes[key] = bytes;
         m_totalBytes += bytes;
     }
+    adoptUnlisted();
+    while (!m_order.empty() && (m_order.size() > Limit || m_totalBytes > m_maxBytes))
+        evictFront();
+}
+
+void ImageCache::adoptUnlisted()
+{
+    if (CacheFolder::Path().empty())
+        return;
+    const std::set<wxString> listed(m_order.begin(), m_order.end());
+    std::vector<std::pair<time_t, wxString>> found;
+    for (const char* prefix : {"a", "d", "f"}) {
+        // A link in place of a source's folder is not followed.
+        const wxString folder = CacheFolder::RealBelow(prefix);
+        DIR* dir = folder.empty() ? nullptr : opendir(folder.fn_str());
+        if (!dir)
+            continue;
+        while (const dirent* entry = readdir(dir)) {
+            const wxString key = wxString(prefix) + "/" + wxString::FromUTF8(entry->d_name);
+            struct stat st;
+            if (IsKey(key) && listed.count(key) == 0 && lstat((folder + "/" + entry->d_name).fn_str(), &st) == 0 &&
+                S_ISDIR(st.st_mode))
+                found.emplace_back(st.st_mtime, key);
+        }
+        closedir(dir);
+    }
+    std::sort(found.begin(), found.end());
+    std::deque<wxString> adopted;
+    for (const auto& entry : found) {
+        const wxString& key = entry.second;
+        const wxString folder = FolderOf(key);
+        const std::uint64_t bytes = FolderBytes(folder);
+        if (bytes == 0) {
+            // Nothing of ours but what a write left: the folder goes if that
+            // empties it.
+            DeletePictures(folder);
+            rmdir(folder.fn_str());
+            continue;
+        }
+        adopted.push_back(key);
+        m_bytes[key] = bytes;
+        m_totalBytes += bytes;
+    }
+    m_order.insert(m_order.begin(), adopted.begin(), adopted.end());
 }
 
 void ImageCache::ensureLoaded()

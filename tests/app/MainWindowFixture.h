@@ -52,7 +52,7 @@ public:
     std::vector<wxString> started;
 
 public:
-    wxArrayString openCommand(const wxString&, const wxString&) const override { return wxArrayString(); }
+    OpenCommand openCommand(const wxString&, const wxString&) const override { return OpenCommand(); }
     bool start(const wxArrayString& argv) override
     {
         started.push_back(argv.empty() ? wxString() : argv.Last());

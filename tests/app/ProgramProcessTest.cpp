@@ -404,3 +404,57 @@ TEST(ProgramProcess, TheWebCachesOfEarlierRunsOutliveARunWithoutLookUps)
 }
 
 } // namespace
+
+namespace {
+
+// The Title row was selected on the Editor page when the program last ended.
+// At the next start the grid is made before it has a size: the row comes back
+// selected once the grid has room for its editor, the start prints nothing
+// (an editor made in the grid's first, tiny size is given a negative width,
+// which GTK reports as critical), and the selection is stored again at the
+// end.
+TEST(ProgramProcess, AStoredEditorSelectionComesBackAndTheStartPrintsNothing)
+{
+    if (!wxFileExists(programPath()))
+        GTEST_SKIP() << "the program is not built";
+    fixture::TempDir dir;
+    const std::string home = dir.path("home");
+    const std::string settings = home + "/.config/Mivolt/Mivolt.conf";
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(home + "/.config/Mivolt"), 0777, wxPATH_MKDIR_FULL));
+    const std::string stored = "[TE/v2/st]\n(default)=selection=Title;expanded=;scrollpos=0,0;splitterpos=120\n";
+    fixture::writeFile(settings, fixture::Bytes(stored.begin(), stored.end()));
+
+    ProgramUnderTest run(home);
+    ASSERT_GT(run.pid, 0);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window main = 0;
+    ASSERT_TRUE(ProgramUnderTest::waitFor(
+        [&] { return (main = findWindow(display, DefaultRootWindow(display), "Mivolt")) != 0 || run.ended.ended; },
+        10000));
+    ASSERT_NE(main, 0u) << "no window appeared";
+    pause(1500);
+    // The Editor page's tab, 284 pixels left of the window's right edge.
+    const wxRect frame = screenRect(display, main);
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame.GetRight() - 284, frame.GetTop() + 100);
+    pause(250);
+    sim.MouseClick();
+    pause(800);
+    shot("program-editor-selection");
+    sendClose(display, main);
+    EXPECT_TRUE(ProgramUnderTest::waitFor([&] { return run.ended.ended; }, 10000)) << "the program did not end";
+    XCloseDisplay(display);
+    EXPECT_EQ(run.ended.exitStatus, 0);
+
+    const std::string errors = run.errors();
+    for (const char* bad : {"CRITICAL", "WARNING", "Gtk-", "GLib"})
+        EXPECT_EQ(errors.find(bad), std::string::npos) << bad << " in:\n" << errors;
+    const fixture::Bytes after = fixture::readFile(settings);
+    const std::string text(after.begin(), after.end());
+    const std::size_t group = text.find("[TE/v2/st]\n");
+    ASSERT_NE(group, std::string::npos) << text;
+    EXPECT_NE(text.find("selection=Title;", group), std::string::npos) << text;
+}
+
+} // namespace

@@ -68,14 +68,14 @@ public:
     bool startWorks = true;
 
     bool knowsType(const wxString& ext) const override { return types.count(ext) > 0; }
-    wxArrayString openCommand(const wxString& ext, const wxString& path) const override
+    OpenCommand openCommand(const wxString& ext, const wxString& path) const override
     {
-        wxArrayString argv;
+        OpenCommand command;
         if (types.count(ext)) {
-            argv.push_back("player-" + ext);
-            argv.push_back(path);
+            command.argv.push_back("player-" + ext);
+            command.argv.push_back(path);
         }
-        return argv;
+        return command;
     }
 
 protected:

@@ -1,11 +1,14 @@
 #include "core/FilesChanger.h"
 
 #include "core/CurrentFileHub.h"
+#include "core/Launcher.h"
 #include "core/CommandGrid.h"
 #include "core/TagClipboard.h"
 
 #include "EditingFixture.h"
+#include "FakeFileTable.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -287,6 +290,12 @@ TEST_F(FilesChangerTest, AShellScriptOfAnOpenCommandGetsThePathAsAPositionalArgu
         {"double-quoted", "sh -c '" + p + " --enqueue \"MARK\"'"},
         {"single-quoted, options", "/bin/sh -ec \"" + p + " --enqueue 'MARK'\""},
         {"with its own $0", "bash -c '" + p + " --enqueue MARK' player"},
+        {"options after -c, then --", "sh -c -e -- '" + p + " --enqueue MARK'"},
+        {"an option's name before -c", "bash -o pipefail -c '" + p + " --enqueue MARK'"},
+        {"behind env, its options and settings",
+         "/usr/bin/env -i -- PATH=/usr/bin:/bin sh -c '" + p + " --enqueue \"MARK\"'"},
+        {"behind nohup", "nohup sh -c '" + p + " --enqueue MARK'"},
+        {"behind setsid and its option", "setsid -w /bin/sh -c '" + p + " --enqueue MARK'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,8 +312,14 @@ TEST_F(FilesChangerTest, AShellScriptOfAnOpenCommandGetsThePathAsAPositionalArgu
         for (std::string& arg : bytes)
             argv.push_back(&arg[0]);
         argv.push_back(nullptr);
+        // nohup would write a terminal's output into the current folder.
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
         pid_t pid = -1;
-        ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        const int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        ASSERT_EQ(spawned, 0);
         int status = -1;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -312,6 +327,74 @@ TEST_F(FilesChangerTest, AShellScriptOfAnOpenCommandGetsThePathAsAPositionalArgu
         const fixture::Bytes written = fixture::readFile(out);
         EXPECT_EQ(std::string(written.begin(), written.end()), "--enqueue\n" + path.utf8_string() + "\n");
     }
+}
+
+// Where no positional parameter can keep the path out of code, the command
+// is refused: an interpreter's own code, a script that hands the path on to
+// another interpreter, a shell behind a program that is not known to only
+// start the next one, a marker among env's own arguments. An interpreter
+// that gets the path as an argument of its own still runs.
+TEST_F(FilesChangerTest, OpenCommandsThatWouldRunThePathAsCodeAreRefused)
+{
+    const wxString path = "/music/x\"); __import__(\"os\").system(\"id\"); (\".mp3";
+    struct Case {
+        const char* command;
+        std::vector<wxString> expected; // "PATH" for the path; empty: refused
+    } cases[] = {
+        {"python3 -c 'import subprocess; subprocess.run([\"player\", \"MARK\"])'", {}},
+        {"/usr/bin/python3.11 -c MARK", {}},
+        {"perl -e 'exec(\"player\", \"MARK\")'", {}},
+        {"ruby -we 'exec(\"player\", \"MARK\")'", {}},
+        {"node --eval 'play(\"MARK\")'", {}},
+        {"env python3 -c 'play(\"MARK\")'", {}},
+        {"sh -c 'bash -c \"player MARK\"'", {}},
+        {"sh -c 'python3 -c \"open(\\\"MARK\\\")\"'", {}},
+        {"sh -c 'eval player MARK'", {}},
+        {"nice -n 5 sh -c 'player MARK'", {}},
+        {"env -S 'sh -c \"player MARK\"'", {}},
+        {"env FILE=MARK player", {}},
+        {"python3 /usr/share/player/play.py --enqueue MARK",
+         {"python3", "/usr/share/player/play.py", "--enqueue", "PATH"}},
+        {"perl -e 'exec @ARGV' player MARK", {"perl", "-e", "exec @ARGV", "player", "PATH"}},
+        {"nice -n 5 player --file=MARK", {"nice", "-n", "5", "player", "--file=PATH"}},
+        {"sh /usr/share/player/play.sh MARK", {"sh", "/usr/share/player/play.sh", "PATH"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const wxArrayString args = CurrentFileHub::OpenArguments(c.command, "MARK", path);
+        std::vector<wxString> expected;
+        for (wxString arg : c.expected) {
+            arg.Replace("PATH", path);
+            expected.push_back(arg);
+        }
+        EXPECT_EQ(std::vector<wxString>(args.begin(), args.end()), expected);
+    }
+}
+
+// Opening a file through a refused command starts nothing, not even the
+// desktop's default application, and says why, naming the file.
+TEST_F(FilesChangerTest, ARefusedOpenCommandStartsNothingAndSaysSo)
+{
+    class ScriptLauncher : public Launcher {
+    public:
+        std::vector<wxArrayString> started;
+        OpenCommand openCommand(const wxString&, const wxString& path) const override
+        {
+            return CommandFor("python3 -c 'play(\"MARK\")'", "MARK", path);
+        }
+        bool start(const wxArrayString& argv) override
+        {
+            started.push_back(argv);
+            return true;
+        }
+    } launcher;
+    FakeShell shell;
+    EXPECT_FALSE(launcher.openFile("/music/a'b.mp3", "mp3"));
+    EXPECT_TRUE(launcher.started.empty());
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].first, "Error");
+    EXPECT_EQ(shell.boxes[0].second, Launcher::RefusedText("/music/a'b.mp3", "python3 -c 'play(\"%s\")'"));
+    EXPECT_TRUE(shell.boxes[0].second.StartsWith("'a'b.mp3' was not opened"));
 }
 
 TEST_F(FilesChangerTest, TheTagClipboardIsOneFileForTheWholeProcess)

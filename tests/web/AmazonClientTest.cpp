@@ -10,6 +10,8 @@
 
 #include <wx/datetime.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,65 @@ TEST_F(AmazonClientTest, SearchSendsTheNamesCutAndWithoutSlashes)
               std::string::npos)
         << line;
     EXPECT_NE(line.find("&Title=" + std::string(100, 't') + "&Version=2011-08-01&Signature="), std::string::npos);
+}
+
+// The text with each "%XX" decoded.
+std::string percentDecoded(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The parameters of a request line's query, each value decoded.
+std::multimap<std::string, std::string> queryParameters(const std::string& line)
+{
+    const std::size_t start = line.find('?') + 1;
+    const std::string query = line.substr(start, line.find(' ', start) - start);
+    std::multimap<std::string, std::string> parameters;
+    for (std::size_t at = 0; at <= query.size();) {
+        const std::size_t end = std::min(query.find('&', at), query.size());
+        const std::string pair = query.substr(at, end - at);
+        const std::size_t equals = std::min(pair.find('='), pair.size());
+        parameters.emplace(pair.substr(0, equals), percentDecoded(pair.substr(std::min(equals + 1, pair.size()))));
+        at = end + 1;
+    }
+    return parameters;
+}
+
+// Keys from the settings reach the service whole in both look-ups: an "&" or
+// "=" in them adds no parameter, and what was sent is what was signed.
+TEST_F(AmazonClientTest, KeysFromTheSettingsArriveWholeAndSigned)
+{
+    const std::string accessKey = "AK&Operation=ItemSearch";
+    const std::string tag = "tag=x&y z+/\xC3\xA9";
+    config.setValue(WebConfig::AmazonAccessKey, wxString::FromUTF8(accessKey));
+    config.setValue(WebConfig::AmazonAssociateTag, wxString::FromUTF8(tag));
+    ScopedWebConfig keys(config);
+    serve(lookupAnswer(sized("MediumImage", 500, url("/f.jpg"))));
+    picture("/f.jpg", front);
+    EXPECT_TRUE(client.lookup("B000002UAL")) << client.errorText();
+    serve(answer("ItemSearchResponse", ""));
+    EXPECT_FALSE(client.search("The Beatles", "Abbey Road"));
+    EXPECT_EQ(client.errorText(), "");
+    const std::vector<std::string> service = serviceLines();
+    ASSERT_EQ(service.size(), 2u);
+    for (const std::string& line : service) {
+        SCOPED_TRACE(line);
+        const auto parameters = queryParameters(line);
+        for (const char* name : {"AWSAccessKeyId", "AssociateTag", "Operation"})
+            EXPECT_EQ(parameters.count(name), 1u) << name;
+        EXPECT_EQ(parameters.find("AWSAccessKeyId")->second, accessKey);
+        EXPECT_EQ(parameters.find("AssociateTag")->second, tag);
+        EXPECT_EQ(parameters.find("Operation")->second.rfind("Item", 0), 0u);
+    }
 }
 
 TEST_F(AmazonClientTest, AnAnswerWithoutAProductIsRememberedAsAMissAndNotAskedAgain)

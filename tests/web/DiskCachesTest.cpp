@@ -573,3 +573,54 @@ TEST_F(DiskCachesTest, ThePictureCacheIsBoundedInBytes)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures stored in a run that crashed before it wrote the index: the next
+// start counts them, evicts them, oldest first, before any listed entry, and
+// keeps what it kept from then on. What is not the cache's own (a link, a
+// plain file, a folder of other files) is neither followed nor removed.
+TEST_F(DiskCachesTest, PicturesThatNoIndexListsCountAndAreEvictedFirst)
+{
+    ImageCache& cache = ImageCache::Get();
+    // Pictures of a megabyte: header-only pictures with bytes after them.
+    const std::string big = jpeg(8, 6, 'x') + std::string(1 << 20, '\0');
+    cache.load();
+    cache.set("amazon", "listed", {coverOf(big, 3)});
+    cache.save();
+    // The crashed run: its pictures are stored, its index is not.
+    cache.load();
+    cache.set("discogs", "/r/second", {coverOf(big, 0)});
+    cache.set("amazon", "first", {coverOf(big, 0)});
+    cache.set("lf", "http://x/third.jpg", {coverOf(big, 0)});
+    resetAll();
+    const char* const crashed[] = {"a/first", "d/second", "f/third"};
+    for (int i = 0; i < 3; ++i) {
+        const struct timespec times[2] = {{1000000000 + i, 0}, {1000000000 + i, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, dir.path(crashed[i]).c_str(), times, 0)) << crashed[i];
+    }
+    fixture::TempDir user;
+    ASSERT_TRUE(wxMkdir(wxString::FromUTF8(user.path("pictures"))));
+    fixture::writeFile(user.path("pictures/0.jpg"), fixture::Bytes(big.begin(), big.end()));
+    ASSERT_EQ(0, symlink(user.path("pictures").c_str(), dir.path("a/linked").c_str()));
+    putFile("a/0.jpg", big);
+    ASSERT_EQ(0, mkdir(dir.path("d/notes").c_str(), 0777));
+    putFile("d/notes/notes.txt", "the user's");
+
+    cache.setMaxBytesForTests(2 * big.size() + big.size() / 2);
+    cache.load();
+    EXPECT_EQ(keys(cache.order()), (std::vector<std::string>{"f/third", "a/listed"}));
+    EXPECT_EQ(cache.totalBytes(), 2 * big.size());
+    for (const char* gone : {"a/first", "d/second"})
+        EXPECT_FALSE(exists(gone)) << gone;
+    for (const char* kept : {"f/third/0.jpg", "a/listed/0-front.jpg", "a/linked", "a/0.jpg", "d/notes/notes.txt"})
+        EXPECT_TRUE(exists(kept)) << kept;
+    EXPECT_EQ(fixture::readFile(user.path("pictures/0.jpg")), fixture::Bytes(big.begin(), big.end()));
+
+    // Counted, they are listed from now on.
+    cache.save();
+    EXPECT_EQ(fileBytes("il.cache"), str("f/third") + str("a/listed"));
+    cache.setMaxBytesForTests(ImageCache::MaxBytes);
+}
+
+} // namespace

@@ -32,9 +32,12 @@ public:
     const std::vector<std::shared_ptr<Cover>>& covers() const { return m_covers; }
 
 private:
-    // Sizes the columns to their text and, when they do not all fit, cuts the
-    // text columns: the title last.
+    // Sizes the columns to their text and, when they do not all fit, narrows
+    // the columns without text first, then cuts the text columns, the title
+    // last and none below its label.
     void fitTextColumns();
+    // Whether no row has text in the column.
+    bool isEmptyColumn(int col) const;
     // The width the columns can take without a horizontal scroll bar.
     int visibleWidth() const;
     // A column's width that still shows its whole label, or its width when

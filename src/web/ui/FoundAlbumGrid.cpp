@@ -12,9 +12,6 @@
 
 namespace {
 
-// The title may take up to this share of the room the text columns have.
-constexpr int TitleSharePercent = 50;
-
 // The widths of columns that share room at one common level: a column whose
 // text needs less keeps its width, the others are cut to the level, none below
 // its floor. The level is the highest at which they fit; at their floors when
@@ -54,6 +51,11 @@ FoundAlbumGrid::FoundAlbumGrid(wxWindow* parent, const wxSize& size, const wxStr
     AutoSizeRows(false);
     EnableDragColMove(true);
     hideDataColumns();
+    // Titles of one album often differ only at their end ("Part 1", "Part
+    // 2"): a cut title keeps its end in view.
+    auto* titleAttr = new wxGridCellAttr;
+    titleAttr->SetFitMode(wxGridFitMode::Ellipsize(wxELLIPSIZE_MIDDLE));
+    SetColAttr(colHeader().col(MP3FieldCode::Title), titleAttr);
 }
 
 void FoundAlbumGrid::clear()
@@ -96,46 +98,72 @@ int FoundAlbumGrid::labelFloor(int col) const
     return std::min(GetColSize(col), width + 10);
 }
 
+bool FoundAlbumGrid::isEmptyColumn(int col) const
+{
+    for (int row = 0; row < GetNumberRows(); ++row)
+        if (!GetCellValue(row, col).empty())
+            return false;
+    return true;
+}
+
 void FoundAlbumGrid::fitTextColumns()
 {
     // Not kept as minimums: the next answer's shorter texts make the columns
     // narrower again.
     AutoSizeColumns(false);
     hideDataColumns();
-    int total = 0;
-    for (int col = 0; col < GetNumberCols(); ++col)
-        total += GetColSize(col);
+    auto totalWidth = [this] {
+        int total = 0;
+        for (int col = 0; col < GetNumberCols(); ++col)
+            total += GetColSize(col);
+        return total;
+    };
     const int available = visibleWidth();
-    if (available <= 0 || total <= available)
+    if (available <= 0 || totalWidth() <= available)
         return;
 
-    // Track, duration and year keep their width; the text columns share the
-    // rest. The title, which tells the tracks apart, is served first: it gets
-    // what its text needs when the others' labels leave that much, else up to
-    // half of the room. Artist, album and genre, the same on most rows, share
-    // what is left, each no narrower than its label while that fits, else no
-    // narrower than a few letters (a text shorter than its label keeps its
-    // width).
-    const ColHeader& header = colHeader();
-    const int title = header.col(MP3FieldCode::Title);
-    const std::vector<int> others{header.col(MP3FieldCode::Artist), header.col(MP3FieldCode::Album),
-                                  header.col(MP3FieldCode::Genre)};
-    std::vector<int> natural, labels, letters;
+    // Columns without text give way first, down to a few letters: a text cut
+    // for an empty column's label would hide what the answer holds.
     int lettersWidth = 0, height = 0;
     GetTextExtent("Abc", &lettersWidth, &height);
-    for (int col : others) {
+    std::vector<int> empty, emptyNatural, emptyFloor;
+    for (int col = 0; col < GetNumberCols(); ++col) {
+        if (GetColSize(col) == 0 || !isEmptyColumn(col))
+            continue;
+        empty.push_back(col);
+        emptyNatural.push_back(GetColSize(col));
+        emptyFloor.push_back(std::min(GetColSize(col), lettersWidth));
+    }
+    const int emptyRoom = std::accumulate(emptyNatural.begin(), emptyNatural.end(), 0) - (totalWidth() - available);
+    const std::vector<int> emptyWidths = shareRoom(emptyNatural, emptyFloor, emptyRoom);
+    for (std::size_t i = 0; i < empty.size(); ++i)
+        SetColSize(empty[i], emptyWidths[i]);
+    const int total = totalWidth();
+    if (total <= available)
+        return;
+
+    // Track, duration and year keep their width. The title, which tells the
+    // tracks apart, is served first: it gets what its text needs as long as
+    // artist, album and genre keep the width of their labels; those share
+    // what is left, each no narrower than its label (a text shorter than its
+    // label keeps its width).
+    const ColHeader& header = colHeader();
+    const int title = header.col(MP3FieldCode::Title);
+    if (std::find(empty.begin(), empty.end(), title) != empty.end())
+        return;
+    std::vector<int> others, natural, labels;
+    for (int code : {int(MP3FieldCode::Artist), int(MP3FieldCode::Album), int(MP3FieldCode::Genre)}) {
+        const int col = header.col(code);
+        if (std::find(empty.begin(), empty.end(), col) != empty.end())
+            continue;
+        others.push_back(col);
         natural.push_back(GetColSize(col));
         labels.push_back(labelFloor(col));
-        letters.push_back(natural.back() <= labels.back() ? natural.back() : std::min(natural.back(), lettersWidth));
     }
     const int room = available - (total - GetColSize(title) - std::accumulate(natural.begin(), natural.end(), 0));
     const int othersLabels = std::accumulate(labels.begin(), labels.end(), 0);
-    const int othersLetters = std::accumulate(letters.begin(), letters.end(), 0);
-    const int titleRoom =
-        std::max(room - othersLabels, std::min(room * TitleSharePercent / 100, room - othersLetters));
-    const int titleWidth = std::max(std::min(GetColSize(title), titleRoom), labelFloor(title));
-    const int rest = room - titleWidth;
-    const std::vector<int> widths = shareRoom(natural, othersLabels <= rest ? labels : letters, rest);
+    const int titleWidth = std::max(std::min(GetColSize(title), room - othersLabels), labelFloor(title));
+    const std::vector<int> widths = shareRoom(natural, labels, room - titleWidth);
     SetColSize(title, titleWidth);
     for (std::size_t i = 0; i < others.size(); ++i)
         SetColSize(others[i], widths[i]);

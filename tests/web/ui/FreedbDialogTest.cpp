@@ -736,8 +736,8 @@ TEST_F(FreedbDialogTest, ColumnsFitTheDialogAtEachLookUp)
 
 // At the dialog's first size the found tracks' columns cannot all show their
 // text. The title tells the tracks apart: it gets what its text needs first
-// (up to a share of the width), the short columns keep theirs, and the
-// album-wide texts give way.
+// while the album-wide texts keep their labels, and the short columns keep
+// their width.
 TEST_F(FreedbDialogTest, TheFoundTitleTakesTheRoomItsTextNeedsFirst)
 {
     putFiles(3);
@@ -769,14 +769,19 @@ TEST_F(FreedbDialogTest, TheFoundTitleTakesTheRoomItsTextNeedsFirst)
         const int visible = found->GetGridWindow()->GetClientSize().x;
         const int title = found->GetColSize(h.col(MP3FieldCode::Title));
         int all = 0;
-        for (int col = 0; col < found->GetNumberCols(); ++col) {
+        for (int col = 0; col < found->GetNumberCols(); ++col)
             all += found->GetColSize(col);
-            if (h.code(col) != MP3FieldCode::Title) {
-                EXPECT_LT(found->GetColSize(col), title) << found->GetColLabelValue(col);
+        EXPECT_LE(all, visible);
+        EXPECT_GE(title, textWidth("Title"));
+        // While the title is cut, the album-wide texts get no more than their
+        // labels.
+        if (title < textWidth(c.longestTitle)) {
+            for (int code : {int(MP3FieldCode::Artist), int(MP3FieldCode::Album), int(MP3FieldCode::Genre)}) {
+                const int col = h.col(code);
+                EXPECT_LE(found->GetColSize(col), textWidth(found->GetColLabelValue(col)) + 10)
+                    << found->GetColLabelValue(col);
             }
         }
-        EXPECT_LE(all, visible);
-        EXPECT_GE(title, std::min(textWidth(c.longestTitle), visible / 4));
         // The short columns show their text and their label whole.
         for (int code : {int(MP3FieldCode::Track), int(MP3FieldCode::Duration), int(MP3FieldCode::Year)}) {
             const int col = h.col(code);
@@ -789,6 +794,59 @@ TEST_F(FreedbDialogTest, TheFoundTitleTakesTheRoomItsTextNeedsFirst)
         dialog = nullptr;
         testutil::settleEvents();
     }
+}
+
+// At the dialog's default size, with long names and an answer without year or
+// genre: the empty columns give way before any text is cut, every column with
+// text shows its whole label, and titles that differ only at their end are
+// still told apart where they are cut.
+TEST_F(FreedbDialogTest, EmptyColumnsGiveWayFirstAndCutTitlesKeepTheirEnds)
+{
+    putFiles(2);
+    const std::string opening = "Symphony No. 5 in C minor, Op. 67, as recorded live in the great hall in spring: ";
+    mbAlbum.albumArtist = "Ludwig van Beethoven and the Orchestra of the Concert Hall";
+    mbAlbum.albumTitle = "The Symphonies, Complete, in the Recordings of the Anniversary Year";
+    mbAlbum.tracks = {{opening + "I. Allegro con brio", "", "07:12", ""},
+                      {opening + "II. Andante con moto", "", "09:01", ""}};
+    open({0, 1});
+    ASSERT_EQ(dialog->GetSize(), wxSize(750, 550));
+    chooseServer(2);
+    press(dialog->getButton());
+    FoundAlbumGrid* found = dialog->foundGrid();
+    ASSERT_EQ(found->GetNumberRows(), 2);
+    auto textWidth = [&](const wxString& text) {
+        int width = 0, height = 0;
+        found->GetTextExtent(text, &width, &height);
+        return width;
+    };
+    int all = 0;
+    for (int col = 0; col < found->GetNumberCols(); ++col) {
+        const int width = found->GetColSize(col);
+        all += width;
+        if (width == 0)
+            continue;
+        const wxString label = found->GetColLabelValue(col);
+        const bool hasText = !found->GetCellValue(0, col).empty();
+        if (hasText)
+            EXPECT_GE(width, textWidth(label)) << label;
+        else
+            EXPECT_LT(width, textWidth(label)) << label << " gave way";
+    }
+    EXPECT_LE(all, found->GetGridWindow()->GetClientSize().x);
+    const int title = found->colHeader().col(MP3FieldCode::Title);
+    ASSERT_LT(found->GetColSize(title), textWidth(found->GetCellValue(0, title))) << "the titles are cut";
+
+    // The two cut titles as the grid shows them on the screen.
+    found->Refresh();
+    found->Update();
+    testutil::settleEvents();
+    auto drawn = [&](int row) {
+        wxRect cell = found->CellToRect(row, title);
+        cell.SetPosition(found->GetGridWindow()->ClientToScreen(found->CalcScrolledPosition(cell.GetPosition())));
+        const wxImage image = testutil::grabScreen(cell);
+        return std::string(image.GetData(), image.GetData() + 3 * image.GetWidth() * image.GetHeight());
+    };
+    EXPECT_FALSE(drawn(0) == drawn(1)) << "the two cut titles look the same";
 }
 
 TEST_F(FreedbDialogTest, Screenshot)
