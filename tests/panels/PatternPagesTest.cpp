@@ -1,6 +1,7 @@
 #include "PatternPagesFixture.h"
 
 #include "core/ViewCharsetHolder.h"
+#include "LogCapture.h"
 #include "tags/MP3File.h"
 
 #include <wx/utils.h>
@@ -194,8 +195,16 @@ TEST_F(PatternPagesTest, FillPreviewOfTextTheViewCharsetCannotHold)
     FillTagResultExampleCtrl* preview = fill()->preview();
     EXPECT_EQ(preview->title(0), "Artist:");
     EXPECT_EQ(preview->value(0), "");
-    clickApply(fill());
-    EXPECT_EQ(value(0, Code::Artist), "");
+    {
+        // Nothing is stored, and one warning names the file.
+        testutil::LogCapture log;
+        clickApply(fill());
+        testutil::settleEvents();
+        EXPECT_EQ(value(0, Code::Artist), "");
+        ASSERT_EQ(log.warnings.size(), 1u);
+        EXPECT_NE(log.warnings[0].Find(wxString::FromUTF8("'Björk - Jóga.mp3' : Artist")), wxNOT_FOUND)
+            << log.warnings[0];
+    }
     // Text the charset holds goes through.
     ViewCharsetHolder::Instance()->setCharset(wxString());
     testutil::settleEvents();
