@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/StopFunctor.h"
+#include "core/WebReach.h"
 
 #include <wx/string.h>
 
@@ -9,8 +9,9 @@
 
 // A look-up of one file by its acoustic fingerprint. The web look-ups
 // implement it and install a factory; the tag command by fingerprint makes its
-// client through it.
-class FpClient : public StoppableWebClient {
+// client through it. Between beginBatch and endBatch (BatchWebClient) a
+// service that could not be reached is not asked again for the next file.
+class FpClient : public BatchWebClient {
 public:
     ~FpClient() override;
 

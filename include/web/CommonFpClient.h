@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FpClient.h"
+#include "web/GivenUpHosts.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,8 @@ public:
     wxString releaseId() const override;
     wxString title() const override;
     wxString artist() const override;
+    void beginBatch() override;
+    void endBatch() override;
 
     // The factory the program installs for FpClient::Create.
     static std::unique_ptr<FpClient> Make();
@@ -32,4 +35,6 @@ private:
     std::unique_ptr<LastfmClient> m_lastfmClient;
     FpClient* m_current;
     bool m_stopped = false;
+    // While a batch runs: the hosts given up on.
+    std::unique_ptr<GivenUpHosts::Scope> m_batch;
 };

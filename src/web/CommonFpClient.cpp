@@ -57,3 +57,13 @@ wxString CommonFpClient::artist() const
 {
     return m_current->artist();
 }
+
+void CommonFpClient::beginBatch()
+{
+    m_batch = std::make_unique<GivenUpHosts::Scope>();
+}
+
+void CommonFpClient::endBatch()
+{
+    m_batch.reset();
+}

@@ -32,9 +32,14 @@ public:
     int stops = 0;
     std::string error; // what errorText says
 
+    // Whether each look-up ran inside a batch, and the batches ended.
+    std::vector<bool> askedInBatch;
+    int batchesEnded = 0;
+
     bool identify(std::int32_t fnum) override
     {
         asked.push_back(fnum);
+        askedInBatch.push_back(m_inBatch);
         m_stopped = false;
         if (fnum == stopInside)
             WaitProgress::Instance()->stop(); // reaches stop() through the functor
@@ -45,6 +50,12 @@ public:
         return true;
     }
     wxString errorText() const override { return wxString::FromUTF8(error); }
+    void beginBatch() override { m_inBatch = true; }
+    void endBatch() override
+    {
+        m_inBatch = false;
+        ++batchesEnded;
+    }
     void stop() override
     {
         ++stops;
@@ -57,6 +68,7 @@ public:
 private:
     Match m_last;
     bool m_stopped = false;
+    bool m_inBatch = false;
 };
 
 class CommandWebTest : public EditingTest {
@@ -203,6 +215,10 @@ TEST_F(CommandWebTest, FingerprintResultsAreWrittenForIdentifiedFilesOnly)
     auto* command = new CommandTagWeb(std::move(client));
     ASSERT_TRUE(command->execute());
     UndoHistory::Instance()->add(command);
+    // The files are asked as one batch, so that a service given up on for
+    // one file is not waited for again by the next.
+    EXPECT_EQ(fp->askedInBatch, std::vector<bool>(3, true));
+    EXPECT_EQ(fp->batchesEnded, 1);
 
     ASSERT_EQ(table.requests.size(), 1u);
     EXPECT_EQ(table.requests[0].threshold, 1);

@@ -488,6 +488,37 @@ TEST_F(FingerprintClientTest, TheLastfmToolIsProbedOncePerSetting)
     EXPECT_FALSE(isLastfmClientAvailable());
 }
 
+// A silent service cost a batch the whole time-out once per file: within a
+// batch it is asked once, every file then failing at once with its text; the
+// next batch asks it again.
+TEST_F(FingerprintClientTest, ABatchAsksASilentServiceOnce)
+{
+    configure(countingTool("DURATION=11\\nFINGERPRINT=AQAA\\n"), tools.path("none"));
+    WebConfig config = WebConfig::Get();
+    config.setValue(WebConfig::TimeoutSeconds, "1");
+    ScopedWebConfig quick(config);
+    putTunes({"a.mp3", "b.mp3", "c.mp3"});
+    server.route(Lookup, WebTestServer::Answer().delay(2.5).body(answerOf("Late", "A", "rel")));
+    CommonFpClient client;
+    client.beginBatch();
+    std::vector<wxString> texts;
+    for (int fnum = 0; fnum < 3; ++fnum) {
+        EXPECT_FALSE(client.identify(fnum));
+        texts.push_back(client.errorText());
+    }
+    client.endBatch();
+    EXPECT_EQ(lookups().size(), 1u);
+    EXPECT_FALSE(texts[0].empty());
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(texts[2], texts[0]);
+
+    server.route(Lookup, WebTestServer::Answer().body(answerOf("Found", "A", "rel")));
+    client.beginBatch();
+    EXPECT_TRUE(client.identify(0));
+    client.endBatch();
+    EXPECT_EQ(lookups().size(), 2u);
+}
+
 TEST_F(FingerprintClientTest, TheCommonClientAsksAcoustIdWhenLastfmIsAbsentOrFails)
 {
     configure(countingTool("DURATION=11\\nFINGERPRINT=AQAA\\n"), tools.path("absent-lastfm"));
