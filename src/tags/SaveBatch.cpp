@@ -176,10 +176,17 @@ void SaveBatch::run()
                 wxLogNull quiet;
                 ok = e->writer->startInPlace(e->head, e->end);
             }
-            if (ok)
+            if (ok) {
                 started.push_back(e);
-            else
+            } else if (e->writer->journalMissing()) {
+                // No state folder of this user's own to keep side files in:
+                // the single save's road, which replaces such a file rather
+                // than write it in place unprotected.
+                e->writer.reset();
+                step(*e, [e] { e->saved = e->mp3->writeTags(e->file, e->st, e->head, e->end) && e->mp3->endSave(); });
+            } else {
                 unsaved(*e);
+            }
         }
         // Every side file on the disk before the first byte of any file
         // changes.

@@ -149,6 +149,11 @@ bool TagFileWriter::endInPlace(int flushError)
     return true;
 }
 
+bool TagFileWriter::journalMissing() const
+{
+    return m_journal && m_journal->noFolder();
+}
+
 void TagFileWriter::dropSideFile()
 {
     int error = 0;

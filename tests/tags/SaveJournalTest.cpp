@@ -3,6 +3,7 @@
 // old and new bytes of that save. A forged one writes nothing, and without a
 // state folder of its own a save does not write in place unprotected.
 #include "tags/MP3File.h"
+#include "tags/SaveBatch.h"
 
 #include "tags/FileFaults.h"
 
@@ -667,6 +668,29 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
                 EXPECT_TRUE(saved);
                 EXPECT_NE(inodeOf(path), inode) << "written in place without a side file";
                 EXPECT_EQ(hashBytes(readFile(path)), hashBytes(savedFile()));
+                // "Save all" of two files takes the same road as one save.
+                std::vector<std::unique_ptr<MP3File>> files;
+                std::vector<std::uint64_t> inodes;
+                for (const char* name : {"c.mp3", "d.mp3"}) {
+                    writeFile(dir.path(name), original());
+                    inodes.push_back(inodeOf(dir.path(name)));
+                    files.push_back(std::make_unique<MP3File>());
+                    ASSERT_TRUE(files.back()->load(dir.path(name)));
+                    edit(*files.back());
+                }
+                std::vector<bool> batchSaved;
+                {
+                    SaveBatch batch([&batchSaved](std::size_t, bool ok) { batchSaved.push_back(ok); });
+                    for (auto& f : files)
+                        batch.add(*f);
+                    batch.finish();
+                }
+                EXPECT_EQ(batchSaved, std::vector<bool>(2, true));
+                for (std::size_t i = 0; i < inodes.size(); ++i) {
+                    const std::string name = dir.path(i == 0 ? "c.mp3" : "d.mp3");
+                    EXPECT_NE(inodeOf(name), inodes[i]) << name << " written in place without a side file";
+                    EXPECT_EQ(hashBytes(readFile(name)), hashBytes(savedFile())) << name;
+                }
             } else {
                 EXPECT_FALSE(saved);
                 EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original()));
