@@ -62,7 +62,8 @@ double saveAll(const std::vector<wxString>& files, MP3FieldCode code, const wxSt
 
 // Loads and changes every file, then saves them as "Save all" does; returns
 // the seconds taken.
-double saveAsBatch(const std::vector<wxString>& files, MP3FieldCode code, const wxString& value, int& failed)
+double saveAsBatch(const std::vector<wxString>& files, MP3FieldCode code, const wxString& value, int& failed,
+                   double* loadSeconds = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<MP3File>> loaded;
@@ -76,6 +77,8 @@ double saveAsBatch(const std::vector<wxString>& files, MP3FieldCode code, const 
         file->setField(code, value);
         loaded.push_back(std::move(file));
     }
+    if (loadSeconds)
+        *loadSeconds = synthetic::secondsSince(start);
     SaveBatch batch([&failed](std::size_t, bool saved) { failed += saved ? 0 : 1; });
     for (auto& file : loaded)
         batch.add(*file);
@@ -155,8 +158,11 @@ int saveAllVsTagLib(const std::string& folder, int count, int rounds, int pictur
     for (int round = 0; round < rounds; ++round) {
         const wxString title = wxString::Format("Changed title, round %d", round);
         ::sync();
-        const double batch = saveAsBatch(program, MP3FieldCode::Title, title + " batch", failed);
+        double loading = 0;
+        const double batch = saveAsBatch(program, MP3FieldCode::Title, title + " batch", failed, &loading);
         batchRate.push_back(double(program.size()) / batch);
+        std::printf("round %d: the batch's load %.0f ms, its save %.0f ms\n", round, loading * 1e3,
+                    (batch - loading) * 1e3);
         ::sync();
         const double single = saveAll(program, MP3FieldCode::Title, title + " single", failed);
         singleRate.push_back(double(program.size()) / single);

@@ -1,5 +1,6 @@
 #include "tags/SaveJournal.h"
 
+#include "tags/Checksum64.h"
 #include "tags/FileNameConv.h"
 #include "tags/FileFaults.h"
 #include "tags/FilePaths.h"
@@ -24,7 +25,10 @@
 
 namespace {
 
-const char Magic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '0', '2'};
+const char Magic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '0', '3'};
+// The format before, the same but summed byte by byte (FNV-1a): a save cut
+// short by a build that wrote it is still put back by this one.
+const char ByteSummedMagic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '0', '2'};
 const char EndMagic[8] = {'M', 'V', 'U', 'N', 'D', 'O', 'O', 'K'};
 const std::size_t Chunk = 1024 * 1024;
 // The unit of the content check: each block the save writes holds its old or
@@ -81,22 +85,34 @@ enum Field {
 const std::size_t FixedSize = sizeof Magic + FieldCount * 8;
 
 struct Header {
+    // Written by the build before (ByteSummedMagic).
+    bool byteSummed = false;
     std::uint64_t f[FieldCount] = {};
     std::string path;
     std::vector<Range> ranges;
 };
 
-// FNV-1a, 64 bits: tells a side file cut short or damaged from a whole one.
+// Tells a side file cut short or damaged from a whole one, and the audio a
+// save did not write from audio changed since.
 struct Checksum {
-    std::uint64_t value = 14695981039346656037ULL;
+    explicit Checksum(bool byteSummed = false) : byteSummed(byteSummed) {}
     void add(const void* data, std::size_t n)
     {
+        if (!byteSummed) {
+            fast.add(data, n);
+            return;
+        }
         const auto* p = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < n; ++i) {
-            value ^= p[i];
-            value *= 1099511628211ULL;
+            fnv ^= p[i];
+            fnv *= 1099511628211ULL;
         }
     }
+    std::uint64_t value() const { return byteSummed ? fnv : fast.value(); }
+
+    bool byteSummed;
+    Checksum64 fast;
+    std::uint64_t fnv = 14695981039346656037ULL;
 };
 
 void putU64(std::string& out, std::uint64_t v)
@@ -334,8 +350,10 @@ bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart)
 {
     const wxFileOffset size = journal.FileLength();
     unsigned char fixed[FixedSize];
-    if (size < wxFileOffset(FixedSize) + 16 || !journal.ReadAt(0, fixed, sizeof fixed) ||
-        std::memcmp(fixed, Magic, sizeof Magic) != 0)
+    if (size < wxFileOffset(FixedSize) + 16 || !journal.ReadAt(0, fixed, sizeof fixed))
+        return false;
+    h.byteSummed = std::memcmp(fixed, ByteSummedMagic, sizeof Magic) == 0;
+    if (!h.byteSummed && std::memcmp(fixed, Magic, sizeof Magic) != 0)
         return false;
     for (int i = 0; i < FieldCount; ++i)
         h.f[i] = getU64(fixed + sizeof Magic + 8 * i);
@@ -366,7 +384,7 @@ bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart)
     if (!validRanges(h, dataSize) || dataStart + dataSize + 16 != std::uint64_t(size))
         return false;
     // The checksum covers everything in front of it.
-    Checksum sum;
+    Checksum sum(h.byteSummed);
     std::vector<unsigned char> buffer(std::min<std::size_t>(Chunk, std::size_t(size)));
     for (wxFileOffset pos = 0; pos < size - 16;) {
         const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(buffer.size()), size - 16 - pos));
@@ -376,7 +394,7 @@ bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart)
         pos += wxFileOffset(n);
     }
     unsigned char trailer[16];
-    return journal.ReadAt(size - 16, trailer, sizeof trailer) && getU64(trailer) == sum.value &&
+    return journal.ReadAt(size - 16, trailer, sizeof trailer) && getU64(trailer) == sum.value() &&
         std::memcmp(trailer + 8, EndMagic, sizeof EndMagic) == 0;
 }
 
@@ -409,14 +427,14 @@ bool rangeBytes(FileEx& journal, const Header& h, std::uint64_t kind, std::uint6
     return true;
 }
 
-std::uint64_t sumOf(FileEx& file, std::uint64_t from, std::uint64_t length, bool& ok)
+std::uint64_t sumOf(FileEx& file, std::uint64_t from, std::uint64_t length, bool& ok, bool byteSummed = false)
 {
     std::vector<unsigned char> bytes{};
     bytes.resize(std::size_t(length));
     ok = bytes.empty() || file.ReadAt(wxFileOffset(from), bytes.data(), bytes.size());
-    Checksum sum;
+    Checksum sum(byteSummed);
     sum.add(bytes.data(), bytes.size());
-    return sum.value;
+    return sum.value();
 }
 
 // Whether the file is one this save can have left: every block it writes
@@ -429,7 +447,7 @@ bool onlyThisSave(FileEx& journal, FileEx& file, const Header& h, std::uint64_t 
     const std::uint64_t delta = h.f[Delta], headTo = h.f[HeadTo], endFrom = h.f[EndFrom];
     for (const Field from : {Check1From, Check2From}) {
         bool ok = true;
-        if (h.f[from + 1] > 0 && (sumOf(file, h.f[from], h.f[from + 1], ok) != h.f[from + 2] || !ok))
+        if (h.f[from + 1] > 0 && (sumOf(file, h.f[from], h.f[from + 1], ok, h.byteSummed) != h.f[from + 2] || !ok))
             return false;
     }
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
@@ -815,7 +833,7 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
         }
     }
     std::string trailer;
-    putU64(trailer, sum.value);
+    putU64(trailer, sum.value());
     trailer.append(EndMagic, sizeof EndMagic);
     ok = ok && out.WriteExact(trailer.data(), trailer.size());
     // On the disk, name included, before the first byte of the file changes.

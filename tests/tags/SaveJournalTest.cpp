@@ -2,6 +2,7 @@
 // holds it, the file is the one it was made for, and the file holds only the
 // old and new bytes of that save. A forged one writes nothing, and without a
 // state folder of its own a save does not write in place unprotected.
+#include "tags/Checksum64.h"
 #include "tags/MP3File.h"
 #include "tags/SaveBatch.h"
 
@@ -203,7 +204,7 @@ std::uint64_t inodeOf(const std::string& path)
 }
 
 // The side file's fields: 8-byte little-endian numbers behind the magic, and
-// the checksum in front of the last 8 bytes (FNV-1a of all before it).
+// the checksum in front of the last 8 bytes (of all before it).
 void putField(Bytes& side, std::size_t index, std::uint64_t value)
 {
     for (int i = 0; i < 8; ++i)
@@ -218,13 +219,22 @@ std::uint64_t field(const Bytes& side, std::size_t index)
     return v;
 }
 
-void reseal(Bytes& side)
+// The byte-at-a-time sum (FNV-1a) of the side files of the format before.
+std::uint64_t byteSum(const std::uint8_t* p, std::size_t n)
 {
     std::uint64_t sum = 14695981039346656037ULL;
-    for (std::size_t i = 0; i + 16 < side.size(); ++i) {
-        sum ^= side[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        sum ^= p[i];
         sum *= 1099511628211ULL;
     }
+    return sum;
+}
+
+void reseal(Bytes& side)
+{
+    const bool before = std::memcmp(side.data(), "MVUNDO02", 8) == 0;
+    const std::uint64_t sum =
+        before ? byteSum(side.data(), side.size() - 16) : Checksum64::Of(side.data(), side.size() - 16);
     for (int i = 0; i < 8; ++i)
         side[side.size() - 16 + std::size_t(i)] = std::uint8_t(sum >> (8 * i));
 }
@@ -240,7 +250,13 @@ enum SideField {
     Delta,
     HeadTo,
     EndFrom,
-    PathLength = 16,
+    Check1From,
+    Check1Length,
+    Check1Sum,
+    Check2From,
+    Check2Length,
+    Check2Sum,
+    PathLength,
     RangeCount,
     FieldCount
 };
@@ -580,6 +596,38 @@ TEST(SaveJournalTest, AForgedSideFileWritesNothing)
         for (const std::string& name : state.names())
             ::unlink((state.saves() + "/" + name).c_str());
     }
+}
+
+// A save cut short by the build before, whose side file was summed byte by
+// byte, is put back by this one.
+TEST(SaveJournalTest, ASideFileOfTheFormatBeforeIsPutBack)
+{
+    StateHome state;
+    TempDir dir;
+    const std::string path = dir.path("a.mp3");
+    crashBetweenWrites(path);
+    if (HasFatalFailure())
+        return;
+    const std::string side = state.sideFile();
+    Bytes bytes = readFile(side);
+    ASSERT_EQ(std::memcmp(bytes.data(), "MVUNDO03", 8), 0);
+    std::memcpy(bytes.data(), "MVUNDO02", 8);
+    const Bytes file = readFile(path);
+    for (const int from : {Check1From, Check2From}) {
+        const std::size_t at = std::size_t(field(bytes, std::size_t(from)));
+        const std::size_t length = std::size_t(field(bytes, std::size_t(from) + 1));
+        ASSERT_GT(length, 0u);
+        putField(bytes, std::size_t(from) + 2, byteSum(file.data() + at, length));
+    }
+    reseal(bytes);
+    writeFile(side, bytes);
+    const std::vector<wxString> warnings = loadWarnings(path);
+    EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original()));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0],
+              "'" + wxString(path) +
+                  "' : a save of the file was cut short; the bytes it had overwritten were put back.");
+    EXPECT_EQ(state.sideFiles(), 0u);
 }
 
 // Without a state folder of this user's own, a save in place is not made
