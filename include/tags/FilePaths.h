@@ -38,6 +38,11 @@ public:
         unsigned char type;
     };
     static bool ListFolder(const std::string& folder, std::vector<Entry>& entries, int& error);
+    // Whether a folder's modification time (st of the folder) will change
+    // with its next change: it is older than the kernel's coarse clock tick
+    // (a few milliseconds), within which a change could keep the time. A
+    // listing kept until the time changes is kept only then.
+    static bool Settled(const struct stat& st);
     // Whether the folder can be opened for listing.
     static bool CanList(const std::string& folder, int& error);
     // Removes a file; a file that is already gone is no failure.

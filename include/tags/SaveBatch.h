@@ -17,10 +17,11 @@ class MP3File;
 // The files go in groups. Each file of a group is opened, checked and
 // prepared as a single save is (the same refusals, the same messages); a file
 // that must grow takes the road of a single save at once (a new file renamed
-// over the old one). Of the files written in place, the side files are
-// written (SaveJournal), all flushed once, then the files are written, all
-// flushed once (one flush of each file system), then their side files go,
-// then each file's new tags are taken and its rename made. A file's save
+// over the old one). Of the files written in place, the record of each save
+// is written to the group's one side file (SaveJournalGroup), flushed once,
+// then the files are written, all flushed once (one flush of each file
+// system), then the side file goes, then each file's new tags are taken and
+// its rename made. A file's save
 // stays all or nothing, a failure of one file leaves the others saved, and
 // after a crash each file is put back on its own from its own side file.
 // A group is bounded in files (open descriptors) and in the bytes of its side
@@ -62,8 +63,6 @@ private:
     void prepare(Entry& entry);
     bool sameFileWaits(const struct stat& st) const;
     void run();
-    // The side files of the files written and closed go.
-    void dropSideFiles(const std::vector<Entry*>& entries);
     void step(const Entry& entry, const std::function<void()>& what);
 
     Done m_done;

@@ -5,15 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 
-// When a side file reaches the disk: at once, or with the other side files of
-// a batch (SaveJournal::FlushAll).
-enum class JournalFlush { Now, Later };
+class SaveJournalGroup;
+struct SaveJournalSeen;
 
 // The side files a folder load looks its files up in: the state folder is
 // asked once for a whole folder, not once for each file.
@@ -23,10 +23,11 @@ public:
     // when it changed).
     static SaveJournalListing Take();
     // Whether a side file may belong to the file of this device and inode.
-    bool has(std::uint64_t device, std::uint64_t inode) const { return m_seen && m_seen->count({device, inode}) != 0; }
+    bool has(std::uint64_t device, std::uint64_t inode) const;
 
 private:
-    std::shared_ptr<const std::set<std::pair<std::uint64_t, std::uint64_t>>> m_seen;
+    friend class SaveJournal;
+    std::shared_ptr<const SaveJournalSeen> m_seen;
 };
 
 // The bytes that a save writing a file in place overwrites, kept in a side
@@ -66,21 +67,19 @@ public:
     SaveJournal& operator=(const SaveJournal&) = delete;
 
     // Writes the side file of an in-place write of head and end into file
-    // (st its status) and locks it and the file; with Now, flushes it and the
-    // state folder. False with the error when it cannot be written; nothing
-    // of the file was touched then. With Later the side file is written but
-    // not flushed: the caller flushes every side file of the batch with
-    // FlushAll before the first byte of any of their files changes.
+    // (st its status), flushes it and the state folder, and locks it and the
+    // file. False with the error when it cannot be written; nothing of the
+    // file was touched then. With a group, the save's record is added to the
+    // group's side file instead, not flushed: the caller flushes the group
+    // (SaveJournalGroup::flush) before the first byte of any of its files
+    // changes.
     bool begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error,
-               JournalFlush flush = JournalFlush::Now);
-    // One flush of every side file written with Later since the last call,
-    // and of the state folder. False with the error when it failed.
-    static bool FlushAll(int& error);
-    bool active() const { return !m_path.empty(); }
-    // The write is done: with Now the file is flushed, then the side file
-    // goes (false when the flush failed; the side file then stays). With
-    // Later the caller has flushed the file already: only the side file goes.
-    bool finish(FileEx& file, int& error, JournalFlush flush = JournalFlush::Now);
+               SaveJournalGroup* group = nullptr);
+    bool active() const { return !m_path.empty() || m_group; }
+    // The write is done: the file is flushed, then the side file goes (false
+    // when the flush failed; the side file then stays). In a group the caller
+    // has flushed the file already: the record is only done.
+    bool finish(FileEx& file, int& error);
     // The write failed and was undone in place: the side file goes.
     void discard();
     // The write failed and could not be undone: puts the old bytes back from
@@ -120,4 +119,9 @@ private:
     std::string m_problem;
     bool m_noFolder = false;
     int m_fd = -1;
+    // The group that holds this save's record, the record's number in it and
+    // where it starts.
+    SaveJournalGroup* m_group = nullptr;
+    std::size_t m_record = 0;
+    std::uint64_t m_recordAt = 0;
 };

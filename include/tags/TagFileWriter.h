@@ -9,6 +9,7 @@
 #include <string>
 
 class SaveJournal;
+class SaveJournalGroup;
 
 // Writes what a save changes: the ID3v2 tag at the head of the file and the
 // ID3v1 side at its end, both computed in memory beforehand, so that a failure
@@ -41,18 +42,19 @@ public:
     // are flushed together, and then their written files (SaveBatch). Only for
     // writes that do not grow the file (Grows false); head and end must live
     // until the last step.
-    // 1. The side file, written but not flushed. False with error() when it
-    //    cannot be; nothing of the file was touched then.
-    bool startInPlace(const TagWrite& head, const TagWrite& end);
-    // 2. After SaveJournal::FlushAll, which failed with flushError when it is
-    //    not 0 (the write then fails untouched): the writes. False with
-    //    error() and intact().
+    // 1. The save's record in the group's side file, written but not
+    //    flushed. False with error() when it cannot be; nothing of the file
+    //    was touched then.
+    bool startInPlace(const TagWrite& head, const TagWrite& end, SaveJournalGroup& group);
+    // 2. After the group was flushed (SaveJournalGroup::flush), which failed
+    //    with flushError when it is not 0 (the write then fails untouched):
+    //    the writes. False with error() and intact().
     bool writeStarted(int flushError);
     // 3. After the file was flushed, which failed with flushError when it is
     //    not 0 (the write is then undone): the file is closed.
     bool endInPlace(int flushError);
-    // 4. After a successful step 3: the side file goes. Touches nothing but
-    //    the side file: a batch removes many at once, from several threads.
+    // 4. After a successful step 3: the save's record is done (the group's
+    //    side file goes when the group ends).
     void dropSideFile();
     // A write that makes the file longer than its old tag's room allows.
     static bool Grows(const TagWrite& head) { return head.needed && head.growth() > 0; }

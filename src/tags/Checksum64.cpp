@@ -19,10 +19,16 @@ std::uint64_t rotl(std::uint64_t x, int r)
 // Little endian whatever the machine.
 std::uint64_t read64(const unsigned char* p)
 {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+#else
     std::uint64_t v = 0;
     for (int i = 7; i >= 0; --i)
         v = (v << 8) | p[i];
     return v;
+#endif
 }
 
 std::uint32_t read32(const unsigned char* p)
@@ -42,14 +48,18 @@ std::uint64_t merge(std::uint64_t h, std::uint64_t lane)
 
 void stripe(std::uint64_t (&lanes)[4], const unsigned char* p)
 {
-    for (int i = 0; i < 4; ++i)
-        lanes[i] = round(lanes[i], read64(p + 8 * i));
+    lanes[0] = round(lanes[0], read64(p));
+    lanes[1] = round(lanes[1], read64(p + 8));
+    lanes[2] = round(lanes[2], read64(p + 16));
+    lanes[3] = round(lanes[3], read64(p + 24));
 }
 
 } // namespace
 
 void Checksum64::add(const void* data, std::size_t n)
 {
+    if (n == 0)
+        return;
     const auto* p = static_cast<const unsigned char*>(data);
     m_total += n;
     if (m_pendingSize > 0) {
@@ -63,8 +73,11 @@ void Checksum64::add(const void* data, std::size_t n)
         stripe(m_lanes, m_pending);
         m_pendingSize = 0;
     }
+    // The lanes in registers while the bulk goes through.
+    std::uint64_t lanes[4] = {m_lanes[0], m_lanes[1], m_lanes[2], m_lanes[3]};
     for (; n >= 32; p += 32, n -= 32)
-        stripe(m_lanes, p);
+        stripe(lanes, p);
+    std::copy(lanes, lanes + 4, m_lanes);
     std::memcpy(m_pending, p, n);
     m_pendingSize = n;
 }

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,6 +105,15 @@ bool FilePaths::ReadAll(const wxString& path, std::uint64_t maxSize, Bytes& out,
         return false;
     }
     return true;
+}
+
+bool FilePaths::Settled(const struct stat& st)
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ageNs =
+        (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+    return ageNs > 50LL * 1000000LL;
 }
 
 bool FilePaths::ListFolder(const std::string& folder, std::vector<Entry>& entries, int& error)

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cctype>
+#include <mutex>
 #include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -57,9 +58,7 @@ mode_t umaskMode()
 
 } // namespace
 
-ReplaceFile::ReplaceFile(const std::string& target) : m_target(writeTarget(target))
-{
-}
+ReplaceFile::ReplaceFile(const std::string& target) : m_target(writeTarget(target)) {}
 
 ReplaceFile::~ReplaceFile()
 {
@@ -125,7 +124,7 @@ public:
         const wxFileOffset tagEnd = FileBlocks::Id3v2DeclaredEnd(leftover);
         std::vector<char> bytes(m_audioStart.size());
         const bool matches = tagEnd > 0 && wxFileOffset(st.st_size) <= tagEnd + m_audioSize + EndGrowth &&
-                             leftover.ReadAt(tagEnd, bytes.data(), bytes.size()) && bytes == m_audioStart;
+            leftover.ReadAt(tagEnd, bytes.data(), bytes.size()) && bytes == m_audioStart;
         leftover.Detach();
         return matches;
     }
@@ -188,12 +187,63 @@ bool removeIfLeftover(const std::string& path, ReplacedFile& target, int& error)
 
 } // namespace
 
+namespace {
+
+// The names in the folder last listed that may be leftovers of a save: "Save
+// all" saves many files of one folder, and listing a folder of thousands of
+// files for each of them made it slower with the square of their number. The
+// folder is listed again when it changed (another folder at the path, or
+// another modification time), and every time while its time is too recent
+// to be trusted.
+struct LeftoverNames {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string folder;
+    struct timespec time = {0, 0};
+    bool settled = false;
+    std::vector<FilePaths::Entry> names;
+};
+std::mutex g_leftoverMutex;
+LeftoverNames g_leftovers;
+
+bool leftoverNames(const std::string& folder, std::vector<FilePaths::Entry>& names, int& error)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(g_leftoverMutex);
+    LeftoverNames& known = g_leftovers;
+    if (known.settled && known.folder == folder && known.device == st.st_dev && known.inode == st.st_ino &&
+        known.time.tv_sec == st.st_mtim.tv_sec && known.time.tv_nsec == st.st_mtim.tv_nsec) {
+        names = known.names;
+        return true;
+    }
+    std::vector<FilePaths::Entry> entries;
+    if (!FilePaths::ListFolder(folder, entries, error))
+        return false;
+    names.clear();
+    for (FilePaths::Entry& entry : entries)
+        if (entry.name.find(".mivolt-save") != std::string::npos)
+            names.push_back(std::move(entry));
+    known.device = st.st_dev;
+    known.inode = st.st_ino;
+    known.folder = folder;
+    known.time = st.st_mtim;
+    known.settled = FilePaths::Settled(st);
+    known.names = names;
+    return true;
+}
+
+} // namespace
+
 bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
 {
     const std::string folder = folderOf(target);
     const std::string prefixName = "." + nameOf(target) + ".mivolt-save";
     std::vector<FilePaths::Entry> entries;
-    if (!FilePaths::ListFolder(folder, entries, error))
+    if (!leftoverNames(folder, entries, error))
         return false;
     ReplacedFile replaced(target);
     bool all = true;

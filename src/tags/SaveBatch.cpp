@@ -4,6 +4,7 @@
 #include "tags/FileFaults.h"
 #include "tags/MP3File.h"
 #include "tags/SaveJournal.h"
+#include "tags/SaveJournalGroup.h"
 #include "tags/TagFileWriter.h"
 #include "tags/TagWrite.h"
 
@@ -15,11 +16,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <map>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -168,13 +166,15 @@ void SaveBatch::run()
         // The file classes report their own failures; the file's says what
         // failed, in its step.
         auto unsaved = [this](Entry& e) { step(e, [&e] { e.mp3->tagsWritten(*e.writer, e.st, false); }); };
+        // The records of the group's saves, in one side file.
+        SaveJournalGroup journal;
         std::vector<Entry*> started;
         for (Entry* e : inPlace) {
             e->writer = std::make_unique<TagFileWriter>(e->file, e->mp3->nativePath(), e->st);
             bool ok;
             {
                 wxLogNull quiet;
-                ok = e->writer->startInPlace(e->head, e->end);
+                ok = e->writer->startInPlace(e->head, e->end, journal);
             }
             if (ok) {
                 started.push_back(e);
@@ -188,11 +188,10 @@ void SaveBatch::run()
                 unsaved(*e);
             }
         }
-        // Every side file on the disk before the first byte of any file
-        // changes.
+        // Every record on the disk before the first byte of any file changes.
         int journalError = 0;
         if (!started.empty())
-            SaveJournal::FlushAll(journalError);
+            journal.flush(journalError);
         std::vector<Entry*> written;
         for (Entry* e : started) {
             bool ok;
@@ -222,7 +221,11 @@ void SaveBatch::run()
             else
                 unsaved(*e);
         }
-        dropSideFiles(closed);
+        for (Entry* e : closed)
+            e->writer->dropSideFile();
+        // The side file goes once every record is done; a record of a file
+        // whose old bytes could not be put back stays for its next load.
+        journal.finish();
         for (Entry* e : closed)
             step(*e, [&e] { e->saved = e->mp3->tagsWritten(*e->writer, e->st, true) && e->mp3->endSave(); });
     }
@@ -233,27 +236,4 @@ void SaveBatch::run()
     if (m_done)
         for (const auto& entry : group)
             m_done(entry->index, entry->saved);
-}
-
-void SaveBatch::dropSideFiles(const std::vector<Entry*>& entries)
-{
-    // Removing a file that holds blocks waits for the file system's journal;
-    // removals from several threads wait for it together.
-    const std::size_t threads = std::min<std::size_t>(8, (entries.size() + 7) / 8);
-    std::atomic<std::size_t> next{0};
-    auto work = [&entries, &next] {
-        for (std::size_t i; (i = next++) < entries.size();)
-            entries[i]->writer->dropSideFile();
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
 }

@@ -4,6 +4,7 @@
 #include "tags/FileNameConv.h"
 #include "tags/FileFaults.h"
 #include "tags/FilePaths.h"
+#include "tags/SaveJournalGroup.h"
 
 #include <wx/log.h>
 
@@ -17,11 +18,21 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
+
+// The side files in the state folder, as a listing found them: the device and
+// inode of the file of each side file of its own and of each live record of a
+// group's, and where those records lie (the group's side file, and where the
+// record starts in it).
+struct SaveJournalSeen {
+    std::set<std::pair<std::uint64_t, std::uint64_t>> files;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::pair<std::string, std::uint64_t>>> records;
+};
 
 namespace {
 
@@ -205,43 +216,128 @@ bool syncFolder(const std::string& folder)
     return synced;
 }
 
-// Side files written with JournalFlush::Later, until FlushAll.
-std::mutex g_pendingMutex;
-std::vector<int> g_pending;
-
 bool validRanges(const Header& h, std::uint64_t& dataSize);
-bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart);
+// Where a side file's record lies: the whole of a side file of its own, or one
+// record of a group's side file (SaveJournalGroup), which starts at base and
+// may be followed by others.
+struct Place {
+    std::uint64_t base = 0;
+    bool inGroup = false;
+};
 
-// A side file the listing found: removed when the file it was made for is
-// gone (its path names no file, or another one). Left alone when a save holds
-// it or it is not one of ours.
-void sweep(const std::string& journalPath)
+bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart, const Place& place = Place());
+bool readFields(FileEx& journal, const Place& place, Header& h, std::uint64_t& dataStart, std::uint64_t& size,
+                bool& dead);
+
+// Whether the file a side file's record was made for is gone: its path names
+// no file, or another one.
+bool fileGone(const Header& h)
 {
-    FileEx journal;
-    const int fd = ::open(journalPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    journal.Attach(fd);
-    struct stat js;
-    Header h;
-    std::uint64_t dataStart = 0;
-    if (!journal.Stat(js) || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() || js.st_nlink != 1 || !lockNow(fd) ||
-        !readHeader(journal, h, dataStart) || h.path.empty())
-        return;
     struct stat st;
-    if (::stat(h.path.c_str(), &st) != 0) {
-        if (errno == ENOENT)
-            ::unlink(journalPath.c_str());
-        return;
-    }
+    if (::stat(h.path.c_str(), &st) != 0)
+        return errno == ENOENT;
     std::uint64_t sec = 0, nsec = 0;
     const int file = ::open(h.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const bool born = file >= 0 && birthTime(file, sec, nsec);
     if (file >= 0)
         ::close(file);
-    if (std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
-        (born && h.f[HasBirth] && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec])))
+    return std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
+        (born && h.f[HasBirth] && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]));
+}
+
+// Opens a side file this program made: a regular file of this user with no
+// other name. Not one of ours: -1.
+int openOwn(const std::string& journalPath, FileEx& journal)
+{
+    const int fd = ::open(journalPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    journal.Attach(fd);
+    struct stat js;
+    if (!journal.Stat(js) || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() || js.st_nlink != 1) {
+        journal.Close();
+        return -1;
+    }
+    return fd;
+}
+
+// A side file the listing found: removed when the file it was made for is
+// gone. Left alone when a save holds it or it is not one of ours.
+void sweep(const std::string& journalPath)
+{
+    FileEx journal;
+    Header h;
+    std::uint64_t dataStart = 0;
+    const int fd = openOwn(journalPath, journal);
+    if (fd >= 0 && lockNow(fd) && readHeader(journal, h, dataStart) && !h.path.empty() && fileGone(h))
         ::unlink(journalPath.c_str());
+}
+
+// At most this many records are looked for in a group's side file (a group
+// holds a few hundred).
+const int MaxRecords = 4096;
+
+// Calls each(place, header) for the live records of a group's side file, in
+// order; whole (checked) ones only when checked is set, else any whose header
+// reads. Stops at the first that cannot be read: nothing behind a record cut
+// short was written.
+template <class Each>
+void eachRecord(FileEx& journal, bool checked, Each each)
+{
+    Place place;
+    place.inGroup = true;
+    for (int i = 0; i < MaxRecords; ++i) {
+        Header h;
+        std::uint64_t dataStart = 0, size = 0;
+        bool dead = false;
+        if (!readFields(journal, place, h, dataStart, size, dead))
+            return;
+        if (!dead && (!checked || readHeader(journal, h, dataStart, place)))
+            each(place, h);
+        place.base += size;
+    }
+}
+
+// The record at place is no longer needed: marked dead, and the group's side
+// file goes once none is live.
+void retire(FileEx& journal, const std::string& journalPath, const Place& place)
+{
+    if (::pwrite(journal.fd(), SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic, off_t(place.base)) !=
+        off_t(sizeof SaveJournalGroup::DeadMagic))
+        return;
+    ::fsync(journal.fd());
+    bool live = false;
+    eachRecord(journal, true, [&live](const Place&, const Header&) { live = true; });
+    if (!live)
+        ::unlink(journalPath.c_str());
+}
+
+// A group's side file the listing found: its live records are noted in seen.
+// One that no save holds loses the records whose files are gone, and goes
+// when none is left. True when it stays.
+bool sweepGroup(const std::string& journalPath, SaveJournalSeen& seen)
+{
+    FileEx journal;
+    const int fd = openOwn(journalPath, journal);
+    if (fd < 0)
+        return false;
+    const bool held = !lockNow(fd);
+    bool live = false;
+    eachRecord(journal, !held, [&](const Place& place, const Header& h) {
+        if (!held && !h.path.empty() && fileGone(h)) {
+            ::pwrite(fd, SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic, off_t(place.base));
+            return;
+        }
+        live = true;
+        const std::pair<std::uint64_t, std::uint64_t> key{h.f[Device], h.f[Inode]};
+        seen.files.insert(key);
+        seen.records[key].push_back({journalPath, place.base});
+    });
+    if (!held && !live) {
+        ::unlink(journalPath.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The side files in the folder, as last listed: a listing looks them up here,
@@ -249,15 +345,15 @@ void sweep(const std::string& journalPath)
 // time, trusted once it is older than the kernel's coarse clock tick, a few
 // milliseconds: a change within the same tick could keep the time). Trusting
 // it only after whole seconds had every file of a folder loaded right after
-// a save list the folder again.
-using Seen = std::set<std::pair<std::uint64_t, std::uint64_t>>;
+// a save list the folder again. A group's side file gains records without
+// the folder changing: while one is there, the folder is listed every time.
 std::mutex g_seenMutex;
 std::string g_seenFolder;
 struct timespec g_seenTime = {0, 0};
 bool g_seenSure = false;
-std::shared_ptr<const Seen> g_seen;
+std::shared_ptr<const SaveJournalSeen> g_seen;
 
-std::shared_ptr<const Seen> listSeen(const std::string& folder)
+std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
 {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0)
@@ -265,27 +361,30 @@ std::shared_ptr<const Seen> listSeen(const std::string& folder)
     if (folder == g_seenFolder && g_seenSure && st.st_mtim.tv_sec == g_seenTime.tv_sec &&
         st.st_mtim.tv_nsec == g_seenTime.tv_nsec)
         return g_seen;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
     g_seenFolder = folder;
     g_seenTime = st.st_mtim;
-    const long long ageNs =
-        (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
-    g_seenSure = ageNs > 50LL * 1000000LL;
-    auto seen = std::make_shared<Seen>();
+    g_seenSure = FilePaths::Settled(st);
+    auto seen = std::make_shared<SaveJournalSeen>();
     std::vector<FilePaths::Entry> entries;
     int error = 0;
     if (FilePaths::ListFolder(folder, entries, error)) {
         for (const FilePaths::Entry& entry : entries) {
-            unsigned long long device = 0, inode = 0;
+            const std::string path = folder + "/" + entry.name;
+            unsigned long long device = 0, inode = 0, pid = 0, serial = 0;
             char rest[8] = {};
+            if (std::sscanf(entry.name.c_str(), "batch-%llu-%llu.%5s", &pid, &serial, rest) == 3 &&
+                std::strcmp(rest, "undo") == 0 &&
+                entry.name == "batch-" + std::to_string(pid) + "-" + std::to_string(serial) + ".undo") {
+                if (sweepGroup(path, *seen))
+                    g_seenSure = false;
+                continue;
+            }
             if (std::sscanf(entry.name.c_str(), "%llu-%llu.%5s", &device, &inode, rest) != 3 ||
                 std::strcmp(rest, "undo") != 0 || entry.name != journalName(device, inode))
                 continue;
-            const std::string path = folder + "/" + entry.name;
             sweep(path);
             if (::access(path.c_str(), F_OK) == 0)
-                seen->insert({device, inode});
+                seen->files.insert({device, inode});
         }
     }
     return g_seen = seen;
@@ -343,30 +442,35 @@ bool validRanges(const Header& h, std::uint64_t& dataSize)
     return (oldHead || hasEnd) && (oldHead || headTo == 0);
 }
 
-// Reads and checks a side file; false when it is not whole or not one that a
-// save of a file can have left. Only its header is read unless its size is
-// the one its ranges give.
-bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart)
+// The header of the record at place, and its size; false when there is none
+// that a save can have written. A record marked dead is read all the same
+// (dead set): the records behind it are found through its size. Nothing but
+// the header is read.
+bool readFields(FileEx& journal, const Place& place, Header& h, std::uint64_t& dataStart, std::uint64_t& size,
+                bool& dead)
 {
-    const wxFileOffset size = journal.FileLength();
-    unsigned char fixed[FixedSize];
-    if (size < wxFileOffset(FixedSize) + 16 || !journal.ReadAt(0, fixed, sizeof fixed))
+    const wxFileOffset length = journal.FileLength();
+    if (length < 0 || std::uint64_t(length) < place.base)
         return false;
-    h.byteSummed = std::memcmp(fixed, ByteSummedMagic, sizeof Magic) == 0;
-    if (!h.byteSummed && std::memcmp(fixed, Magic, sizeof Magic) != 0)
+    const std::uint64_t room = std::uint64_t(length) - place.base;
+    unsigned char fixed[FixedSize];
+    if (room < FixedSize + 16 || !journal.ReadAt(wxFileOffset(place.base), fixed, sizeof fixed))
+        return false;
+    h.byteSummed = !place.inGroup && std::memcmp(fixed, ByteSummedMagic, sizeof Magic) == 0;
+    dead = place.inGroup && std::memcmp(fixed, SaveJournalGroup::DeadMagic, sizeof Magic) == 0;
+    if (!h.byteSummed && !dead && std::memcmp(fixed, Magic, sizeof Magic) != 0)
         return false;
     for (int i = 0; i < FieldCount; ++i)
         h.f[i] = getU64(fixed + sizeof Magic + 8 * i);
     const std::uint64_t pathLength = h.f[PathLength], count = h.f[RangeCount];
-    if (pathLength > MaxPath || count < 1 || count > 4 ||
-        std::uint64_t(size) < FixedSize + pathLength + count * 24 + 16)
+    if (pathLength > MaxPath || count < 1 || count > 4 || room < FixedSize + pathLength + count * 24 + 16)
         return false;
     std::vector<unsigned char> rest(std::size_t(pathLength + count * 24));
-    if (!journal.ReadAt(wxFileOffset(FixedSize), rest.data(), rest.size()))
+    if (!journal.ReadAt(wxFileOffset(place.base + FixedSize), rest.data(), rest.size()))
         return false;
     h.path.assign(reinterpret_cast<const char*>(rest.data()), std::size_t(pathLength));
     dataStart = FixedSize + pathLength + count * 24;
-    std::uint64_t at = dataStart;
+    std::uint64_t at = place.base + dataStart;
     h.ranges.clear();
     for (std::uint64_t i = 0; i < count; ++i) {
         const unsigned char* p = &rest[std::size_t(pathLength + i * 24)];
@@ -381,21 +485,37 @@ bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart)
         h.ranges.push_back(r);
     }
     std::uint64_t dataSize = 0;
-    if (!validRanges(h, dataSize) || dataStart + dataSize + 16 != std::uint64_t(size))
+    // A group holds saves in place only.
+    if (!validRanges(h, dataSize) || (place.inGroup && h.f[Delta] != 0))
+        return false;
+    size = dataStart + dataSize + 16;
+    // A side file of its own is exactly its record; a group's records fit
+    // in it.
+    return place.inGroup ? size <= room : size == room;
+}
+
+// Reads and checks a side file's record; false when it is not whole, or not
+// one that a save of a file can have left, or dead. Only its header is read
+// unless its size is the one its ranges give.
+bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart, const Place& place)
+{
+    std::uint64_t size = 0;
+    bool dead = false;
+    if (!readFields(journal, place, h, dataStart, size, dead) || dead)
         return false;
     // The checksum covers everything in front of it.
     Checksum sum(h.byteSummed);
-    std::vector<unsigned char> buffer(std::min<std::size_t>(Chunk, std::size_t(size)));
-    for (wxFileOffset pos = 0; pos < size - 16;) {
-        const std::size_t n = std::size_t(std::min<wxFileOffset>(wxFileOffset(buffer.size()), size - 16 - pos));
-        if (!journal.ReadAt(pos, buffer.data(), n))
+    std::vector<unsigned char> buffer(std::size_t(std::min<std::uint64_t>(Chunk, size)));
+    for (std::uint64_t pos = 0; pos < size - 16;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(buffer.size(), size - 16 - pos));
+        if (!journal.ReadAt(wxFileOffset(place.base + pos), buffer.data(), n))
             return false;
         sum.add(buffer.data(), n);
-        pos += wxFileOffset(n);
+        pos += n;
     }
     unsigned char trailer[16];
-    return journal.ReadAt(size - 16, trailer, sizeof trailer) && getU64(trailer) == sum.value() &&
-        std::memcmp(trailer + 8, EndMagic, sizeof EndMagic) == 0;
+    return journal.ReadAt(wxFileOffset(place.base + size - 16), trailer, sizeof trailer) &&
+        getU64(trailer) == sum.value() && std::memcmp(trailer + 8, EndMagic, sizeof EndMagic) == 0;
 }
 
 // The lengths the file may have while the save is under way (or undone).
@@ -571,17 +691,45 @@ enum class Outcome { None, Finished, PutBack, SetAside, Gone, Failed };
 // Applies the side file at journalPath to the file at path when it is hot;
 // removes it once it was applied, or its save had finished, or its file is
 // gone; sets it aside when the file was changed since.
-Outcome apply(const std::string& journalPath, const std::string& path, const struct stat* expected, bool fileLocked)
+// A group's record of a file that was changed since, kept beside as a side
+// file of its own would be: "DEVICE-INODE.undo.set-aside".
+void setAsideRecord(FileEx& journal, const std::string& journalPath, const Place& place, const Header& h)
+{
+    const std::string aside =
+        journalPath.substr(0, journalPath.rfind('/') + 1) + journalName(h.f[Device], h.f[Inode]) + ".set-aside";
+    std::uint64_t dataStart = 0, size = 0;
+    bool dead = false;
+    Header again;
+    if (!readFields(journal, place, again, dataStart, size, dead))
+        return;
+    // A link or a file of someone else there is not written through.
+    ::unlink(aside.c_str());
+    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    FileEx out;
+    out.Attach(fd);
+    std::vector<unsigned char> buffer;
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, size - done));
+        buffer.resize(n);
+        if (!journal.ReadAt(wxFileOffset(place.base + done), buffer.data(), n) || !out.WriteExact(buffer.data(), n))
+            break;
+        done += n;
+    }
+    out.Sync();
+}
+
+// Applies the side file's record at journalPath and place to the file at path
+// when it is hot; drops it once it was applied, or its save had finished, or
+// its file is gone; sets it aside when the file was changed since.
+Outcome apply(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
+              bool fileLocked)
 {
     FileEx journal;
-    const int fd = ::open(journalPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Outcome::None;
-    journal.Attach(fd);
-    struct stat js;
-    // Only a side file this program made: a regular file of this user with
-    // no other name, that no save holds.
-    if (!journal.Stat(js) || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() || js.st_nlink != 1 || !lockNow(fd))
+    // Only a side file this program made, that no save holds.
+    const int fd = openOwn(journalPath, journal);
+    if (fd < 0 || !lockNow(fd))
         return Outcome::None;
     FileEx file;
     struct stat st;
@@ -593,36 +741,84 @@ Outcome apply(const std::string& journalPath, const std::string& path, const str
         return Outcome::None;
     Header h;
     std::uint64_t dataStart = 0;
-    if (!readHeader(journal, h, dataStart)) {
+    if (!readHeader(journal, h, dataStart, place)) {
         // Cut short while it was written (the file was not touched yet), or
-        // none that a save makes.
-        ::unlink(journalPath.c_str());
+        // none that a save makes. Another record of a group may still be.
+        if (!place.inGroup)
+            ::unlink(journalPath.c_str());
         return Outcome::None;
     }
+    auto drop = [&] {
+        if (place.inGroup)
+            retire(journal, journalPath, place);
+        else
+            ::unlink(journalPath.c_str());
+    };
     std::uint64_t sec = 0, nsec = 0;
     if (std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
         (h.f[HasBirth] && birthTime(file.fd(), sec, nsec) && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]))) {
         // Made for a file that is gone: its inode now belongs to another.
-        ::unlink(journalPath.c_str());
+        drop();
         return Outcome::Gone;
     }
     if (holdsNew(journal, file, h)) {
-        ::unlink(journalPath.c_str());
+        drop();
         return Outcome::Finished;
     }
     const std::uint64_t length = std::uint64_t(st.st_size);
     if (length < minLength(h) || length > maxLength(h) || !onlyThisSave(journal, file, h, length)) {
         // Changed by something else since: the old bytes are no longer the
         // file's. Kept beside, once, for whoever wants them.
-        const std::string aside = journalPath + ".set-aside";
-        if (::rename(journalPath.c_str(), aside.c_str()) != 0)
-            ::unlink(journalPath.c_str());
+        if (place.inGroup) {
+            setAsideRecord(journal, journalPath, place, h);
+            drop();
+        } else {
+            const std::string aside = journalPath + ".set-aside";
+            if (::rename(journalPath.c_str(), aside.c_str()) != 0)
+                ::unlink(journalPath.c_str());
+        }
         return Outcome::SetAside;
     }
     if (!putBack(journal, file, h))
         return Outcome::Failed;
-    ::unlink(journalPath.c_str());
+    drop();
     return Outcome::PutBack;
+}
+
+// Writes the record of h through put: its header, its ranges (one without
+// bytes in memory is copied from file; fileFailed when that read failed) and
+// the checksum of them all.
+template <class Put>
+bool writeRecord(const Header& h, FileEx& file, Put put, bool& fileFailed)
+{
+    Checksum sum;
+    auto add = [&put, &sum](const void* data, std::size_t n) {
+        sum.add(data, n);
+        return put(data, n);
+    };
+    const std::string fixed = headerBytes(h);
+    if (!add(fixed.data(), fixed.size()))
+        return false;
+    std::vector<std::uint8_t> buffer;
+    for (const Range& r : h.ranges) {
+        if (r.bytes || r.length == 0) {
+            if (r.length > 0 && !add(r.bytes, std::size_t(r.length)))
+                return false;
+            continue;
+        }
+        for (std::uint64_t done = 0; done < r.length;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
+            buffer.resize(n);
+            fileFailed = !file.ReadAt(wxFileOffset(r.offset + done), buffer.data(), n);
+            if (fileFailed || !add(buffer.data(), n))
+                return false;
+            done += n;
+        }
+    }
+    std::string trailer;
+    putU64(trailer, sum.value());
+    trailer.append(EndMagic, sizeof EndMagic);
+    return put(trailer.data(), trailer.size());
 }
 
 } // namespace
@@ -698,7 +894,7 @@ bool SaveJournal::LockFile(int fd, int waitMs, int& error)
 }
 
 bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error,
-                        JournalFlush flush)
+                        SaveJournalGroup* group)
 {
     m_problem.clear();
     m_noFolder = false;
@@ -708,16 +904,17 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     // recovery, runs meanwhile.
     if (!LockFile(file.fd(), 0, error))
         return false;
-    std::string why;
-    std::string folder = FolderMade(false, &why);
-    if (folder.empty()) {
+    auto noFolder = [this, &error](const std::string& why) {
         m_noFolder = true;
-        m_problem = "the folder that keeps the saves under way, " + why +
-            ", so the file cannot be written in "
-            "place safely";
+        m_problem =
+            "the folder that keeps the saves under way, " + why + ", so the file cannot be written in place safely";
         error = EACCES;
         return false;
-    }
+    };
+    std::string why;
+    std::string folder = FolderMade(false, &why);
+    if (folder.empty())
+        return noFolder(why);
     const wxFileOffset length = wxFileOffset(st.st_size);
     Header h;
     h.f[Device] = std::uint64_t(st.st_dev);
@@ -781,6 +978,34 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
             std::strerror(error) + ")";
         return false;
     };
+    if (group) {
+        if (!group->isOpen() && !group->open(folder)) {
+            // The folder was removed since it was made.
+            if (errno != ENOENT)
+                return cannot(errno);
+            folder = FolderMade(true, &why);
+            if (folder.empty())
+                return noFolder(why);
+            if (!group->open(folder))
+                return cannot(errno);
+        }
+        const std::uint64_t start = group->end();
+        bool fileFailed = false;
+        if (!writeRecord(
+                h, file, [group](const void* data, std::size_t n) { return group->append(data, n); }, fileFailed)) {
+            const int cause = fileFailed ? file.LastError() : errno;
+            group->cutBack(start);
+            if (fileFailed) {
+                error = cause ? cause : EIO;
+                return false;
+            }
+            return cannot(cause);
+        }
+        m_group = group;
+        m_record = group->added(start);
+        m_recordAt = start;
+        return true;
+    }
     FileEx out;
     if (FileFaults::fails(FileFaults::Create))
         return cannot(errno);
@@ -792,13 +1017,8 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     // The folder was removed since it was made.
     if (fd < 0 && errno == ENOENT) {
         folder = FolderMade(true, &why);
-        if (folder.empty()) {
-            m_noFolder = true;
-            m_problem =
-                "the folder that keeps the saves under way, " + why + ", so the file cannot be written in place safely";
-            error = EACCES;
-            return false;
-        }
+        if (folder.empty())
+            return noFolder(why);
         fd = create(folder);
     }
     if (fd < 0) {
@@ -808,45 +1028,11 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     out.Attach(fd);
     m_path = folder + "/" + name;
     lockNow(fd);
-    Checksum sum;
-    auto put = [&out, &sum](const void* data, std::size_t n) {
-        sum.add(data, n);
-        return out.WriteExact(data, n);
-    };
-    const std::string fixed = headerBytes(h);
-    bool ok = put(fixed.data(), fixed.size());
     bool fileFailed = false;
-    std::vector<std::uint8_t> buffer;
-    for (const Range& r : h.ranges) {
-        if (!ok)
-            break;
-        if (r.bytes || r.length == 0) {
-            ok = r.length == 0 || put(r.bytes, std::size_t(r.length));
-            continue;
-        }
-        for (std::uint64_t done = 0; ok && done < r.length;) {
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
-            buffer.resize(n);
-            fileFailed = !file.ReadAt(wxFileOffset(r.offset + done), buffer.data(), n);
-            ok = !fileFailed && put(buffer.data(), n);
-            done += n;
-        }
-    }
-    std::string trailer;
-    putU64(trailer, sum.value());
-    trailer.append(EndMagic, sizeof EndMagic);
-    ok = ok && out.WriteExact(trailer.data(), trailer.size());
+    bool ok = writeRecord(
+        h, file, [&out](const void* data, std::size_t n) { return out.WriteExact(data, n); }, fileFailed);
     // On the disk, name included, before the first byte of the file changes.
-    if (ok && flush == JournalFlush::Now)
-        ok = out.Sync() && syncFolder(folder);
-    if (ok && flush == JournalFlush::Later) {
-        const int copy = ::fcntl(out.fd(), F_DUPFD_CLOEXEC, 0);
-        ok = copy >= 0;
-        if (ok) {
-            std::lock_guard<std::mutex> lock(g_pendingMutex);
-            g_pending.push_back(copy);
-        }
-    }
+    ok = ok && out.Sync() && syncFolder(folder);
     if (!ok) {
         const int cause = fileFailed ? file.LastError() : (out.LastError() ? out.LastError() : errno);
         out.Close();
@@ -861,31 +1047,12 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     return true;
 }
 
-bool SaveJournal::FlushAll(int& error)
-{
-    std::vector<int> pending;
-    {
-        std::lock_guard<std::mutex> lock(g_pendingMutex);
-        pending.swap(g_pending);
-    }
-    if (pending.empty())
-        return true;
-    // One flush of the state folder's file system puts every side file of
-    // the batch and their names on the disk at once: an fsync of each would
-    // wait for the disk once a file.
-    bool ok = !FileFaults::fails(FileFaults::Flush) && ::syncfs(pending.front()) == 0;
-    if (!ok)
-        error = errno ? errno : EIO;
-    for (const int fd : pending)
-        ::close(fd);
-    return ok;
-}
-
-bool SaveJournal::finish(FileEx& file, int& error, JournalFlush flush)
+bool SaveJournal::finish(FileEx& file, int& error)
 {
     if (!active())
         return true;
-    if (flush == JournalFlush::Now && !file.Sync()) {
+    // A group's files are flushed by the group's caller, all at once.
+    if (!m_group && !file.Sync()) {
         error = file.LastError();
         return false;
     }
@@ -895,6 +1062,10 @@ bool SaveJournal::finish(FileEx& file, int& error, JournalFlush flush)
 
 void SaveJournal::discard()
 {
+    if (m_group) {
+        m_group->done(m_record);
+        m_group = nullptr;
+    }
     // The side file goes before its lock does.
     if (!m_path.empty())
         ::unlink(m_path.c_str());
@@ -909,11 +1080,22 @@ bool SaveJournal::rollBack(FileEx& file)
 {
     if (!active())
         return false;
+    Header h;
+    std::uint64_t dataStart = 0;
+    if (m_group) {
+        Place place;
+        place.base = m_recordAt;
+        place.inGroup = true;
+        const bool ok = readHeader(m_group->file(), h, dataStart, place) && putBack(m_group->file(), file, h);
+        // Otherwise the record stays live in the group's side file, for the
+        // next load or save.
+        if (ok)
+            discard();
+        return ok;
+    }
     FileEx journal;
     journal.Attach(m_fd);
     m_fd = -1;
-    Header h;
-    std::uint64_t dataStart = 0;
     const bool ok = readHeader(journal, h, dataStart) && putBack(journal, file, h);
     if (ok) {
         ::unlink(m_path.c_str());
@@ -935,19 +1117,17 @@ SaveJournalListing SaveJournalListing::Take()
     return listing;
 }
 
-bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool forSave,
-                          const SaveJournalListing* listing)
+bool SaveJournalListing::has(std::uint64_t device, std::uint64_t inode) const
 {
-    if (!forSave) {
-        const SaveJournalListing own = listing ? SaveJournalListing() : SaveJournalListing::Take();
-        if (!(listing ? listing : &own)->has(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)))
-            return false;
-    }
-    const std::string folder = Folder();
-    if (folder.empty())
-        return false;
-    const wxString shown = FileNameConv::Display(FileNameConv::Decode(path));
-    switch (apply(folder + "/" + journalName(std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)), path, &st, forSave)) {
+    return m_seen && m_seen->files.count({device, inode}) != 0;
+}
+
+namespace {
+
+// Says what became of a save cut short; true when the file was changed.
+bool report(Outcome outcome, const wxString& shown)
+{
+    switch (outcome) {
     case Outcome::PutBack:
         wxLogWarning("'%s' : a save of the file was cut short; the bytes it had overwritten were put back.", shown);
         return true;
@@ -962,4 +1142,37 @@ bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool f
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool forSave,
+                          const SaveJournalListing* listing)
+{
+    const std::uint64_t device = std::uint64_t(st.st_dev), inode = std::uint64_t(st.st_ino);
+    const SaveJournalListing own = listing ? SaveJournalListing() : SaveJournalListing::Take();
+    const SaveJournalListing& seen = listing ? *listing : own;
+    // A load looks only for what the listing found; a save, holding the
+    // file's lock, also for a side file made since.
+    if (!forSave && !seen.has(device, inode))
+        return false;
+    const std::string folder = Folder();
+    if (folder.empty())
+        return false;
+    const wxString shown = FileNameConv::Display(FileNameConv::Decode(path));
+    // The newest first: a save's own side file is newer than any group's
+    // record of the file still there (that save looked for those first).
+    bool changed = report(apply(folder + "/" + journalName(device, inode), Place(), path, &st, forSave), shown);
+    if (seen.m_seen) {
+        const auto found = seen.m_seen->records.find({device, inode});
+        if (found != seen.m_seen->records.end()) {
+            for (auto record = found->second.rbegin(); record != found->second.rend(); ++record) {
+                Place place;
+                place.base = record->second;
+                place.inGroup = true;
+                changed = report(apply(record->first, place, path, &st, forSave), shown) || changed;
+            }
+        }
+    }
+    return changed;
 }

@@ -110,14 +110,17 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
     return true;
 }
 
-bool TagFileWriter::startInPlace(const TagWrite& head, const TagWrite& end)
+bool TagFileWriter::startInPlace(const TagWrite& head, const TagWrite& end, SaveJournalGroup& group)
 {
     int ignored = 0;
     ReplaceFile::RemoveLeftover(m_path, ignored);
     m_head = &head;
     m_end = &end;
     m_journal = std::make_unique<SaveJournal>();
-    return m_journal->begin(m_file, m_stat, head, end, m_error, JournalFlush::Later);
+    if (m_journal->begin(m_file, m_stat, head, end, m_error, &group))
+        return true;
+    m_journalProblem = m_journal->problem();
+    return false;
 }
 
 bool TagFileWriter::writeStarted(int flushError)
@@ -157,7 +160,7 @@ bool TagFileWriter::journalMissing() const
 void TagFileWriter::dropSideFile()
 {
     int error = 0;
-    m_journal->finish(m_file, error, JournalFlush::Later);
+    m_journal->finish(m_file, error);
 }
 
 bool TagFileWriter::rollBack(SaveJournal& journal)

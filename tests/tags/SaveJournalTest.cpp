@@ -261,6 +261,65 @@ enum SideField {
     FieldCount
 };
 
+// Loads and edits the files, then saves them as "Save all" does, in a process
+// of its own, with the fault hook armed by arm before the batch; the process
+// id (the exit status 0 when every file was saved).
+pid_t saveBatchInChild(const std::vector<std::string>& paths, const std::function<void()>& arm)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        wxLogNull quiet;
+        std::vector<std::unique_ptr<MP3File>> files;
+        for (const std::string& path : paths) {
+            files.push_back(std::make_unique<MP3File>());
+            if (!files.back()->load(path))
+                ::_exit(2);
+            edit(*files.back());
+        }
+        arm();
+        bool all = true;
+        SaveBatch batch([&all](std::size_t, bool saved) { all = all && saved; });
+        for (auto& file : files)
+            batch.add(*file);
+        batch.finish();
+        ::_exit(all ? 0 : 1);
+    }
+    return child;
+}
+
+// The operation of a batch of three files before which the first file was
+// written and the last not yet: the group's records are on the disk.
+int searchGroupWrite()
+{
+    for (int n = 1; n < 400; ++n) {
+        TempDir dir;
+        const std::vector<std::string> paths = {dir.path("a.mp3"), dir.path("b.mp3"), dir.path("c.mp3")};
+        for (const std::string& path : paths)
+            writeFile(path, original());
+        int status = 0;
+        const pid_t child = saveBatchInChild(paths, [n] { FileFaults::crashAt(n, false); });
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != FileFaults::CrashExit)
+            break;
+        const bool found = readFile(paths[0]) != original() && readFile(paths[2]) == original();
+        wxLogNull quiet;
+        for (const std::string& path : paths) {
+            MP3File next;
+            EXPECT_TRUE(next.load(path));
+        }
+        if (found)
+            return n;
+    }
+    ADD_FAILURE() << "no operation of the batch leaves the first file written and the last not";
+    return 0;
+}
+
+int groupWrite()
+{
+    static const int n = searchGroupWrite();
+    return n;
+}
+
 // Moves the side file to the name of the file at path and makes it name
 // that file's device and inode, as when the two share them.
 void retarget(const StateHome& state, const std::string& path)
@@ -595,6 +654,89 @@ TEST(SaveJournalTest, AForgedSideFileWritesNothing)
         // Clean up what stays for the next case.
         for (const std::string& name : state.names())
             ::unlink((state.saves() + "/" + name).c_str());
+    }
+}
+
+// A batch's saves share one side file. A batch still under way in another
+// process is left alone by a load; one that a crash ended is undone file by
+// file as each is loaded: a file changed since is left as it is, and the side
+// file goes with the last record that was needed.
+TEST(SaveJournalTest, AGroupsSideFileIsAppliedFileByFile)
+{
+    StateHome state;
+    const int n = groupWrite();
+    ASSERT_GT(n, 0);
+    const Bytes saved = savedFile();
+    {
+        SCOPED_TRACE("a batch under way");
+        TempDir dir;
+        const std::vector<std::string> paths = {dir.path("a.mp3"), dir.path("b.mp3"), dir.path("c.mp3")};
+        for (const std::string& path : paths)
+            writeFile(path, original());
+        int ready[2], resume[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(resume), 0);
+        const pid_t child = saveBatchInChild(paths, [&] {
+            FileFaults::pauseAt(n, [&] {
+                char c = 'r';
+                (void)!::write(ready[1], &c, 1);
+                (void)!::read(resume[0], &c, 1);
+            });
+        });
+        ASSERT_GE(child, 0);
+        char c = 0;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ASSERT_EQ(state.sideFiles(), 1u) << "one side file for the group";
+        const Bytes first = readFile(paths[0]);
+        for (const std::string& path : paths)
+            EXPECT_TRUE(loadWarnings(path).empty()) << path;
+        EXPECT_EQ(hashBytes(readFile(paths[0])), hashBytes(first));
+        EXPECT_EQ(hashBytes(readFile(paths[2])), hashBytes(original()));
+        c = 'g';
+        ASSERT_EQ(::write(resume[1], &c, 1), 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (const std::string& path : paths)
+            EXPECT_EQ(hashBytes(readFile(path)), hashBytes(saved)) << path;
+        EXPECT_EQ(state.sideFiles(), 0u);
+        for (const int fd : {ready[0], ready[1], resume[0], resume[1]})
+            ::close(fd);
+    }
+    {
+        SCOPED_TRACE("a batch ended by a crash");
+        TempDir dir;
+        const std::vector<std::string> paths = {dir.path("a.mp3"), dir.path("b.mp3"), dir.path("c.mp3")};
+        for (const std::string& path : paths)
+            writeFile(path, original());
+        int status = 0;
+        const pid_t child = saveBatchInChild(paths, [n] { FileFaults::crashAt(n, false); });
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(state.sideFiles(), 1u);
+        // Another program edits the first file's title in place.
+        Bytes changed = readFile(paths[0]);
+        std::memcpy(&changed[20], "Another title", 13);
+        writeFile(paths[0], changed);
+
+        std::vector<wxString> warnings = loadWarnings(paths[0]);
+        EXPECT_EQ(hashBytes(readFile(paths[0])), hashBytes(changed)) << "the other program's edit was undone";
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0],
+                  "a save of '" + wxString(paths[0]) +
+                      "' was cut short, but the file was changed since; it was left as it is.");
+        EXPECT_EQ(state.sideFiles(), 1u) << "the records of the other files went with it";
+        for (std::size_t i = 1; i < paths.size(); ++i) {
+            loadWarnings(paths[i]);
+            const std::string now = hashBytes(readFile(paths[i]));
+            EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << paths[i];
+        }
+        EXPECT_EQ(state.sideFiles(), 0u) << "the group's side file outlived its records";
+        std::size_t asides = 0;
+        for (const std::string& name : state.names())
+            asides += name.find(".set-aside") != std::string::npos;
+        EXPECT_EQ(asides, 1u);
+        for (const std::string& path : paths)
+            EXPECT_TRUE(loadWarnings(path).empty()) << "said again: " << path;
     }
 }
 

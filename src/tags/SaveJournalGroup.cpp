@@ -1,0 +1,124 @@
+#include "tags/SaveJournalGroup.h"
+
+#include "tags/FileFaults.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+const char SaveJournalGroup::DeadMagic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '-', '-'};
+
+SaveJournalGroup::~SaveJournalGroup()
+{
+    finish();
+}
+
+bool SaveJournalGroup::open(const std::string& folder)
+{
+    if (m_file.IsOpened())
+        return true;
+    if (FileFaults::fails(FileFaults::Create))
+        return false;
+    // The number of a crashed process may come again: the next free name.
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string path =
+            folder + "/batch-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".undo";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ::fcntl(fd, F_OFD_SETLK, &lock);
+        m_file.Attach(fd);
+        m_path = path;
+        m_folder = folder;
+        m_end = 0;
+        m_broken = false;
+        m_records.clear();
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool SaveJournalGroup::append(const void* data, std::size_t n)
+{
+    if (m_broken || !m_file.IsOpened()) {
+        errno = EIO;
+        return false;
+    }
+    if (!m_file.SeekTo(wxFileOffset(m_end)) || !m_file.WriteExact(data, n)) {
+        errno = m_file.LastError() ? m_file.LastError() : EIO;
+        return false;
+    }
+    m_end += n;
+    return true;
+}
+
+std::size_t SaveJournalGroup::added(std::uint64_t start)
+{
+    m_records.push_back({start, false});
+    return m_records.size() - 1;
+}
+
+void SaveJournalGroup::cutBack(std::uint64_t start)
+{
+    // Behind a record cut short the records that follow could not be found.
+    if (!m_broken && m_file.IsOpened() && m_file.SetLength(wxFileOffset(start)))
+        m_end = start;
+    else
+        m_broken = true;
+}
+
+bool SaveJournalGroup::flush(int& error)
+{
+    if (!m_file.IsOpened())
+        return true;
+    if (!m_file.Sync()) {
+        error = m_file.LastError() ? m_file.LastError() : EIO;
+        return false;
+    }
+    const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && !FileFaults::fails(FileFaults::Flush) && ::fsync(dir) == 0;
+    error = synced ? 0 : (errno ? errno : EIO);
+    if (dir >= 0)
+        ::close(dir);
+    return synced;
+}
+
+void SaveJournalGroup::done(std::size_t record)
+{
+    if (record < m_records.size())
+        m_records[record].done = true;
+}
+
+void SaveJournalGroup::finish()
+{
+    if (!m_file.IsOpened())
+        return;
+    const bool allDone = std::all_of(m_records.begin(), m_records.end(), [](const Record& r) { return r.done; });
+    if (allDone) {
+        // The file goes before its lock does.
+        ::unlink(m_path.c_str());
+    } else {
+        // A done record that came back after a crash would find its file
+        // holding its new bytes, or its old ones again, and be dropped then;
+        // or, saved again since, be set aside with a needless warning.
+        for (const Record& r : m_records)
+            if (r.done)
+                ::pwrite(m_file.fd(), DeadMagic, sizeof DeadMagic, off_t(r.at));
+        m_file.Sync();
+    }
+    m_file.Close();
+    m_path.clear();
+    m_records.clear();
+}
