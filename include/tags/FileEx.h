@@ -222,7 +222,16 @@ bool FileBase<F>::WriteExact(const void* buffer, std::size_t count)
     const char* p = static_cast<const char*>(buffer);
     if (FileFaults::fails(FileFaults::Write)) {
         const int error = errno;
-        this->Write(p, count / 2);
+        // A write cut short keeps whole 512-byte sectors of the file: the
+        // kernel stops a write only between pages, and a disk writes a
+        // sector whole. Those up to about half of the bytes.
+        std::size_t part = count / 2;
+        const wxFileOffset pos = this->Tell();
+        if (pos >= 0) {
+            const std::uint64_t end = std::uint64_t(pos) + part;
+            part = end - end % 512 > std::uint64_t(pos) ? std::size_t(end - end % 512 - std::uint64_t(pos)) : 0;
+        }
+        this->Write(p, part);
         FileFaults::afterHalfWrite();
         return Fail(error);
     }

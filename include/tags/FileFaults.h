@@ -5,8 +5,8 @@
 
 // A test hook over the operations that change files: every checked write,
 // truncate, flush, rename, creation and checked close of a file counts, and the Nth from
-// arming on fails with a chosen errno (a write writes half of its bytes first,
-// as a write to a full disk does). Sticky, the Nth and every later operation
+// arming on fails with a chosen errno (a write writes about half of its bytes
+// first, whole 512-byte sectors of the file, as a write to a full disk does). Sticky, the Nth and every later operation
 // fail, as for a process killed there or a disk gone. Off unless armed.
 class FileFaults {
 public:
@@ -14,8 +14,8 @@ public:
 
     static void failNth(int n, int error, bool sticky = false);
     // The process ends (_exit with CrashExit) at the Nth operation, before
-    // it; with halfWrite, a write writes half of its bytes first, as a write
-    // that a crash cuts short. For a child process that a test forks.
+    // it; with halfWrite, a write writes about half of its bytes first (whole
+    // sectors of the file), as a write that a crash cuts short. For a child process that a test forks.
     static const int CrashExit = 86;
     static void crashAt(int n, bool halfWrite);
     // Calls pause before the Nth operation, which then goes on as usual; the

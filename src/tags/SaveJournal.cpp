@@ -57,7 +57,14 @@ const std::uint64_t MaxEnd = 4ULL * 1024 * 1024;
 const std::uint64_t MaxLength = 1ULL << 50;
 const std::uint64_t MaxPath = PATH_MAX;
 
-enum RangeKind : std::uint64_t { OldBytes = 0, NewBytes = 1 };
+// The new tag written in place is not kept whole: a checksum of each of its
+// 512-byte sectors (the file's offsets) tells whether a sector holds it.
+// Old bytes are kept whole, as they are what a recovery puts back. A write
+// that a crash cuts short leaves whole sectors: the kernel stops a write
+// only between pages, and a disk writes a sector whole.
+const std::uint64_t Sector = 512;
+
+enum RangeKind : std::uint64_t { OldBytes = 0, NewBytes = 1, NewSectorSums = 2 };
 
 struct Range {
     std::uint64_t kind = OldBytes;
@@ -94,6 +101,12 @@ enum Field {
     FieldCount
 };
 const std::size_t FixedSize = sizeof Magic + FieldCount * 8;
+
+// The bytes a range takes in a side file.
+std::uint64_t stored(const Range& r)
+{
+    return r.kind == NewSectorSums ? (r.length + Sector - 1) / Sector * 8 : r.length;
+}
 
 struct Header {
     // Written by the build before (ByteSummedMagic).
@@ -409,10 +422,12 @@ bool validRanges(const Header& h, std::uint64_t& dataSize)
     for (const Range& r : h.ranges) {
         const bool head = r.offset == 0 && r.length > 0 && !(r.kind == OldBytes && delta > 0);
         const Range*& slot = r.kind == OldBytes ? (head ? oldHead : oldEnd) : (head ? newHead : newEnd);
-        if (r.kind > NewBytes || slot)
+        // Sums only of a new tag written in place, over the whole of its room.
+        if (r.kind > NewSectorSums || slot ||
+            (r.kind == NewSectorSums && (!head || delta > 0 || r.length != headTo)))
             return false;
         slot = &r;
-        dataSize += r.length;
+        dataSize += stored(r);
     }
     // The checked audio lies between the head and the end, in place only.
     for (const Field from : {Check1From, Check2From}) {
@@ -481,7 +496,7 @@ bool readFields(FileEx& journal, const Place& place, Header& h, std::uint64_t& d
         if (r.offset > MaxLength || r.length > MaxLength)
             return false;
         r.at = at;
-        at += r.length;
+        at += stored(r);
         h.ranges.push_back(r);
     }
     std::uint64_t dataSize = 0;
@@ -557,6 +572,33 @@ std::uint64_t sumOf(FileEx& file, std::uint64_t from, std::uint64_t length, bool
     return sum.value();
 }
 
+// Whether every 512-byte sector of [0, to) of the file holds its old bytes or
+// the new ones, as their sums in the range sums tell.
+bool sectorsOldOrNew(FileEx& journal, FileEx& file, const Header& h, const Range& sums, std::uint64_t to)
+{
+    const std::uint64_t span = 128 * Sector;
+    std::vector<unsigned char> now, old, stored;
+    std::vector<char> hasOld;
+    for (std::uint64_t b = 0; b < to; b += span) {
+        const std::size_t n = std::size_t(std::min(span, to - b));
+        const std::size_t sectors = std::size_t((n + Sector - 1) / Sector);
+        now.resize(n);
+        stored.resize(sectors * 8);
+        if (!file.ReadAt(wxFileOffset(b), now.data(), n) || !rangeBytes(journal, h, OldBytes, b, n, old, hasOld) ||
+            !journal.ReadAt(wxFileOffset(sums.at + b / Sector * 8), stored.data(), stored.size()))
+            return false;
+        for (std::size_t i = 0; i < sectors; ++i) {
+            const std::size_t from = i * std::size_t(Sector), length = std::min<std::size_t>(Sector, n - from);
+            const bool isOld = std::all_of(hasOld.begin() + std::ptrdiff_t(from),
+                                           hasOld.begin() + std::ptrdiff_t(from + length), [](char c) { return c; }) &&
+                std::memcmp(now.data() + from, old.data() + from, length) == 0;
+            if (!isOld && Checksum64::Of(now.data() + from, length) != getU64(stored.data() + i * 8))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Whether the file is one this save can have left: every block it writes
 // holds its old bytes or its new ones (a block a crash cut holds a run of
 // each, at most MaxRuns; a save that moves the audio leaves each byte
@@ -582,9 +624,18 @@ bool onlyThisSave(FileEx& journal, FileEx& file, const Header& h, std::uint64_t 
         if (endFrom < length)
             spans.push_back({endFrom, length});
     }
+    const Range* sums = nullptr;
+    for (const Range& r : h.ranges)
+        if (r.kind == NewSectorSums)
+            sums = &r;
     std::vector<unsigned char> now, old, fresh, moved;
     std::vector<char> hasOld, hasNew, hasMoved;
     for (const auto& span : spans) {
+        if (sums && delta == 0 && span.first == 0) {
+            if (!sectorsOldOrNew(journal, file, h, *sums, span.second))
+                return false;
+            continue;
+        }
         for (std::uint64_t b = span.first; b < span.second;) {
             const std::size_t n = std::size_t(std::min(Block - b % Block, span.second - b));
             now.resize(n);
@@ -652,6 +703,18 @@ bool holdsNew(FileEx& journal, FileEx& file, const Header& h)
         return false;
     std::vector<unsigned char> a, b;
     for (const Range& r : h.ranges) {
+        if (r.kind == NewSectorSums) {
+            for (std::uint64_t at = 0; at < r.length; at += Sector) {
+                const std::size_t n = std::size_t(std::min(Sector, r.length - at));
+                a.resize(8);
+                b.resize(n);
+                if (!journal.ReadAt(wxFileOffset(r.at + at / Sector * 8), a.data(), 8) ||
+                    !file.ReadAt(wxFileOffset(r.offset + at), b.data(), n) ||
+                    Checksum64::Of(b.data(), n) != getU64(a.data()))
+                    return false;
+            }
+            continue;
+        }
         if (r.kind != NewBytes)
             continue;
         for (std::uint64_t done = 0; done < r.length;) {
@@ -802,7 +865,7 @@ bool writeRecord(const Header& h, FileEx& file, Put put, bool& fileFailed)
     std::vector<std::uint8_t> buffer;
     for (const Range& r : h.ranges) {
         if (r.bytes || r.length == 0) {
-            if (r.length > 0 && !add(r.bytes, std::size_t(r.length)))
+            if (r.length > 0 && !add(r.bytes, std::size_t(stored(r))))
                 return false;
             continue;
         }
@@ -935,7 +998,21 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     h.f[HeadTo] = head.needed ? std::uint64_t(head.to) : 0;
     h.f[EndFrom] = std::uint64_t(end.needed ? end.from : length);
     h.f[NewLength] = std::uint64_t(end.needed ? end.from + delta + wxFileOffset(end.bytes.size()) : length + delta);
+    // The old tag is read into memory kept for this thread's next save (up to
+    // a few of them): a batch reads hundreds, and fresh memory costs more to
+    // touch than the bytes cost to copy.
+    thread_local std::vector<std::uint8_t> keptHead;
     std::vector<std::uint8_t> oldHead, oldEnd;
+    oldHead.swap(keptHead);
+    struct Keep {
+        std::vector<std::uint8_t>& from;
+        std::vector<std::uint8_t>& to;
+        ~Keep()
+        {
+            if (from.capacity() <= 4u * 1024 * 1024)
+                from.swap(to);
+        }
+    } keep{oldHead, keptHead};
     if (grows) {
         // The move touches every byte behind the tag: the whole file is kept.
         h.ranges.push_back({OldBytes, 0, std::uint64_t(length), nullptr});
@@ -966,8 +1043,27 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
             return false;
         }
     }
-    if (head.needed)
+    std::vector<std::uint8_t> sums;
+    if (head.needed && !grows) {
+        // The tag's room as the save leaves it: the new tag, and behind a
+        // shorter one the old bytes it does not cover.
+        const std::uint64_t room = h.f[HeadTo];
+        sums.reserve(std::size_t((room + Sector - 1) / Sector * 8));
+        std::uint8_t sector[Sector];
+        for (std::uint64_t at = 0; at < room; at += Sector) {
+            const std::size_t n = std::size_t(std::min(Sector, room - at));
+            const std::size_t fresh =
+                std::size_t(std::min<std::uint64_t>(n, head.bytes.size() > at ? head.bytes.size() - at : 0));
+            std::memcpy(sector, head.bytes.data() + at, fresh);
+            std::memcpy(sector + fresh, oldHead.data() + at + fresh, n - fresh);
+            const std::uint64_t sum = Checksum64::Of(sector, n);
+            for (int i = 0; i < 8; ++i)
+                sums.push_back(std::uint8_t(sum >> (8 * i)));
+        }
+        h.ranges.push_back({NewSectorSums, 0, room, sums.data()});
+    } else if (head.needed) {
         h.ranges.push_back({NewBytes, 0, head.bytes.size(), head.bytes.data()});
+    }
     if (end.needed)
         h.ranges.push_back({NewBytes, std::uint64_t(end.from + delta), end.bytes.size(), end.bytes.data()});
     h.f[RangeCount] = h.ranges.size();
