@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tags/FileEx.h"
 #include "tags/FileIdentity.h"
 
 #include <sys/stat.h>
@@ -41,10 +42,12 @@ public:
     // Keeps track of a picture left in this file, for readAll.
     void add(const std::shared_ptr<PictureBytes>& picture);
     // Reads every picture of this file that is still held somewhere (the tag,
-    // an undo record) and not read yet. Run before anything writes the file:
-    // afterwards the pictures are no longer where the load found them. False
+    // an undo record) and not read yet. Run by a save before it writes the
+    // file: afterwards the pictures are no longer where the load found them.
+    // file is this file as the save opened it, st what it is now: the pictures
+    // are read from it rather than from a second opening of the path. False
     // when any read failed.
-    bool readAll();
+    bool readAll(FileEx& file, const struct stat& st);
 
     const std::string& nativePath() const { return m_path; }
 
@@ -87,7 +90,8 @@ private:
     FileIdentity m_identity;
     // Covers can be asked for their bytes from more than one thread.
     mutable std::mutex m_mutex;
-    // While readAll runs: the tag's data, read once for all its pictures.
+    // While readAll runs: the save's file, and the tag's data read from it
+    // once for all its pictures.
     struct Batch;
     mutable std::unique_ptr<Batch> m_batch;
     std::vector<std::weak_ptr<PictureBytes>> m_pictures;

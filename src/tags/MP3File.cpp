@@ -474,7 +474,7 @@ bool MP3File::prepareSave(FileEx& file, struct stat& st, TagWrite& head, TagWrit
         return false;
     // Pictures still in the file are read now (those of undo records too):
     // after the write they are no longer where the load found them.
-    if (m_pictures && !m_pictures->readAll())
+    if (m_pictures && !m_pictures->readAll(file, st))
         return false;
     return prepareWrites(file, head, end) && checkWrites(file, st, head, end);
 }

@@ -38,11 +38,22 @@ private:
     PictureFile::Bytes* m_into;
 };
 
+// The tag data of the last readAll on this thread, kept for the next one while
+// it is small: a save of every file of a folder would otherwise take fresh
+// memory, and fault in fresh pages, for each file's tag.
+thread_local std::vector<std::uint8_t> t_tagBytes;
+const std::size_t KeptTagBytes = 1024 * 1024;
+
 } // namespace
 
 struct PictureFile::Batch {
-    // Null until the first picture of the batch read it.
-    std::unique_ptr<Id3v2TagParser::TagData> data;
+    Batch(FileEx& file, const struct stat& st) : file(file), st(st) {}
+
+    FileEx& file;
+    const struct stat& st;
+    Id3v2TagParser::TagData data;
+    // Set once the first picture of the batch read the data.
+    bool read = false;
 };
 
 PictureFile::PictureFile(std::string nativePath, const struct stat& st)
@@ -71,9 +82,18 @@ bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, bool rawBody,
     };
     // The tag's data is read once for every picture of a batch (readAll): a
     // tag of thousands of pictures is not read thousands of times.
-    const Id3v2TagParser::TagData* data = m_batch ? m_batch->data.get() : nullptr;
+    const Id3v2TagParser::TagData* data = m_batch && m_batch->read ? &m_batch->data : nullptr;
     Id3v2TagParser::TagData own;
-    if (!data) {
+    if (m_batch && !data) {
+        // The save's file: open, and known to be what it is now.
+        if (!m_identity.matches(m_batch->st))
+            return changed();
+        int error = 0;
+        if (!Id3v2TagParser::ReadTagData(m_batch->file, m_batch->data, error))
+            return error ? failed(error) : changed();
+        m_batch->read = true;
+        data = &m_batch->data;
+    } else if (!data) {
         FileEx file;
         struct stat st;
         if (!file.OpenRegular(m_path, false, st)) {
@@ -89,10 +109,6 @@ bool PictureFile::read(std::uint32_t framePos, std::uint32_t size, bool rawBody,
         if (!Id3v2TagParser::ReadTagData(file, own, error))
             return error ? failed(error) : changed();
         data = &own;
-        if (m_batch) {
-            m_batch->data = std::make_unique<Id3v2TagParser::TagData>(std::move(own));
-            data = m_batch->data.get();
-        }
     }
 
     Bytes bytes;
@@ -120,7 +136,7 @@ void PictureFile::add(const std::shared_ptr<PictureBytes>& picture)
     m_pictures.push_back(picture);
 }
 
-bool PictureFile::readAll()
+bool PictureFile::readAll(FileEx& file, const struct stat& st)
 {
     std::vector<std::shared_ptr<PictureBytes>> held;
     {
@@ -131,7 +147,8 @@ bool PictureFile::readAll()
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_batch = std::make_unique<Batch>();
+        m_batch = std::make_unique<Batch>(file, st);
+        m_batch->data.bytes = std::move(t_tagBytes);
     }
     // The first failure was reported; the others would only repeat it.
     bool ok = true;
@@ -142,6 +159,8 @@ bool PictureFile::readAll()
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_batch->data.bytes.capacity() <= KeptTagBytes)
+        t_tagBytes = std::move(m_batch->data.bytes);
     m_batch.reset();
     return ok;
 }

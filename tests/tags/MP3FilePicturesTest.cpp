@@ -4,6 +4,7 @@
 #include "tags/MP3File.h"
 
 #include "tags/Id3v2Frames.h"
+#include "tags/SaveBatch.h"
 
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
@@ -239,6 +240,65 @@ TEST_F(MP3FilePicturesTest, ASaveReadsEveryPictureFirstAndKeepsItByteForByte)
     ASSERT_EQ(again->id3v2().coversCount(), 2);
     EXPECT_EQ(again->getCover(Id3v2Tag, 0).pictureData(), a);
     EXPECT_EQ(again->getCover(Id3v2Tag, 1).pictureData(), b);
+}
+
+// Saves that follow one another on a thread share the memory they read the
+// tags into: each file still gets its own pictures, whatever the size and form
+// of the tag saved before it.
+TEST_F(MP3FilePicturesTest, SavesOneAfterAnotherWriteEachFilesOwnPictures)
+{
+    const Bytes large = picture(60000, 21), small = picture(2500, 22), other = picture(2500, 23);
+    struct Case {
+        const char* name;
+        Id3v2Spec tag;
+        std::vector<Bytes> expected;
+    };
+    const Case cases[] = {
+        {"two pictures, a large one",
+         tagWith(3, {apicFrame("image/jpeg", 3, "", large), apicFrame("image/png", 4, "back", small)}),
+         {large, small}},
+        {"one small picture", tagWith(3, {apicFrame("image/jpeg", 3, "", small)}), {small}},
+        // The layout of the file before, other bytes.
+        {"the same place, other bytes", tagWith(3, {apicFrame("image/jpeg", 3, "", other)}), {other}},
+        {"whole tag unsynchronised", tagWith(3, {apicFrame("image/jpeg", 3, "", small)}, true), {small}},
+        {"ID3v2.4, frames unsynchronised", tagWith(4, {apicFrame("image/jpeg", 3, "", other)}, true), {other}},
+        {"ID3v2.2 PIC", tagWith(2, {picFrame("JPG", 3, "", large)}), {large}},
+    };
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<MP3File>> files;
+    for (const Case& c : cases) {
+        paths.push_back(put(concat({id3v2Tag(c.tag), audio(4)}), std::to_string(paths.size()) + ".mp3"));
+        files.push_back(load(paths.back()));
+    }
+    auto check = [&](const char* how) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(std::string(how) + ": " + cases[i].name);
+            auto back = load(paths[i]);
+            ASSERT_EQ(back->id3v2().coversCount(), int(cases[i].expected.size()));
+            for (std::size_t k = 0; k < cases[i].expected.size(); ++k) {
+                EXPECT_EQ(files[i]->getCover(Id3v2Tag, k).pictureData(), cases[i].expected[k]);
+                EXPECT_EQ(back->getCover(Id3v2Tag, k).pictureData(), cases[i].expected[k]);
+            }
+        }
+    };
+    {
+        int saved = 0;
+        SaveBatch batch([&saved](std::size_t, bool ok) { saved += ok ? 1 : 0; });
+        for (auto& file : files) {
+            file->setField(MP3FieldCode::Title, "Saved in a batch");
+            batch.add(*file);
+        }
+        batch.finish();
+        EXPECT_EQ(saved, int(files.size()));
+    }
+    check("batch");
+    // Single saves, loaded anew, the other way round.
+    for (std::size_t i = files.size(); i-- > 0;) {
+        files[i] = load(paths[i]);
+        files[i]->setField(MP3FieldCode::Title, "Saved on its own, with a title that does not fit the padding");
+        EXPECT_TRUE(files[i]->save());
+    }
+    check("single saves");
 }
 
 TEST_F(MP3FilePicturesTest, ASaveOfAFileChangedOnDiskWritesNothingAndKeepsThePictures)
