@@ -740,6 +740,79 @@ TEST(SaveJournalTest, AGroupsSideFileIsAppliedFileByFile)
     }
 }
 
+// A group's side file that no batch can have left writes nothing, and one far
+// larger than its records is not read whole; a damaged record leaves the
+// others of the group applied.
+TEST(SaveJournalTest, AForgedGroupSideFileWritesNothing)
+{
+    StateHome state;
+    const int n = groupWrite();
+    ASSERT_GT(n, 0);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& side, const std::string& folder)> forge;
+        // Whether the first file's record is applied: a group's side file
+        // longer than its records is still one.
+        bool firstApplied;
+    };
+    const Case cases[] = {
+        {"the first record damaged",
+         [](const std::string& side, const std::string&) {
+             Bytes b = readFile(side);
+             b[400] ^= 0x20;
+             writeFile(side, b);
+         },
+         false},
+        {"a link",
+         [](const std::string& side, const std::string& folder) {
+             const std::string real = folder + "/real";
+             ASSERT_EQ(::rename(side.c_str(), real.c_str()), 0);
+             ASSERT_EQ(::symlink(real.c_str(), side.c_str()), 0);
+         },
+         false},
+        {"a second name",
+         [](const std::string& side, const std::string& folder) {
+             ASSERT_EQ(::link(side.c_str(), (folder + "/second").c_str()), 0);
+         },
+         false},
+        {"4 GiB",
+         [](const std::string& side, const std::string&) { ASSERT_EQ(::truncate(side.c_str(), off_t(4) << 30), 0); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::vector<std::string> paths = {dir.path("a.mp3"), dir.path("b.mp3"), dir.path("c.mp3")};
+        for (const std::string& path : paths)
+            writeFile(path, original());
+        int status = 0;
+        const pid_t child = saveBatchInChild(paths, [n] { FileFaults::crashAt(n, false); });
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const std::string side = state.sideFile();
+        ASSERT_NE(side.find("/batch-"), std::string::npos) << side;
+        const Bytes first = readFile(paths[0]);
+        ASSERT_NE(hashBytes(first), hashBytes(original()));
+        c.forge(side, dir.path());
+        if (HasFatalFailure())
+            return;
+        const std::uint64_t before = bytesRead();
+        for (const std::string& path : paths) {
+            LogCapture log;
+            MP3File file;
+            ASSERT_TRUE(file.load(path));
+        }
+        EXPECT_LT(bytesRead() - before, 16u * 1024 * 1024) << "the side file was read whole";
+        const std::string now = hashBytes(readFile(paths[0]));
+        if (c.firstApplied)
+            EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(savedFile()));
+        else
+            EXPECT_EQ(now, hashBytes(first)) << "the forged record was applied";
+        EXPECT_EQ(hashBytes(readFile(paths[2])), hashBytes(original()));
+        for (const std::string& name : state.names())
+            ::unlink((state.saves() + "/" + name).c_str());
+    }
+}
+
 // A save cut short by the build before, whose side file was summed byte by
 // byte, is put back by this one.
 TEST(SaveJournalTest, ASideFileOfTheFormatBeforeIsPutBack)
