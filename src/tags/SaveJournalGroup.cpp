@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -24,7 +25,7 @@ bool SaveJournalGroup::open(const std::string& folder)
     if (FileFaults::fails(FileFaults::Create))
         return false;
     // The number of a crashed process may come again: the next free name.
-    static unsigned serial = 0;
+    static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const std::string path =
             folder + "/batch-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".undo";
