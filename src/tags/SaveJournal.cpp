@@ -423,8 +423,7 @@ bool validRanges(const Header& h, std::uint64_t& dataSize)
         const bool head = r.offset == 0 && r.length > 0 && !(r.kind == OldBytes && delta > 0);
         const Range*& slot = r.kind == OldBytes ? (head ? oldHead : oldEnd) : (head ? newHead : newEnd);
         // Sums only of a new tag written in place, over the whole of its room.
-        if (r.kind > NewSectorSums || slot ||
-            (r.kind == NewSectorSums && (!head || delta > 0 || r.length != headTo)))
+        if (r.kind > NewSectorSums || slot || (r.kind == NewSectorSums && (!head || delta > 0 || r.length != headTo)))
             return false;
         slot = &r;
         dataSize += stored(r);
@@ -790,9 +789,14 @@ Outcome apply(const std::string& journalPath, const Place& place, const std::str
               bool fileLocked)
 {
     FileEx journal;
-    // Only a side file this program made, that no save holds.
+    // Only a side file this program made, that no save holds. A group's is
+    // held as well while another load puts back one of its records: a save,
+    // which holds its file's lock (no batch under way can hold this file's
+    // record), waits for that.
     const int fd = openOwn(journalPath, journal);
-    if (fd < 0 || !lockNow(fd))
+    int error = 0;
+    if (fd < 0 ||
+        !(place.inGroup && fileLocked ? SaveJournal::LockFile(fd, SaveJournal::LockWaitMs, error) : lockNow(fd)))
         return Outcome::None;
     FileEx file;
     struct stat st;
