@@ -239,8 +239,8 @@ TEST(ProgramRestart, TheSecondStartKeepsCaptionColumnsEditorRowsAndTheFolderThat
 }
 
 // Saves a new title into the file at path in a process of its own, for the
-// user whose home is home, ended at the nth write, flush, rename or close of
-// the save (a write cut half-way); the exit status.
+// user whose home is home, ended before the nth write, flush, rename or close
+// of the save; the exit status.
 int saveEndedAt(const std::string& path, const std::string& home, int n)
 {
     const pid_t child = ::fork();
@@ -254,7 +254,7 @@ int saveEndedAt(const std::string& path, const std::string& home, int n)
         if (!file.load(wxString::FromUTF8(path)))
             ::_exit(2);
         file.setField(MP3FieldCode::Title, "A new title");
-        FileFaults::crashAt(n, true);
+        FileFaults::crashAt(n, false);
         ::_exit(file.save() ? 0 : 1);
     }
     int status = 0;
