@@ -107,7 +107,8 @@ void SaveBatch::add(MP3File& file)
     if (entry->inPlace) {
         const TagWrite& head = entry->head;
         const TagWrite& end = entry->end;
-        // About what the side file holds: the old bytes and the new ones.
+        // About what the group holds: the old bytes in its side file, the new
+        // ones in memory until the group is written.
         if (head.needed)
             m_bytes += std::uint64_t(head.to) + head.bytes.size();
         if (end.needed)
