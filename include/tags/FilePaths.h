@@ -43,6 +43,10 @@ public:
     // (a few milliseconds), within which a change could keep the time. A
     // listing kept until the time changes is kept only then.
     static bool Settled(const struct stat& st);
+    // Puts a folder's entries (a file made, renamed or removed in it) on the
+    // disk: false with the error when the flush failed. A flush the fault
+    // hook counts.
+    static bool SyncFolder(const std::string& folder, int& error);
     // Whether the folder can be opened for listing.
     static bool CanList(const std::string& folder, int& error);
     // Removes a file; a file that is already gone is no failure.

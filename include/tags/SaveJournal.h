@@ -8,9 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
 
 class SaveJournalGroup;
 struct SaveJournalSeen;
@@ -43,10 +41,12 @@ private:
 //   taken for the one of a crashed save;
 // - the file is the one it was made for: the same device, inode and, where
 //   the file system keeps it, birth time;
-// - every block the save writes holds, block by block, its old or its new
-//   bytes (a block that a crash cut holds a run of each, and one whose
-//   putting back was cut in turn at most four runs), and the audio the save did not write (its first and last
-//   4 KiB) is unchanged.
+// - every 512-byte sector of the ID3v2 tag's room holds its old bytes or the
+//   new ones (kept as a checksum of each sector), every 4 KiB block of the
+//   blocks behind the audio its old or its new bytes (a block that a crash
+//   cut holds a run of each, and one whose putting back was cut in turn at
+//   most four runs), and the audio the save did not write (its first and
+//   last 4 KiB) is unchanged.
 // A side file of a file that was changed since is set aside once, with a
 // warning naming the file; one whose file is gone (its path names another
 // file or none) is removed. What a side file may write is bounded by what one
@@ -55,7 +55,8 @@ private:
 // without being read whole.
 //
 // Side files live in a folder of this user's own (the state folder, mode
-// 0700, not a link), named after the device and inode of their file. Where
+// 0700, not a link), named after the device and inode of their file; the
+// records of a batch's saves share one (SaveJournalGroup). Where
 // there is no such folder, or the side file cannot be written there, a save
 // in place does not go on unprotected: the caller replaces the file instead
 // or refuses the save, naming the state folder (problem()).

@@ -1,6 +1,7 @@
 #include "tags/FilePaths.h"
 
 #include "tags/FileEx.h"
+#include "tags/FileFaults.h"
 #include "tags/FileNameConv.h"
 
 #include <dirent.h>
@@ -114,6 +115,20 @@ bool FilePaths::Settled(const struct stat& st)
     const long long ageNs =
         (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
     return ageNs > 50LL * 1000000LL;
+}
+
+bool FilePaths::SyncFolder(const std::string& folder, int& error)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        error = errno;
+        return false;
+    }
+    const bool synced = !FileFaults::fails(FileFaults::Flush) && ::fsync(dir) == 0;
+    if (!synced)
+        error = errno ? errno : EIO;
+    ::close(dir);
+    return synced;
 }
 
 bool FilePaths::ListFolder(const std::string& folder, std::vector<Entry>& entries, int& error)

@@ -323,13 +323,8 @@ bool ReplaceFile::commit()
     m_committed = true;
     m_file.Close();
     // The rename itself reaches the disk with the folder.
-    const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return fail(errno);
-    const bool flushed = !FileFaults::fails(FileFaults::Flush) && ::fsync(dir) == 0;
-    const int error = errno;
-    ::close(dir);
-    return flushed || fail(error);
+    int error = 0;
+    return FilePaths::SyncFolder(folderOf(m_target), error) || fail(error);
 }
 
 bool ReplaceFile::Rename(const std::string& from, const std::string& to, int& error)

@@ -42,7 +42,8 @@ const char Magic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '0', '3'};
 const char ByteSummedMagic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '0', '2'};
 const char EndMagic[8] = {'M', 'V', 'U', 'N', 'D', 'O', 'O', 'K'};
 const std::size_t Chunk = 1024 * 1024;
-// The unit of the content check: each block the save writes holds its old or
+// The unit of the content check of the blocks behind the audio (and of a
+// save that moves the audio): each block the save writes holds its old or
 // its new bytes.
 const std::uint64_t Block = 4096;
 // The runs of old and new bytes one block may hold: a write cut short, and
@@ -70,8 +71,9 @@ struct Range {
     std::uint64_t kind = OldBytes;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
-    // The bytes, when they are in memory; none for the old bytes of a whole
-    // file, which are copied from it.
+    // What the side file holds of the range (the bytes, or the sums of
+    // NewSectorSums), when it is in memory; none for the old bytes of a
+    // whole file, which are copied from it.
     const std::uint8_t* bytes = nullptr;
     // Where they lie in the side file (when read back).
     std::uint64_t at = 0;
@@ -215,18 +217,6 @@ bool ownFolder(const std::string& path, std::string* why)
     if (fault && why)
         *why = fault;
     return !fault;
-}
-
-bool syncFolder(const std::string& folder)
-{
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return false;
-    const bool synced = !FileFaults::fails(FileFaults::Flush) && ::fsync(dir) == 0;
-    const int error = errno;
-    ::close(dir);
-    errno = error;
-    return synced;
 }
 
 bool validRanges(const Header& h, std::uint64_t& dataSize);
@@ -571,9 +561,9 @@ std::uint64_t sumOf(FileEx& file, std::uint64_t from, std::uint64_t length, bool
     return sum.value();
 }
 
-// Whether every 512-byte sector of [0, to) of the file holds its old bytes or
-// the new ones, as their sums in the range sums tell.
-bool sectorsOldOrNew(FileEx& journal, FileEx& file, const Header& h, const Range& sums, std::uint64_t to)
+// Whether every 512-byte sector of [0, to) of the file holds the new bytes,
+// as their sums in the range sums tell, or, when oldToo is set, its old bytes.
+bool sectorsHold(FileEx& journal, FileEx& file, const Header& h, const Range& sums, std::uint64_t to, bool oldToo)
 {
     const std::uint64_t span = 128 * Sector;
     std::vector<unsigned char> now, old, stored;
@@ -583,13 +573,15 @@ bool sectorsOldOrNew(FileEx& journal, FileEx& file, const Header& h, const Range
         const std::size_t sectors = std::size_t((n + Sector - 1) / Sector);
         now.resize(n);
         stored.resize(sectors * 8);
-        if (!file.ReadAt(wxFileOffset(b), now.data(), n) || !rangeBytes(journal, h, OldBytes, b, n, old, hasOld) ||
+        if (!file.ReadAt(wxFileOffset(b), now.data(), n) ||
+            (oldToo && !rangeBytes(journal, h, OldBytes, b, n, old, hasOld)) ||
             !journal.ReadAt(wxFileOffset(sums.at + b / Sector * 8), stored.data(), stored.size()))
             return false;
         for (std::size_t i = 0; i < sectors; ++i) {
             const std::size_t from = i * std::size_t(Sector), length = std::min<std::size_t>(Sector, n - from);
-            const bool isOld = std::all_of(hasOld.begin() + std::ptrdiff_t(from),
-                                           hasOld.begin() + std::ptrdiff_t(from + length), [](char c) { return c; }) &&
+            const bool isOld = oldToo &&
+                std::all_of(hasOld.begin() + std::ptrdiff_t(from), hasOld.begin() + std::ptrdiff_t(from + length),
+                            [](char c) { return c; }) &&
                 std::memcmp(now.data() + from, old.data() + from, length) == 0;
             if (!isOld && Checksum64::Of(now.data() + from, length) != getU64(stored.data() + i * 8))
                 return false;
@@ -631,7 +623,7 @@ bool onlyThisSave(FileEx& journal, FileEx& file, const Header& h, std::uint64_t 
     std::vector<char> hasOld, hasNew, hasMoved;
     for (const auto& span : spans) {
         if (sums && delta == 0 && span.first == 0) {
-            if (!sectorsOldOrNew(journal, file, h, *sums, span.second))
+            if (!sectorsHold(journal, file, h, *sums, span.second, true))
                 return false;
             continue;
         }
@@ -702,16 +694,10 @@ bool holdsNew(FileEx& journal, FileEx& file, const Header& h)
         return false;
     std::vector<unsigned char> a, b;
     for (const Range& r : h.ranges) {
+        // Sums cover the tag's room from the file's start.
         if (r.kind == NewSectorSums) {
-            for (std::uint64_t at = 0; at < r.length; at += Sector) {
-                const std::size_t n = std::size_t(std::min(Sector, r.length - at));
-                a.resize(8);
-                b.resize(n);
-                if (!journal.ReadAt(wxFileOffset(r.at + at / Sector * 8), a.data(), 8) ||
-                    !file.ReadAt(wxFileOffset(r.offset + at), b.data(), n) ||
-                    Checksum64::Of(b.data(), n) != getU64(a.data()))
-                    return false;
-            }
+            if (!sectorsHold(journal, file, h, r, r.length, false))
+                return false;
             continue;
         }
         if (r.kind != NewBytes)
@@ -1047,7 +1033,7 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
             return false;
         }
     }
-    std::vector<std::uint8_t> sums;
+    std::string sums;
     if (head.needed && !grows) {
         // The tag's room as the save leaves it: the new tag, and behind a
         // shorter one the old bytes it does not cover.
@@ -1060,11 +1046,9 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
                 std::size_t(std::min<std::uint64_t>(n, head.bytes.size() > at ? head.bytes.size() - at : 0));
             std::memcpy(sector, head.bytes.data() + at, fresh);
             std::memcpy(sector + fresh, oldHead.data() + at + fresh, n - fresh);
-            const std::uint64_t sum = Checksum64::Of(sector, n);
-            for (int i = 0; i < 8; ++i)
-                sums.push_back(std::uint8_t(sum >> (8 * i)));
+            putU64(sums, Checksum64::Of(sector, n));
         }
-        h.ranges.push_back({NewSectorSums, 0, room, sums.data()});
+        h.ranges.push_back({NewSectorSums, 0, room, reinterpret_cast<const std::uint8_t*>(sums.data())});
     } else if (head.needed) {
         h.ranges.push_back({NewBytes, 0, head.bytes.size(), head.bytes.data()});
     }
@@ -1132,9 +1116,13 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     bool ok = writeRecord(
         h, file, [&out](const void* data, std::size_t n) { return out.WriteExact(data, n); }, fileFailed);
     // On the disk, name included, before the first byte of the file changes.
-    ok = ok && out.Sync() && syncFolder(folder);
+    int folderError = 0;
+    ok = ok && out.Sync() && FilePaths::SyncFolder(folder, folderError);
     if (!ok) {
-        const int cause = fileFailed ? file.LastError() : (out.LastError() ? out.LastError() : errno);
+        const int cause = fileFailed ? file.LastError()
+            : folderError            ? folderError
+            : out.LastError()        ? out.LastError()
+                                     : errno;
         out.Close();
         discard();
         if (fileFailed) {

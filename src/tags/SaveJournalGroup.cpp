@@ -1,6 +1,7 @@
 #include "tags/SaveJournalGroup.h"
 
 #include "tags/FileFaults.h"
+#include "tags/FilePaths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,12 +89,7 @@ bool SaveJournalGroup::flush(int& error)
         error = m_file.LastError() ? m_file.LastError() : EIO;
         return false;
     }
-    const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dir >= 0 && !FileFaults::fails(FileFaults::Flush) && ::fsync(dir) == 0;
-    error = synced ? 0 : (errno ? errno : EIO);
-    if (dir >= 0)
-        ::close(dir);
-    return synced;
+    return FilePaths::SyncFolder(m_folder, error);
 }
 
 void SaveJournalGroup::done(std::size_t record)

@@ -130,48 +130,136 @@ Bytes savedFile(int* operations = nullptr)
     return readFile(path);
 }
 
-// Loads, edits and saves the file in a process of its own, with the fault
-// hook armed by arm before the save; the process id (the exit status 0 for a
-// save done).
-pid_t saveInChild(const std::string& path, const std::function<void()>& arm)
+// Loads and edits the files in a process of its own, arms the fault hook with
+// arm, then saves them: one file as a single save, more as "Save all" does.
+// The process id (the exit status 0 when every file was saved).
+pid_t saveInChild(const std::vector<std::string>& paths, const std::function<void()>& arm)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         wxLogNull quiet;
-        MP3File file;
-        if (!file.load(path))
-            ::_exit(2);
-        edit(file);
+        std::vector<std::unique_ptr<MP3File>> files;
+        for (const std::string& path : paths) {
+            files.push_back(std::make_unique<MP3File>());
+            if (!files.back()->load(path))
+                ::_exit(2);
+            edit(*files.back());
+        }
         arm();
-        ::_exit(file.save() ? 0 : 1);
+        if (files.size() == 1)
+            ::_exit(files[0]->save() ? 0 : 1);
+        bool all = true;
+        SaveBatch batch([&all](std::size_t, bool saved) { all = all && saved; });
+        for (auto& file : files)
+            batch.add(*file);
+        batch.finish();
+        ::_exit(all ? 0 : 1);
     }
     return child;
+}
+
+pid_t saveInChild(const std::string& path, const std::function<void()>& arm)
+{
+    return saveInChild(std::vector<std::string>{path}, arm);
+}
+
+// A save in a process of its own (saveInChild) that the fault hook stops
+// before its nth operation, until go.
+class PausedSave {
+public:
+    PausedSave(const std::vector<std::string>& paths, int n)
+    {
+        if (::pipe(m_ready) != 0 || ::pipe(m_resume) != 0)
+            return;
+        m_child = saveInChild(paths, [this, n] {
+            FileFaults::pauseAt(n, [this] {
+                char c = 'r';
+                (void)!::write(m_ready[1], &c, 1);
+                (void)!::read(m_resume[0], &c, 1);
+            });
+        });
+        char c = 0;
+        m_paused = m_child >= 0 && ::read(m_ready[0], &c, 1) == 1;
+    }
+    ~PausedSave()
+    {
+        if (m_child >= 0 && !m_ended)
+            ended();
+        for (const int fd : {m_ready[0], m_ready[1], m_resume[0], m_resume[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    PausedSave(const PausedSave&) = delete;
+    PausedSave& operator=(const PausedSave&) = delete;
+
+    // Whether the save stopped there.
+    bool paused() const { return m_paused; }
+    void go()
+    {
+        const char c = 'g';
+        if (!m_gone && m_resume[1] >= 0)
+            (void)!::write(m_resume[1], &c, 1);
+        m_gone = true;
+    }
+    // Lets it go on if it was not yet, and waits for its end; whether it
+    // saved every file.
+    bool ended()
+    {
+        go();
+        int status = 0;
+        m_ended = true;
+        return ::waitpid(m_child, &status, 0) == m_child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_resume[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_paused = false;
+    bool m_gone = false;
+    bool m_ended = false;
+};
+
+// The first operation before which a save of count copies of the file that
+// a crash ends leaves them as found wants; each file is loaded after each
+// try, which puts it back.
+int firstCrashLeaving(std::size_t count, const std::function<bool(const std::vector<Bytes>&)>& found)
+{
+    for (int n = 1; n < 400; ++n) {
+        TempDir dir;
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < count; ++i) {
+            paths.push_back(dir.path(std::string(1, char('a' + i)) + ".mp3"));
+            writeFile(paths.back(), original());
+        }
+        int status = 0;
+        const pid_t child = saveInChild(paths, [n] { FileFaults::crashAt(n, false); });
+        // Past the save's last operation it ends as usual.
+        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != FileFaults::CrashExit)
+            break;
+        std::vector<Bytes> now;
+        for (const std::string& path : paths)
+            now.push_back(readFile(path));
+        wxLogNull quiet;
+        for (const std::string& path : paths) {
+            MP3File next;
+            EXPECT_TRUE(next.load(path));
+        }
+        if (found(now))
+            return n;
+    }
+    ADD_FAILURE() << "no operation of the save leaves its files as the test needs them";
+    return 0;
 }
 
 // The operation of the save before which the file holds the new end and the
 // old head: the first at which a process ended there leaves neither file.
 int searchHeadWrite()
 {
-    int operations = 0;
-    const Bytes saved = savedFile(&operations);
-    for (int n = 1; n <= operations; ++n) {
-        TempDir dir;
-        const std::string path = dir.path("a.mp3");
-        writeFile(path, original());
-        int status = 0;
-        const pid_t child = saveInChild(path, [n] { FileFaults::crashAt(n, false); });
-        if (child < 0 || ::waitpid(child, &status, 0) != child)
-            break;
-        const Bytes now = readFile(path);
-        // The next load puts it back and takes its side file away.
-        wxLogNull quiet;
-        MP3File next;
-        EXPECT_TRUE(next.load(path));
-        if (now != original() && now != saved)
-            return n;
-    }
-    ADD_FAILURE() << "no operation of the save leaves a mixed file";
-    return 0;
+    const Bytes saved = savedFile();
+    return firstCrashLeaving(
+        1, [&saved](const std::vector<Bytes>& now) { return now[0] != original() && now[0] != saved; });
 }
 
 int headWrite()
@@ -261,57 +349,12 @@ enum SideField {
     FieldCount
 };
 
-// Loads and edits the files, then saves them as "Save all" does, in a process
-// of its own, with the fault hook armed by arm before the batch; the process
-// id (the exit status 0 when every file was saved).
-pid_t saveBatchInChild(const std::vector<std::string>& paths, const std::function<void()>& arm)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        wxLogNull quiet;
-        std::vector<std::unique_ptr<MP3File>> files;
-        for (const std::string& path : paths) {
-            files.push_back(std::make_unique<MP3File>());
-            if (!files.back()->load(path))
-                ::_exit(2);
-            edit(*files.back());
-        }
-        arm();
-        bool all = true;
-        SaveBatch batch([&all](std::size_t, bool saved) { all = all && saved; });
-        for (auto& file : files)
-            batch.add(*file);
-        batch.finish();
-        ::_exit(all ? 0 : 1);
-    }
-    return child;
-}
-
 // The operation of a batch of three files before which the first file was
 // written and the last not yet: the group's records are on the disk.
 int searchGroupWrite()
 {
-    for (int n = 1; n < 400; ++n) {
-        TempDir dir;
-        const std::vector<std::string> paths = {dir.path("a.mp3"), dir.path("b.mp3"), dir.path("c.mp3")};
-        for (const std::string& path : paths)
-            writeFile(path, original());
-        int status = 0;
-        const pid_t child = saveBatchInChild(paths, [n] { FileFaults::crashAt(n, false); });
-        if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != FileFaults::CrashExit)
-            break;
-        const bool found = readFile(paths[0]) != original() && readFile(paths[2]) == original();
-        wxLogNull quiet;
-        for (const std::string& path : paths) {
-            MP3File next;
-            EXPECT_TRUE(next.load(path));
-        }
-        if (found)
-            return n;
-    }
-    ADD_FAILURE() << "no operation of the batch leaves the first file written and the last not";
-    return 0;
+    return firstCrashLeaving(
+        3, [](const std::vector<Bytes>& now) { return now[0] != original() && now[2] == original(); });
 }
 
 int groupWrite()
@@ -369,7 +412,7 @@ TEST(SaveJournalTest, ASaveUnderWayIsNeitherUndoneNorInterleaved)
         std::function<void()> go;
         std::function<bool()> ended;
         std::thread inThread;
-        pid_t child = -1;
+        std::unique_ptr<PausedSave> inChild;
         if (thread) {
             auto paused = std::make_shared<std::promise<void>>();
             auto resume = std::make_shared<std::promise<void>>();
@@ -398,27 +441,10 @@ TEST(SaveJournalTest, ASaveUnderWayIsNeitherUndoneNorInterleaved)
                 return done.get();
             };
         } else {
-            int ready[2], resume[2];
-            ASSERT_EQ(::pipe(ready), 0);
-            ASSERT_EQ(::pipe(resume), 0);
-            child = saveInChild(path, [&] {
-                FileFaults::pauseAt(head, [&] {
-                    char c = 'r';
-                    (void)!::write(ready[1], &c, 1);
-                    (void)!::read(resume[0], &c, 1);
-                });
-            });
-            ASSERT_GE(child, 0);
-            char c = 0;
-            ASSERT_EQ(::read(ready[0], &c, 1), 1);
-            go = [fd = resume[1]] {
-                char r = 'g';
-                (void)!::write(fd, &r, 1);
-            };
-            ended = [child] {
-                int status = 0;
-                return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            };
+            inChild = std::make_unique<PausedSave>(std::vector<std::string>{path}, head);
+            ASSERT_TRUE(inChild->paused());
+            go = [&inChild] { inChild->go(); };
+            ended = [&inChild] { return inChild->ended(); };
         }
         const Bytes between = readFile(path);
         EXPECT_NE(hashBytes(between), hashBytes(original())) << "the end is written";
@@ -673,35 +699,18 @@ TEST(SaveJournalTest, AGroupsSideFileIsAppliedFileByFile)
         const std::vector<std::string> paths = {dir.path("a.mp3"), dir.path("b.mp3"), dir.path("c.mp3")};
         for (const std::string& path : paths)
             writeFile(path, original());
-        int ready[2], resume[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(resume), 0);
-        const pid_t child = saveBatchInChild(paths, [&] {
-            FileFaults::pauseAt(n, [&] {
-                char c = 'r';
-                (void)!::write(ready[1], &c, 1);
-                (void)!::read(resume[0], &c, 1);
-            });
-        });
-        ASSERT_GE(child, 0);
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        PausedSave batch(paths, n);
+        ASSERT_TRUE(batch.paused());
         ASSERT_EQ(state.sideFiles(), 1u) << "one side file for the group";
         const Bytes first = readFile(paths[0]);
         for (const std::string& path : paths)
             EXPECT_TRUE(loadWarnings(path).empty()) << path;
         EXPECT_EQ(hashBytes(readFile(paths[0])), hashBytes(first));
         EXPECT_EQ(hashBytes(readFile(paths[2])), hashBytes(original()));
-        c = 'g';
-        ASSERT_EQ(::write(resume[1], &c, 1), 1);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(batch.ended());
         for (const std::string& path : paths)
             EXPECT_EQ(hashBytes(readFile(path)), hashBytes(saved)) << path;
         EXPECT_EQ(state.sideFiles(), 0u);
-        for (const int fd : {ready[0], ready[1], resume[0], resume[1]})
-            ::close(fd);
     }
     {
         SCOPED_TRACE("a batch ended by a crash");
@@ -710,7 +719,7 @@ TEST(SaveJournalTest, AGroupsSideFileIsAppliedFileByFile)
         for (const std::string& path : paths)
             writeFile(path, original());
         int status = 0;
-        const pid_t child = saveBatchInChild(paths, [n] { FileFaults::crashAt(n, false); });
+        const pid_t child = saveInChild(paths, [n] { FileFaults::crashAt(n, false); });
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_EQ(state.sideFiles(), 1u);
         // Another program edits the first file's title in place.
@@ -786,7 +795,7 @@ TEST(SaveJournalTest, AForgedGroupSideFileWritesNothing)
         for (const std::string& path : paths)
             writeFile(path, original());
         int status = 0;
-        const pid_t child = saveBatchInChild(paths, [n] { FileFaults::crashAt(n, false); });
+        const pid_t child = saveInChild(paths, [n] { FileFaults::crashAt(n, false); });
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const std::string side = state.sideFile();
         ASSERT_NE(side.find("/batch-"), std::string::npos) << side;
