@@ -55,7 +55,7 @@ public:
     bool endInPlace(int flushError);
     // 4. After a successful step 3: the save's record is done (the group's
     //    side file goes when the group ends).
-    void dropSideFile();
+    void journalDone();
     // A write that makes the file longer than its old tag's room allows.
     static bool Grows(const TagWrite& head) { return head.needed && head.growth() > 0; }
 

@@ -49,9 +49,8 @@ struct SaveBatch::Entry {
 SaveBatch::SaveBatch(Done done, Around around, Limits limits)
     : m_done(std::move(done)), m_around(std::move(around)), m_limits(limits)
 {
-    // A file written in place holds two descriptors until its group is
-    // written (the file and its side file): a group takes a quarter of what
-    // the process may open at most.
+    // A file written in place holds its descriptor until its group is
+    // written: a group takes at most an eighth of what the process may open.
     struct rlimit limit;
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         m_limits.files = std::min<std::size_t>(m_limits.files, std::size_t(limit.rlim_cur) / 8);
@@ -205,7 +204,7 @@ void SaveBatch::run()
             else
                 unsaved(*e);
         }
-        // The written files on the disk before their side files go.
+        // The written files on the disk before the group's side file goes.
         std::map<dev_t, int> flushErrors;
         for (Entry* e : written)
             if (flushErrors.count(e->st.st_dev) == 0)
@@ -223,7 +222,7 @@ void SaveBatch::run()
                 unsaved(*e);
         }
         for (Entry* e : closed)
-            e->writer->dropSideFile();
+            e->writer->journalDone();
         // The side file goes once every record is done; a record of a file
         // whose old bytes could not be put back stays for its next load.
         journal.finish();

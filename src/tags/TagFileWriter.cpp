@@ -157,7 +157,7 @@ bool TagFileWriter::journalMissing() const
     return m_journal && m_journal->noFolder();
 }
 
-void TagFileWriter::dropSideFile()
+void TagFileWriter::journalDone()
 {
     int error = 0;
     m_journal->finish(m_file, error);
