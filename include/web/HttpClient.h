@@ -43,7 +43,7 @@ class wxXmlDocument;
 // the first running.
 //
 // The texts of a failed connection, a time-out and a bad answer name the
-// server and say what failed: WithHost(ConnectText, host, failure()), as
+// server and say what failed: WithHost(ConnectText, host, failure), as
 // "Could not connect to the server! (name:port: connection refused)".
 class HttpClient {
 public:
@@ -101,9 +101,6 @@ public:
 
     bool isError() const { return m_error; }
     const wxString& errorText() const { return m_errorText; }
-    // What made the last request fail (WebFailure::None when it did not, was
-    // stopped, or failed on its own limits).
-    const WebFailure& failure() const { return m_failure; }
     // Whether the last request was ended by stop().
     bool isStopped() const { return m_stopped; }
 
@@ -138,7 +135,6 @@ private:
 
     bool m_error = false;
     wxString m_errorText;
-    WebFailure m_failure;
     // The failure of the last transfer; none when the host setting was
     // unusable and nothing was sent.
     WebFailure m_transferFailure;

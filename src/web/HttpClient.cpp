@@ -118,7 +118,6 @@ bool HttpClient::fail(const wxString& text)
 
 bool HttpClient::failWithHost(const wxString& text, const WebFailure& failure)
 {
-    m_failure = failure;
     return fail(WithHost(text, m_host, failure));
 }
 
@@ -131,7 +130,6 @@ WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxB
     }
     m_error = false;
     m_errorText.clear();
-    m_failure = WebFailure();
     m_transferFailure = WebFailure();
     m_stopped = false;
     m_closed = false;
@@ -252,12 +250,10 @@ bool HttpClient::getXml(wxXmlDocument& document, const wxString& path)
     if (outcome != WebTransfer::Complete || !hasHead())
         return failed(outcome);
     // Nesting is measured on the bytes before a tree is built: the document's
-    // nodes free their children recursively.
-    if (!XmlAnswer::Load(document, m_answer.body.data(), m_answer.body.size())) {
-        // The text says what failed.
-        m_failure = WebFailure::Unreadable;
-        return fail(WithHost(ParseText, m_host));
-    }
+    // nodes free their children recursively. The text says what failed: no
+    // cause is added beside the server.
+    if (!XmlAnswer::Load(document, m_answer.body.data(), m_answer.body.size()))
+        return failWithHost(ParseText, WebFailure());
     return true;
 }
 

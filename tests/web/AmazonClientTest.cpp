@@ -457,19 +457,16 @@ namespace {
 
 TEST_F(AmazonClientTest, DeeplyNestedAnswersAreRefusedAsUnparsable)
 {
-    for (const NestedAnswer& c : nestedAnswers()) {
-        for (const char* encoding : {"", "gzip"}) {
-            for (bool search : {true, false}) {
-                SCOPED_TRACE(std::string(c.name) + " " + encoding + (search ? " search" : " look-up"));
-                WebTestServer::Answer answer = WebTestServer::Answer().header("Content-Type", "text/xml").body(c.body);
-                if (*encoding)
-                    answer.encoding(encoding);
-                server.route("/onca/xml", answer);
-                AmazonClient hostile;
-                hostile.setClock(fixedTime);
-                EXPECT_FALSE(search ? hostile.search("Band", "Album") : hostile.lookup("B000002UAL"));
-                EXPECT_EQ(hostile.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
-            }
+    for (const ServedNestedAnswer& c : servedNestedAnswers()) {
+        WebTestServer::Answer answer = c.answer;
+        answer.header("Content-Type", "text/xml");
+        server.route("/onca/xml", answer);
+        for (bool search : {true, false}) {
+            SCOPED_TRACE(c.name + (search ? " search" : " look-up"));
+            AmazonClient hostile;
+            hostile.setClock(fixedTime);
+            EXPECT_FALSE(search ? hostile.search("Band", "Album") : hostile.lookup("B000002UAL"));
+            EXPECT_EQ(hostile.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
         }
     }
 }

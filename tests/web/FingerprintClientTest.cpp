@@ -617,17 +617,12 @@ TEST_F(FingerprintClientTest, ADeeplyNestedAnswerIsRefusedAsUnparsable)
 {
     configure(countingTool("DURATION=11\\nFINGERPRINT=AQAA\\n"), tools.path("none"));
     putTunes({"a.mp3"});
-    for (const NestedAnswer& c : nestedAnswers()) {
-        for (const char* encoding : {"", "gzip"}) {
-            SCOPED_TRACE(std::string(c.name) + " " + encoding);
-            WebTestServer::Answer answer = WebTestServer::Answer().body(c.body);
-            if (*encoding)
-                answer.encoding(encoding);
-            server.route(Lookup, answer);
-            AcousticIdClient client;
-            EXPECT_FALSE(client.identify(0));
-            EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
-        }
+    for (const ServedNestedAnswer& c : servedNestedAnswers()) {
+        SCOPED_TRACE(c.name);
+        server.route(Lookup, c.answer);
+        AcousticIdClient client;
+        EXPECT_FALSE(client.identify(0));
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
     }
 }
 

@@ -617,17 +617,12 @@ namespace {
 
 TEST_F(LyricChainTest, ADeeplyNestedWikiAnswerIsRefusedAsUnparsable)
 {
-    for (const NestedAnswer& c : nestedAnswers()) {
-        for (const char* encoding : {"", "gzip"}) {
-            SCOPED_TRACE(std::string(c.name) + " " + encoding);
-            WebTestServer::Answer answer = WebTestServer::Answer().body(c.body);
-            if (*encoding)
-                answer.encoding(encoding);
-            route(WikiPath, answer);
-            LyricwikiClient client;
-            EXPECT_EQ(client.getLyrics(0), "");
-            EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
-        }
+    for (const ServedNestedAnswer& c : servedNestedAnswers()) {
+        SCOPED_TRACE(c.name);
+        route(WikiPath, c.answer);
+        LyricwikiClient client;
+        EXPECT_EQ(client.getLyrics(0), "");
+        EXPECT_EQ(client.errorText(), HttpClient::WithHost(HttpClient::ParseText, server.host()));
     }
 }
 

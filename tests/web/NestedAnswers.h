@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WebTestServer.h"
+
 #include <string>
 #include <vector>
 
@@ -34,4 +36,20 @@ inline std::vector<NestedAnswer> nestedAnswers(int levels = 200000)
         {"end tags in a processing instruction", "<?p " + ends + "?>" + starts},
         {"end tags in an attribute value", "<a x=\"" + ends + "\">" + starts},
     };
+}
+
+// Each of nestedAnswers() as a server sends it: plain, then gzip-encoded.
+struct ServedNestedAnswer {
+    std::string name;
+    WebTestServer::Answer answer;
+};
+
+inline std::vector<ServedNestedAnswer> servedNestedAnswers()
+{
+    std::vector<ServedNestedAnswer> served;
+    for (const NestedAnswer& c : nestedAnswers()) {
+        served.push_back({c.name, WebTestServer::Answer().body(c.body)});
+        served.push_back({std::string(c.name) + " gzip", WebTestServer::Answer().body(c.body).encoding("gzip")});
+    }
+    return served;
 }
