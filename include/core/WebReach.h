@@ -72,4 +72,16 @@ public:
     virtual void endBatch() {}
     // The services the last look-up reached and the hosts that failed it.
     virtual WebReach reach() const { return WebReach(); }
+
+    // A batch of client's for as long as it lives.
+    class Scope {
+    public:
+        explicit Scope(BatchWebClient& client) : m_client(client) { m_client.beginBatch(); }
+        ~Scope() { m_client.endBatch(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        BatchWebClient& m_client;
+    };
 };

@@ -201,11 +201,7 @@ bool CommandTagWeb::execute()
         NotingUnstored noting(*m_changer, m_unstored);
         // A service that refused or stayed silent is not asked again for
         // every further file: each would wait for the whole time-out.
-        struct Batch {
-            explicit Batch(FpClient& c) : client(c) { client.beginBatch(); }
-            ~Batch() { client.endBatch(); }
-            FpClient& client;
-        } batch(*m_client);
+        const BatchWebClient::Scope batch(*m_client);
         sel->foreachFnum(*this);
     }
     m_unstored.report(*m_changer);

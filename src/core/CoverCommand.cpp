@@ -813,11 +813,7 @@ bool CommandCoverBatch::walkLookUps(int kind, StopFunctor* stopper, BatchWebClie
     m_lookedUp = 0;
     m_found = 0;
     m_reach = WebReach();
-    struct Batch {
-        BatchWebClient& client;
-        explicit Batch(BatchWebClient& c) : client(c) { client.beginBatch(); }
-        ~Batch() { client.endBatch(); }
-    } batch(client);
+    const BatchWebClient::Scope batch(client);
     return walk(sel.release());
 }
 

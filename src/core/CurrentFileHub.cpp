@@ -181,15 +181,21 @@ bool scriptNamesInterpreter(const wxString& script)
     return false;
 }
 
-// Whether the marker stands where a program would run the path as code: in
-// the arguments of the programs that only start another, or after an
-// interpreter as part of a longer argument or as the argument of an option
-// that takes code.
-bool runsMarkerAsCode(const wxArrayString& args, std::size_t p, const wxString& marker)
+// Whether the marker stands among the arguments of the programs that only
+// start the one at p (env's settings and options among them).
+bool starterTakesMarker(const wxArrayString& args, std::size_t p, const wxString& marker)
 {
     for (std::size_t i = 1; i < p && i < args.size(); ++i)
         if (args[i].Contains(marker))
             return true;
+    return false;
+}
+
+// Whether the marker stands where the program at p would run the path as
+// code: after an interpreter as part of a longer argument or as the argument
+// of an option that takes code.
+bool runsMarkerAsCode(const wxArrayString& args, std::size_t p, const wxString& marker)
+{
     std::size_t interpreter = p;
     while (interpreter < args.size() && !isInterpreter(args[interpreter]))
         ++interpreter;
@@ -206,14 +212,13 @@ wxArrayString CurrentFileHub::OpenArguments(const wxString& command, const wxStr
 {
     wxArrayString args = wxCmdLineParser::ConvertStringToArgs(command, wxCMD_LINE_SPLIT_UNIX);
     const std::size_t p = programIndex(args);
+    if (starterTakesMarker(args, p, marker))
+        return wxArrayString();
     if (p < args.size() && isShell(args[p])) {
         const std::size_t script = shellScript(args, p);
         if (script > 0 && args[script].Contains(marker)) {
             if (scriptNamesInterpreter(args[script]))
                 return wxArrayString();
-            for (std::size_t i = 1; i < p; ++i)
-                if (args[i].Contains(marker))
-                    return wxArrayString();
             return withPositionalPath(args, p, script, marker, path);
         }
     }

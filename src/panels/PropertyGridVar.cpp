@@ -256,7 +256,7 @@ void PropertyGridVar::fitEditor()
     wxWindow* editor = GetEditorControl();
     if (!editor)
         return;
-    if (GetClientSize().x - GetSplitterPosition() >= EditorLeast + EditorMargin) {
+    if (hasRoomForEditor()) {
         CorrectEditorWidgetSizeX();
         return;
     }
