@@ -99,10 +99,14 @@ bool isStandardIdByte(std::uint8_t c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Counts the frames of each identifier against MaxFramesPerId. No identifier
-// can pass the bound before the tag holds that many frames: until then the
+// Counts the frames of each identifier that a save writes back against
+// MaxFramesPerId: a frame that does not parse is dropped, one that asks to go
+// when the tag is altered goes at the save, and the next load must find the
+// bound at the same frame, or a field the user did not edit would show another
+// value after the save. No identifier
+// can reach the bound before the tag holds that many frames: until then the
 // identifiers are only noted, in the room of a vector that the thread keeps,
-// and counted from the first frame past the bound on.
+// and counted from then on.
 class FrameIdCount {
 public:
     FrameIdCount() : m_noted(t_notedInUse ? m_own : t_noted)
@@ -120,18 +124,25 @@ public:
     FrameIdCount(const FrameIdCount&) = delete;
     FrameIdCount& operator=(const FrameIdCount&) = delete;
 
-    // One more frame of id: true when it is one too many.
-    bool tooMany(std::uint32_t id)
+    // Whether the load already keeps as many frames of id as it takes apart.
+    bool full(std::uint32_t id)
     {
         if (m_counts.empty()) {
-            if (m_noted.size() < Id3v2TagParser::MaxFramesPerId) {
-                m_noted.push_back(id);
+            if (m_noted.size() < Id3v2TagParser::MaxFramesPerId)
                 return false;
-            }
             for (const std::uint32_t noted : m_noted)
                 ++m_counts[noted];
         }
-        return ++m_counts[id] > Id3v2TagParser::MaxFramesPerId;
+        const auto found = m_counts.find(id);
+        return found != m_counts.end() && found->second >= Id3v2TagParser::MaxFramesPerId;
+    }
+    // One more frame of id is kept.
+    void kept(std::uint32_t id)
+    {
+        if (m_counts.empty())
+            m_noted.push_back(id);
+        else
+            ++m_counts[id];
     }
 
 private:
@@ -488,7 +499,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         // no object per frame, no work per frame.
         std::uint32_t id = 0;
         std::memcpy(&id, tagData.current(), m_strategy->frameHeaderSize() == 6 ? 3 : 4);
-        if (framesOfId.tooMany(id)) {
+        if (framesOfId.full(id)) {
             const std::uint8_t* rest = tagData.current();
             const std::uint8_t* end = rest + tagData.bytesLeft();
             // Zero padding is no frame: the save pads anew.
@@ -502,8 +513,13 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         // A picture is left in the file at the place of its frame.
         if (pictures)
             pictures->setFramePos(before);
-        if (frame->parse(tagData, framesUnsynchronised, sizeForm))
+        if (frame->parse(tagData, framesUnsynchronised, sizeForm)) {
+            // A frame whose header asks to go when the tag is altered goes
+            // at the next save: it does not count against the bound.
+            if (!frame->header().discardOnTagAlteration())
+                framesOfId.kept(id);
             read.add(std::move(frame));
+        }
         if (tagData.position() == before)
             break;
     }

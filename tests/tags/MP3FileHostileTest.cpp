@@ -477,19 +477,31 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
 
 // Of a tag of more same-id text frames than a load joins, the frames past the
 // bound stay behind the ones shown: new frames of other fields go in front of
-// them, so that the next load shows the same frames again.
+// them, so that the next load shows the same frames again. A frame among the
+// shown ones that the save does not write back (one that asks to go when the
+// tag is altered, one that does not parse) does not count against the bound:
+// counted, it moved the bound by one frame after the save.
 TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
 {
     const int count = int(Id3v2TagParser::MaxFramesPerId) + 404;
+    // Tag alteration: discard; compressed, with no room for the size in front
+    // of the data.
+    Id3v2Frame discarded = textFrame("TIT2", "x");
+    discarded.flags = 0x8000;
+    Id3v2Frame broken{"TIT2", {0xff, 0x9a}, 0xfeff};
     struct Case {
         const char* name;
         std::vector<Id3v2Frame> before; // frames in front of the titles
         std::uint32_t padding; // room for the new frames: a save in place
+        std::vector<Id3v2Frame> among; // frames among the titles, at 3826
     };
     const Case cases[] = {
-        {"titles alone", {}, 0},
-        {"titles alone, in place", {}, 4096},
-        {"behind an artist and a comment", {textFrame("TPE1", "Artist"), commFrame("eng", "", "Comment")}, 0},
+        {"titles alone", {}, 0, {}},
+        {"titles alone, in place", {}, 4096, {}},
+        {"behind an artist and a comment", {textFrame("TPE1", "Artist"), commFrame("eng", "", "Comment")}, 0, {}},
+        {"one to discard when the tag is altered among them", {}, 0, {discarded}},
+        {"one with every flag set among them", {}, 0, {broken}},
+        {"both among them, in place", {}, 4096, {broken, discarded}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,8 +509,11 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
         spec.version = 3;
         spec.padding = c.padding;
         spec.frames = c.before;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            if (i == 3826)
+                spec.frames.insert(spec.frames.end(), c.among.begin(), c.among.end());
             spec.frames.push_back(textFrame("TIT2", std::string(1, char('a' + i % 26))));
+        }
         const std::string path = put(concat({id3v2Tag(spec), audio(5)}));
         auto file = load(path);
         const wxString title = file->getField(MP3FieldCode::Title);
