@@ -381,6 +381,25 @@ void retarget(const StateHome& state, const std::string& path)
               bytes);
 }
 
+// Where the old bytes of a save of the file at path are kept once set aside.
+std::string keptIn(const StateHome& state, const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return state.saves() + "/" + std::to_string(std::uint64_t(st.st_dev)) + "-" +
+        std::to_string(std::uint64_t(st.st_ino)) + ".undo.set-aside";
+}
+
+// The warning for a save of the file at path cut short, whose file was
+// changed since.
+wxString changedSince(const StateHome& state, const std::string& path)
+{
+    return "a save of '" + wxString(path) +
+        "' was cut short, but the file was changed since; it was left as it is. The bytes the save had "
+        "overwritten are kept in '" +
+        wxString(keptIn(state, path)) + "'.";
+}
+
 // Loads the file; the warnings that the load gave.
 std::vector<wxString> loadWarnings(const std::string& path)
 {
@@ -579,9 +598,7 @@ TEST(SaveJournalTest, AFileChangedSinceTheCrashIsLeftAsItIs)
         const std::vector<wxString> warnings = loadWarnings(path);
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed)) << "the other program's edit was undone";
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0],
-                  "a save of '" + wxString(path) +
-                      "' was cut short, but the file was changed since; it was left as it is.");
+        EXPECT_EQ(warnings[0], changedSince(state, path));
         EXPECT_EQ(state.sideFiles(), 0u);
         EXPECT_TRUE(loadWarnings(path).empty()) << "said again";
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed));
@@ -730,9 +747,7 @@ TEST(SaveJournalTest, AGroupsSideFileIsAppliedFileByFile)
         std::vector<wxString> warnings = loadWarnings(paths[0]);
         EXPECT_EQ(hashBytes(readFile(paths[0])), hashBytes(changed)) << "the other program's edit was undone";
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0],
-                  "a save of '" + wxString(paths[0]) +
-                      "' was cut short, but the file was changed since; it was left as it is.");
+        EXPECT_EQ(warnings[0], changedSince(state, paths[0]));
         EXPECT_EQ(state.sideFiles(), 1u) << "the records of the other files went with it";
         for (std::size_t i = 1; i < paths.size(); ++i) {
             loadWarnings(paths[i]);
@@ -760,8 +775,7 @@ TEST(SaveJournalTest, AForgedGroupSideFileWritesNothing)
     struct Case {
         const char* name;
         std::function<void(const std::string& side, const std::string& folder)> forge;
-        // Whether the first file's record is applied: a group's side file
-        // longer than its records is still one.
+        // Whether the first file's record is applied.
         bool firstApplied;
     };
     const Case cases[] = {
@@ -784,9 +798,19 @@ TEST(SaveJournalTest, AForgedGroupSideFileWritesNothing)
              ASSERT_EQ(::link(side.c_str(), (folder + "/second").c_str()), 0);
          },
          false},
+        // Zeros behind its records, as a record begun when the batch ended
+        // leaves: still the group's.
+        {"zeros behind its records",
+         [](const std::string& side, const std::string&) {
+             struct stat st;
+             ASSERT_EQ(::stat(side.c_str(), &st), 0);
+             ASSERT_EQ(::truncate(side.c_str(), st.st_size + (off_t(1) << 20)), 0);
+         },
+         true},
+        // Larger than a group can write: set aside unread.
         {"4 GiB",
          [](const std::string& side, const std::string&) { ASSERT_EQ(::truncate(side.c_str(), off_t(4) << 30), 0); },
-         true},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
