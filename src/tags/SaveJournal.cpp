@@ -390,6 +390,11 @@ struct GroupRecords {
 // of budget).
 bool wholeRecordAt(FileEx& journal, const Place& place, std::uint64_t& budget)
 {
+    // What reading its header may cost.
+    const std::uint64_t header = FixedSize + MaxPath + 4 * 24;
+    if (budget < header)
+        return false;
+    budget -= header;
     Header h;
     std::uint64_t dataStart = 0, size = 0;
     bool dead = false;
