@@ -257,10 +257,10 @@ const std::int64_t KeepSeconds = 30LL * 24 * 60 * 60;
 const std::uint64_t MaxSetAsideBytes = 512ULL << 20;
 const char AsideEnd[] = ".set-aside";
 
-// When a side file was made: its birth time where the file system keeps one,
-// else its modification time; the earlier of the two, as a side file is
-// written when it is made (a group's also when a record is marked dead), not
-// before.
+// Whether a side file was made more than KeepSeconds ago: at its birth time
+// where the file system keeps one, else at its modification time; the earlier
+// of the two, as a side file is written when it is made (a group's also when
+// a record is marked dead) and never before.
 bool expired(int fd, const struct stat& st)
 {
     std::int64_t made = std::int64_t(st.st_mtim.tv_sec);
@@ -337,8 +337,8 @@ void sweep(const std::string& journalPath)
 
 // What one "Save all" group can write into its side file: a record for each
 // of at most SaveBatchLimits::files files, holding their old tags and the
-// sums of the new ones (an eighth of a byte a byte), about journalBytes of
-// them, and the tags of the file that passed that bound, each record with its
+// sums of the new ones (8 bytes for each 512), less than journalBytes of them
+// before the last file added and that file's tags, each record with its
 // header, path and trailer. A larger file, or one with more records, is no
 // group's: it is set aside unread.
 const std::size_t MaxRecords = SaveBatchLimits().files;
@@ -354,10 +354,10 @@ std::uint64_t maxGroupSize()
 // use of the file's lock by this process: the lock belongs to an open file,
 // so two threads of this process that each opened the side file would shut
 // each other out, and a load would leave a record alone as if a batch held
-// it. live: where the records live at the last listing start; sure when that
-// listing held the lock (no batch adds records after it), so that a record
-// settled needs no new reading of the others. damaged: the file could not be
-// read whole; it is set aside rather than removed.
+// it. live: where the records that the last listing found live start; sure
+// when that listing held the lock (no batch adds records after it), so that
+// a record settled needs no new reading of the others. damaged: the file
+// could not be read whole; it is set aside rather than removed.
 struct GroupState {
     std::mutex use;
     std::set<std::uint64_t> live;
@@ -548,8 +548,7 @@ void retire(FileEx& journal, const std::string& journalPath, const Place& place,
 // noted in seen and in what this process knows of it. One that no batch
 // holds: larger, or with more records, than a group writes is set aside
 // unread; its records that waited KeepSeconds for files not at their paths
-// are set aside;
-// it goes once none is live. True when it stays.
+// are set aside; it goes once none is live. True when it stays.
 bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
 {
     const std::shared_ptr<GroupState> state = groupState(journalPath);
@@ -584,15 +583,14 @@ bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
     for (const auto& record : records.live) {
         const Header& h = record.second;
         if (old && notAtItsPath(h)) {
+            // Kept as a live record when it could not be set aside.
             const std::string aside = setAsideRecord(journal, journalPath, record.first, h);
-            if (aside.empty()) {
-                state->live.insert(record.first.base);
+            if (!aside.empty() && ::pwrite(fd, SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic,
+                                           off_t(record.first.base)) == off_t(sizeof SaveJournalGroup::DeadMagic)) {
+                if (said.insert(h.path).second)
+                    sayNotFound(h.path, aside);
                 continue;
             }
-            ::pwrite(fd, SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic, off_t(record.first.base));
-            if (said.insert(h.path).second)
-                sayNotFound(h.path, aside);
-            continue;
         }
         state->live.insert(record.first.base);
         const std::pair<std::uint64_t, std::uint64_t> key{h.f[Device], h.f[Inode]};
