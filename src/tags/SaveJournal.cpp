@@ -339,8 +339,8 @@ void sweep(const std::string& journalPath)
 // of at most SaveBatchLimits::files files, holding their old tags and the
 // sums of the new ones (8 bytes for each 512), less than journalBytes of them
 // before the last file added and that file's tags, each record with its
-// header, path and trailer. A larger file, or one with more records, is no
-// group's: it is set aside unread.
+// header, path and trailer. A larger file (not read at all) or one with more
+// records is no group's: it is set aside, none of its records applied.
 const std::size_t MaxRecords = SaveBatchLimits().files;
 
 std::uint64_t maxGroupSize()
