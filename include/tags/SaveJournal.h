@@ -47,12 +47,16 @@ private:
 //   cut holds a run of each, and one whose putting back was cut in turn at
 //   most four runs), and the audio the save did not write (its first and
 //   last 4 KiB) is unchanged.
-// A side file of a file that was changed since is set aside once, with a
-// warning naming the file; one whose file is gone (its path names another
-// file or none) is removed. What a side file may write is bounded by what one
-// save of the file can write: ranges inside the old and the new file, lengths
-// that agree, a size no larger than those ranges; any other is ignored
-// without being read whole.
+// A file that holds the save's old bytes (it never wrote them) or its new
+// ones (it had finished) loses its side file without a word. A side file of a
+// file that was changed since is set aside once, with a warning naming the
+// file and where the old bytes are kept; one whose file is gone (its inode
+// now holds another file) is removed. One whose file is not at its path (a
+// disk not mounted, a folder renamed) waits for the load of the file,
+// wherever it lies, and is set aside after 30 days. What a side file may
+// write is bounded by what one save of the file can write: ranges inside the
+// old and the new file, lengths that agree, a size no larger than those
+// ranges; any other is ignored without being read whole.
 //
 // Side files live in a folder of this user's own (the state folder, mode
 // 0700, not a link), named after the device and inode of their file; the
@@ -94,7 +98,8 @@ public:
 
     // Puts back the bytes of a save of the file at path (st: its status) that
     // was cut short, and removes its side file; says so in the log. A side
-    // file of a save that had finished goes without a change. A load looks
+    // file of a save that had finished, or had not written the file yet, goes
+    // without a change. A load looks
     // the file up in listing (one that it takes itself when none is given);
     // a save looks for the file's side file itself, holding the file's lock.
     // True when it changed the file.

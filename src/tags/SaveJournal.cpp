@@ -4,6 +4,7 @@
 #include "tags/FileNameConv.h"
 #include "tags/FileFaults.h"
 #include "tags/FilePaths.h"
+#include "tags/SaveBatch.h"
 #include "tags/SaveJournalGroup.h"
 
 #include <wx/log.h>
@@ -232,22 +233,6 @@ bool readHeader(FileEx& journal, Header& h, std::uint64_t& dataStart, const Plac
 bool readFields(FileEx& journal, const Place& place, Header& h, std::uint64_t& dataStart, std::uint64_t& size,
                 bool& dead);
 
-// Whether the file a side file's record was made for is gone: its path names
-// no file, or another one.
-bool fileGone(const Header& h)
-{
-    struct stat st;
-    if (::stat(h.path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    std::uint64_t sec = 0, nsec = 0;
-    const int file = ::open(h.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const bool born = file >= 0 && birthTime(file, sec, nsec);
-    if (file >= 0)
-        ::close(file);
-    return std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
-        (born && h.f[HasBirth] && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]));
-}
-
 // Opens a side file this program made: a regular file of this user with no
 // other name. Not one of ours: -1.
 int openOwn(const std::string& journalPath, FileEx& journal)
@@ -264,83 +249,387 @@ int openOwn(const std::string& journalPath, FileEx& journal)
     return fd;
 }
 
-// A side file the listing found: removed when the file it was made for is
-// gone. Left alone when a save holds it or it is not one of ours.
+// A record whose file is not found (a disk not mounted, a folder renamed or
+// moved where no folder is loaded: neither can be told from a file deleted)
+// waits this long for a load of its file; then it is set aside. What was set
+// aside is kept as long, and no more than MaxSetAsideBytes of it.
+const std::int64_t KeepSeconds = 30LL * 24 * 60 * 60;
+const std::uint64_t MaxSetAsideBytes = 512ULL << 20;
+const char AsideEnd[] = ".set-aside";
+
+// Whether a side file was made more than KeepSeconds ago: at its birth time
+// where the file system keeps one, else at its modification time; the earlier
+// of the two, as a side file is written when it is made (a group's also when
+// a record is marked dead) and never before.
+bool expired(int fd, const struct stat& st)
+{
+    std::int64_t made = std::int64_t(st.st_mtim.tv_sec);
+    std::uint64_t sec = 0, nsec = 0;
+    if (birthTime(fd, sec, nsec))
+        made = std::min(made, std::int64_t(sec));
+    return std::int64_t(::time(nullptr)) - made > KeepSeconds;
+}
+
+// Whether the file a side file's record was made for is not where it was:
+// its path names no file, or another one.
+bool notAtItsPath(const Header& h)
+{
+    struct stat st;
+    if (::stat(h.path.c_str(), &st) != 0)
+        return true;
+    std::uint64_t sec = 0, nsec = 0;
+    const int file = ::open(h.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool born = file >= 0 && birthTime(file, sec, nsec);
+    if (file >= 0)
+        ::close(file);
+    return std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
+        (born && h.f[HasBirth] && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]));
+}
+
+wxString shownPath(const std::string& path)
+{
+    return FileNameConv::Display(FileNameConv::Decode(path));
+}
+
+// Renames a side file to the name it is kept under for the user, dated now:
+// what is kept is counted from when it was set aside. False when it stays.
+bool renameAside(const std::string& journalPath, const std::string& aside)
+{
+    if (::rename(journalPath.c_str(), aside.c_str()) != 0)
+        return false;
+    ::utimensat(AT_FDCWD, aside.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    return true;
+}
+
+void sayNotFound(const std::string& path, const std::string& aside)
+{
+    wxLogWarning("a save of '%s' was cut short, and the file has not been found for 30 days since; the bytes the "
+                 "save had overwritten are kept in '%s'.",
+                 shownPath(path), shownPath(aside));
+}
+
+std::string setAsideRecord(FileEx& journal, const std::string& journalPath, const Place& place, const Header& h);
+
+// A side file of its own the listing found. It is kept while its file is not
+// at its path: the load of a file with its device and inode applies it,
+// wherever the file now lies. One whose file was not found for KeepSeconds is
+// set aside; one whose file is there waits for its load.
 void sweep(const std::string& journalPath)
 {
     FileEx journal;
+    struct stat js;
+    const int fd = openOwn(journalPath, journal);
+    if (fd < 0 || !journal.Stat(js) || !expired(fd, js) || !lockNow(fd))
+        return;
     Header h;
     std::uint64_t dataStart = 0;
-    const int fd = openOwn(journalPath, journal);
-    if (fd >= 0 && lockNow(fd) && readHeader(journal, h, dataStart) && !h.path.empty() && fileGone(h))
+    if (!readHeader(journal, h, dataStart)) {
+        // Cut short while it was written: its file was not touched.
         ::unlink(journalPath.c_str());
+        return;
+    }
+    if (!notAtItsPath(h))
+        return;
+    const std::string aside = journalPath + AsideEnd;
+    if (renameAside(journalPath, aside))
+        sayNotFound(h.path, aside);
 }
 
-// At most this many records are looked for in a group's side file (a group
-// holds a few hundred).
-const int MaxRecords = 4096;
+// What one "Save all" group can write into its side file: a record for each
+// of at most SaveBatchLimits::files files, holding their old tags and the
+// sums of the new ones (8 bytes for each 512), less than journalBytes of them
+// before the last file added and that file's tags, each record with its
+// header, path and trailer. A larger file (not read at all) or one with more
+// records is no group's: it is set aside, none of its records applied.
+const std::size_t MaxRecords = SaveBatchLimits().files;
 
-// Calls each(place, header) for the live records of a group's side file, in
-// order; whole (checked) ones only when checked is set, else any whose header
-// reads. Stops at the first that cannot be read: nothing behind a record cut
-// short was written.
-template <class Each>
-void eachRecord(FileEx& journal, bool checked, Each each)
+std::uint64_t maxGroupSize()
+{
+    const SaveBatchLimits limits;
+    const std::uint64_t tags = limits.journalBytes + 2 * MaxHead + 2 * MaxEnd;
+    return tags + tags / 64 + limits.files * (FixedSize + MaxPath + 4 * 24 + 16 + 8);
+}
+
+// What this process knows of a group's side file. use is held around every
+// use of the file's lock by this process: the lock belongs to an open file,
+// so two threads of this process that each opened the side file would shut
+// each other out, and a load would leave a record alone as if a batch held
+// it. live: where the records that the last listing found live start; sure
+// when that listing held the lock (no batch adds records after it), so that
+// a record settled needs no new reading of the others. damaged: the file
+// could not be read whole; it is set aside rather than removed.
+struct GroupState {
+    std::mutex use;
+    std::set<std::uint64_t> live;
+    bool sure = false;
+    bool damaged = false;
+};
+
+std::shared_ptr<GroupState> groupState(const std::string& journalPath)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<GroupState>> states;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::shared_ptr<GroupState>& state = states[journalPath];
+    if (!state)
+        state = std::make_shared<GroupState>();
+    return state;
+}
+
+// The records of a group's side file, as read once.
+struct GroupRecords {
+    std::vector<std::pair<Place, Header>> live;
+    // A stretch that is no whole record, with a record behind it, or that a
+    // record being written cannot leave.
+    bool damaged = false;
+    // More records than a group has.
+    bool tooMany = false;
+};
+
+// Whether a whole live record starts at place (its checksum read, at the cost
+// of budget).
+bool wholeRecordAt(FileEx& journal, const Place& place, std::uint64_t& budget)
+{
+    // What reading its header may cost.
+    const std::uint64_t header = FixedSize + MaxPath + 4 * 24;
+    if (budget < header)
+        return false;
+    budget -= header;
+    Header h;
+    std::uint64_t dataStart = 0, size = 0;
+    bool dead = false;
+    if (!readFields(journal, place, h, dataStart, size, dead) || dead || size > budget)
+        return false;
+    budget -= size;
+    return readHeader(journal, h, dataStart, place);
+}
+
+// Where the next whole live record starts from "from" on; length when there
+// is none (or when budget ran out looking).
+std::uint64_t findRecord(FileEx& journal, std::uint64_t from, std::uint64_t length, std::uint64_t& budget)
+{
+    std::vector<unsigned char> buffer;
+    Place place;
+    place.inGroup = true;
+    while (from + sizeof Magic <= length) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, length - from));
+        if (n > budget)
+            return length;
+        budget -= n;
+        buffer.resize(n);
+        if (!journal.ReadAt(wxFileOffset(from), buffer.data(), n))
+            return length;
+        for (std::size_t i = 0; i + sizeof Magic <= n; ++i) {
+            const void* hit = std::memchr(buffer.data() + i, Magic[0], n - sizeof Magic + 1 - i);
+            if (!hit)
+                break;
+            i = std::size_t(static_cast<const unsigned char*>(hit) - buffer.data());
+            place.base = from + i;
+            if (std::memcmp(buffer.data() + i, Magic, sizeof Magic) == 0 && wholeRecordAt(journal, place, budget))
+                return place.base;
+        }
+        if (n < sizeof Magic)
+            break;
+        from += n - sizeof Magic + 1;
+    }
+    return length;
+}
+
+// Whether the bytes at pos start as a record being written does: its magic
+// (its header is written at once), or nothing yet.
+bool startsAsRecord(FileEx& journal, std::uint64_t pos, std::uint64_t length)
+{
+    unsigned char head[sizeof Magic] = {};
+    if (length - pos < sizeof head)
+        return true;
+    if (!journal.ReadAt(wxFileOffset(pos), head, sizeof head))
+        return false;
+    static const unsigned char none[sizeof Magic] = {};
+    return std::memcmp(head, Magic, sizeof head) == 0 || std::memcmp(head, none, sizeof head) == 0;
+}
+
+// Reads the records of a group's side file of length bytes, each once: whole
+// (checked) ones only when checked is set, else any whose header reads, up to
+// the first that does not (a batch under way writes it). Behind a stretch
+// that is no whole record the next one is looked for: behind a record whose
+// checksum fails, at its end, else by its magic. A record cut short at the end
+// while it was written (nothing of its file was written yet) is no damage.
+void readGroup(FileEx& journal, std::uint64_t length, bool checked, GroupRecords& out)
 {
     Place place;
     place.inGroup = true;
-    for (int i = 0; i < MaxRecords; ++i) {
+    // What looking behind damage may read: a few times the file.
+    std::uint64_t budget = 2 * length + Chunk;
+    std::size_t count = 0;
+    while (place.base < length) {
         Header h;
         std::uint64_t dataStart = 0, size = 0;
         bool dead = false;
-        if (!readFields(journal, place, h, dataStart, size, dead))
+        const bool fields = readFields(journal, place, h, dataStart, size, dead);
+        if (fields && (dead || !checked || readHeader(journal, h, dataStart, place))) {
+            if (++count > MaxRecords) {
+                out.tooMany = true;
+                return;
+            }
+            if (!dead)
+                out.live.push_back({place, h});
+            place.base += size;
+            continue;
+        }
+        if (!checked)
             return;
-        if (!dead && (!checked || readHeader(journal, h, dataStart, place)))
-            each(place, h);
-        place.base += size;
+        Place behind = place;
+        behind.base += size;
+        const std::uint64_t next = fields && size > 0 && behind.base < length && wholeRecordAt(journal, behind, budget)
+            ? behind.base
+            : findRecord(journal, place.base + 1, length, budget);
+        if (next >= length) {
+            out.damaged = out.damaged || !startsAsRecord(journal, place.base, length);
+            return;
+        }
+        out.damaged = true;
+        place.base = next;
     }
 }
 
-// The record at place is no longer needed: marked dead, and the group's side
-// file goes once none is live.
-void retire(FileEx& journal, const std::string& journalPath, const Place& place)
+// A group's side file whose records are all settled: removed, or, when it
+// could not be read whole, set aside for the user with a message.
+void endGroup(const std::string& journalPath, GroupState& state)
+{
+    if (state.damaged) {
+        const std::string aside = journalPath + AsideEnd;
+        if (renameAside(journalPath, aside))
+            wxLogWarning("the record of saves that were cut short, '%s', could not be read whole; it was kept as "
+                         "'%s', with the bytes those saves had overwritten.",
+                         shownPath(journalPath), shownPath(aside));
+    } else {
+        ::unlink(journalPath.c_str());
+    }
+    state.live.clear();
+    state.sure = false;
+    state.damaged = false;
+}
+
+// The record at place has left the group's live ones (settled, or marked dead
+// by another process): the group's side file goes with its last live record.
+void forget(FileEx& journal, const std::string& journalPath, const Place& place, GroupState& state)
+{
+    bool live = true;
+    if (state.sure) {
+        state.live.erase(place.base);
+        live = !state.live.empty();
+    } else {
+        // Listed while a batch held it: it may have added records since.
+        const wxFileOffset length = journal.FileLength();
+        if (length < 0)
+            return;
+        GroupRecords records;
+        readGroup(journal, std::uint64_t(length), true, records);
+        live = !records.live.empty() || records.tooMany;
+        state.damaged = records.damaged;
+    }
+    if (!live)
+        endGroup(journalPath, state);
+}
+
+// The record at place is settled: marked dead (flushed when its file was
+// written: such a record must not come back), and forgotten.
+void retire(FileEx& journal, const std::string& journalPath, const Place& place, GroupState& state, bool flush)
 {
     if (::pwrite(journal.fd(), SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic, off_t(place.base)) !=
         off_t(sizeof SaveJournalGroup::DeadMagic))
         return;
-    ::fsync(journal.fd());
-    bool live = false;
-    eachRecord(journal, true, [&live](const Place&, const Header&) { live = true; });
-    if (!live)
-        ::unlink(journalPath.c_str());
+    if (flush)
+        ::fsync(journal.fd());
+    forget(journal, journalPath, place, state);
 }
 
-// A group's side file the listing found: its live records are noted in seen.
-// One that no save holds loses the records whose files are gone, and goes
-// when none is left. True when it stays.
-bool sweepGroup(const std::string& journalPath, SaveJournalSeen& seen)
+// A group's side file the listing found, read once: its live records are
+// noted in seen and in what this process knows of it. One that no batch
+// holds: larger, or with more records, than a group writes is set aside
+// unread; its records that waited KeepSeconds for files not at their paths
+// are set aside; it goes once none is live. True when it stays.
+bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
 {
+    const std::shared_ptr<GroupState> state = groupState(journalPath);
+    std::lock_guard<std::mutex> use(state->use);
     FileEx journal;
+    struct stat js;
     const int fd = openOwn(journalPath, journal);
-    if (fd < 0)
+    if (fd < 0 || !journal.Stat(js))
         return false;
     const bool held = !lockNow(fd);
-    bool live = false;
-    eachRecord(journal, !held, [&](const Place& place, const Header& h) {
-        if (!held && !h.path.empty() && fileGone(h)) {
-            ::pwrite(fd, SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic, off_t(place.base));
-            return;
+    const std::uint64_t length = std::uint64_t(js.st_size);
+    GroupRecords records;
+    if (length <= maxGroupSize())
+        readGroup(journal, length, !held, records);
+    else
+        records.tooMany = true;
+    if (held)
+        records.damaged = false;
+    if (records.tooMany) {
+        if (held)
+            return true;
+        state->live.clear();
+        state->damaged = true;
+        endGroup(journalPath, *state);
+        return false;
+    }
+    state->live.clear();
+    state->sure = !held;
+    state->damaged = records.damaged;
+    const bool old = !held && expired(fd, js);
+    std::set<std::string> said;
+    for (const auto& record : records.live) {
+        const Header& h = record.second;
+        if (old && notAtItsPath(h)) {
+            // Kept as a live record when it could not be set aside.
+            const std::string aside = setAsideRecord(journal, journalPath, record.first, h);
+            if (!aside.empty() && ::pwrite(fd, SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic,
+                                           off_t(record.first.base)) == off_t(sizeof SaveJournalGroup::DeadMagic)) {
+                if (said.insert(h.path).second)
+                    sayNotFound(h.path, aside);
+                continue;
+            }
         }
-        live = true;
+        state->live.insert(record.first.base);
         const std::pair<std::uint64_t, std::uint64_t> key{h.f[Device], h.f[Inode]};
         seen.files.insert(key);
-        seen.records[key].push_back({journalPath, place.base});
-    });
-    if (!held && !live) {
-        ::unlink(journalPath.c_str());
+        seen.records[key].push_back({journalPath, record.first.base});
+    }
+    if (!held && state->live.empty()) {
+        endGroup(journalPath, *state);
         return false;
     }
     return true;
+}
+
+// What was set aside (side files of files changed since, or not found for
+// KeepSeconds, and group side files that could not be read whole) is kept for
+// KeepSeconds, and no more than MaxSetAsideBytes of it, the oldest going
+// first; the newest stays for the user who was just told of it.
+void boundSetAside(const std::string& folder, const std::vector<std::string>& names)
+{
+    struct Aside {
+        std::string path;
+        std::int64_t at;
+        std::uint64_t bytes;
+    };
+    std::vector<Aside> asides;
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            asides.push_back({path, std::int64_t(st.st_mtim.tv_sec), std::uint64_t(st.st_blocks) * 512});
+    }
+    std::sort(asides.begin(), asides.end(), [](const Aside& a, const Aside& b) { return a.at > b.at; });
+    const std::int64_t now = std::int64_t(::time(nullptr));
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < asides.size(); ++i) {
+        total += asides[i].bytes;
+        if (now - asides[i].at > KeepSeconds || (i > 0 && total > MaxSetAsideBytes))
+            ::unlink(asides[i].path.c_str());
+    }
 }
 
 // The side files in the folder, as last listed: a listing looks them up here,
@@ -356,6 +645,12 @@ struct timespec g_seenTime = {0, 0};
 bool g_seenSure = false;
 std::shared_ptr<const SaveJournalSeen> g_seen;
 
+bool endsWith(const std::string& name, const char* end)
+{
+    const std::size_t n = std::strlen(end);
+    return name.size() > n && name.compare(name.size() - n, n, end) == 0;
+}
+
 std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
 {
     struct stat st;
@@ -369,16 +664,21 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
     g_seenSure = FilePaths::Settled(st);
     auto seen = std::make_shared<SaveJournalSeen>();
     std::vector<FilePaths::Entry> entries;
+    std::vector<std::string> asides;
     int error = 0;
     if (FilePaths::ListFolder(folder, entries, error)) {
         for (const FilePaths::Entry& entry : entries) {
             const std::string path = folder + "/" + entry.name;
             unsigned long long device = 0, inode = 0, pid = 0, serial = 0;
             char rest[8] = {};
+            if (endsWith(entry.name, ".undo.set-aside")) {
+                asides.push_back(entry.name);
+                continue;
+            }
             if (std::sscanf(entry.name.c_str(), "batch-%llu-%llu.%5s", &pid, &serial, rest) == 3 &&
                 std::strcmp(rest, "undo") == 0 &&
                 entry.name == "batch-" + std::to_string(pid) + "-" + std::to_string(serial) + ".undo") {
-                if (sweepGroup(path, *seen))
+                if (listGroup(path, *seen))
                     g_seenSure = false;
                 continue;
             }
@@ -389,6 +689,7 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
             if (::access(path.c_str(), F_OK) == 0)
                 seen->files.insert({device, inode});
         }
+        boundSetAside(folder, asides);
     }
     return g_seen = seen;
 }
@@ -715,6 +1016,29 @@ bool holdsNew(FileEx& journal, FileEx& file, const Header& h)
     return true;
 }
 
+// Whether the file holds every old range at the old length: the save never
+// wrote it, or its putting back was done.
+bool holdsOld(FileEx& journal, FileEx& file, const Header& h)
+{
+    if (file.FileLength() != wxFileOffset(h.f[OldLength]))
+        return false;
+    std::vector<unsigned char> a, b;
+    for (const Range& r : h.ranges) {
+        if (r.kind != OldBytes)
+            continue;
+        for (std::uint64_t done = 0; done < r.length;) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
+            a.resize(n);
+            b.resize(n);
+            if (!journal.ReadAt(wxFileOffset(r.at + done), a.data(), n) ||
+                !file.ReadAt(wxFileOffset(r.offset + done), b.data(), n) || a != b)
+                return false;
+            done += n;
+        }
+    }
+    return true;
+}
+
 // Writes the old ranges back, then the old length, and flushes the file.
 bool putBack(FileEx& journal, FileEx& file, const Header& h)
 {
@@ -734,27 +1058,25 @@ bool putBack(FileEx& journal, FileEx& file, const Header& h)
     return file.SetLength(wxFileOffset(h.f[OldLength])) && file.Sync();
 }
 
-enum class Outcome { None, Finished, PutBack, SetAside, Gone, Failed };
+enum class Outcome { None, Finished, Untouched, PutBack, SetAside, Gone, Failed };
 
-// Applies the side file at journalPath to the file at path when it is hot;
-// removes it once it was applied, or its save had finished, or its file is
-// gone; sets it aside when the file was changed since.
-// A group's record of a file that was changed since, kept beside as a side
-// file of its own would be: "DEVICE-INODE.undo.set-aside".
-void setAsideRecord(FileEx& journal, const std::string& journalPath, const Place& place, const Header& h)
+// A group's record of a file that was changed since, or not found for
+// KeepSeconds, kept beside as a side file of its own would be:
+// "DEVICE-INODE.undo.set-aside" (never written through a link). Its name, ""
+// when it could not be written.
+std::string setAsideRecord(FileEx& journal, const std::string& journalPath, const Place& place, const Header& h)
 {
     const std::string aside =
-        journalPath.substr(0, journalPath.rfind('/') + 1) + journalName(h.f[Device], h.f[Inode]) + ".set-aside";
+        journalPath.substr(0, journalPath.rfind('/') + 1) + journalName(h.f[Device], h.f[Inode]) + AsideEnd;
     std::uint64_t dataStart = 0, size = 0;
     bool dead = false;
     Header again;
     if (!readFields(journal, place, again, dataStart, size, dead))
-        return;
-    // A link or a file of someone else there is not written through.
+        return std::string();
     ::unlink(aside.c_str());
     const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return;
+        return std::string();
     FileEx out;
     out.Attach(fd);
     std::vector<unsigned char> buffer;
@@ -762,23 +1084,33 @@ void setAsideRecord(FileEx& journal, const std::string& journalPath, const Place
         const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, size - done));
         buffer.resize(n);
         if (!journal.ReadAt(wxFileOffset(place.base + done), buffer.data(), n) || !out.WriteExact(buffer.data(), n))
-            break;
+            return std::string();
         done += n;
     }
-    out.Sync();
+    return out.Sync() ? aside : std::string();
 }
 
 // Applies the side file's record at journalPath and place to the file at path
-// when it is hot; drops it once it was applied, or its save had finished, or
-// its file is gone; sets it aside when the file was changed since.
+// when it is hot; drops it once it was applied, or its save had finished or
+// never wrote the file, or its file is gone; sets it aside (aside: where) when
+// the file was changed since.
 Outcome apply(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
-              bool fileLocked)
+              bool fileLocked, std::string& aside)
 {
+    // Taken before the side file is opened, and let go after it is closed:
+    // the threads of this process that apply records of one group wait for
+    // each other instead of finding it locked.
+    std::shared_ptr<GroupState> group;
+    std::unique_lock<std::mutex> use;
+    if (place.inGroup) {
+        group = groupState(journalPath);
+        use = std::unique_lock<std::mutex>(group->use);
+    }
     FileEx journal;
     // Only a side file this program made, that no save holds. A group's is
-    // held as well while another load puts back one of its records: a save,
-    // which holds its file's lock (no batch under way can hold this file's
-    // record), waits for that.
+    // held as well while another process puts back one of its records: a
+    // save, which holds its file's lock (no batch under way can hold this
+    // file's record), waits for that.
     const int fd = openOwn(journalPath, journal);
     int error = 0;
     if (fd < 0 ||
@@ -796,14 +1128,19 @@ Outcome apply(const std::string& journalPath, const Place& place, const std::str
     std::uint64_t dataStart = 0;
     if (!readHeader(journal, h, dataStart, place)) {
         // Cut short while it was written (the file was not touched yet), or
-        // none that a save makes. Another record of a group may still be.
+        // none that a save makes. Another record of a group may still be;
+        // one that another process marked dead since is settled.
+        std::uint64_t size = 0;
+        bool dead = false;
         if (!place.inGroup)
             ::unlink(journalPath.c_str());
+        else if (readFields(journal, place, h, dataStart, size, dead) && dead)
+            forget(journal, journalPath, place, *group);
         return Outcome::None;
     }
-    auto drop = [&] {
+    auto drop = [&](bool written) {
         if (place.inGroup)
-            retire(journal, journalPath, place);
+            retire(journal, journalPath, place, *group, written);
         else
             ::unlink(journalPath.c_str());
     };
@@ -811,30 +1148,36 @@ Outcome apply(const std::string& journalPath, const Place& place, const std::str
     if (std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
         (h.f[HasBirth] && birthTime(file.fd(), sec, nsec) && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]))) {
         // Made for a file that is gone: its inode now belongs to another.
-        drop();
+        drop(false);
         return Outcome::Gone;
     }
     if (holdsNew(journal, file, h)) {
-        drop();
+        drop(false);
         return Outcome::Finished;
+    }
+    if (holdsOld(journal, file, h)) {
+        drop(false);
+        return Outcome::Untouched;
     }
     const std::uint64_t length = std::uint64_t(st.st_size);
     if (length < minLength(h) || length > maxLength(h) || !onlyThisSave(journal, file, h, length)) {
         // Changed by something else since: the old bytes are no longer the
         // file's. Kept beside, once, for whoever wants them.
         if (place.inGroup) {
-            setAsideRecord(journal, journalPath, place, h);
-            drop();
+            aside = setAsideRecord(journal, journalPath, place, h);
+            drop(true);
         } else {
-            const std::string aside = journalPath + ".set-aside";
-            if (::rename(journalPath.c_str(), aside.c_str()) != 0)
+            aside = journalPath + AsideEnd;
+            if (!renameAside(journalPath, aside)) {
+                aside.clear();
                 ::unlink(journalPath.c_str());
+            }
         }
         return Outcome::SetAside;
     }
     if (!putBack(journal, file, h))
         return Outcome::Failed;
-    drop();
+    drop(true);
     return Outcome::PutBack;
 }
 
@@ -1213,22 +1556,29 @@ bool SaveJournalListing::has(std::uint64_t device, std::uint64_t inode) const
 namespace {
 
 // Says what became of a save cut short; true when the file was changed.
-bool report(Outcome outcome, const wxString& shown)
+// Says what became of a save cut short (aside: where the old bytes of a file
+// changed since are kept).
+void report(Outcome outcome, const wxString& shown, const std::string& aside)
 {
     switch (outcome) {
     case Outcome::PutBack:
         wxLogWarning("'%s' : a save of the file was cut short; the bytes it had overwritten were put back.", shown);
-        return true;
+        break;
     case Outcome::Failed:
         wxLogError("'%s' : a save of the file was cut short, and the bytes it had overwritten could not be put "
                    "back yet.",
                    shown);
-        return true;
+        break;
     case Outcome::SetAside:
-        wxLogWarning("a save of '%s' was cut short, but the file was changed since; it was left as it is.", shown);
-        return false;
+        if (aside.empty())
+            wxLogWarning("a save of '%s' was cut short, but the file was changed since; it was left as it is.", shown);
+        else
+            wxLogWarning("a save of '%s' was cut short, but the file was changed since; it was left as it is. The "
+                         "bytes the save had overwritten are kept in '%s'.",
+                         shown, shownPath(aside));
+        break;
     default:
-        return false;
+        break;
     }
 }
 
@@ -1248,9 +1598,19 @@ bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool f
     if (folder.empty())
         return false;
     const wxString shown = FileNameConv::Display(FileNameConv::Decode(path));
+    bool changed = false;
+    // Each thing that became of the file's records is said once.
+    std::set<Outcome> said;
+    auto settle = [&](const std::string& journalPath, const Place& place) {
+        std::string aside;
+        const Outcome outcome = apply(journalPath, place, path, &st, forSave, aside);
+        changed = changed || outcome == Outcome::PutBack || outcome == Outcome::Failed;
+        if (said.insert(outcome).second)
+            report(outcome, shown, aside);
+    };
     // The newest first: a save's own side file is newer than any group's
     // record of the file still there (that save looked for those first).
-    bool changed = report(apply(folder + "/" + journalName(device, inode), Place(), path, &st, forSave), shown);
+    settle(folder + "/" + journalName(device, inode), Place());
     if (seen.m_seen) {
         const auto found = seen.m_seen->records.find({device, inode});
         if (found != seen.m_seen->records.end()) {
@@ -1258,7 +1618,7 @@ bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool f
                 Place place;
                 place.base = record->second;
                 place.inGroup = true;
-                changed = report(apply(record->first, place, path, &st, forSave), shown) || changed;
+                settle(record->first, place);
             }
         }
     }

@@ -218,6 +218,24 @@ TEST_F(MP3FileAtomicSaveTest, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne)
     }
 }
 
+// Sets the modification time of the file at path a day back, before a load
+// that must not write it; gives it, to the nanosecond.
+std::pair<std::int64_t, long> dayBack(const std::string& path)
+{
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - 24 * 60 * 60;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    return {std::int64_t(times[0].tv_sec), 0};
+}
+
+std::pair<std::int64_t, long> mtimeOf(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {std::int64_t(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+}
+
 // The state folder of a test: where the side files of saves in place go.
 class StateFolder {
 public:
@@ -298,13 +316,23 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfEverySaveEndsWithTheOldFileOrTheNewOne
                     ASSERT_TRUE(hit || saved) << "exit " << WEXITSTATUS(status);
                 }
                 ++cases;
-                // The next load puts back what a save cut short.
+                // The next load puts back what a save cut short; a file the
+                // save left old or new it neither writes nor names.
                 const std::string newPath = c.renamedTo ? folder.path(c.renamedTo) : path;
                 const std::string now = ::access(newPath.c_str(), F_OK) == 0 ? newPath : path;
+                const std::string found = hashBytes(readFile(now));
+                const bool whole = found == hashBytes(old) || found == hashBytes(fresh);
+                const auto time = whole ? dayBack(now) : std::pair<std::int64_t, long>();
                 {
                     LogCapture log;
                     MP3File next;
                     ASSERT_TRUE(next.load(now));
+                    if (whole) {
+                        EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+                    }
+                }
+                if (whole) {
+                    EXPECT_EQ(mtimeOf(now), time) << "a whole file was written";
                 }
                 const Bytes bytesNow = readFile(now);
                 const bool isOld = hashBytes(bytesNow) == hashBytes(old);
@@ -827,10 +855,19 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfABatchEndsWithEachFileOldOrNew)
             int unsaved = 0;
             for (std::size_t i = 0; i < cases.size(); ++i) {
                 SCOPED_TRACE(cases[i].name);
+                const std::string found = hashBytes(readFile(paths[i]));
+                const bool whole = found == hashBytes(olds[i]) || found == hashBytes(fresh[i]);
+                const auto time = whole ? dayBack(paths[i]) : std::pair<std::int64_t, long>();
                 {
                     LogCapture log;
                     MP3File next;
                     ASSERT_TRUE(next.load(paths[i]));
+                    if (whole) {
+                        EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+                    }
+                }
+                if (whole) {
+                    EXPECT_EQ(mtimeOf(paths[i]), time) << "a whole file was written";
                 }
                 const std::string now = hashBytes(readFile(paths[i]));
                 const bool isOld = now == hashBytes(olds[i]);

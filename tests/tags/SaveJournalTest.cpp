@@ -5,6 +5,7 @@
 #include "tags/Checksum64.h"
 #include "tags/MP3File.h"
 #include "tags/SaveBatch.h"
+#include "tags/SaveJournal.h"
 
 #include "tags/FileFaults.h"
 
@@ -18,7 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -381,6 +384,25 @@ void retarget(const StateHome& state, const std::string& path)
               bytes);
 }
 
+// Where the old bytes of a save of the file at path are kept once set aside.
+std::string keptIn(const StateHome& state, const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return state.saves() + "/" + std::to_string(std::uint64_t(st.st_dev)) + "-" +
+        std::to_string(std::uint64_t(st.st_ino)) + ".undo.set-aside";
+}
+
+// The warning for a save of the file at path cut short, whose file was
+// changed since.
+wxString changedSince(const StateHome& state, const std::string& path)
+{
+    return "a save of '" + wxString(path) +
+        "' was cut short, but the file was changed since; it was left as it is. The bytes the save had "
+        "overwritten are kept in '" +
+        wxString(keptIn(state, path)) + "'.";
+}
+
 // Loads the file; the warnings that the load gave.
 std::vector<wxString> loadWarnings(const std::string& path)
 {
@@ -388,6 +410,128 @@ std::vector<wxString> loadWarnings(const std::string& path)
     MP3File file;
     EXPECT_TRUE(file.load(path));
     return log.warnings;
+}
+
+// The modification time of the file at path, to the nanosecond.
+std::pair<std::int64_t, long> mtimeOf(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {std::int64_t(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+}
+
+// Sets the modification time of the file at path this many days back.
+void ageBy(const std::string& path, int days)
+{
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - time_t(days) * 24 * 60 * 60;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Files of a "Save all" that a crash ended before its nth operation, and
+// what each held then.
+struct CrashedGroup {
+    std::vector<std::string> paths;
+    std::vector<Bytes> found;
+};
+
+CrashedGroup crashGroup(const std::string& folder, std::size_t count, int n)
+{
+    CrashedGroup group;
+    for (std::size_t i = 0; i < count; ++i) {
+        group.paths.push_back(folder + "/" + std::string(1, char('a' + i)) + ".mp3");
+        writeFile(group.paths.back(), original());
+    }
+    int status = 0;
+    const pid_t child = saveInChild(group.paths, [n] { FileFaults::crashAt(n, false); });
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == FileFaults::CrashExit) << "operation " << n;
+    for (const std::string& path : group.paths)
+        group.found.push_back(readFile(path));
+    return group;
+}
+
+// The operations of a "Save all" of count files before which a crash leaves
+// the group's records on the disk and no file written (untouched), every
+// file written and the records still there (finished), and some file in the
+// middle of its writes (torn).
+struct GroupMoments {
+    int untouched = 0, finished = 0, torn = 0;
+};
+
+GroupMoments groupMoments(std::size_t count)
+{
+    GroupMoments at;
+    const Bytes saved = savedFile();
+    auto clear = [](const StateHome& state) {
+        for (const std::string& name : state.names())
+            ::unlink((state.saves() + "/" + name).c_str());
+    };
+    int firstWrite = 0;
+    for (int n = 1; n < 600 && !at.finished; ++n) {
+        StateHome state;
+        TempDir dir;
+        const CrashedGroup group = crashGroup(dir.path(), count, n);
+        const bool recorded = state.sideFiles() == 1 && state.sideFile().find("/batch-") != std::string::npos;
+        std::size_t news = 0, olds = 0;
+        for (const Bytes& bytes : group.found) {
+            news += hashBytes(bytes) == hashBytes(saved);
+            olds += hashBytes(bytes) == hashBytes(original());
+        }
+        if (!firstWrite && olds < count)
+            firstWrite = n;
+        if (recorded && news == count)
+            at.finished = n;
+        clear(state);
+    }
+    at.untouched = firstWrite - 1;
+    // A head written after its end: a file holds the new end and the old head.
+    for (int n = (firstWrite + at.finished) / 2; n < at.finished && !at.torn; ++n) {
+        StateHome state;
+        TempDir dir;
+        const CrashedGroup group = crashGroup(dir.path(), count, n);
+        for (const Bytes& bytes : group.found)
+            if (hashBytes(bytes) != hashBytes(saved) && hashBytes(bytes) != hashBytes(original()))
+                at.torn = n;
+        clear(state);
+    }
+    EXPECT_GT(at.untouched, 0);
+    EXPECT_GT(at.finished, 0);
+    EXPECT_GT(at.torn, 0);
+    return at;
+}
+
+// Loads the files as a folder load does: one listing of the state folder, a
+// thread for each file. The warnings of the loads.
+std::vector<wxString> loadFolder(const std::vector<std::string>& paths)
+{
+    LogCapture log;
+    const SaveJournalListing listing = SaveJournalListing::Take();
+    std::vector<std::thread> readers;
+    std::vector<char> loaded(paths.size(), 0);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        readers.emplace_back([&, i] {
+            MP3File file;
+            loaded[i] = file.load(paths[i], wxString(), listing);
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    wxLog::FlushActive();
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(loaded[i]) << paths[i];
+    return log.warnings;
+}
+
+// A record of a group's side file: where each starts.
+std::vector<std::size_t> recordStarts(const Bytes& side)
+{
+    std::vector<std::size_t> starts;
+    static const char magic[] = "MVUNDO03";
+    for (std::size_t i = 0; i + 8 <= side.size(); ++i)
+        if (std::memcmp(side.data() + i, magic, 8) == 0)
+            starts.push_back(i);
+    return starts;
 }
 
 } // namespace
@@ -579,9 +723,7 @@ TEST(SaveJournalTest, AFileChangedSinceTheCrashIsLeftAsItIs)
         const std::vector<wxString> warnings = loadWarnings(path);
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed)) << "the other program's edit was undone";
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0],
-                  "a save of '" + wxString(path) +
-                      "' was cut short, but the file was changed since; it was left as it is.");
+        EXPECT_EQ(warnings[0], changedSince(state, path));
         EXPECT_EQ(state.sideFiles(), 0u);
         EXPECT_TRUE(loadWarnings(path).empty()) << "said again";
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed));
@@ -730,9 +872,7 @@ TEST(SaveJournalTest, AGroupsSideFileIsAppliedFileByFile)
         std::vector<wxString> warnings = loadWarnings(paths[0]);
         EXPECT_EQ(hashBytes(readFile(paths[0])), hashBytes(changed)) << "the other program's edit was undone";
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0],
-                  "a save of '" + wxString(paths[0]) +
-                      "' was cut short, but the file was changed since; it was left as it is.");
+        EXPECT_EQ(warnings[0], changedSince(state, paths[0]));
         EXPECT_EQ(state.sideFiles(), 1u) << "the records of the other files went with it";
         for (std::size_t i = 1; i < paths.size(); ++i) {
             loadWarnings(paths[i]);
@@ -760,8 +900,7 @@ TEST(SaveJournalTest, AForgedGroupSideFileWritesNothing)
     struct Case {
         const char* name;
         std::function<void(const std::string& side, const std::string& folder)> forge;
-        // Whether the first file's record is applied: a group's side file
-        // longer than its records is still one.
+        // Whether the first file's record is applied.
         bool firstApplied;
     };
     const Case cases[] = {
@@ -784,9 +923,19 @@ TEST(SaveJournalTest, AForgedGroupSideFileWritesNothing)
              ASSERT_EQ(::link(side.c_str(), (folder + "/second").c_str()), 0);
          },
          false},
+        // Zeros behind its records, as a record begun when the batch ended
+        // leaves: still the group's.
+        {"zeros behind its records",
+         [](const std::string& side, const std::string&) {
+             struct stat st;
+             ASSERT_EQ(::stat(side.c_str(), &st), 0);
+             ASSERT_EQ(::truncate(side.c_str(), st.st_size + (off_t(1) << 20)), 0);
+         },
+         true},
+        // Larger than a group can write: set aside unread.
         {"4 GiB",
          [](const std::string& side, const std::string&) { ASSERT_EQ(::truncate(side.c_str(), off_t(4) << 30), 0); },
-         true},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -991,5 +1140,340 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
         EXPECT_EQ(inodeOf(path), inode);
         struct stat st;
         EXPECT_EQ(::stat((base.path() + "/Mivolt/saves").c_str(), &st), 0);
+    }
+}
+
+// "Save all" ended by a crash before it wrote any file, after it wrote every
+// file, and in its middle: one load of the folder, its files read on threads
+// of their own, settles every record. A file that holds its old bytes or its
+// new ones is neither written nor named; a file whose bytes were put back is
+// named once; the group's side file is gone, and the next load says nothing.
+TEST(SaveJournalTest, OneFolderLoadSettlesEveryRecordOfACrashedGroup)
+{
+    const std::size_t count = 4;
+    const GroupMoments at = groupMoments(count);
+    ASSERT_FALSE(HasFailure());
+    const Bytes saved = savedFile();
+    struct Case {
+        const char* name;
+        int n;
+    };
+    for (const Case& c : {Case{"no file written", at.untouched}, Case{"every file written", at.finished},
+                          Case{"ended in its middle", at.torn}}) {
+        SCOPED_TRACE(c.name);
+        StateHome state;
+        TempDir dir;
+        const CrashedGroup group = crashGroup(dir.path(), count, c.n);
+        ASSERT_EQ(state.sideFiles(), 1u);
+        std::vector<wxString> expected;
+        std::vector<std::pair<std::int64_t, long>> times;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string found = hashBytes(group.found[i]);
+            if (found != hashBytes(original()) && found != hashBytes(saved))
+                expected.push_back("'" + wxString(group.paths[i]) +
+                                   "' : a save of the file was cut short; the bytes it had overwritten were put back.");
+            // A day back: a file written now would show it.
+            ageBy(group.paths[i], 1);
+            times.push_back(mtimeOf(group.paths[i]));
+        }
+        std::vector<wxString> warnings = loadFolder(group.paths);
+        std::sort(warnings.begin(), warnings.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(warnings, expected);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string found = hashBytes(group.found[i]), now = hashBytes(readFile(group.paths[i]));
+            EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << group.paths[i];
+            if (found == hashBytes(original()) || found == hashBytes(saved)) {
+                EXPECT_EQ(now, found) << group.paths[i];
+                EXPECT_EQ(mtimeOf(group.paths[i]), times[i]) << group.paths[i] << " was written";
+            }
+        }
+        EXPECT_TRUE(state.names().empty()) << state.names()[0];
+        EXPECT_TRUE(loadFolder(group.paths).empty());
+    }
+}
+
+// A record whose file is not at its path (its folder renamed, or on a disk
+// not mounted) is kept by the loads of other folders, and applied when its
+// file is loaded: from its new place, or from its old one once it is back.
+TEST(SaveJournalTest, ARecordWaitsForItsFileWhereverItIs)
+{
+    StateHome state;
+    const int n = groupWrite();
+    ASSERT_GT(n, 0);
+    const Bytes saved = savedFile();
+    TempDir elsewhere;
+    const std::string other = elsewhere.path("other.mp3");
+    writeFile(other, original());
+    for (const bool inGroup : {false, true}) {
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (inGroup ? "a group's record" : "a side file of its own")
+                                            << (back ? ", its folder back" : ", loaded from its new place"));
+            TempDir base;
+            const std::string folder = base.path("music"), away = base.path("moved");
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+            std::vector<std::string> names;
+            if (inGroup) {
+                crashGroup(folder, 3, n);
+                names = {"a.mp3", "b.mp3", "c.mp3"};
+            } else {
+                crashBetweenWrites(folder + "/a.mp3");
+                names = {"a.mp3"};
+            }
+            if (HasFatalFailure())
+                return;
+            ASSERT_EQ(state.sideFiles(), 1u);
+            const Bytes found = readFile(folder + "/a.mp3");
+            ASSERT_NE(hashBytes(found), hashBytes(original()));
+            ASSERT_EQ(::rename(folder.c_str(), away.c_str()), 0);
+            EXPECT_TRUE(loadWarnings(other).empty());
+            EXPECT_EQ(state.sideFiles(), 1u) << "a record of a file away was dropped";
+            if (back) {
+                ASSERT_EQ(::rename(away.c_str(), folder.c_str()), 0);
+            }
+            std::vector<std::string> paths;
+            for (const std::string& name : names)
+                paths.push_back((back ? folder : away) + "/" + name);
+            const std::vector<wxString> warnings = loadFolder(paths);
+            for (const std::string& path : paths) {
+                const std::string now = hashBytes(readFile(path));
+                EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
+            }
+            if (hashBytes(found) != hashBytes(saved)) {
+                EXPECT_EQ(hashBytes(readFile(paths[0])), hashBytes(original()));
+                ASSERT_EQ(warnings.size(), 1u);
+                EXPECT_EQ(warnings[0], "'" + wxString(paths[0]) +
+                                           "' : a save of the file was cut short; the bytes it had overwritten were "
+                                           "put back.");
+            }
+            EXPECT_EQ(state.sideFiles(), 0u);
+        }
+    }
+}
+
+// A record whose file has not been at its path for 30 days (the side file's
+// time, taken as the earlier of its birth and modification times, set back)
+// is set aside, with one message for each file naming where its old bytes
+// are kept; one whose file is at its path waits for its load.
+TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
+{
+    StateHome state;
+    const int n = groupWrite();
+    ASSERT_GT(n, 0);
+    TempDir elsewhere;
+    const std::string other = elsewhere.path("other.mp3");
+    writeFile(other, original());
+    for (const bool inGroup : {false, true}) {
+        for (const bool away : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (inGroup ? "a group's record" : "a side file of its own")
+                                            << (away ? ", its file away" : ", its file there"));
+            TempDir base;
+            const std::string folder = base.path("music"), moved = base.path("moved");
+            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+            std::vector<std::string> names = {"a.mp3"};
+            if (inGroup) {
+                crashGroup(folder, 3, n);
+                names = {"a.mp3", "b.mp3", "c.mp3"};
+            } else {
+                crashBetweenWrites(folder + "/a.mp3");
+            }
+            if (HasFatalFailure())
+                return;
+            const std::string side = state.sideFile();
+            ASSERT_FALSE(side.empty());
+            const Bytes sideBytes = readFile(side);
+            ageBy(side, 31);
+            if (away) {
+                ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+            }
+            std::vector<wxString> warnings = loadWarnings(other);
+            if (!away) {
+                EXPECT_TRUE(warnings.empty());
+                EXPECT_EQ(state.sideFiles(), 1u);
+                std::vector<std::string> paths;
+                for (const std::string& name : names)
+                    paths.push_back(folder + "/" + name);
+                loadFolder(paths);
+                EXPECT_EQ(state.sideFiles(), 0u);
+                EXPECT_TRUE(state.names().empty());
+                continue;
+            }
+            std::vector<wxString> expected;
+            for (const std::string& name : names)
+                expected.push_back("a save of '" + wxString(folder + "/" + name) +
+                                   "' was cut short, and the file has not been found for 30 days since; the bytes "
+                                   "the save had overwritten are kept in '" +
+                                   wxString(keptIn(state, moved + "/" + name)) + "'.");
+            std::sort(warnings.begin(), warnings.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(warnings, expected);
+            EXPECT_EQ(state.sideFiles(), 0u);
+            for (const std::string& name : names)
+                EXPECT_EQ(::access(keptIn(state, moved + "/" + name).c_str(), F_OK), 0) << name;
+            if (!inGroup) {
+                EXPECT_EQ(hashBytes(readFile(keptIn(state, moved + "/a.mp3"))), hashBytes(sideBytes));
+            }
+            EXPECT_TRUE(loadWarnings(other).empty()) << "said again";
+            for (const std::string& name : state.names())
+                ::unlink((state.saves() + "/" + name).c_str());
+        }
+    }
+}
+
+// A group's side file whose first record is damaged still gives its other
+// records, and is then set aside with a message rather than removed; one
+// whose last record was cut short while it was written (none of that record's
+// file was written) is no damage and goes without a word.
+TEST(SaveJournalTest, ADamagedRecordLeavesTheOthersOfItsGroup)
+{
+    StateHome state;
+    const int n = groupWrite();
+    ASSERT_GT(n, 0);
+    const Bytes saved = savedFile();
+    struct Case {
+        const char* name;
+        bool firstDamaged; // else the last record cut short
+    };
+    for (const Case& c : {Case{"the first record's magic overwritten", true}, Case{"the last record cut short", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const CrashedGroup group = crashGroup(dir.path(), 3, n);
+        const std::string side = state.sideFile();
+        ASSERT_NE(side.find("/batch-"), std::string::npos);
+        Bytes bytes = readFile(side);
+        const std::vector<std::size_t> starts = recordStarts(bytes);
+        ASSERT_EQ(starts.size(), 3u);
+        if (c.firstDamaged)
+            std::memcpy(bytes.data(), "XXXXXXXX", 8);
+        else
+            bytes.resize(starts[2] + 200);
+        writeFile(side, bytes);
+        const std::vector<wxString> warnings = loadFolder(group.paths);
+        for (std::size_t i = c.firstDamaged ? 1 : 0; i < group.paths.size(); ++i) {
+            const std::string now = hashBytes(readFile(group.paths[i]));
+            EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << group.paths[i];
+        }
+        EXPECT_EQ(state.sideFiles(), 0u);
+        std::size_t told = 0;
+        for (const wxString& warning : warnings)
+            told += warning.find("could not be read whole") != wxString::npos;
+        if (c.firstDamaged) {
+            EXPECT_EQ(hashBytes(readFile(group.paths[0])), hashBytes(group.found[0])) << "the damaged record applied";
+            EXPECT_EQ(told, 1u);
+            const std::string aside = side + ".set-aside";
+            // The damaged record as it was; the others are marked settled.
+            const Bytes kept = readFile(aside);
+            ASSERT_EQ(kept.size(), bytes.size());
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + std::ptrdiff_t(starts[1]), kept.begin()));
+            EXPECT_TRUE(std::find(warnings.begin(), warnings.end(),
+                                  "the record of saves that were cut short, '" + wxString(side) +
+                                      "', could not be read whole; it was kept as '" + wxString(aside) +
+                                      "', with the bytes those saves had overwritten.") != warnings.end());
+        } else {
+            EXPECT_EQ(told, 0u);
+            EXPECT_TRUE(state.names().empty());
+        }
+        EXPECT_TRUE(loadFolder(group.paths).empty()) << "said again";
+        for (const std::string& name : state.names())
+            ::unlink((state.saves() + "/" + name).c_str());
+    }
+}
+
+// A group's side file that no group can have written costs a load little:
+// thousands of valid records of one file, or a huge sparse file. It is set
+// aside once with a message, and its file is left as it is.
+TEST(SaveJournalTest, AForgedGroupSideFileCostsALoadLittle)
+{
+    StateHome state;
+    const int n = groupWrite();
+    ASSERT_GT(n, 0);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& side)> forge;
+    };
+    const Case cases[] = {
+        {"5,000 records of one file",
+         [](const std::string& side) {
+             const Bytes bytes = readFile(side);
+             const std::vector<std::size_t> starts = recordStarts(bytes);
+             ASSERT_GE(starts.size(), 2u);
+             const Bytes record(bytes.begin() + std::ptrdiff_t(starts[0]), bytes.begin() + std::ptrdiff_t(starts[1]));
+             Bytes forged;
+             for (int i = 0; i < 5000; ++i)
+                 forged.insert(forged.end(), record.begin(), record.end());
+             writeFile(side, forged);
+         }},
+        {"4 GiB", [](const std::string& side) { ASSERT_EQ(::truncate(side.c_str(), off_t(4) << 30), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const CrashedGroup group = crashGroup(dir.path(), 3, n);
+        const std::string side = state.sideFile();
+        ASSERT_NE(side.find("/batch-"), std::string::npos);
+        c.forge(side);
+        if (HasFatalFailure())
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<wxString> warnings = loadWarnings(group.paths[0]);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // Minutes before; a generous bound for a loaded machine.
+        EXPECT_LT(seconds, 5.0);
+        EXPECT_EQ(hashBytes(readFile(group.paths[0])), hashBytes(group.found[0]));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("could not be read whole"), wxString::npos) << warnings[0];
+        EXPECT_EQ(state.sideFiles(), 0u);
+        EXPECT_TRUE(loadWarnings(group.paths[0]).empty()) << "said again";
+        for (const std::string& name : state.names())
+            ::unlink((state.saves() + "/" + name).c_str());
+    }
+}
+
+// What was set aside is kept 30 days, and no more than 512 MiB of it, the
+// oldest going first; the newest stays whatever its size.
+TEST(SaveJournalTest, WhatWasSetAsideIsBounded)
+{
+    StateHome state;
+    const std::string folder = SaveJournal::Folder();
+    ASSERT_EQ(folder, state.saves());
+    struct Aside {
+        const char* name;
+        int daysOld;
+        off_t bytes;
+        bool kept;
+    };
+    const Aside asides[] = {
+        {"1-1.undo.set-aside", 31, 4096, false},
+        {"1-2.undo.set-aside", 4, 200 << 20, false},
+        {"batch-7-1.undo.set-aside", 3, 200 << 20, true},
+        {"1-3.undo.set-aside", 2, 200 << 20, true},
+        // Not one of the program's names.
+        {"notes.txt", 40, 10, true},
+    };
+    for (const Aside& a : asides) {
+        const std::string path = folder + "/" + a.name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << path;
+        EXPECT_EQ(::posix_fallocate(fd, 0, a.bytes), 0) << path;
+        ::close(fd);
+        ageBy(path, a.daysOld);
+    }
+    TempDir dir;
+    writeFile(dir.path("a.mp3"), original());
+    EXPECT_TRUE(loadWarnings(dir.path("a.mp3")).empty());
+    for (const Aside& a : asides)
+        EXPECT_EQ(::access((folder + "/" + a.name).c_str(), F_OK) == 0, a.kept) << a.name;
+    for (const std::string& name : state.names())
+        ::unlink((state.saves() + "/" + name).c_str());
+    // One larger than the bound alone is the newest: kept.
+    {
+        const std::string path = folder + "/1-4.undo.set-aside";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::posix_fallocate(fd, 0, off_t(600) << 20), 0);
+        ::close(fd);
+        EXPECT_TRUE(loadWarnings(dir.path("a.mp3")).empty());
+        EXPECT_EQ(::access(path.c_str(), F_OK), 0);
+        ::unlink(path.c_str());
     }
 }
