@@ -854,20 +854,20 @@ TEST(SaveJournalTest, ASideFileOfTheFormatBeforeIsPutBack)
     EXPECT_EQ(state.sideFiles(), 0u);
 }
 
-// Without a state folder of this user's own, a save in place is not made
-// unprotected: the file is replaced by a new one, or, where it cannot be
-// (a file with two names), the save is refused naming the folder. A folder
-// that cannot take the side file refuses the save naming the folder; one
-// removed while the program runs is made again.
+// Without a state folder of this user's own, or with one that cannot take the
+// side file (full, read-only), a save in place is not made unprotected: the
+// file is replaced by a new one, or, where it cannot be (a file with two
+// names), the save is refused naming the folder. One removed while the
+// program runs is made again.
 TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
 {
     struct Case {
         const char* name;
         // Sets up the state folder under base; gives what a refusal names.
         std::function<std::string(const std::string& base)> make;
-        // No folder of this user's own: a file with one name is replaced,
-        // one with two names refused. Otherwise the side file cannot be
-        // written: the fault hook fails this operation with failError.
+        // A file with one name is replaced, one with two names refused.
+        // With failOperation the folder is there but cannot take the side
+        // file: the fault hook fails this operation with failError.
         int failOperation = 0;
         int failError = 0;
     };
@@ -914,8 +914,6 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
                          }});
     for (const Case& c : cases) {
         for (const bool twoNames : {false, true}) {
-            if (c.failOperation && twoNames)
-                continue;
             SCOPED_TRACE(testing::Message() << c.name << (twoNames ? ", two names" : ""));
             TempDir base, dir;
             EnvVar home("HOME", std::getenv("HOME"));
@@ -936,11 +934,15 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
                 FileFaultsScope fault(c.failOperation, c.failError);
                 saved = file.save();
             }
-            if (!c.failOperation && !twoNames) {
-                EXPECT_TRUE(saved);
+            if (!twoNames) {
+                EXPECT_TRUE(saved) << (log.errors.empty() ? wxString() : log.errors[0]);
+                EXPECT_TRUE(log.errors.empty());
                 EXPECT_NE(inodeOf(path), inode) << "written in place without a side file";
                 EXPECT_EQ(hashBytes(readFile(path)), hashBytes(savedFile()));
-                // "Save all" of two files takes the same road as one save.
+                // "Save all" of two files takes the same road as one save
+                // (a full or read-only folder: see the test below).
+                if (c.failOperation)
+                    continue;
                 std::vector<std::unique_ptr<MP3File>> files;
                 std::vector<std::uint64_t> inodes;
                 for (const char* name : {"c.mp3", "d.mp3"}) {
