@@ -5,6 +5,7 @@
 #include "tags/Checksum64.h"
 #include "tags/MP3File.h"
 #include "tags/SaveBatch.h"
+#include "tags/SaveJournal.h"
 
 #include "tags/FileFaults.h"
 
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -389,6 +392,42 @@ std::vector<wxString> loadWarnings(const std::string& path)
     EXPECT_TRUE(file.load(path));
     return log.warnings;
 }
+
+// For the superuser's test thread: without the right to write where a
+// folder's mode forbids it (CAP_DAC_OVERRIDE), so that a folder of mode 0500
+// is read-only to it as to any user; given back at the end of the scope.
+// Any other user has no such right to drop.
+class WithoutWriteOverride {
+public:
+    WithoutWriteOverride()
+    {
+        if (::geteuid() != 0) {
+            m_ok = true;
+            return;
+        }
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct less[2] = {m_saved[0], m_saved[1]};
+        less[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        m_ok = m_dropped = ::syscall(SYS_capset, &m_header, less) == 0;
+    }
+    ~WithoutWriteOverride()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutWriteOverride(const WithoutWriteOverride&) = delete;
+    WithoutWriteOverride& operator=(const WithoutWriteOverride&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header = {};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_ok = false;
+    bool m_dropped = false;
+};
 
 } // namespace
 
@@ -993,5 +1032,80 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
         EXPECT_EQ(inodeOf(path), inode);
         struct stat st;
         EXPECT_EQ(::stat((base.path() + "/Mivolt/saves").c_str(), &st), 0);
+    }
+}
+
+// A full or read-only state folder blocks no save: the file is replaced by a
+// new one, as without a state folder, in a single save and in "Save all" (a
+// file whose record the group's side file cannot take goes the single save's
+// road). A file with two names is still refused (the test above).
+TEST(SaveJournalTest, AFullOrReadOnlyStateFolderTakesTheReplacementRoad)
+{
+    struct Case {
+        const char* name;
+        bool readOnly;     // the saves folder gets mode 0500
+        int failOperation; // else the fault hook fails this operation
+        int failError;
+    };
+    const Case cases[] = {
+        {"read-only folder (mode 0500)", true, 0, 0},
+        {"read-only file system (the side file's creation fails)", false, 1, EROFS},
+        {"full (the side file's first write fails)", false, 2, ENOSPC},
+        {"over quota (the side file's first write fails)", false, 2, EDQUOT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateHome state;
+        TempDir dir;
+        ASSERT_EQ(SaveJournal::Folder(), state.saves());
+        WithoutWriteOverride override;
+        if (c.readOnly) {
+            ASSERT_TRUE(override.ok()) << "the superuser's right to write anywhere cannot be dropped";
+            ASSERT_EQ(::chmod(state.saves().c_str(), 0500), 0);
+        }
+        const std::vector<std::string> paths = {dir.path("a.mp3"), dir.path("c.mp3"), dir.path("d.mp3")};
+        std::vector<std::unique_ptr<MP3File>> files;
+        std::vector<std::uint64_t> inodes;
+        for (const std::string& path : paths) {
+            writeFile(path, original());
+            inodes.push_back(inodeOf(path));
+            files.push_back(std::make_unique<MP3File>());
+            ASSERT_TRUE(files.back()->load(path));
+            edit(*files.back());
+        }
+        LogCapture log;
+        bool saved;
+        {
+            FileFaultsScope fault(c.failOperation, c.failError);
+            saved = files[0]->save();
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_NE(inodeOf(paths[0]), inodes[0]) << "written in place without a side file";
+        // "Save all" of two files: the group's side file is refused first.
+        std::vector<bool> batchSaved;
+        {
+            FileFaultsScope fault(c.failOperation, c.failError);
+            SaveBatch batch([&batchSaved](std::size_t, bool ok) { batchSaved.push_back(ok); });
+            batch.add(*files[1]);
+            batch.add(*files[2]);
+            batch.finish();
+        }
+        EXPECT_EQ(batchSaved, std::vector<bool>(2, true));
+        EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? wxString() : log.errors[0]);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(paths[i]);
+            EXPECT_EQ(hashBytes(readFile(paths[i])), hashBytes(savedFile()));
+            MP3File again;
+            ASSERT_TRUE(again.load(paths[i]));
+            EXPECT_EQ(again.getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "A new title");
+            // Where the folder is read-only for good every save is a
+            // replacement; the hook fails one side file only, and the next
+            // save's side file goes there.
+            if (c.readOnly) {
+                EXPECT_NE(inodeOf(paths[i]), inodes[i]) << "written in place without a side file";
+            }
+        }
+        EXPECT_EQ(state.sideFiles(), 0u);
+        ::chmod(state.saves().c_str(), 0700);
     }
 }
