@@ -136,9 +136,9 @@ TEST(ReplacementRecordTest, WhatACrashLeftGoesWithTheNextSaveAndTheNextLoad)
         for (const bool halfWrite : {false, true}) {
             int left = 0, empty = 0;
             for (int n = 1; n < 100; ++n) {
-                SCOPED_TRACE(testing::Message() << (bySave ? "next save" : "next load")
-                                                << (halfWrite ? ", killed in a write" : ", killed") << " at operation "
-                                                << n);
+                SCOPED_TRACE(testing::Message()
+                             << (bySave ? "next save" : "next load") << (halfWrite ? ", killed in a write" : ", killed")
+                             << " at operation " << n);
                 TempDir folder;
                 const std::string path = folder.path("a.mp3");
                 writeFile(path, original());

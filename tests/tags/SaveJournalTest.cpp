@@ -1043,8 +1043,10 @@ TEST(SaveJournalTest, AFullOrReadOnlyStateFolderTakesTheReplacementRoad)
 {
     struct Case {
         const char* name;
-        bool readOnly;     // the saves folder gets mode 0500
-        int failOperation; // else the fault hook fails this operation
+        // The saves folder gets mode 0500; else the fault hook fails
+        // failOperation with failError.
+        bool readOnly;
+        int failOperation;
         int failError;
     };
     const Case cases[] = {
