@@ -1110,4 +1110,30 @@ TEST(SaveJournalTest, AFullOrReadOnlyStateFolderTakesTheReplacementRoad)
         EXPECT_EQ(state.sideFiles(), 0u);
         ::chmod(state.saves().c_str(), 0700);
     }
+    // A folder where no file can be made takes no replacement: the save is
+    // refused, naming the state folder.
+    {
+        StateHome state;
+        TempDir dir;
+        const std::string path = dir.path("a.mp3");
+        writeFile(path, original());
+        MP3File file;
+        ASSERT_TRUE(file.load(path));
+        edit(file);
+        WithoutWriteOverride override;
+        ASSERT_TRUE(override.ok());
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+        LogCapture log;
+        bool saved;
+        {
+            FileFaultsScope fault(2, ENOSPC);
+            saved = file.save();
+        }
+        ::chmod(dir.path().c_str(), 0700);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original()));
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(wxString::FromUTF8(state.saves())), wxString::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(std::strerror(ENOSPC)), wxString::npos) << log.errors[0];
+    }
 }
