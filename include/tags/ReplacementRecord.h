@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The note of a replacement's temporary file (ReplaceFile), kept in the state
@@ -46,6 +47,6 @@ private:
     int m_fd = -1;
     std::string m_path;
     std::string m_folder;
-    unsigned long long m_device = 0;
-    unsigned long long m_inode = 0;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
 };
