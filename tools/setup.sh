@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config ccache
   # libraries the program links
   libwxgtk3.2-dev libboost-dev nlohmann-json3-dev libssl-dev zlib1g-dev
-  libmusicbrainz5-dev libdiscid-dev libcurl4-openssl-dev libexpat1-dev ca-certificates
+  libmusicbrainz5-dev libdiscid-dev libcurl4-openssl-dev libexpat1-dev libxxhash-dev ca-certificates
   # external tools the program runs
   libchromaprint-tools
   # tests: GoogleTest, a display for GUI tests, other readers for interoperability tests

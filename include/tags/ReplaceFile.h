@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/FileEx.h"
+#include "tags/ReplacementRecord.h"
 
 #include <wx/string.h>
 
@@ -29,7 +30,9 @@ public:
     //
     // Its name is the target's with a suffix of this program's own and six
     // random characters (".NAME.mivolt-save.XXXXXX"), made with O_EXCL: a name
-    // taken by anything else makes no difference. It stays locked while it is
+    // taken by anything else makes no difference. The name is noted in the
+    // state folder before the file is made (ReplacementRecord), and the note
+    // goes when the file was renamed or removed. It stays locked while it is
     // written; one that a crash left behind is removed by RemoveLeftover.
     bool create(const struct stat* like);
     FileEx& file() { return m_file; }
@@ -53,13 +56,16 @@ public:
     // The start of the temporary names of target's replacements (native
     // path bytes); a name is this, "." and six characters.
     static std::string TempPrefix(const std::string& target);
-    // Removes the replacements of target that crashed saves left behind: the
-    // regular files of this user named so (or with the prefix alone, as
-    // earlier versions named them) that have no other name, that no save
-    // holds locked and whose content shows what they are: an ID3v2 tag, then
-    // the first bytes of target's audio, and no more bytes than a save of
-    // target could have written. Anything else named so stays. True when none is left;
-    // false with the error when one could not be removed.
+    // Removes what crashed saves left behind: first every file that a note in
+    // the state folder names and no save runs for, whatever it holds (see
+    // ReplacementRecord::RemoveLeftovers); then, for the saves that could not
+    // note theirs, the replacements of target: the regular files of this
+    // user named so (or with the prefix alone, as earlier versions named
+    // them) that have no other name, that no save holds locked and whose
+    // content shows what they are: an ID3v2 tag, then the first bytes of
+    // target's audio, and no more bytes than a save of target could have
+    // written. Anything else named so stays. True when none of target's is
+    // left; false with the error when one could not be removed.
     static bool RemoveLeftover(const std::string& target, int& error);
 
     // Renames through the fault hook of FileFaults.
@@ -74,6 +80,9 @@ private:
 
     std::string m_target;
     std::string m_temp;
+    // The temporary file's note in the state folder, from before the file
+    // exists until it is renamed or removed.
+    ReplacementRecord m_record;
     FileEx m_file;
     bool m_expected = false;
     dev_t m_device = 0;

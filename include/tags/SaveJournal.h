@@ -91,8 +91,9 @@ public:
     // the side file now. True when the file is as it was.
     bool rollBack(FileEx& file);
     // After begin failed for the state folder rather than for the file: why,
-    // naming the folder ("" otherwise). noFolder(): there is no state folder
-    // of this user's own at all (as opposed to one that could not be written).
+    // naming the folder ("" otherwise). noFolder(): no side file can be kept
+    // at all: there is no state folder of this user's own, or it is full or
+    // read-only (as opposed to a side file that failed otherwise).
     const std::string& problem() const { return m_problem; }
     bool noFolder() const { return m_noFolder; }
 

@@ -74,8 +74,9 @@ public:
     // After a failure for want of a place for the save's side file: why,
     // naming the state folder ("" otherwise).
     const std::string& journalProblem() const { return m_journalProblem; }
-    // After a failed startInPlace: there is no state folder to keep the side
-    // file in (write() then replaces the file instead).
+    // After a failed startInPlace: there is no state folder that can keep
+    // the record (none, or a full or read-only one; write() then replaces
+    // the file instead).
     bool journalMissing() const;
 
     // The same without the replacement by a new file: the file grows in place

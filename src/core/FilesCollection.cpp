@@ -10,6 +10,7 @@
 #include "tags/FilePaths.h"
 #include "tags/FileNameConv.h"
 #include "tags/MP3File.h"
+#include "tags/ReplacementRecord.h"
 #include "tags/SaveJournal.h"
 
 #include <wx/debug.h>
@@ -35,6 +36,14 @@ namespace {
 wxString withSeparator(const wxString& path)
 {
     return path.EndsWith("/") ? path : path + '/';
+}
+
+// The state folder, once for a folder's load: the replacements that crashed
+// saves left go, and the side files of the saves they cut short are listed.
+SaveJournalListing TakeListing()
+{
+    ReplacementRecord::RemoveLeftovers();
+    return SaveJournalListing::Take();
 }
 
 } // namespace
@@ -414,7 +423,7 @@ private:
     const wxString m_cwd;
     // Whether a save of one of the files was cut short: the state folder is
     // asked once for the folder.
-    const SaveJournalListing m_journal = SaveJournalListing::Take();
+    const SaveJournalListing m_journal = TakeListing();
     const TagMode m_mode;
     // Guarded by m_lock.
     std::vector<Slot> m_slots;

@@ -8,6 +8,7 @@
 #include "tags/Id3v2TagParser.h"
 #include "tags/Id3v2TagView.h"
 #include "tags/ReplaceFile.h"
+#include "tags/ReplacementRecord.h"
 #include "tags/SaveJournal.h"
 #include "tags/TagFileWriter.h"
 #include "tags/Mcdi.h"
@@ -299,7 +300,11 @@ bool MP3File::readFile(const wxString& cwd, const SaveJournalListing* journal)
     struct stat st;
     if (!openForLoad(file, m_nativePath, st))
         return false;
-    // A save of the file that a crash cut short is undone first.
+    // A save of the file that a crash cut short is undone first. A load of
+    // its own also clears what crashed replacements left (a folder's load
+    // does it once, with its listing).
+    if (!journal)
+        ReplacementRecord::RemoveLeftovers();
     if (SaveJournal::Recover(m_nativePath, st, false, journal) && !file.Stat(st))
         return false;
     const wxFileOffset length = wxFileOffset(st.st_size);

@@ -4,12 +4,14 @@
 #include "tags/FileNameConv.h"
 #include "tags/FileFaults.h"
 #include "tags/FilePaths.h"
+#include "tags/ReplacementRecord.h"
 
 #include <wx/log.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,8 @@
 #include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +53,29 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Six letters or digits from the kernel's random source.
+std::string randomName()
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+        // Without it, the clock and the process: unguessable enough for a
+        // name that O_EXCL makes unique.
+        struct timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t mix = std::uint64_t(now.tv_nsec) * 0x9E3779B97F4A7C15ULL ^ std::uint64_t(::getpid()) << 32 ^
+            std::uint64_t(now.tv_sec);
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(mix);
+            mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+        }
+    }
+    std::string name;
+    for (const unsigned char b : bytes)
+        name += letters[b % (sizeof letters - 1)];
+    return name;
+}
+
 mode_t umaskMode()
 {
     const mode_t mask = ::umask(0777);
@@ -66,6 +93,7 @@ ReplaceFile::~ReplaceFile()
         m_file.Close();
     if (!m_committed && !m_temp.empty())
         ::unlink(m_temp.c_str());
+    m_record.end();
 }
 
 bool ReplaceFile::fail(int error)
@@ -240,6 +268,8 @@ bool leftoverNames(const std::string& folder, std::vector<FilePaths::Entry>& nam
 
 bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
 {
+    // What the noted saves left, wherever it lies and whatever it holds.
+    ReplacementRecord::RemoveLeftovers();
     const std::string folder = folderOf(target);
     const std::string prefixName = "." + nameOf(target) + ".mivolt-save";
     std::vector<FilePaths::Entry> entries;
@@ -267,17 +297,31 @@ bool ReplaceFile::create(const struct stat* like)
     if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail(EISDIR);
     // Hidden while it is written, and in the same folder: a rename within one
-    // file system is atomic.
-    if (FileFaults::fails(FileFaults::Create))
-        return fail(errno);
-    // A name no one can guess: whatever another user put in the folder under
-    // a name like ours neither blocks the save nor is written through.
-    // mkostemp creates with O_EXCL, which never follows a link.
-    std::string temp = TempPrefix(m_target) + ".XXXXXX";
-    const int fd = ::mkostemp(&temp[0], O_CLOEXEC);
+    // file system is atomic. A name no one can guess: whatever another user
+    // put in the folder under a name like ours neither blocks the save nor is
+    // written through (O_EXCL never follows a link).
+    const std::string folder = folderOf(m_target);
+    const std::string prefix = TempPrefix(m_target);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        const std::string temp = prefix + "." + randomName();
+        struct stat taken;
+        if (::lstat(temp.c_str(), &taken) == 0)
+            continue;
+        // Noted in the state folder before it exists: whatever a crash leaves
+        // of it, the next save or load knows it for the program's own. Where
+        // nothing can be noted, only its content can tell that.
+        m_record.note(folder, nameOf(temp));
+        if (FileFaults::fails(FileFaults::Create))
+            return fail(errno);
+        fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return fail(errno);
+        if (fd >= 0)
+            m_temp = temp;
+    }
     if (fd < 0)
-        return fail(errno);
-    m_temp = temp;
+        return fail(EEXIST);
     m_file.Attach(fd);
     // Held until the file is renamed: a save of the same file meanwhile must
     // not take it for the leftover of a crash.
@@ -322,9 +366,12 @@ bool ReplaceFile::commit()
         return false;
     m_committed = true;
     m_file.Close();
-    // The rename itself reaches the disk with the folder.
+    // The rename itself reaches the disk with the folder; then the temporary
+    // name is gone for good and so goes its note.
     int error = 0;
-    return FilePaths::SyncFolder(folderOf(m_target), error) || fail(error);
+    const bool synced = FilePaths::SyncFolder(folderOf(m_target), error);
+    m_record.end();
+    return synced || fail(error);
 }
 
 bool ReplaceFile::Rename(const std::string& from, const std::string& to, int& error)

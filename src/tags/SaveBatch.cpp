@@ -179,9 +179,10 @@ void SaveBatch::run()
             if (ok) {
                 started.push_back(e);
             } else if (e->writer->journalMissing()) {
-                // No state folder of this user's own to keep side files in:
-                // the single save's road, which replaces such a file rather
-                // than write it in place unprotected.
+                // No state folder that can keep the record (none of this
+                // user's own, or a full or read-only one): the single save's
+                // road, which replaces such a file rather than write it in
+                // place unprotected.
                 e->writer.reset();
                 step(*e, [e] { e->saved = e->mp3->writeTags(e->file, e->st, e->head, e->end) && e->mp3->endSave(); });
             } else {

@@ -1403,6 +1403,10 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
         error = cause ? cause : EIO;
         m_problem = "the save could not be recorded in the folder that keeps the saves under way, '" + folder + "' (" +
             std::strerror(error) + ")";
+        // A full or read-only state folder keeps no side file, as a missing
+        // one keeps none: the file is replaced where it can be. A full home
+        // must not block the saves of music on another disk.
+        m_noFolder = error == ENOSPC || error == EDQUOT || error == EROFS || error == EACCES || error == EPERM;
         return false;
     };
     if (group) {

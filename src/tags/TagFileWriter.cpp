@@ -80,7 +80,8 @@ bool TagFileWriter::write(const TagWrite& head, const TagWrite& end)
     SaveJournal journal;
     if (!journal.begin(m_file, m_stat, head, end, m_error)) {
         m_journalProblem = journal.problem();
-        // Without a state folder of its own the file is not written in place
+        // Without a state folder that can keep the side file (none of its
+        // own, or a full or read-only one) the file is not written in place
         // unprotected: it is replaced by a new one when it can be.
         if (journal.noFolder() && m_stat.st_nlink <= 1 && (!head.needed || head.growth() >= 0) &&
             replace(head, end, ok)) {

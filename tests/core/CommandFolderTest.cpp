@@ -196,14 +196,16 @@ TEST_F(CommandFolderTest, AFailedSaveIsReportedAndKeepsItsChangesAndStates)
     putAndLoad(3);
     retitle({0, 1, 2}, "new");
     // File 1 is the selection's first: the first operation of the save (the
-    // creation of its side file) is its own, and fails; the files saved with
-    // it, one before and one behind it in the table, are saved.
+    // creation of its side file) is its own, and fails (a failure of the disk:
+    // a full state folder would send the save round by a replacement); the
+    // files saved with it, one before and one behind it in the table, are
+    // saved.
     table.selectedRows = {1, 0, 2};
     const fixture::Bytes before = fixture::readFile(dir.path(name(1)));
     LogCapture log;
     bool saved;
     {
-        FileFaultsScope scope(1, ENOSPC);
+        FileFaultsScope scope(1, EIO);
         CommandSaveFile save;
         saved = save.execute();
     }
@@ -220,12 +222,12 @@ TEST_F(CommandFolderTest, AFailedSaveIsReportedAndKeepsItsChangesAndStates)
     EXPECT_NE(message.find("1 file could not be saved"), std::string::npos) << message;
     EXPECT_NE(message.find(name(1)), std::string::npos) << message;
     EXPECT_EQ(message.find(name(0)), std::string::npos) << message;
-    EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(EIO)), std::string::npos) << message;
     // The cause went to the log as well, as information: a window shows the
     // user the summary alone, not a box per file before it.
     bool logged = false;
     for (const std::string& m : log.messages)
-        logged |= m.find(name(1)) != std::string::npos && m.find(std::strerror(ENOSPC)) != std::string::npos;
+        logged |= m.find(name(1)) != std::string::npos && m.find(std::strerror(EIO)) != std::string::npos;
     EXPECT_TRUE(logged);
     for (wxLogLevel level : log.levels)
         EXPECT_GT(level, wxLOG_Message) << "a message box for one file";

@@ -170,6 +170,8 @@ TEST_F(MP3FileAtomicSaveTest, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne)
                 MP3File file{TagMode(c.mode)};
                 ASSERT_TRUE(file.load(path));
                 c.edit(file);
+                struct stat before;
+                ASSERT_EQ(::stat(path.c_str(), &before), 0);
                 bool saved;
                 bool hit;
                 {
@@ -177,14 +179,19 @@ TEST_F(MP3FileAtomicSaveTest, AFailureAtAnyStepLeavesTheOldFileOrTheNewOne)
                     FileFaultsScope fault(n, n % 2 ? ENOSPC : EIO, sticky);
                     saved = file.save();
                     hit = FileFaults::hit();
-                    // One clear answer: a save that met a failure (the close
-                    // of the file and the flush of its folder included) is no
-                    // save, and says so once.
-                    EXPECT_EQ(saved, !hit);
                     EXPECT_EQ(log.errors.size(), saved ? 0u : 1u);
                 }
                 const std::string newPath = c.renamedTo ? folder.path(c.renamedTo) : path;
                 const bool renamed = c.renamedTo && ::access(newPath.c_str(), F_OK) == 0;
+                // One clear answer: a save that met a failure (the close of
+                // the file and the flush of its folder included) is no save,
+                // and says so once. Only a full state folder is gone around:
+                // the file is replaced rather than written in place without
+                // its side file.
+                struct stat after;
+                const bool goneAround = hit && saved && ::stat(renamed ? newPath.c_str() : path.c_str(), &after) == 0 &&
+                    after.st_ino != before.st_ino && n % 2 == 1 && !sticky;
+                EXPECT_EQ(saved, !hit || goneAround);
                 const Bytes now = readFile(renamed ? newPath : path);
                 const bool isOld = hashBytes(now) == hashBytes(old);
                 const bool isNew = hashBytes(now) == hashBytes(fresh);
@@ -359,6 +366,9 @@ TEST_F(MP3FileAtomicSaveTest, AFailureSaysItsCause)
 {
     StateFolder state;
     const std::string path = put(concat({roomyTag(), audio(30), id3v1(v1Spec())}));
+    // A second name, which a replacement would split: with its side file
+    // refused, nothing would keep the file safe.
+    ASSERT_EQ(::link(path.c_str(), dir.path("second.mp3").c_str()), 0);
     auto file = load(path);
     file->setField(MP3FieldCode::Title, "New title");
     int operations = 0;
@@ -882,7 +892,11 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfABatchEndsWithEachFileOldOrNew)
                     }
                 }
             }
-            if (mode == Once) {
+            if (mode == Once && hit && unsaved == 0) {
+                // The group's side file could not be written: its file took
+                // the single save's road, which had its own side file.
+                EXPECT_EQ(n % 2, 1) << "only a full state folder is gone around";
+            } else if (mode == Once) {
                 EXPECT_EQ(unsaved > 0, hit) << "a failure went unreported, or a save failed without one";
             }
             EXPECT_EQ(state.sideFiles(), 0u);

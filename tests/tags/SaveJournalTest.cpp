@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -534,6 +536,42 @@ std::vector<std::size_t> recordStarts(const Bytes& side)
     return starts;
 }
 
+// For the superuser's test thread: without the right to write where a
+// folder's mode forbids it (CAP_DAC_OVERRIDE), so that a folder of mode 0500
+// is read-only to it as to any user; given back at the end of the scope.
+// Any other user has no such right to drop.
+class WithoutWriteOverride {
+public:
+    WithoutWriteOverride()
+    {
+        if (::geteuid() != 0) {
+            m_ok = true;
+            return;
+        }
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct less[2] = {m_saved[0], m_saved[1]};
+        less[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        m_ok = m_dropped = ::syscall(SYS_capset, &m_header, less) == 0;
+    }
+    ~WithoutWriteOverride()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutWriteOverride(const WithoutWriteOverride&) = delete;
+    WithoutWriteOverride& operator=(const WithoutWriteOverride&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header = {};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_ok = false;
+    bool m_dropped = false;
+};
+
 } // namespace
 
 // A save under way, in another process or in another thread of this one, is
@@ -1003,20 +1041,20 @@ TEST(SaveJournalTest, ASideFileOfTheFormatBeforeIsPutBack)
     EXPECT_EQ(state.sideFiles(), 0u);
 }
 
-// Without a state folder of this user's own, a save in place is not made
-// unprotected: the file is replaced by a new one, or, where it cannot be
-// (a file with two names), the save is refused naming the folder. A folder
-// that cannot take the side file refuses the save naming the folder; one
-// removed while the program runs is made again.
+// Without a state folder of this user's own, or with one that cannot take the
+// side file (full, read-only), a save in place is not made unprotected: the
+// file is replaced by a new one, or, where it cannot be (a file with two
+// names), the save is refused naming the folder. One removed while the
+// program runs is made again.
 TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
 {
     struct Case {
         const char* name;
         // Sets up the state folder under base; gives what a refusal names.
         std::function<std::string(const std::string& base)> make;
-        // No folder of this user's own: a file with one name is replaced,
-        // one with two names refused. Otherwise the side file cannot be
-        // written: the fault hook fails this operation with failError.
+        // A file with one name is replaced, one with two names refused.
+        // With failOperation the folder is there but cannot take the side
+        // file: the fault hook fails this operation with failError.
         int failOperation = 0;
         int failError = 0;
     };
@@ -1063,8 +1101,6 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
                          }});
     for (const Case& c : cases) {
         for (const bool twoNames : {false, true}) {
-            if (c.failOperation && twoNames)
-                continue;
             SCOPED_TRACE(testing::Message() << c.name << (twoNames ? ", two names" : ""));
             TempDir base, dir;
             EnvVar home("HOME", std::getenv("HOME"));
@@ -1085,11 +1121,15 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
                 FileFaultsScope fault(c.failOperation, c.failError);
                 saved = file.save();
             }
-            if (!c.failOperation && !twoNames) {
-                EXPECT_TRUE(saved);
+            if (!twoNames) {
+                EXPECT_TRUE(saved) << (log.errors.empty() ? wxString() : log.errors[0]);
+                EXPECT_TRUE(log.errors.empty());
                 EXPECT_NE(inodeOf(path), inode) << "written in place without a side file";
                 EXPECT_EQ(hashBytes(readFile(path)), hashBytes(savedFile()));
-                // "Save all" of two files takes the same road as one save.
+                // "Save all" of two files takes the same road as one save
+                // (a full or read-only folder: see the test below).
+                if (c.failOperation)
+                    continue;
                 std::vector<std::unique_ptr<MP3File>> files;
                 std::vector<std::uint64_t> inodes;
                 for (const char* name : {"c.mp3", "d.mp3"}) {
@@ -1475,5 +1515,108 @@ TEST(SaveJournalTest, WhatWasSetAsideIsBounded)
         EXPECT_TRUE(loadWarnings(dir.path("a.mp3")).empty());
         EXPECT_EQ(::access(path.c_str(), F_OK), 0);
         ::unlink(path.c_str());
+    }
+}
+
+// A full or read-only state folder blocks no save: the file is replaced by a
+// new one, as without a state folder, in a single save and in "Save all" (a
+// file whose record the group's side file cannot take goes the single save's
+// road). A file with two names is still refused (the test above).
+TEST(SaveJournalTest, AFullOrReadOnlyStateFolderTakesTheReplacementRoad)
+{
+    struct Case {
+        const char* name;
+        // The saves folder gets mode 0500; else the fault hook fails
+        // failOperation with failError.
+        bool readOnly;
+        int failOperation;
+        int failError;
+    };
+    const Case cases[] = {
+        {"read-only folder (mode 0500)", true, 0, 0},
+        {"read-only file system (the side file's creation fails)", false, 1, EROFS},
+        {"full (the side file's first write fails)", false, 2, ENOSPC},
+        {"over quota (the side file's first write fails)", false, 2, EDQUOT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateHome state;
+        TempDir dir;
+        ASSERT_EQ(SaveJournal::Folder(), state.saves());
+        WithoutWriteOverride override;
+        if (c.readOnly) {
+            ASSERT_TRUE(override.ok()) << "the superuser's right to write anywhere cannot be dropped";
+            ASSERT_EQ(::chmod(state.saves().c_str(), 0500), 0);
+        }
+        const std::vector<std::string> paths = {dir.path("a.mp3"), dir.path("c.mp3"), dir.path("d.mp3")};
+        std::vector<std::unique_ptr<MP3File>> files;
+        std::vector<std::uint64_t> inodes;
+        for (const std::string& path : paths) {
+            writeFile(path, original());
+            inodes.push_back(inodeOf(path));
+            files.push_back(std::make_unique<MP3File>());
+            ASSERT_TRUE(files.back()->load(path));
+            edit(*files.back());
+        }
+        LogCapture log;
+        bool saved;
+        {
+            FileFaultsScope fault(c.failOperation, c.failError);
+            saved = files[0]->save();
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_NE(inodeOf(paths[0]), inodes[0]) << "written in place without a side file";
+        // "Save all" of two files: the group's side file is refused first.
+        std::vector<bool> batchSaved;
+        {
+            FileFaultsScope fault(c.failOperation, c.failError);
+            SaveBatch batch([&batchSaved](std::size_t, bool ok) { batchSaved.push_back(ok); });
+            batch.add(*files[1]);
+            batch.add(*files[2]);
+            batch.finish();
+        }
+        EXPECT_EQ(batchSaved, std::vector<bool>(2, true));
+        EXPECT_TRUE(log.errors.empty()) << (log.errors.empty() ? wxString() : log.errors[0]);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(paths[i]);
+            EXPECT_EQ(hashBytes(readFile(paths[i])), hashBytes(savedFile()));
+            MP3File again;
+            ASSERT_TRUE(again.load(paths[i]));
+            EXPECT_EQ(again.getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), "A new title");
+            // Where the folder is read-only for good every save is a
+            // replacement; the hook fails one side file only, and the next
+            // save's side file goes there.
+            if (c.readOnly) {
+                EXPECT_NE(inodeOf(paths[i]), inodes[i]) << "written in place without a side file";
+            }
+        }
+        EXPECT_EQ(state.sideFiles(), 0u);
+        ::chmod(state.saves().c_str(), 0700);
+    }
+    // A folder where no file can be made takes no replacement: the save is
+    // refused, naming the state folder.
+    {
+        StateHome state;
+        TempDir dir;
+        const std::string path = dir.path("a.mp3");
+        writeFile(path, original());
+        MP3File file;
+        ASSERT_TRUE(file.load(path));
+        edit(file);
+        WithoutWriteOverride override;
+        ASSERT_TRUE(override.ok());
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0500), 0);
+        LogCapture log;
+        bool saved;
+        {
+            FileFaultsScope fault(2, ENOSPC);
+            saved = file.save();
+        }
+        ::chmod(dir.path().c_str(), 0700);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original()));
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors[0].find(wxString::FromUTF8(state.saves())), wxString::npos) << log.errors[0];
+        EXPECT_NE(log.errors[0].find(std::strerror(ENOSPC)), wxString::npos) << log.errors[0];
     }
 }
