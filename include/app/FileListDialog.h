@@ -1,0 +1,25 @@
+#pragma once
+
+#include <wx/dialog.h>
+
+class FileListMessage;
+class wxStaticText;
+class wxTextCtrl;
+
+// The box for an error about more files than a message box can list: the
+// summary beside the error icon, the whole list below it in a read-only text
+// that scrolls and can be copied, and OK. It fits the screen it is shown on
+// however many files the list holds.
+class FileListDialog : public wxDialog {
+public:
+    FileListDialog(wxWindow* parent, const FileListMessage& list, const wxString& caption);
+
+    wxStaticText* summary() const { return m_summary; }
+    wxTextCtrl* wholeList() const { return m_list; }
+
+private:
+    void fitScreen();
+
+    wxStaticText* m_summary = nullptr;
+    wxTextCtrl* m_list = nullptr;
+};
