@@ -9,7 +9,8 @@ class wxTextCtrl;
 // The box for an error about more files than a message box can list: the
 // summary beside the error icon, the whole list below it in a read-only text
 // that scrolls and can be copied, and OK. It fits the screen it is shown on
-// however many files the list holds.
+// however many files the list holds: where ten names with long reasons of
+// their own would not, the summary names fewer, or none.
 class FileListDialog : public wxDialog {
 public:
     FileListDialog(wxWindow* parent, const FileListMessage& list, const wxString& caption);
@@ -18,7 +19,7 @@ public:
     wxTextCtrl* wholeList() const { return m_list; }
 
 private:
-    void fitScreen();
+    bool fitScreen();
 
     wxStaticText* m_summary = nullptr;
     wxTextCtrl* m_list = nullptr;

@@ -28,9 +28,10 @@ public:
     // The reason every file shares, when there are several files and it may
     // be said once; empty otherwise.
     wxString sharedReason() const;
-    // The heading, the shared reason, the first MaxNamed files, then how many
-    // more there are.
-    wxString summary() const;
+    // The heading, the shared reason, the first named files (MaxNamed unless
+    // told), then how many more there are; without any file named, the
+    // heading and the shared reason alone.
+    wxString summary(std::size_t named = MaxNamed) const;
     // Every file, one a line: what a scrolled list shows.
     wxString wholeList() const;
     // Whether the summary leaves files out.

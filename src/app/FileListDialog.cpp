@@ -1,5 +1,6 @@
 #include "app/FileListDialog.h"
 
+#include "app/PermanentScrollbars.h"
 #include "core/FileListMessage.h"
 
 #include <wx/artprov.h>
@@ -27,8 +28,7 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
     auto* message = new wxBoxSizer(wxHORIZONTAL);
     message->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_ERROR, wxART_MESSAGE_BOX)),
                  wxSizerFlags().Top().Border(wxRIGHT, 12));
-    m_summary = new wxStaticText(this, wxID_ANY, list.summary());
-    m_summary->Wrap(FromDIP(SummaryWidth));
+    m_summary = new wxStaticText(this, wxID_ANY, wxString());
     message->Add(m_summary, wxSizerFlags(1).Expand());
     top->Add(message, wxSizerFlags().Expand().Border(wxALL, 12));
 
@@ -36,31 +36,41 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
              wxSizerFlags().Border(wxLEFT | wxRIGHT, 12));
     m_list = new wxTextCtrl(this, wxID_ANY, list.wholeList(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
+    // A scrollbar in view tells that the list goes on below.
+    UsePermanentScrollbars(m_list);
     m_list->SetMinSize(wxSize(FromDIP(SummaryWidth), m_list->GetCharHeight() * ListLines + FromDIP(12)));
     top->Add(m_list, wxSizerFlags(1).Expand().Border(wxALL, 12));
 
     top->Add(CreateStdDialogButtonSizer(wxOK), wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 12));
     SetSizer(top);
-    fitScreen();
+    for (std::size_t named : {FileListMessage::MaxNamed, FileListMessage::MaxNamed / 2, std::size_t(0)}) {
+        m_summary->SetLabel(list.summary(named));
+        m_summary->Wrap(FromDIP(SummaryWidth));
+        if (fitScreen())
+            break;
+    }
     CentreOnParent();
     SetAffirmativeId(wxID_OK);
     SetEscapeId(wxID_OK);
 }
 
-void FileListDialog::fitScreen()
+bool FileListDialog::fitScreen()
 {
+    const int lines = m_list->GetCharHeight() * ListLines + FromDIP(12);
+    m_list->SetMinSize(wxSize(FromDIP(SummaryWidth), lines));
     GetSizer()->SetSizeHints(this);
     const int index = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
     const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
     // Room for the window manager's frame around the box.
     const wxSize room(area.width - FromDIP(40), area.height - FromDIP(80));
-    const wxSize size = GetSize();
-    if (size.y > room.y) {
+    const int over = GetSize().y - room.y;
+    if (over > 0) {
         // The list gives up lines, down to a few that still scroll.
-        const wxSize listMin = m_list->GetMinSize();
         const int fewest = m_list->GetCharHeight() * 3 + FromDIP(12);
-        m_list->SetMinSize(wxSize(listMin.x, std::max(fewest, listMin.y - (size.y - room.y))));
+        m_list->SetMinSize(wxSize(FromDIP(SummaryWidth), std::max(fewest, lines - over)));
         GetSizer()->SetSizeHints(this);
     }
+    const bool fits = GetSize().y <= room.y;
     SetSize(wxSize(std::min(GetSize().x, room.x), std::min(GetSize().y, room.y)));
+    return fits;
 }

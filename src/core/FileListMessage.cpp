@@ -34,16 +34,16 @@ wxString FileListMessage::line(std::size_t index, bool withReason) const
     return text;
 }
 
-wxString FileListMessage::summary() const
+wxString FileListMessage::summary(std::size_t named) const
 {
     wxString text = m_heading;
     const wxString shared = sharedReason();
     if (!shared.empty())
         text << "\n" << m_sharedIntro << shared;
-    for (std::size_t i = 0; i < m_entries.size() && i < MaxNamed; ++i)
+    for (std::size_t i = 0; i < m_entries.size() && i < named; ++i)
         text << "\n" << line(i, shared.empty());
-    if (cut())
-        text << wxString::Format("\n... and %zu more.", m_entries.size() - MaxNamed);
+    if (named > 0 && m_entries.size() > named)
+        text << wxString::Format("\n... and %zu more.", m_entries.size() - named);
     return text;
 }
 

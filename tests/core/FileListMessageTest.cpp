@@ -83,6 +83,17 @@ TEST(FileListMessage, ALongListNamesTheFirstTenAndKeepsEveryFileForTheWholeList)
     }
 }
 
+// A box short of room names fewer files, or none beside the whole list.
+TEST(FileListMessage, ASummaryCanNameFewerFiles)
+{
+    FileListMessage list("Head:", "Same: ");
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        list.add(name, "r.");
+    EXPECT_EQ(text(list.summary(2)), "Head:\nSame: r.\n'a.mp3'\n'b.mp3'\n... and 1 more.");
+    EXPECT_EQ(text(list.summary(0)), "Head:\nSame: r.");
+    EXPECT_EQ(text(list.summary(3)), "Head:\nSame: r.\n'a.mp3'\n'b.mp3'\n'c.mp3'");
+}
+
 TEST(FileListMessage, ListedNamesGiveTheFolderOfNamesThatRepeat)
 {
     const struct {
