@@ -21,12 +21,14 @@ const int SummaryWidth = 560;
 
 } // namespace
 
-FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, const wxString& caption)
+FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, const wxString& caption,
+                               const wxString& question)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* message = new wxBoxSizer(wxHORIZONTAL);
-    message->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(wxART_ERROR, wxART_MESSAGE_BOX)),
+    message->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(question.empty() ? wxART_ERROR : wxART_WARNING,
+                                                                              wxART_MESSAGE_BOX)),
                  wxSizerFlags().Top().Border(wxRIGHT, 12));
     m_summary = new wxStaticText(this, wxID_ANY, wxString());
     message->Add(m_summary, wxSizerFlags(1).Expand());
@@ -41,17 +43,18 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
     m_list->SetMinSize(wxSize(FromDIP(SummaryWidth), m_list->GetCharHeight() * ListLines + FromDIP(12)));
     top->Add(m_list, wxSizerFlags(1).Expand().Border(wxALL, 12));
 
-    top->Add(CreateStdDialogButtonSizer(wxOK), wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 12));
+    top->Add(CreateStdDialogButtonSizer(question.empty() ? wxOK : wxYES_NO | wxNO_DEFAULT),
+             wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 12));
     SetSizer(top);
     for (std::size_t named : {FileListMessage::MaxNamed, FileListMessage::MaxNamed / 2, std::size_t(0)}) {
-        m_summary->SetLabel(list.summary(named));
+        m_summary->SetLabel(question.empty() ? list.summary(named) : list.summary(named) + "\n\n" + question);
         m_summary->Wrap(FromDIP(SummaryWidth));
         if (fitScreen())
             break;
     }
     CentreOnParent();
-    SetAffirmativeId(wxID_OK);
-    SetEscapeId(wxID_OK);
+    SetAffirmativeId(question.empty() ? wxID_OK : wxID_YES);
+    SetEscapeId(question.empty() ? wxID_OK : wxID_NO);
 }
 
 bool FileListDialog::fitScreen()

@@ -2,12 +2,15 @@
 // window: however many files it names, it fits the screen with its OK button.
 #include "MainWindowFixture.h"
 
+#include "app/AppCommandDialogs.h"
 #include "app/FileListDialog.h"
 #include "core/FileListMessage.h"
 #include "tags/MP3File.h"
 
 #include <wx/button.h>
+#include <wx/collpane.h>
 #include <wx/display.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -23,7 +26,7 @@ namespace {
 using namespace mainwindow;
 
 // Lets the list box be shown and runs look on it once it is on the screen,
-// then closes it as OK does; any other box is answered OK at once.
+// then closes it as OK does unless look closed it; any other box is answered OK at once.
 class ShownListBox : public wxModalDialogHook {
 public:
     explicit ShownListBox(std::function<void(FileListDialog&)> look) : m_look(std::move(look)) { Register(); }
@@ -46,7 +49,8 @@ protected:
                 testutil::settleEvents();
             testutil::settleEvents();
             m_look(*box);
-            box->EndModal(wxID_OK);
+            if (box->IsModal())
+                box->EndModal(wxID_OK);
         });
         return wxID_NONE;
     }
@@ -186,6 +190,100 @@ TEST(FileListDialog, LongReasonsOfTheirOwnStillFitTheScreen)
         EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "file-list-long-reasons"));
     dialog->Destroy();
     testutil::settleEvents();
+}
+
+// What a folder load logs, a warning a file (the saves a crash cut short,
+// put right at the load), reaches the user in the log's one box at the end of
+// the load: the last warning, and the others in its details.
+TEST(FileListDialog, TheLogBoxOfManyWarningsFitsTheScreen)
+{
+    wxLog* previous = wxLog::SetActiveTarget(new wxLogGui);
+    for (int i = 0; i < 300; ++i)
+        wxLogWarning("'/media/user/music/album %d/%03d - track.mp3' : a save of the file was cut short; the bytes it "
+                     "had overwritten were put back.",
+                     i, i);
+    wxRect box;
+    wxString name;
+    struct Hook : wxModalDialogHook {
+        std::function<void(wxDialog*)> look;
+        int Enter(wxDialog* dialog) override
+        {
+            dialog->CallAfter([this, dialog] {
+                for (int i = 0; i < 10; ++i)
+                    testutil::settleEvents();
+                look(dialog);
+                dialog->EndModal(wxID_OK);
+            });
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override {}
+    } hook;
+    hook.look = [&](wxDialog* dialog) {
+        // The details opened, as a click on them opens them.
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* details = wxDynamicCast(child, wxCollapsiblePane)) {
+                wxUIActionSimulator sim;
+                sim.MouseMove(details->GetScreenPosition() + wxPoint(10, 8));
+                testutil::settleEvents();
+                sim.MouseClick();
+                for (int i = 0; i < 5; ++i)
+                    testutil::settleEvents();
+                EXPECT_TRUE(details->IsExpanded());
+            }
+        box = dialog->GetScreenRect();
+        name = dialog->GetClassInfo()->GetClassName();
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+            EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "log-300-warnings"));
+    };
+    hook.Register();
+    wxLog::FlushActive();
+    hook.Unregister();
+    delete wxLog::SetActiveTarget(previous);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_FALSE(box.IsEmpty()) << name;
+    EXPECT_TRUE(area.Contains(box)) << name << " " << box.x << "," << box.y << " " << box.width << "x" << box.height;
+}
+
+// A question about hundreds of files (a tag's links) shows every file in the
+// scrolled list, fits the screen, has No as its default, and its Yes button,
+// clicked, answers Yes.
+TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButtons)
+{
+    FileListMessage list("The tag of a.mp3 links to files outside its folder:");
+    for (int i = 0; i < 300; ++i)
+        list.add(wxString::Format("/srv/pictures/%03d.png", i), wxString());
+    AppCommandDialogs ui;
+    for (const int answer : {wxID_YES, wxID_NO}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        wxRect box, button;
+        bool noIsDefault = false;
+        int listLines = 0;
+        ShownListBox hook([&](FileListDialog& dialog) {
+            box = dialog.GetScreenRect();
+            auto* yes = wxDynamicCast(dialog.FindWindow(wxID_YES), wxButton);
+            auto* no = wxDynamicCast(dialog.FindWindow(wxID_NO), wxButton);
+            ASSERT_TRUE(yes && no);
+            noIsDefault = dialog.GetDefaultItem() == no;
+            listLines = dialog.wholeList()->GetNumberOfLines();
+            wxButton* clicked = answer == wxID_YES ? yes : no;
+            button = clicked->GetScreenRect();
+            if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+                EXPECT_TRUE(testutil::saveScreenshot(&dialog, shots, "file-list-question"));
+            wxUIActionSimulator sim;
+            sim.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+            testutil::settleEvents();
+            sim.MouseClick();
+            testutil::settleEvents();
+        });
+        const bool yes = ui.confirmFileList(list, "Should these files be copied?", "Linked pictures");
+        EXPECT_EQ(hook.listBoxes, 1);
+        EXPECT_EQ(yes, answer == wxID_YES);
+        EXPECT_TRUE(noIsDefault);
+        EXPECT_GE(listLines, 300);
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+        EXPECT_TRUE(area.Contains(button));
+    }
 }
 
 } // namespace
