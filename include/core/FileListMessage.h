@@ -24,7 +24,6 @@ public:
 
     bool empty() const { return m_entries.empty(); }
     std::size_t count() const { return m_entries.size(); }
-    const wxString& heading() const { return m_heading; }
     // The reason every file shares, when there are several files and it may
     // be said once; empty otherwise.
     wxString sharedReason() const;

@@ -127,8 +127,7 @@ bool AppCommandDialogs::chooseLyricsFile(const wxString& message, const wxString
     return !path.empty();
 }
 
-bool AppCommandDialogs::confirmFileList(const FileListMessage& list, const wxString& question,
-                                        const wxString& caption)
+bool AppCommandDialogs::confirmFileList(const FileListMessage& list, const wxString& question, const wxString& caption)
 {
     FileListDialog ask(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, list, caption, question);
     return ask.ShowModal() == wxID_YES;

@@ -27,8 +27,9 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* message = new wxBoxSizer(wxHORIZONTAL);
-    message->Add(new wxStaticBitmap(this, wxID_ANY, wxArtProvider::GetBitmapBundle(question.empty() ? wxART_ERROR : wxART_WARNING,
-                                                                              wxART_MESSAGE_BOX)),
+    message->Add(new wxStaticBitmap(
+                     this, wxID_ANY,
+                     wxArtProvider::GetBitmapBundle(question.empty() ? wxART_ERROR : wxART_WARNING, wxART_MESSAGE_BOX)),
                  wxSizerFlags().Top().Border(wxRIGHT, 12));
     m_summary = new wxStaticText(this, wxID_ANY, wxString());
     message->Add(m_summary, wxSizerFlags(1).Expand());

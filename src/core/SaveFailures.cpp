@@ -74,10 +74,11 @@ void SaveFailures::add(const wxString& path, const wxString& cause)
 
 FileListMessage SaveFailures::list() const
 {
-    FileListMessage list(m_files.size() == 1
-                             ? wxString("1 file could not be saved; it keeps its changes:")
-                             : wxString::Format("%zu files could not be saved; they keep their changes:", m_files.size()),
-                         "All for the same reason: ");
+    FileListMessage list(
+        m_files.size() == 1
+            ? wxString("1 file could not be saved; it keeps its changes:")
+            : wxString::Format("%zu files could not be saved; they keep their changes:", m_files.size()),
+        "All for the same reason: ");
     for (const Failure& failure : m_files) {
         // The tag model's messages start with the file's path: the list names
         // the file once, and causes that read alike can be said once.

@@ -170,9 +170,10 @@ TEST(FileListDialog, LongReasonsOfTheirOwnStillFitTheScreen)
     FileListMessage list("300 files could not be saved; they keep their changes:", "All for the same reason: ");
     for (int i = 0; i < 300; ++i) {
         const wxString path = wxString::Format("/media/user/a rather long folder name/album %d/%03d - track.mp3", i, i);
-        list.add(path, wxString::Format("the tags were not written: a reason of this file's own that runs on and on "
-                                        "for several lines of the box, number %d, so that ten of them fill it.",
-                                        i));
+        list.add(path,
+                 wxString::Format("the tags were not written: a reason of this file's own that runs on and on "
+                                  "for several lines of the box, number %d, so that ten of them fill it.",
+                                  i));
     }
     auto* dialog = new FileListDialog(nullptr, list, "Mivolt");
     dialog->Show();

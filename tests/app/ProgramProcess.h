@@ -335,8 +335,11 @@ public:
         m_display = m_pid > 0 ? XOpenDisplay(nullptr) : nullptr;
         if (!m_display)
             return false;
-        waitUntil([&] { return (m_window = findWindow(m_display, DefaultRootWindow(m_display), "Mivolt")) || m_ended.ended(); },
-                  10000);
+        waitUntil(
+            [&] {
+                return (m_window = findWindow(m_display, DefaultRootWindow(m_display), "Mivolt")) || m_ended.ended();
+            },
+            10000);
         if (!m_window)
             return false;
         waitEvents(1000);

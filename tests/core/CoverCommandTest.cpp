@@ -922,8 +922,8 @@ TEST_F(CoverCommandTest, ManyLinksOutsideAreAskedAboutInOneBoundedQuestion)
     const std::string question = dialogs.questions[0].utf8_string();
     std::size_t named = 0;
     for (int i = 0; i < 12; ++i)
-        named += question.find("'" + outside.path(wxString::Format("%02d.png", i).ToStdString()) + "'") !=
-                 std::string::npos;
+        named +=
+            question.find("'" + outside.path(wxString::Format("%02d.png", i).ToStdString()) + "'") != std::string::npos;
     EXPECT_EQ(named, 10u) << question;
     EXPECT_NE(question.find("\n... and 2 more.\n\nShould these files be embedded?"), std::string::npos) << question;
     EXPECT_EQ(v2Pictures(0).size(), 12u);

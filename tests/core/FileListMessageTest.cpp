@@ -32,15 +32,30 @@ TEST(FileListMessage, SaysASharedReasonOnceNamesTenFilesAndCountsTheRest)
         const char* wholeList;
     };
     const std::vector<Case> cases = {
-        {"one file keeps its reason on its line", {{"a.mp3", "disk full."}}, "Same: ",
-         "Head:\n'a.mp3' : disk full.", "'a.mp3' : disk full."},
-        {"a reason shared by every file is said once", {{"a.mp3", "r."}, {"b.mp3", "r."}, {"c.mp3", "r."}}, "Same: ",
-         "Head:\nSame: r.\n'a.mp3'\n'b.mp3'\n'c.mp3'", "'a.mp3'\n'b.mp3'\n'c.mp3'"},
-        {"reasons that differ stay on their lines", {{"a.mp3", "r."}, {"b.mp3", "s."}}, "Same: ",
-         "Head:\n'a.mp3' : r.\n'b.mp3' : s.", "'a.mp3' : r.\n'b.mp3' : s."},
-        {"no shared intro: each line keeps what is said of it", {{"a.mp3", "Title"}, {"b.mp3", "Title"}}, "",
-         "Head:\n'a.mp3' : Title\n'b.mp3' : Title", "'a.mp3' : Title\n'b.mp3' : Title"},
-        {"files with nothing said of them", {{"a.mp3", ""}, {"b.mp3", ""}}, "Same: ", "Head:\n'a.mp3'\n'b.mp3'",
+        {"one file keeps its reason on its line",
+         {{"a.mp3", "disk full."}},
+         "Same: ",
+         "Head:\n'a.mp3' : disk full.",
+         "'a.mp3' : disk full."},
+        {"a reason shared by every file is said once",
+         {{"a.mp3", "r."}, {"b.mp3", "r."}, {"c.mp3", "r."}},
+         "Same: ",
+         "Head:\nSame: r.\n'a.mp3'\n'b.mp3'\n'c.mp3'",
+         "'a.mp3'\n'b.mp3'\n'c.mp3'"},
+        {"reasons that differ stay on their lines",
+         {{"a.mp3", "r."}, {"b.mp3", "s."}},
+         "Same: ",
+         "Head:\n'a.mp3' : r.\n'b.mp3' : s.",
+         "'a.mp3' : r.\n'b.mp3' : s."},
+        {"no shared intro: each line keeps what is said of it",
+         {{"a.mp3", "Title"}, {"b.mp3", "Title"}},
+         "",
+         "Head:\n'a.mp3' : Title\n'b.mp3' : Title",
+         "'a.mp3' : Title\n'b.mp3' : Title"},
+        {"files with nothing said of them",
+         {{"a.mp3", ""}, {"b.mp3", ""}},
+         "Same: ",
+         "Head:\n'a.mp3'\n'b.mp3'",
          "'a.mp3'\n'b.mp3'"},
     };
     for (const Case& c : cases) {
@@ -70,7 +85,8 @@ TEST(FileListMessage, ALongListNamesTheFirstTenAndKeepsEveryFileForTheWholeList)
         SCOPED_TRACE(std::to_string(c.files) + (c.shared ? " shared" : " own reasons"));
         FileListMessage list("Head:", "Same: ");
         for (std::size_t i = 1; i <= c.files; ++i)
-            list.add(wxString::Format("%02zu.mp3", i), c.shared ? wxString("long reason.") : wxString::Format("reason %zu.", i));
+            list.add(wxString::Format("%02zu.mp3", i),
+                     c.shared ? wxString("long reason.") : wxString::Format("reason %zu.", i));
         const std::string summary = text(list.summary());
         EXPECT_EQ(list.cut(), c.files > FileListMessage::MaxNamed);
         EXPECT_EQ(occurrences(summary, ".mp3'"), std::min<std::size_t>(c.files, 10)) << summary;
@@ -105,9 +121,9 @@ TEST(FileListMessage, ListedNamesGiveTheFolderOfNamesThatRepeat)
         {"one name in two folders",
          {"/m/A/01 - Blue Hour 1.mp3", "/m/B/01 - Blue Hour 1.mp3", "/m/c.mp3"},
          {"/m/A/01 - Blue Hour 1.mp3", "/m/B/01 - Blue Hour 1.mp3", "c.mp3"}},
-        {"one file named twice (two of its fields)", {"/m/a.mp3", "/m/a.mp3", "/m/b.mp3"},
-         {"a.mp3", "a.mp3", "b.mp3"}},
-        {"a repeated file beside a name of another folder", {"/m/A/x.mp3", "/m/A/x.mp3", "/m/B/x.mp3"},
+        {"one file named twice (two of its fields)", {"/m/a.mp3", "/m/a.mp3", "/m/b.mp3"}, {"a.mp3", "a.mp3", "b.mp3"}},
+        {"a repeated file beside a name of another folder",
+         {"/m/A/x.mp3", "/m/A/x.mp3", "/m/B/x.mp3"},
          {"/m/A/x.mp3", "/m/A/x.mp3", "/m/B/x.mp3"}},
     };
     for (const auto& c : cases) {
@@ -149,10 +165,11 @@ TEST(SaveFailures, EachFileKeepsCausesOfItsOwn)
     failures.add("/m/a.mp3", "'/m/a.mp3' : the file cannot be renamed to 'b.mp3' (File exists).");
     failures.add("/m/c.mp3", "'/m/c.mp3' is not an MP3 file; it was left as it is.");
     failures.run("/m/d.mp3", [] { return false; });
-    EXPECT_EQ(text(failures.message()), "3 files could not be saved; they keep their changes:\n"
-                                        "'/m/a.mp3' : the file cannot be renamed to 'b.mp3' (File exists).\n"
-                                        "'/m/c.mp3' : '/m/c.mp3' is not an MP3 file; it was left as it is.\n"
-                                        "'/m/d.mp3' : the file could not be saved.");
+    EXPECT_EQ(text(failures.message()),
+              "3 files could not be saved; they keep their changes:\n"
+              "'/m/a.mp3' : the file cannot be renamed to 'b.mp3' (File exists).\n"
+              "'/m/c.mp3' : '/m/c.mp3' is not an MP3 file; it was left as it is.\n"
+              "'/m/d.mp3' : the file could not be saved.");
 }
 
 } // namespace
