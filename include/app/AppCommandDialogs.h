@@ -30,4 +30,5 @@ public:
     // The lyrics look-up dialog; true and the text found when it ended with OK.
     bool getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text) override;
     bool confirm(const wxString& question, const wxString& caption) override;
+    bool confirmFileList(const FileListMessage& list, const wxString& question, const wxString& caption) override;
 };

@@ -11,4 +11,7 @@ public:
     void safeYield() override;
     void showError(const wxString& message) override;
     void showErrorBox(const wxString& message, const wxString& caption) override;
+    // A list that the summary names whole goes in a message box; a longer
+    // one in a box of its own that scrolls the whole list.
+    void showFileList(const FileListMessage& list) override;
 };

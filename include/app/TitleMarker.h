@@ -13,6 +13,8 @@ public:
     void set(bool modified);
     void add();
     void remove();
+    // Whether the title carries the mark.
+    bool shown() const;
 
 private:
     wxFrame* m_frame;

@@ -42,6 +42,7 @@ public:
     // file table and the view charset.
     void onFolderChosen(const wxString& path, bool subfolders);
     void onModified(bool modified);
+    void onChanged();
     void onRowsChanged();
     void onTableEmpty(bool empty);
     void onNoColumns(bool noColumns);

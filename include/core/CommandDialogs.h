@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class FileListMessage;
 class SelFnums;
 class wxWindow;
 
@@ -71,4 +72,8 @@ public:
     virtual bool getLyrics(wxWindow* parent, std::int32_t fnum, wxString& text);
     // A question to answer Yes or No ("No" is the default); true for Yes.
     virtual bool confirm(const wxString& question, const wxString& caption);
+    // The same about the files of a list longer than a message box can show:
+    // the user sees every file asked about. Without a window of its own the
+    // question goes to confirm, after the list's summary.
+    virtual bool confirmFileList(const FileListMessage& list, const wxString& question, const wxString& caption);
 };

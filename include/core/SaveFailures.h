@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileListMessage.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -26,9 +28,11 @@ public:
 
     bool empty() const { return m_files.empty(); }
     std::size_t count() const { return m_files.size(); }
-    // The message for the user; empty when every file was saved.
+    // The failed files, each with its causes, for the user.
+    FileListMessage list() const;
+    // The list's summary; empty when every file was saved.
     wxString message() const;
-    // Shows the message through the shell's services, when there is one.
+    // Shows the list through the shell's services, when there is one.
     void report() const;
 
 private:

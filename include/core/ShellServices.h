@@ -2,6 +2,8 @@
 
 #include <wx/string.h>
 
+class FileListMessage;
+
 // What the editing core asks of the main window besides the file table: the
 // keyboard focus kept across a command that rebuilds the table, one repaint
 // pass, and telling the user about a failure. The application installs its
@@ -29,4 +31,7 @@ public:
     // Shows an error in a message box of its own title; without one of the
     // main window's it goes where showError sends it.
     virtual void showErrorBox(const wxString& message, const wxString& caption);
+    // Shows an error about many files in a box that fits the screen; without
+    // a window the list's summary goes where showError sends it.
+    virtual void showFileList(const FileListMessage& list);
 };

@@ -1,6 +1,7 @@
 #include "app/AppCommandDialogs.h"
 
 #include "app/EditArtParamsDialog.h"
+#include "app/FileListDialog.h"
 #include "app/PlaylistDialog.h"
 #include "app/ResourceImages.h"
 #include "panels/ArtFileDialog.h"
@@ -124,6 +125,12 @@ bool AppCommandDialogs::chooseLyricsFile(const wxString& message, const wxString
         return false;
     path = dialog.chosenPath();
     return !path.empty();
+}
+
+bool AppCommandDialogs::confirmFileList(const FileListMessage& list, const wxString& question, const wxString& caption)
+{
+    FileListDialog ask(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, list, caption, question);
+    return ask.ShowModal() == wxID_YES;
 }
 
 bool AppCommandDialogs::confirm(const wxString& question, const wxString& caption)

@@ -1,6 +1,8 @@
 #include "app/FrameShellServices.h"
 
+#include "app/FileListDialog.h"
 #include "app/VarlowApp.h"
+#include "core/FileListMessage.h"
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -34,4 +36,14 @@ void FrameShellServices::showError(const wxString& message)
 void FrameShellServices::showErrorBox(const wxString& message, const wxString& caption)
 {
     wxMessageBox(message, caption, wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+void FrameShellServices::showFileList(const FileListMessage& list)
+{
+    if (!list.cut()) {
+        showError(list.summary());
+        return;
+    }
+    FileListDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, list, GetAppProductName());
+    dialog.ShowModal();
 }

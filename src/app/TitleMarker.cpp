@@ -24,3 +24,9 @@ void TitleMarker::remove()
     if (!title.empty() && title.Last() == '*')
         m_frame->SetTitle(title.Left(title.size() >= 2 ? title.size() - 2 : 0));
 }
+
+bool TitleMarker::shown() const
+{
+    const wxString title = m_frame->GetTitle();
+    return !title.empty() && title.Last() == '*';
+}

@@ -230,7 +230,7 @@ void VarlowFrame::connectSignals()
     Bind(wxEVT_UPDATE_UI, &VarlowFrame::OnUpdateTagPanelItem, this, ID_Menu_TagWindow, ID_Menu_Tag4);
     m_folderChosen = m_auiManager.dirTree()->connect(
         [this](const wxString& path, bool subfolders) { onFolderChosen(path, subfolders); });
-    m_modifiedConnection = FilesChanger::Instance()->changed.connect([this] { onModified(true); });
+    m_modifiedConnection = FilesChanger::Instance()->changed.connect([this] { onChanged(); });
     m_rowsChangedConnection = FilesChanger::Instance()->rowsChanged.connect([this] { onRowsChanged(); });
     FilesTableCtrl* table = m_auiManager.filesTable();
     m_tableEmptyConnection = table->tableEmpty.connect([this](bool empty) { onTableEmpty(empty); });
@@ -365,6 +365,15 @@ void VarlowFrame::onModified(bool modified)
 {
     m_titleMarker.set(modified);
     enableSaving(modified);
+}
+
+void VarlowFrame::onChanged()
+{
+    // A command announces the cells it went through, a value the tag refused
+    // (a letter the ID3v1 charset lacks) among them: the mark follows the
+    // files. Once shown it stays until a save or an undo, which check again.
+    if (!m_titleMarker.shown())
+        onModified(FilesCollection::Instance()->hasModified());
 }
 
 void VarlowFrame::onRowsChanged()

@@ -1,5 +1,7 @@
 #include "core/CommandDialogs.h"
 
+#include "core/FileListMessage.h"
+
 #include <wx/log.h>
 
 namespace {
@@ -80,4 +82,9 @@ bool CommandDialogs::getLyrics(wxWindow*, std::int32_t, wxString&)
 bool CommandDialogs::confirm(const wxString&, const wxString&)
 {
     return false;
+}
+
+bool CommandDialogs::confirmFileList(const FileListMessage& list, const wxString& question, const wxString& caption)
+{
+    return confirm(list.summary() + "\n\n" + question, caption);
 }

@@ -1,6 +1,7 @@
 #include "core/LinkConsent.h"
 
 #include "core/CommandDialogs.h"
+#include "core/FileListMessage.h"
 #include "tags/FileNameConv.h"
 
 #include <wx/filename.h>
@@ -17,14 +18,28 @@ void LinkConsent::ask(const std::vector<LinkedPicture>& links, const wxString& m
     }
     if (outside.empty())
         return;
-    wxString question = wxString::Format("The tag of %s links to files outside its folder:\n",
-                                         FileNameConv::Display(wxFileName(mp3Path).GetFullName()));
-    for (const wxString& file : outside)
-        question += "\n" + FileNameConv::Display(file);
-    question += wxString::Format("\n\nShould these files be %s?", what);
+    const wxString heading = wxString::Format("The tag of %s links to files outside its folder:",
+                                              FileNameConv::Display(wxFileName(mp3Path).GetFullName()));
+    const wxString should = wxString::Format("Should these files be %s?", what);
     ++m_questions;
     CommandDialogs* dialogs = CommandDialogs::Instance();
-    if (dialogs && dialogs->confirm(question, "Linked pictures"))
+    if (!dialogs)
+        return;
+    // A tag can hold thousands of links: a list that long is asked about in
+    // a box that scrolls, so that the user sees each file agreed to.
+    bool agreed;
+    if (outside.size() > FileListMessage::MaxNamed) {
+        FileListMessage list(heading);
+        for (const wxString& file : outside)
+            list.add(FileNameConv::Display(file), wxString());
+        agreed = dialogs->confirmFileList(list, should, "Linked pictures");
+    } else {
+        wxString question = heading + "\n";
+        for (const wxString& file : outside)
+            question += "\n" + FileNameConv::Display(file);
+        agreed = dialogs->confirm(question + "\n\n" + should, "Linked pictures");
+    }
+    if (agreed)
         m_agreed.insert(outside.begin(), outside.end());
 }
 

@@ -72,25 +72,36 @@ void SaveFailures::add(const wxString& path, const wxString& cause)
     m_files.push_back(Failure{path, {cause}});
 }
 
+FileListMessage SaveFailures::list() const
+{
+    FileListMessage list(
+        m_files.size() == 1
+            ? wxString("1 file could not be saved; it keeps its changes:")
+            : wxString::Format("%zu files could not be saved; they keep their changes:", m_files.size()),
+        "All for the same reason: ");
+    for (const Failure& failure : m_files) {
+        // The tag model's messages start with the file's path: the list names
+        // the file once, and causes that read alike can be said once.
+        const wxString named = "'" + failure.path + "' : ";
+        wxString reason;
+        for (const wxString& cause : failure.causes) {
+            wxString rest;
+            if (!reason.empty())
+                reason << " ";
+            reason << (cause.StartsWith(named, &rest) ? rest : cause);
+        }
+        list.add(failure.path, reason.empty() ? wxString("the file could not be saved.") : reason);
+    }
+    return list;
+}
+
 wxString SaveFailures::message() const
 {
-    if (m_files.empty())
-        return wxString();
-    wxString text = m_files.size() == 1
-                        ? wxString("1 file could not be saved; it keeps its changes:")
-                        : wxString::Format("%zu files could not be saved; they keep their changes:", m_files.size());
-    for (const Failure& failure : m_files) {
-        // The tag model's messages start with the file's path already.
-        if (failure.causes.empty())
-            text << "\n'" << failure.path << "' : the file could not be saved.";
-        for (const wxString& cause : failure.causes)
-            text << "\n" << cause;
-    }
-    return text;
+    return m_files.empty() ? wxString() : list().summary();
 }
 
 void SaveFailures::report() const
 {
     if (!m_files.empty())
-        ShellServices::Instance()->showError(message());
+        ShellServices::Instance()->showFileList(list());
 }

@@ -1,5 +1,7 @@
 #include "core/ShellServices.h"
 
+#include "core/FileListMessage.h"
+
 #include <wx/log.h>
 
 namespace {
@@ -44,4 +46,9 @@ void ShellServices::showError(const wxString& message)
 void ShellServices::showErrorBox(const wxString& message, const wxString&)
 {
     showError(message);
+}
+
+void ShellServices::showFileList(const FileListMessage& list)
+{
+    showError(list.summary());
 }

@@ -1,8 +1,8 @@
 #include "core/UnstoredValues.h"
 
+#include "core/FileListMessage.h"
 #include "core/FilesChanger.h"
 
-#include <wx/filename.h>
 #include <wx/log.h>
 
 void UnstoredValues::note(std::int32_t fnum, MP3FieldCode code, bool id3v1Only)
@@ -14,19 +14,18 @@ void UnstoredValues::report(const FilesChanger& changer)
 {
     if (m_entries.empty())
         return;
+    std::vector<wxString> paths;
+    paths.reserve(m_entries.size());
+    for (const Entry& e : m_entries)
+        paths.push_back(changer.filePath(e.fnum));
+    const std::vector<wxString> names = ListedNames(paths);
     // A few lines tell what happened; thousands would hide it.
-    const std::size_t MaxLines = 20;
-    wxString text = "These values could not be stored and the fields were left as they were:";
-    for (std::size_t i = 0; i < m_entries.size() && i < MaxLines; ++i) {
-        const Entry& e = m_entries[i];
-        text << "\n'" << wxFileName(changer.filePath(e.fnum)).GetFullName() << "' : " << e.code.name();
-        if (e.id3v1Only)
-            text << " (ID3v1 tag)";
-    }
-    if (m_entries.size() > MaxLines)
-        text << wxString::Format("\n... and %zu more.", m_entries.size() - MaxLines);
+    FileListMessage list("These values could not be stored and the fields were left as they were:");
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        list.add(names[i],
+                 m_entries[i].id3v1Only ? m_entries[i].code.name() + " (ID3v1 tag)" : m_entries[i].code.name());
     m_entries.clear();
-    wxLogWarning("%s", text);
+    wxLogWarning("%s", list.summary());
 }
 
 NotingUnstored::NotingUnstored(FilesChanger& changer, UnstoredValues& values)

@@ -64,7 +64,7 @@ TEST(InstalledProgram, StartsShowsItsWindowOpensItsManualAndEndsWhenClosed)
     env.env["PATH"] = wxString::FromUTF8(home.path("bin")) + ":" + env.env["PATH"];
     env.env["XDG_DATA_DIRS"] = wxString::FromUTF8(home.path("data"));
     program::Ended ended;
-    const long pid = wxExecute(path, wxEXEC_ASYNC, &ended, &env);
+    const long pid = wxExecute(path, wxEXEC_ASYNC, ended.process(), &env);
     ASSERT_GT(pid, 0);
     program::KillAtEnd kill{pid, ended};
     Display* display = XOpenDisplay(nullptr);
@@ -98,11 +98,11 @@ TEST(InstalledProgram, StartsShowsItsWindowOpensItsManualAndEndsWhenClosed)
 
         program::sendClose(display, window);
     }
-    for (int i = 0; i < 200 && !ended.ended; ++i)
+    for (int i = 0; i < 200 && !ended.ended(); ++i)
         program::waitEvents(50);
     XCloseDisplay(display);
-    ASSERT_TRUE(ended.ended) << "the program did not end";
-    EXPECT_EQ(ended.exitStatus, 0);
+    ASSERT_TRUE(ended.ended()) << "the program did not end";
+    EXPECT_EQ(ended.exitStatus(), 0);
     // It kept its settings where the README says they are.
     EXPECT_TRUE(wxFileExists(wxString::FromUTF8(home.path(".config/Mivolt/Mivolt.conf"))));
 }

@@ -189,7 +189,7 @@ TEST(ProgramHeaderDrag,
 
   program::sendClose(display, window);
   // A question before the end is answered with its default button.
-  for (int i = 0; i < 200 && !ended.ended; ++i) {
+  for (int i = 0; i < 200 && !ended.ended(); ++i) {
     waitEvents(50);
     if (i % 40 == 39) {
       for (Window w : programWindows(display))
@@ -202,8 +202,8 @@ TEST(ProgramHeaderDrag,
         }
     }
   }
-  ASSERT_TRUE(ended.ended) << "the program did not end";
-  EXPECT_EQ(ended.exitStatus, 0);
+  ASSERT_TRUE(ended.ended()) << "the program did not end";
+  EXPECT_EQ(ended.exitStatus(), 0);
 
   // One file (the first row's) has the typed title; every album is as it was.
   int typed = 0;

@@ -93,18 +93,18 @@ TEST(ProgramHeaderKeys, KeysAndClicksBesideTheTableOpenNoEditorAndF10SwitchesThe
     }
 
     program::sendClose(display, window);
-    for (int i = 0; i < 200 && !ended.ended; ++i)
+    for (int i = 0; i < 200 && !ended.ended(); ++i)
         waitEvents(50);
     XCloseDisplay(display);
-    const bool endedByItself = ended.ended;
-    if (!ended.ended) {
+    const bool endedByItself = ended.ended();
+    if (!ended.ended()) {
         wxKill(pid, wxSIGKILL);
         // The end is reported to this object: it must not go before.
-        for (int i = 0; i < 100 && !ended.ended; ++i)
+        for (int i = 0; i < 100 && !ended.ended(); ++i)
             waitEvents(50);
     }
     ASSERT_TRUE(endedByItself) << "the program did not end (a question left open?)";
-    EXPECT_EQ(ended.exitStatus, 0);
+    EXPECT_EQ(ended.exitStatus(), 0);
     const std::string text = readText(settings);
     EXPECT_NE(text.find("tagMode=1"), std::string::npos) << text;
     // Nothing was typed, so the files are as they were.

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,15 +71,42 @@ inline wxRect screenRect(Display* display, Window window)
     return wxRect(x, y, attributes.width, attributes.height);
 }
 
-// The program's end and its exit status.
-struct Ended : wxProcess {
-    void OnTerminate(int, int status) override
-    {
-        ended = true;
-        exitStatus = status;
-    }
-    bool ended = false;
-    int exitStatus = -1;
+// The program's end and its exit status. wx reports a child's end to the
+// wxProcess given to wxExecute whenever the child ends, which on a loaded
+// machine can be after the test that started it stopped waiting and went:
+// the wxProcess therefore lives on the heap until that report and deletes
+// itself there, and only what it saw is shared with this side.
+class Ended {
+public:
+    Ended() = default;
+    Ended(const Ended&) = delete;
+    Ended& operator=(const Ended&) = delete;
+
+    // What wxExecute is given for one start of the program; wx owns it from
+    // then on.
+    wxProcess* process() { return new Waiter(m_seen); }
+    bool ended() const { return m_seen->ended; }
+    int exitStatus() const { return m_seen->exitStatus; }
+
+private:
+    struct Seen {
+        bool ended = false;
+        int exitStatus = -1;
+    };
+    class Waiter : public wxProcess {
+    public:
+        explicit Waiter(std::shared_ptr<Seen> seen) : m_seen(std::move(seen)) {}
+        void OnTerminate(int, int status) override
+        {
+            m_seen->ended = true;
+            m_seen->exitStatus = status;
+            delete this;
+        }
+
+    private:
+        std::shared_ptr<Seen> m_seen;
+    };
+    std::shared_ptr<Seen> m_seen = std::make_shared<Seen>();
 };
 
 // Waits while the test's own events go on.
@@ -115,7 +143,7 @@ inline wxExecuteEnv userEnv(const std::string& home)
 inline long start(const wxString& path, const std::string& home, Ended& ended)
 {
     wxExecuteEnv env = userEnv(home);
-    return wxExecute(path, wxEXEC_ASYNC, &ended, &env);
+    return wxExecute(path, wxEXEC_ASYNC, ended.process(), &env);
 }
 
 // The first window named name that appears within ten seconds; 0 for none or
@@ -123,7 +151,7 @@ inline long start(const wxString& path, const std::string& home, Ended& ended)
 inline Window waitForWindow(Display* display, const char* name, const Ended& ended)
 {
     Window window = 0;
-    for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
+    for (int i = 0; i < 200 && !window && !ended.ended(); ++i) {
         waitEvents(50);
         window = findWindow(display, DefaultRootWindow(display), name);
     }
@@ -154,13 +182,13 @@ inline void openFolder(wxUIActionSimulator& sim, const wxRect& frame, const std:
 }
 
 // Kills the program pid unless it ended, and waits up to five seconds for
-// its end. The end is reported to ended: it must not go before.
+// its end.
 inline void killUnlessEnded(long pid, Ended& ended)
 {
-    if (pid <= 0 || ended.ended)
+    if (pid <= 0 || ended.ended())
         return;
     wxKill(pid, wxSIGKILL);
-    for (int i = 0; i < 100 && !ended.ended; ++i)
+    for (int i = 0; i < 100 && !ended.ended(); ++i)
         waitEvents(50);
 }
 
@@ -177,7 +205,7 @@ struct KillAtEnd {
 // program ended by itself (ended holds its status); it is killed otherwise.
 inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& ended)
 {
-    const long pid = wxExecute(program, wxEXEC_ASYNC, &ended, &env);
+    const long pid = wxExecute(program, wxEXEC_ASYNC, ended.process(), &env);
     if (pid <= 0)
         return false;
     KillAtEnd kill{pid, ended};
@@ -185,11 +213,11 @@ inline bool startAndClose(const wxString& program, wxExecuteEnv& env, Ended& end
     const Window window = display ? waitForMainWindow(display, ended) : 0;
     if (window)
         sendClose(display, window);
-    for (int i = 0; window && i < 200 && !ended.ended; ++i)
+    for (int i = 0; window && i < 200 && !ended.ended(); ++i)
         waitEvents(50);
     if (display)
         XCloseDisplay(display);
-    return window && ended.ended;
+    return window && ended.ended();
 }
 
 // One run of the program with its home folder (and so its settings and data
@@ -209,7 +237,7 @@ public:
         wxExecuteEnv env = userEnv(home);
         for (const char* name : {"http_proxy", "HTTP_PROXY"})
             env.env.erase(name);
-        m_pid = wxExecute(program, wxEXEC_ASYNC, &m_ended, &env);
+        m_pid = wxExecute(program, wxEXEC_ASYNC, m_ended.process(), &env);
         m_display = m_pid > 0 ? XOpenDisplay(nullptr) : nullptr;
         if (!m_display)
             return false;
@@ -233,15 +261,15 @@ public:
     bool close()
     {
         sendClose(m_display, m_window);
-        for (int i = 0; i < 200 && !m_ended.ended; ++i)
+        for (int i = 0; i < 200 && !m_ended.ended(); ++i)
             waitEvents(50);
-        return m_ended.ended;
+        return m_ended.ended();
     }
 
     // A point of the window, in screen coordinates.
     wxPoint at(int x, int y) const { return m_rect.GetPosition() + wxPoint(x, y); }
     const wxRect& rect() const { return m_rect; }
-    int exitStatus() const { return m_ended.exitStatus; }
+    int exitStatus() const { return m_ended.exitStatus(); }
 
 private:
     Ended m_ended;
@@ -303,12 +331,15 @@ public:
         std::fclose(out);
         wxExecuteEnv env = userEnv(home);
         env.env["GSETTINGS_BACKEND"] = "memory";
-        m_pid = wxExecute(program, wxEXEC_ASYNC, &m_ended, &env);
+        m_pid = wxExecute(program, wxEXEC_ASYNC, m_ended.process(), &env);
         m_display = m_pid > 0 ? XOpenDisplay(nullptr) : nullptr;
         if (!m_display)
             return false;
-        waitUntil([&] { return (m_window = findWindow(m_display, DefaultRootWindow(m_display), "Mivolt")) || m_ended.ended; },
-                  10000);
+        waitUntil(
+            [&] {
+                return (m_window = findWindow(m_display, DefaultRootWindow(m_display), "Mivolt")) || m_ended.ended();
+            },
+            10000);
         if (!m_window)
             return false;
         waitEvents(1000);
@@ -341,7 +372,7 @@ public:
     }
     const wxRect& frame() const { return m_frame; }
     // Whether the program has ended (by itself or by a crash).
-    bool ended() const { return m_ended.ended; }
+    bool ended() const { return m_ended.ended(); }
     // Answers every other window the program shows (a message) with Enter,
     // the pointer over it; how many there were.
     int answerOtherWindows()
@@ -373,9 +404,9 @@ public:
     int close()
     {
         sendClose(m_display, m_window);
-        waitUntil([&] { return m_ended.ended; }, 10000);
-        if (m_ended.ended)
-            return m_ended.exitStatus;
+        waitUntil([&] { return m_ended.ended(); }, 10000);
+        if (m_ended.ended())
+            return m_ended.exitStatus();
         killUnlessEnded(m_pid, m_ended);
         return -1;
     }

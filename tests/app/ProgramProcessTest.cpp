@@ -57,7 +57,7 @@ int runAndClose(const std::string& home, const wxString& arguments)
     env.env.erase("XDG_DATA_HOME");
 
     Ended ended;
-    const long pid = wxExecute(programPath() + arguments, wxEXEC_ASYNC, &ended, &env);
+    const long pid = wxExecute(programPath() + arguments, wxEXEC_ASYNC, ended.process(), &env);
     EXPECT_GT(pid, 0);
     if (pid <= 0)
         return -1;
@@ -69,7 +69,7 @@ int runAndClose(const std::string& home, const wxString& arguments)
         return -1;
     }
     Window window = 0;
-    for (int i = 0; i < 200 && !window && !ended.ended; ++i) {
+    for (int i = 0; i < 200 && !window && !ended.ended(); ++i) {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         window = findWindow(display, DefaultRootWindow(display), "Mivolt");
@@ -80,15 +80,29 @@ int runAndClose(const std::string& home, const wxString& arguments)
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         sendClose(display, window);
     }
-    for (int i = 0; i < 400 && !ended.ended; ++i) {
+    for (int i = 0; i < 400 && !ended.ended(); ++i) {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     XCloseDisplay(display);
-    if (!ended.ended)
+    if (!ended.ended())
         wxKill(pid, wxSIGKILL);
-    EXPECT_TRUE(ended.ended) << "the program did not end";
-    return ended.ended ? ended.exitStatus : -1;
+    EXPECT_TRUE(ended.ended()) << "the program did not end";
+    return ended.ended() ? ended.exitStatus() : -1;
+}
+
+// wx reports a child's end whenever it comes, also after the test that
+// started it stopped waiting and its waiter went out of scope.
+TEST(ProgramProcess, AnEndReportedAfterItsWaiterWentIsHarmless)
+{
+    {
+        Ended gone;
+        ASSERT_GT(wxExecute("sleep 0.2", wxEXEC_ASYNC, gone.process()), 0);
+    }
+    Ended kept;
+    ASSERT_GT(wxExecute("sleep 0.6", wxEXEC_ASYNC, kept.process()), 0);
+    EXPECT_TRUE(program::waitUntil([&] { return kept.ended(); }, 10000));
+    EXPECT_EQ(kept.exitStatus(), 0);
 }
 
 TEST(ProgramProcess, ClosingTheWindowEndsTheProgramWithStatusZeroAndItsSettingsWritten)
@@ -121,7 +135,7 @@ TEST(ProgramProcess, TheProgramStartsAsOneImage)
     wxExecuteEnv env = program::userEnv(dir.path(""));
     Ended ended;
     ASSERT_TRUE(program::startAndClose("strace -f -qq -e trace=execve -o " + log + " " + programPath(), env, ended));
-    EXPECT_EQ(ended.exitStatus, 0);
+    EXPECT_EQ(ended.exitStatus(), 0);
     const fixture::Bytes bytes = fixture::readFile(log);
     const std::string text(bytes.begin(), bytes.end());
     std::istringstream lines(text);
@@ -183,11 +197,11 @@ public:
         const wxCharBuffer path = program.utf8_str();
         argv[3] = path.data();
         argv[4] = m_errors.c_str();
-        pid = wxExecute(argv, wxEXEC_ASYNC, &ended, &env);
+        pid = wxExecute(argv, wxEXEC_ASYNC, ended.process(), &env);
     }
     ~ProgramUnderTest()
     {
-        if (pid > 0 && !ended.ended)
+        if (pid > 0 && !ended.ended())
             wxKill(pid, wxSIGKILL);
     }
 
@@ -288,7 +302,7 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
         findWindows(display, DefaultRootWindow(display), "Mivolt", windows);
         return windows.size();
     };
-    ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 0 || run.ended.ended; }, 10000)) << "no window";
+    ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 0 || run.ended.ended(); }, 10000)) << "no window";
     const Window main = windows[0];
     pause(1000);
     const wxRect frame = screenRect(display, main);
@@ -314,7 +328,7 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     // "Get tag from Web": these few frames give the fingerprint tool nothing
     // to identify, and the program says so.
     key('G', wxMOD_CONTROL | wxMOD_SHIFT);
-    ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 1 || run.ended.ended; }, 5000))
+    ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 1 || run.ended.ended(); }, 5000))
         << "Get tag from Web did nothing visible";
     shot("program-not-available");
     for (Window w : windows)
@@ -350,7 +364,7 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     shot("program-typing");
     // The editor is open: the close box commits it, then asks.
     sendClose(display, main);
-    ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 1 || run.ended.ended; }, 5000))
+    ASSERT_TRUE(run.waitFor([&] { return mivoltWindows() > 1 || run.ended.ended(); }, 5000))
         << "no question before the typed value was dropped";
     Window question = 0;
     for (Window w : windows)
@@ -361,9 +375,9 @@ TEST(ProgramProcess, UsedThroughTheScreenItAsksBeforeDroppingTypedTextAndPrintsN
     sim.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
     pause(300);
     key(WXK_RETURN); // "Save", the default answer
-    EXPECT_TRUE(run.waitFor([&] { return run.ended.ended; }, 10000)) << "the program did not end";
+    EXPECT_TRUE(run.waitFor([&] { return run.ended.ended(); }, 10000)) << "the program did not end";
     XCloseDisplay(display);
-    EXPECT_EQ(run.ended.exitStatus, 0);
+    EXPECT_EQ(run.ended.exitStatus(), 0);
 
     // The typed value was saved (the click put the cursor in some row's
     // Artist cell).
@@ -430,7 +444,7 @@ TEST(ProgramProcess, AStoredEditorSelectionComesBackAndTheStartPrintsNothing)
     ASSERT_NE(display, nullptr);
     Window main = 0;
     ASSERT_TRUE(ProgramUnderTest::waitFor(
-        [&] { return (main = findWindow(display, DefaultRootWindow(display), "Mivolt")) != 0 || run.ended.ended; },
+        [&] { return (main = findWindow(display, DefaultRootWindow(display), "Mivolt")) != 0 || run.ended.ended(); },
         10000));
     ASSERT_NE(main, 0u) << "no window appeared";
     pause(1500);
@@ -443,9 +457,9 @@ TEST(ProgramProcess, AStoredEditorSelectionComesBackAndTheStartPrintsNothing)
     pause(800);
     shot("program-editor-selection");
     sendClose(display, main);
-    EXPECT_TRUE(ProgramUnderTest::waitFor([&] { return run.ended.ended; }, 10000)) << "the program did not end";
+    EXPECT_TRUE(ProgramUnderTest::waitFor([&] { return run.ended.ended(); }, 10000)) << "the program did not end";
     XCloseDisplay(display);
-    EXPECT_EQ(run.ended.exitStatus, 0);
+    EXPECT_EQ(run.ended.exitStatus(), 0);
 
     const std::string errors = run.errors();
     for (const char* bad : {"CRITICAL", "WARNING", "Gtk-", "GLib"})

@@ -101,7 +101,7 @@ public:
     {
         wxExecuteEnv env = program::userEnv(home);
         env.env["GSETTINGS_BACKEND"] = "memory";
-        m_pid = wxExecute(program::executable(), wxEXEC_ASYNC, &m_ended, &env);
+        m_pid = wxExecute(program::executable(), wxEXEC_ASYNC, m_ended.process(), &env);
         m_display = m_pid > 0 ? XOpenDisplay(nullptr) : nullptr;
         if (m_display)
             m_window = program::waitForMainWindow(m_display, m_ended);
@@ -142,8 +142,8 @@ public:
     int close()
     {
         program::sendClose(m_display, m_window);
-        program::waitUntil([&] { return m_ended.ended; }, 10000);
-        return m_ended.ended ? m_ended.exitStatus : -1;
+        program::waitUntil([&] { return m_ended.ended(); }, 10000);
+        return m_ended.ended() ? m_ended.exitStatus() : -1;
     }
     const wxRect& frame() const { return m_frame; }
 

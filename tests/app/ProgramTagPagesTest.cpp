@@ -139,14 +139,14 @@ struct Session {
         // leaves the program with the shell's process id.
         const wxCharBuffer path = program::executable().utf8_str();
         const char* argv[] = {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", path.data(), errors.c_str(), nullptr};
-        pid = wxExecute(argv, wxEXEC_ASYNC, &ended, &env);
+        pid = wxExecute(argv, wxEXEC_ASYNC, ended.process(), &env);
         display = XOpenDisplay(nullptr);
     }
     ~Session()
     {
-        if (!ended.ended && pid > 0) {
+        if (!ended.ended() && pid > 0) {
             wxKill(pid, wxSIGKILL);
-            for (int i = 0; i < 100 && !ended.ended; ++i)
+            for (int i = 0; i < 100 && !ended.ended(); ++i)
                 waitEvents(50);
         }
         if (display)
@@ -156,9 +156,9 @@ struct Session {
     bool close(Window window)
     {
         program::sendClose(display, window);
-        for (int i = 0; i < 200 && !ended.ended; ++i)
+        for (int i = 0; i < 200 && !ended.ended(); ++i)
             waitEvents(50);
-        return ended.ended;
+        return ended.ended();
     }
     wxExecuteEnv env;
     std::string errors;
@@ -273,7 +273,7 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
         EXPECT_GT(colouredPixels(shots.take("program-tag2-pictures"), pictures), 1000)
             << "\"Tag 2\" shows no picture of the second file";
         ASSERT_TRUE(run.close(window)) << "the program did not end";
-        EXPECT_EQ(run.ended.exitStatus, 0);
+        EXPECT_EQ(run.ended.exitStatus(), 0);
     }
 
     // The files hold what was typed, as the file model and mutagen read them.
@@ -305,7 +305,7 @@ TEST(ProgramTagPages, RowsWalkedOnTheId3v2GridTitleAndLyricsTypedSavedAndSeenTag
             wxExecuteEnv env = program::userEnv(dir.path(""));
             program::Ended ended;
             ASSERT_TRUE(program::startAndClose(program::executable(), env, ended));
-            EXPECT_EQ(ended.exitStatus, 0);
+            EXPECT_EQ(ended.exitStatus(), 0);
         }
         const std::string settings = readText(dir.path(".config/Mivolt/Mivolt.conf"));
         EXPECT_NE(settings.find("[TC/Tag1]\nst=3"), std::string::npos) << settings;

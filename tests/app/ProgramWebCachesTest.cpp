@@ -132,7 +132,7 @@ TEST_F(ProgramWebCachesTest, AnswersOfARunAreSavedAtExitKeptByARunWithoutLookUps
         env.env.erase("XDG_DATA_HOME");
         program::Ended ended;
         ASSERT_TRUE(program::startAndClose(program, env, ended)) << "the program did not end by itself";
-        EXPECT_EQ(ended.exitStatus, 0);
+        EXPECT_EQ(ended.exitStatus(), 0);
         EXPECT_TRUE(cacheFiles() == saved);
     }
 

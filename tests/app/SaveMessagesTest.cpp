@@ -72,9 +72,9 @@ private:
     ShellServices* m_oldShell;
 };
 
-// Four files whose saves are refused, each for its own reason given in a
-// box: the user clicks away one box, the summary, which names every file
-// with its reason.
+// Four files whose saves are refused, each for the same reason: the user
+// clicks away one box, the summary, which names every file and says the
+// reason once.
 TEST_F(SaveMessagesTest, AFailedSaveOfFourFilesShowsOneBoxWithEachFilesReason)
 {
     fixture::Id3v1Spec spec;
@@ -105,10 +105,13 @@ TEST_F(SaveMessagesTest, AFailedSaveOfFourFilesShowsOneBoxWithEachFilesReason)
     ASSERT_EQ(counter.texts.size(), 1u) << "one box per save";
     const std::string& summary = counter.texts[0];
     EXPECT_NE(summary.find("4 files could not be saved"), std::string::npos) << summary;
-    for (const std::string& name : names) {
-        const std::string reason = "/" + name + "' : an ID3v1 block lies inside the space that the ID3v2 tag declares";
-        EXPECT_NE(summary.find(reason), std::string::npos) << name << "\n" << summary;
-    }
+    // The reason the four share, once.
+    const std::string reason = "\nAll for the same reason: an ID3v1 block lies inside the space that the ID3v2 tag "
+                               "declares";
+    EXPECT_NE(summary.find(reason), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("ID3v1 block"), summary.rfind("ID3v1 block")) << summary;
+    for (const std::string& name : names)
+        EXPECT_NE(summary.find("/" + name + "'"), std::string::npos) << name << "\n" << summary;
     EXPECT_TRUE(FilesCollection::Instance()->hasModified()) << "the files keep their changes";
 }
 

@@ -328,3 +328,57 @@ TEST_F(MainWindowTest, ItemsOfPagesThatAreNotThereAreDisabled)
 }
 
 } // namespace
+
+namespace {
+
+using namespace mainwindow;
+
+// A value the ID3v1 charset cannot hold, typed into an ID3v1 cell, is refused
+// with a warning and changes nothing: the title keeps no mark and saving stays
+// off. After a real edit a refused one leaves the mark where it is.
+TEST_F(MainWindowTest, ARefusedEditLeavesTheTitleAsTheFilesAre)
+{
+    open(writeFolder("music", three()));
+    command(ID_Menu_TagModeId3v1);
+    const wxString refused = wxString::FromUTF8("\xD0\xA1\xD0\xB8\xD0\xBD\xD0\xB8\xD0\xB9");
+    auto typeIntoTitle = [&](int fnum, const wxString& text) {
+        const int row = grid()->rowOf(fnum);
+        const wxRect rect = grid()->CellToRect(row, col(MP3FieldCode::Title));
+        sim.MouseMove(grid()->GetGridWindow()->ClientToScreen(grid()->CalcScrolledPosition(rect.GetPosition()) +
+                                                              wxPoint(rect.width / 2, rect.height / 2)));
+        testutil::settleEvents();
+        sim.MouseClick();
+        testutil::settleEvents();
+        sim.Char(WXK_RETURN);
+        testutil::settleEvents();
+        ASSERT_TRUE(grid()->IsCellEditControlShown());
+        auto* editor = wxDynamicCast(
+            wxGridCellEditorPtr(grid()->GetCellEditor(row, col(MP3FieldCode::Title)))->GetControl(), wxTextCtrl);
+        ASSERT_NE(editor, nullptr);
+        editor->SetValue(text);
+        sim.Char(WXK_RETURN);
+        testutil::settleEvents();
+        // What the edit logged is shown at the log's next flush.
+        wxLog::FlushActive();
+    };
+
+    wxTEST_DIALOG(typeIntoTitle(0, refused),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the value the ID3v1 tag cannot take"));
+    EXPECT_EQ(value(0, MP3FieldCode::Title), "");
+    EXPECT_FALSE(FilesCollection::Instance()->hasModified());
+    EXPECT_EQ(frame->GetTitle(), "Mivolt");
+    updateUi();
+    EXPECT_FALSE(menuEnabled(wxID_SAVE));
+    EXPECT_FALSE(toolEnabled(ID_Menu_SaveAll));
+
+    typeIntoTitle(1, "taken");
+    EXPECT_EQ(value(1, MP3FieldCode::Title), "taken");
+    EXPECT_EQ(frame->GetTitle(), "Mivolt *");
+    wxTEST_DIALOG(typeIntoTitle(2, refused),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the value the ID3v1 tag cannot take"));
+    EXPECT_EQ(frame->GetTitle(), "Mivolt *") << "file 1 is still modified";
+    updateUi();
+    EXPECT_TRUE(menuEnabled(wxID_SAVE));
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 #include "EditingFixture.h"
 #include "FakeFileGrid.h"
 
+#include <wx/filename.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -355,6 +357,50 @@ TEST_F(CommandFindTest, ReplaceAllChangesAFieldShownTwiceOnce)
     EXPECT_EQ(v2(0, Code::Title), "Hello World World");
     UndoHistory::Instance()->undo();
     EXPECT_EQ(v2(0, Code::Title), "Hello World");
+}
+
+// Two albums in subfolders with a track of the same name: the warning about
+// the values the ID3v1 tags could not take tells the two files apart by their
+// folders, and names a file of a name of its own by that name alone.
+class ReplaceAllWarningTest : public EditingTest {};
+
+TEST_F(ReplaceAllWarningTest, NamesThatRepeatAreListedWithTheirFolders)
+{
+    fixture::Id3v1Spec tail;
+    tail.title = "Blue Hour";
+    wxFileName::Mkdir(wxString::FromUTF8(dir.path("A")));
+    wxFileName::Mkdir(wxString::FromUTF8(dir.path("B")));
+    const std::string a = put("A/01 - Blue Hour 1.mp3", mp3({textFrame("TIT2", "Blue Hour")}, &tail));
+    const std::string b = put("B/01 - Blue Hour 1.mp3", mp3({textFrame("TIT2", "Blue Hour")}, &tail));
+    put("B/02 - Other.mp3", mp3({textFrame("TIT2", "Blue Hour")}, &tail));
+    TagModeHolder::Instance()->setMode(Id3v1Tag);
+    ASSERT_TRUE(FilesCollection::Instance()->loadFolder(dir.path(), true));
+    changer = FilesChanger::Instance();
+    ASSERT_EQ(FilesCollection::Instance()->count(), 3);
+
+    FakeFileGrid grid;
+    grid.rows = {0, 1, 2};
+    grid.cols = {Code::Title};
+    StatusLine status;
+    FindReplaceRunner runner(&grid, &status);
+    LogCapture log;
+    FindReplaceData data;
+    data.what = "Blue";
+    data.with = wxString::FromUTF8("\xD0\xA1\xD0\xB8\xD0\xBD\xD0\xB8\xD0\xB9"); // no letter of windows-1252
+    runner.replaceAll(data);
+
+    std::vector<std::string> warnings;
+    for (std::size_t i = 0; i < log.messages.size(); ++i)
+        if (log.levels[i] == wxLOG_Warning)
+            warnings.push_back(log.messages[i]);
+    ASSERT_EQ(warnings.size(), 1u);
+    std::vector<std::string> lines;
+    for (int fnum = 0; fnum < 3; ++fnum) {
+        const std::string path = FilesCollection::Instance()->filePath(fnum).utf8_string();
+        lines.push_back("'" + (path == a || path == b ? path : std::string("02 - Other.mp3")) + "' : Title");
+        EXPECT_NE(warnings[0].find("\n" + lines.back()), std::string::npos) << warnings[0];
+    }
+    EXPECT_EQ(v1(0, Code::Title), "Blue Hour");
 }
 
 } // namespace

@@ -900,6 +900,37 @@ TEST_F(CoverCommandTest, SavingALinkedPictureCopiesOnlyAPictureAndAsksAboutFiles
     EXPECT_EQ(fixture::readFile(outside.path("cover.png")), png(6));
 }
 
+// A tag that links to more files outside than a message box can list asks
+// one question naming ten of them and counting the rest (the window shows the
+// whole list); the answer holds for every file asked about.
+TEST_F(CoverCommandTest, ManyLinksOutsideAreAskedAboutInOneBoundedQuestion)
+{
+    fixture::TempDir outside;
+    std::vector<fixture::Id3v2Frame> frames;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = outside.path(wxString::Format("%02d.png", i).ToStdString());
+        fixture::writeFile(name, png(i + 1));
+        frames.push_back(fixture::apicFrame("-->", 3, std::to_string(i), fixture::bytes(name)));
+    }
+    put("one.mp3", withPictures(frames));
+    load(Id3v2Tag);
+    table.showAll();
+    table.selectedRows = {0};
+    dialogs.confirmAnswer = true;
+    EXPECT_TRUE(run(new CommandCoverEmbedBatch));
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    const std::string question = dialogs.questions[0].utf8_string();
+    std::size_t named = 0;
+    for (int i = 0; i < 12; ++i)
+        named +=
+            question.find("'" + outside.path(wxString::Format("%02d.png", i).ToStdString()) + "'") != std::string::npos;
+    EXPECT_EQ(named, 10u) << question;
+    EXPECT_NE(question.find("\n... and 2 more.\n\nShould these files be embedded?"), std::string::npos) << question;
+    EXPECT_EQ(v2Pictures(0).size(), 12u);
+    for (const std::string& picture : v2Pictures(0))
+        EXPECT_EQ(picture.find("->"), std::string::npos) << picture << ": every file agreed to is embedded";
+}
+
 // The files outside are asked about in one question per file, each file once
 // per batch; embedding asks the same way, and a refused or unreadable link
 // stays a link.

@@ -155,11 +155,11 @@ protected:
         waitEvents(1500);
 
         program::sendClose(display, window);
-        for (int i = 0; i < 200 && !ended.ended; ++i)
+        for (int i = 0; i < 200 && !ended.ended(); ++i)
             waitEvents(50);
         XCloseDisplay(display);
-        ASSERT_TRUE(ended.ended) << "the program did not end (a question left open?)";
-        EXPECT_EQ(ended.exitStatus, 0);
+        ASSERT_TRUE(ended.ended()) << "the program did not end (a question left open?)";
+        EXPECT_EQ(ended.exitStatus(), 0);
     }
 
     // What mutagen reads in file i, one line each: title, artist, album,

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <vector>
+
+// A message about many files, made so that its box fits a screen: a reason
+// that every file shares is said once, the first few files are named and the
+// others counted, and the whole list is kept for a window that can scroll it
+// and let the user copy it.
+class FileListMessage {
+public:
+    // The most files the summary names.
+    static constexpr std::size_t MaxNamed = 10;
+
+    // heading: the first line. sharedIntro: the words before a reason that
+    // every file shares, said once in its place; empty when each file keeps
+    // its own (what is said of a file is no reason, such as a field's name).
+    explicit FileListMessage(const wxString& heading, const wxString& sharedIntro = wxString());
+
+    // A file, named as shown, and what is said of it (may be empty).
+    void add(const wxString& name, const wxString& reason);
+
+    bool empty() const { return m_entries.empty(); }
+    std::size_t count() const { return m_entries.size(); }
+    // The reason every file shares, when there are several files and it may
+    // be said once; empty otherwise.
+    wxString sharedReason() const;
+    // The heading, the shared reason, the first named files (MaxNamed unless
+    // told), then how many more there are; without any file named, the
+    // heading and the shared reason alone.
+    wxString summary(std::size_t named = MaxNamed) const;
+    // Every file, one a line: what a scrolled list shows.
+    wxString wholeList() const;
+    // Whether the summary leaves files out.
+    bool cut() const { return m_entries.size() > MaxNamed; }
+
+private:
+    wxString line(std::size_t index, bool withReason) const;
+
+    struct Entry {
+        wxString name;
+        wxString reason;
+    };
+    wxString m_heading;
+    wxString m_sharedIntro;
+    std::vector<Entry> m_entries;
+};
+
+// The paths as a list of files names them: each by its file name, and by its
+// whole path where another path of the list has the same file name (two
+// "01.mp3" of two albums). A path given twice is one file.
+std::vector<wxString> ListedNames(const std::vector<wxString>& paths);

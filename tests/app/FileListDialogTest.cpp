@@ -1,0 +1,290 @@
+// The box that lists the files a save refused, shown for real over the main
+// window: however many files it names, it fits the screen with its OK button.
+#include "MainWindowFixture.h"
+
+#include "app/AppCommandDialogs.h"
+#include "app/FileListDialog.h"
+#include "core/FileListMessage.h"
+#include "tags/MP3File.h"
+
+#include <wx/button.h>
+#include <wx/collpane.h>
+#include <wx/display.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using namespace mainwindow;
+
+// Lets the list box be shown and runs look on it once it is on the screen,
+// then closes it as OK does unless look closed it; any other box is answered OK at once.
+class ShownListBox : public wxModalDialogHook {
+public:
+    explicit ShownListBox(std::function<void(FileListDialog&)> look) : m_look(std::move(look)) { Register(); }
+    ~ShownListBox() override { Unregister(); }
+
+    int listBoxes = 0;
+    int otherBoxes = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<FileListDialog*>(dialog);
+        if (!box) {
+            ++otherBoxes;
+            return wxID_OK;
+        }
+        ++listBoxes;
+        box->CallAfter([this, box] {
+            for (int i = 0; i < 10 && !box->IsShownOnScreen(); ++i)
+                testutil::settleEvents();
+            testutil::settleEvents();
+            m_look(*box);
+            if (box->IsModal())
+                box->EndModal(wxID_OK);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(FileListDialog&)> m_look;
+};
+
+// The state folder a test names through XDG_STATE_HOME, given back after it.
+class StateHome {
+public:
+    explicit StateHome(const std::string& path)
+    {
+        if (const char* old = std::getenv("XDG_STATE_HOME"))
+            m_old = old, m_had = true;
+        setenv("XDG_STATE_HOME", path.c_str(), 1);
+    }
+    ~StateHome()
+    {
+        if (m_had)
+            setenv("XDG_STATE_HOME", m_old.c_str(), 1);
+        else
+            unsetenv("XDG_STATE_HOME");
+    }
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+// Thirty files, each with a second hard link (a new file in its place would
+// part the links, so each must be written in place), and a state folder
+// that others have rights on (root passes any permission, not this check):
+// "Save all" refuses every file for the same reason. The box says it once,
+// names ten files and counts the rest, scrolls the whole list, and fits a
+// 1024x768 screen with its OK button on it.
+TEST_F(MainWindowTest, ThirtyRefusedSavesFitTheScreenWithTheirReasonSaidOnce)
+{
+    std::vector<TrackSpec> tracks;
+    for (int i = 1; i <= 30; ++i)
+        tracks.push_back({wxString::Format("%02d - Blue Hour.mp3", i).ToStdString(), "old", "Ann", "1"});
+    const std::string music = writeFolder("music", tracks);
+    const std::string links = dir.path("links");
+    wxMkdir(wxString::FromUTF8(links));
+    for (const TrackSpec& t : tracks)
+        ASSERT_EQ(::link((music + "/" + t.name).c_str(), (links + "/" + t.name).c_str()), 0) << t.name;
+    const std::string state = dir.path("state");
+    wxMkdir(wxString::FromUTF8(state));
+    wxMkdir(wxString::FromUTF8(state + "/Mivolt"));
+    ASSERT_EQ(::chmod((state + "/Mivolt").c_str(), 0777), 0);
+    StateHome stateHome(state);
+
+    open(music);
+    ASSERT_EQ(grid()->GetNumberRows(), 30);
+    for (int fnum = 0; fnum < 30; ++fnum)
+        edit(fnum, MP3FieldCode::Title, "new");
+
+    wxRect box, ok, display;
+    wxString summary, whole;
+    int listLines = 0, shownLines = 0;
+    ShownListBox hook([&](FileListDialog& dialog) {
+        display = wxDisplay(0u).GetGeometry();
+        box = dialog.GetScreenRect();
+        if (wxWindow* button = dialog.FindWindow(wxID_OK))
+            ok = button->GetScreenRect();
+        summary = dialog.summary()->GetLabel();
+        whole = dialog.wholeList()->GetValue();
+        listLines = dialog.wholeList()->GetNumberOfLines();
+        shownLines = dialog.wholeList()->GetClientSize().y / dialog.wholeList()->GetCharHeight();
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+            EXPECT_TRUE(testutil::saveScreenshot(&dialog, shots, "save-failures-30"));
+    });
+    command(ID_Menu_SaveAll);
+
+    ASSERT_EQ(hook.listBoxes, 1);
+    EXPECT_EQ(hook.otherBoxes, 0);
+    SCOPED_TRACE(summary.utf8_string());
+    // The label wraps its long lines: the words are what counts.
+    wxString words = summary;
+    words.Replace("\n", " ");
+    EXPECT_TRUE(words.StartsWith("30 files could not be saved; they keep their changes: All for the same reason: "));
+    EXPECT_EQ(words.Find("other users have rights on it"), words.rfind("other users have rights on it"));
+    EXPECT_NE(words.Find("other users have rights on it"), wxNOT_FOUND);
+    int named = 0;
+    for (const TrackSpec& t : tracks)
+        named += words.Find("'" + wxString::FromUTF8(music + "/" + t.name) + "'") != wxNOT_FOUND;
+    EXPECT_EQ(named, 10);
+    EXPECT_TRUE(summary.EndsWith("\n... and 20 more."));
+    for (const TrackSpec& t : tracks)
+        EXPECT_NE(whole.Find(wxString::FromUTF8(music + "/" + t.name)), wxNOT_FOUND) << t.name;
+    EXPECT_GE(listLines, 30);
+    EXPECT_LT(shownLines, listLines) << "the rest of the list scrolls";
+
+    // On the screen whole, and on a 1024x768 one too, OK included.
+    EXPECT_TRUE(display.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    EXPECT_LE(box.GetBottom(), 767);
+    EXPECT_LE(box.width, 1024);
+    EXPECT_FALSE(ok.IsEmpty());
+    EXPECT_TRUE(box.Contains(ok));
+    EXPECT_TRUE(display.Contains(ok));
+
+    // Nothing was written: every file keeps its edit, and its old title.
+    EXPECT_TRUE(FilesCollection::Instance()->hasModified());
+    for (int fnum = 0; fnum < 30; ++fnum)
+        EXPECT_EQ(value(fnum, MP3FieldCode::Title), "new");
+    MP3File onDisk;
+    ASSERT_TRUE(onDisk.load(wxString::FromUTF8(links + "/" + tracks[0].name)));
+    EXPECT_EQ(onDisk.getField(MP3FieldCode::Title), "old");
+    EXPECT_EQ(frame->GetTitle(), "Mivolt *");
+}
+
+// Ten long reasons of their own wrap over several lines each: the box still
+// fits the screen, the list giving up lines it then scrolls.
+TEST(FileListDialog, LongReasonsOfTheirOwnStillFitTheScreen)
+{
+    FileListMessage list("300 files could not be saved; they keep their changes:", "All for the same reason: ");
+    for (int i = 0; i < 300; ++i) {
+        const wxString path = wxString::Format("/media/user/a rather long folder name/album %d/%03d - track.mp3", i, i);
+        list.add(path,
+                 wxString::Format("the tags were not written: a reason of this file's own that runs on and on "
+                                  "for several lines of the box, number %d, so that ten of them fill it.",
+                                  i));
+    }
+    auto* dialog = new FileListDialog(nullptr, list, "Mivolt");
+    dialog->Show();
+    for (int i = 0; i < 5; ++i)
+        testutil::settleEvents();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxRect box = dialog->GetScreenRect();
+    const wxWindow* ok = dialog->FindWindow(wxID_OK);
+    EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    EXPECT_LE(box.height + 40, area.height) << "room for the window manager's title bar";
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(area.Contains(ok->GetScreenRect()));
+    EXPECT_GE(dialog->wholeList()->GetSize().y, 3 * dialog->wholeList()->GetCharHeight());
+    if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+        EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "file-list-long-reasons"));
+    dialog->Destroy();
+    testutil::settleEvents();
+}
+
+// What a folder load logs, a warning a file (the saves a crash cut short,
+// put right at the load), reaches the user in the log's one box at the end of
+// the load: the last warning, and the others in its details.
+TEST(FileListDialog, TheLogBoxOfManyWarningsFitsTheScreen)
+{
+    wxLog* previous = wxLog::SetActiveTarget(new wxLogGui);
+    for (int i = 0; i < 300; ++i)
+        wxLogWarning("'/media/user/music/album %d/%03d - track.mp3' : a save of the file was cut short; the bytes it "
+                     "had overwritten were put back.",
+                     i, i);
+    wxRect box;
+    wxString name;
+    struct Hook : wxModalDialogHook {
+        std::function<void(wxDialog*)> look;
+        int Enter(wxDialog* dialog) override
+        {
+            dialog->CallAfter([this, dialog] {
+                for (int i = 0; i < 10; ++i)
+                    testutil::settleEvents();
+                look(dialog);
+                dialog->EndModal(wxID_OK);
+            });
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override {}
+    } hook;
+    hook.look = [&](wxDialog* dialog) {
+        // The details opened, as a click on them opens them.
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* details = wxDynamicCast(child, wxCollapsiblePane)) {
+                wxUIActionSimulator sim;
+                sim.MouseMove(details->GetScreenPosition() + wxPoint(10, 8));
+                testutil::settleEvents();
+                sim.MouseClick();
+                for (int i = 0; i < 5; ++i)
+                    testutil::settleEvents();
+                EXPECT_TRUE(details->IsExpanded());
+            }
+        box = dialog->GetScreenRect();
+        name = dialog->GetClassInfo()->GetClassName();
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+            EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "log-300-warnings"));
+    };
+    hook.Register();
+    wxLog::FlushActive();
+    hook.Unregister();
+    delete wxLog::SetActiveTarget(previous);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_FALSE(box.IsEmpty()) << name;
+    EXPECT_TRUE(area.Contains(box)) << name << " " << box.x << "," << box.y << " " << box.width << "x" << box.height;
+}
+
+// A question about hundreds of files (a tag's links) shows every file in the
+// scrolled list, fits the screen, has No as its default, and its Yes button,
+// clicked, answers Yes.
+TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButtons)
+{
+    FileListMessage list("The tag of a.mp3 links to files outside its folder:");
+    for (int i = 0; i < 300; ++i)
+        list.add(wxString::Format("/srv/pictures/%03d.png", i), wxString());
+    AppCommandDialogs ui;
+    for (const int answer : {wxID_YES, wxID_NO}) {
+        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+        wxRect box, button;
+        bool noIsDefault = false;
+        int listLines = 0;
+        ShownListBox hook([&](FileListDialog& dialog) {
+            box = dialog.GetScreenRect();
+            auto* yes = wxDynamicCast(dialog.FindWindow(wxID_YES), wxButton);
+            auto* no = wxDynamicCast(dialog.FindWindow(wxID_NO), wxButton);
+            ASSERT_TRUE(yes && no);
+            noIsDefault = dialog.GetDefaultItem() == no;
+            listLines = dialog.wholeList()->GetNumberOfLines();
+            wxButton* clicked = answer == wxID_YES ? yes : no;
+            button = clicked->GetScreenRect();
+            if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+                EXPECT_TRUE(testutil::saveScreenshot(&dialog, shots, "file-list-question"));
+            wxUIActionSimulator sim;
+            sim.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+            testutil::settleEvents();
+            sim.MouseClick();
+            testutil::settleEvents();
+        });
+        const bool yes = ui.confirmFileList(list, "Should these files be copied?", "Linked pictures");
+        EXPECT_EQ(hook.listBoxes, 1);
+        EXPECT_EQ(yes, answer == wxID_YES);
+        EXPECT_TRUE(noIsDefault);
+        EXPECT_GE(listLines, 300);
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+        EXPECT_TRUE(area.Contains(button));
+    }
+}
+
+} // namespace
