@@ -199,8 +199,7 @@ TEST_F(OpeningCommandTest, HelpOpensTheManualOfTheProgramFolderOrSaysItIsMissing
         SCOPED_TRACE(arg.utf8_string());
         EXPECT_TRUE(LaunchLinks::IsPlain(arg));
         EXPECT_TRUE(arg.EndsWith("/MivoltManual.html"));
-        wxFileName link(arg);
-        EXPECT_TRUE(link.ResolveLink() == wxFileName(wxString::FromUTF8(folder + "/MivoltManual.html")));
+        EXPECT_EQ(wxFileName(arg).ResolveLink().GetFullPath(), wxString::FromUTF8(folder + "/MivoltManual.html"));
     };
     launcher.types = {"html"};
     EXPECT_TRUE(CommandHelp(folder).execute());
