@@ -25,7 +25,8 @@ public:
     static void Destroy();
 
     // Whether a shell reads path as one word that stands for itself: ASCII
-    // letters and digits, "/._-+,:@", and the characters outside ASCII.
+    // letters and digits, "/._-+,:@", and the characters outside ASCII but
+    // C1 controls and the stray bytes of a name that is not UTF-8.
     static bool IsPlain(const wxString& path);
     // The name of the link for a file of that name: its plain characters,
     // each run of others one "_", and its extension.

@@ -107,7 +107,8 @@ std::vector<std::string> namesIn(int folder, Keep keep)
     return names;
 }
 
-// Removes the links in a folder of runs; anything else there stays.
+// Removes the links in a run's folder; anything else there stays, and keeps
+// the folder.
 void removeLinks(int folder)
 {
     const auto isLink = [folder](const char* name) {
