@@ -25,8 +25,10 @@ public:
 
     // Opens path with the program the file types give for ext; where they give
     // none, with the desktop's default application. A command that would run
-    // the path as code is not started: the user is told. True when a program
-    // was started.
+    // the path as code is not started: the user is told. A path that is not
+    // plain reaches the program as a link with a plain name (LaunchLinks), so
+    // that a shell the command hands it to reads no code in it. True when a
+    // program was started.
     bool openFile(const wxString& path, const wxString& ext);
 
     // Opens an http or https address (spaces around it are ignored) in the web
@@ -51,6 +53,8 @@ public:
     static OpenCommand CommandFor(const wxString& command, const wxString& marker, const wxString& path);
     // The message of a refused command.
     static wxString RefusedText(const wxString& path, const wxString& command);
+    // The message when no link could be made for path (error an errno value).
+    static wxString UnlinkedText(const wxString& path, int error);
 
     // Starts a program (argv[0], found through PATH) with exactly these
     // arguments, without a shell and without waiting for it.

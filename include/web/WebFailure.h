@@ -13,11 +13,13 @@ struct WebFailure {
         NameNotFound, // the host name does not resolve
         TimedOut, // the deadline of the request passed
         CertificateUntrusted, // no trusted authority signed the certificate
+        CertificateExpired, // a trusted certificate outside its dates of validity
         CertificateName, // a trusted certificate made out for another name
         CaFileUnreadable, // the CA file of the settings cannot be used
         Handshake, // TLS could not be agreed
         Status, // an answer of status 400 or above
         NoAnswer, // the connection closed before any answer
+        ConnectionReset, // the server reset the connection
         Unreadable // an answer that is no HTTP answer, cut, or cannot be decoded
     };
 

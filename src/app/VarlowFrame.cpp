@@ -31,6 +31,7 @@
 #include "core/TempPlaylistFiles.h"
 #include "core/UndoHistory.h"
 #include "core/WaitProgress.h"
+#include "core/LaunchLinks.h"
 #include "core/Launcher.h"
 #include "core/LyricsCommand.h"
 #include "core/ViewCharsetHolder.h"
@@ -267,6 +268,7 @@ void VarlowFrame::deleteSingletons()
     TagModeHolder::Destroy();
     ViewCharsetHolder::Destroy();
     TempPlaylistFiles::Destroy();
+    LaunchLinks::Destroy();
     // The windows behind these services are gone.
     if (ShellServices::Instance() == m_shellServices.get())
         ShellServices::SetInstance(nullptr);

@@ -1,9 +1,11 @@
 #include "core/Launcher.h"
 
 #include "core/CurrentFileHub.h"
+#include "core/LaunchLinks.h"
 #include "core/ShellServices.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/mimetype.h>
 #include <wx/utils.h>
 
@@ -43,14 +45,31 @@ bool Launcher::knowsType(const wxString& ext) const
 
 bool Launcher::openFile(const wxString& path, const wxString& ext)
 {
+    // Whether a command is refused depends on where it puts the name, not on
+    // the name: a refused one needs no link.
     const OpenCommand command = openCommand(ext, path);
-    if (!command.argv.empty())
-        return start(command.argv);
     if (!command.refused.empty()) {
         ShellServices::Instance()->showErrorBox(RefusedText(path, command.refused), "Error");
         return false;
     }
-    return openDefault(path);
+    if (LaunchLinks::IsPlain(path))
+        return command.argv.empty() ? openDefault(path) : start(command.argv);
+
+    int error = 0;
+    const wxString name = LaunchLinks::Instance()->plainPath(path, error);
+    if (name.empty()) {
+        ShellServices::Instance()->showErrorBox(UnlinkedText(path, error), "Error");
+        return false;
+    }
+    const OpenCommand linked = openCommand(ext, name);
+    return linked.argv.empty() ? openDefault(name) : start(linked.argv);
+}
+
+wxString Launcher::UnlinkedText(const wxString& path, int error)
+{
+    return wxString::Format("'%s' was not opened: a link with a plain name to it, for the program that opens it, "
+                            "could not be made (%s).",
+                            wxFileName(path).GetFullName(), wxSysErrorMsgStr(error));
 }
 
 wxString Launcher::RefusedText(const wxString& path, const wxString& command)

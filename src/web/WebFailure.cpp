@@ -8,6 +8,7 @@ bool WebFailure::unreachable() const
     case NameNotFound:
     case TimedOut:
     case CertificateUntrusted:
+    case CertificateExpired:
     case CertificateName:
     case CaFileUnreadable:
     case Handshake:
@@ -15,6 +16,7 @@ bool WebFailure::unreachable() const
     case None:
     case Status:
     case NoAnswer:
+    case ConnectionReset:
     case Unreadable:
         break;
     }
@@ -38,6 +40,10 @@ wxString WebFailure::text() const
         // Behind an intercepting proxy, or without the system's CA bundle,
         // the user's way out.
         return "certificate not trusted; the setting \"/Web/caFile\" can name a CA file to trust";
+    case CertificateExpired:
+        // Trusted, but its dates do not hold today: most often the clock of
+        // this computer is wrong, not the server.
+        return "certificate expired or not yet valid (check the computer's clock)";
     case CertificateName:
         return "certificate made out for another name";
     case CaFileUnreadable:
@@ -48,6 +54,8 @@ wxString WebFailure::text() const
         return wxString::Format("HTTP %ld", status);
     case NoAnswer:
         return "closed without an answer";
+    case ConnectionReset:
+        return "connection reset";
     case Unreadable:
         return "answer cannot be read";
     }

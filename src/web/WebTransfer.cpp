@@ -222,6 +222,10 @@ WebFailure failureOf(CURLcode code, long osErrno, long verifyResult, long status
         if (verifyResult == X509_V_OK || verifyResult == X509_V_ERR_UNSPECIFIED ||
             verifyResult == X509_V_ERR_HOSTNAME_MISMATCH || verifyResult == X509_V_ERR_IP_ADDRESS_MISMATCH)
             return WebFailure::CertificateName;
+        // OpenSSL looks at the dates only once the chain reached a trusted
+        // authority: an expired certificate of an unknown one reads as untrusted.
+        if (verifyResult == X509_V_ERR_CERT_HAS_EXPIRED || verifyResult == X509_V_ERR_CERT_NOT_YET_VALID)
+            return WebFailure::CertificateExpired;
         return WebFailure::CertificateUntrusted;
     case CURLE_SSL_CACERT_BADFILE:
         return WebFailure::CaFileUnreadable;
@@ -234,6 +238,11 @@ WebFailure failureOf(CURLcode code, long osErrno, long verifyResult, long status
         return WebFailure(WebFailure::Status, status);
     case CURLE_GOT_NOTHING:
         return WebFailure::NoAnswer;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        // A server that aborts the connection is told apart from one whose
+        // answer was read and found wrong.
+        return osErrno == ECONNRESET ? WebFailure::ConnectionReset : WebFailure::Unreadable;
     default:
         return WebFailure::Unreadable;
     }

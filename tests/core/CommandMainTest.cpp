@@ -1,4 +1,5 @@
 #include "core/CommandMain.h"
+#include "core/LaunchLinks.h"
 #include "core/Launcher.h"
 #include "core/Task.h"
 #include "core/UndoHistory.h"
@@ -189,22 +190,32 @@ TEST_F(OpeningCommandTest, HelpOpensTheManualOfTheProgramFolderOrSaysItIsMissing
     EXPECT_EQ(shell.boxes[0], std::make_pair(wxString("Error"), wxString("The help file was not found.")));
     EXPECT_TRUE(launcher.started.empty());
 
-    // The folder name has a space and a quote: the path stays one argument.
+    // The folder name has a space and a quote: the program gets one argument,
+    // a link with a plain name to the manual.
     const std::string folder = dir.path("my 'help");
     wxFileName::Mkdir(folder);
     fixture::writeFile(folder + "/MivoltManual.html", {'<'});
+    const auto isManual = [&](const wxString& arg) {
+        SCOPED_TRACE(arg.utf8_string());
+        EXPECT_TRUE(LaunchLinks::IsPlain(arg));
+        EXPECT_TRUE(arg.EndsWith("/MivoltManual.html"));
+        EXPECT_EQ(wxFileName(arg).ResolveLink().GetFullPath(), wxString::FromUTF8(folder + "/MivoltManual.html"));
+    };
     launcher.types = {"html"};
     EXPECT_TRUE(CommandHelp(folder).execute());
     ASSERT_EQ(launcher.started.size(), 1u);
+    ASSERT_EQ(launcher.started[0].size(), 2u);
     EXPECT_EQ(launcher.started[0][0], "player-html");
-    EXPECT_EQ(launcher.started[0][1], folder + "/MivoltManual.html");
+    isManual(launcher.started[0][1]);
 
     // No program for HTML: the desktop's default application.
     launcher.types.clear();
     EXPECT_TRUE(CommandHelp(folder).execute());
     ASSERT_EQ(launcher.started.size(), 2u);
+    ASSERT_EQ(launcher.started[1].size(), 2u);
     EXPECT_EQ(launcher.started[1][0], "xdg-open");
-    EXPECT_EQ(launcher.started[1][1], folder + "/MivoltManual.html");
+    isManual(launcher.started[1][1]);
+    LaunchLinks::Destroy();
 }
 
 TEST_F(OpeningCommandTest, HelpOfAnInstalledProgramOpensTheManualInShareBesideItsBinFolder)

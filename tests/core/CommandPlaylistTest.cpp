@@ -1,4 +1,5 @@
 #include "core/CommandPlaylist.h"
+#include "core/LaunchLinks.h"
 #include "core/PlaylistChoices.h"
 #include "core/PlaylistWriter.h"
 #include "core/TempPlaylistFiles.h"
@@ -503,6 +504,9 @@ TEST_F(PlayFilesTest, ATemporaryPlaylistIsOpenedAndRemovedAtExit)
         EXPECT_EQ(playlist.GetPath(), wxFileName::GetTempDir());
         EXPECT_TRUE(playlist.GetFullName().StartsWith("reri"));
         EXPECT_TRUE(argv[1].EndsWith(c.ext));
+        // A name the program made is plain: the player gets the playlist
+        // itself, not a link to it.
+        EXPECT_TRUE(LaunchLinks::IsPlain(argv[1]));
         const std::string bytes = read(argv[1].ToStdString());
         EXPECT_EQ(bytes.substr(0, 9), "#EXTM3U\r\n");
         EXPECT_NE(bytes.find("\r\n" + FilesCollection::Instance()->filePath(table.rows[1]).ToStdString() + "\r\n"),

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 extern char** environ;
 
@@ -149,6 +150,12 @@ WebTestServer::Answer& WebTestServer::Answer::closeWithoutAnswer()
     return *this;
 }
 
+WebTestServer::Answer& WebTestServer::Answer::reset()
+{
+    m_json["reset"] = true;
+    return *this;
+}
+
 WebTestServer::Answer& WebTestServer::Answer::drip(int ms)
 {
     m_json["drip"] = ms;
@@ -183,6 +190,27 @@ bool WebTestServer::Request::hasHeader(const std::string& name) const
 
 namespace {
 
+// Runs a program found through PATH with its output thrown away; true when it
+// ran and exited with 0.
+bool runQuietly(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A self-signed certificate for 127.0.0.1 (or for another name) and its key,
 // in folder.
 bool makeCertificate(const std::string& folder, bool otherName)
@@ -191,34 +219,51 @@ bool makeCertificate(const std::string& folder, bool otherName)
     const std::string cert = folder + "/cert.pem";
     const char* subject = otherName ? "/CN=other.test" : "/CN=127.0.0.1";
     const char* altName = otherName ? "subjectAltName=DNS:other.test" : "subjectAltName=IP:127.0.0.1";
-    const char* argv[] = {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                          "-subj", subject, "-addext", altName,
-                          "-keyout", key.c_str(), "-out", cert.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "openssl", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!runQuietly({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", subject,
+                     "-addext", altName, "-keyout", key, "-out", cert}))
         return false;
     return access(cert.c_str(), R_OK) == 0 && access(key.c_str(), R_OK) == 0;
 }
 
+// A certificate for 127.0.0.1 that expired in 2020, signed by a test CA of
+// today (ca.pem) in folder: "openssl req" makes only certificates valid from
+// now, "openssl ca" takes any dates.
+bool makeExpiredCertificate(const std::string& folder)
+{
+    const std::string ca = folder + "/ca.pem";
+    const std::string caKey = folder + "/ca-key.pem";
+    const std::string config = folder + "/ca.cnf";
+    {
+        std::ofstream out(config);
+        out << "[ca]\ndefault_ca = test\n[test]\ndatabase = " << folder << "/index.txt\nnew_certs_dir = " << folder
+            << "\nserial = " << folder << "/serial\ndefault_md = sha256\npolicy = any\nx509_extensions = leaf\n"
+            << "[any]\ncommonName = supplied\n[leaf]\nsubjectAltName = IP:127.0.0.1\n";
+        std::ofstream(folder + "/index.txt").flush();
+        std::ofstream(folder + "/serial") << "01\n";
+    }
+    const std::string key = folder + "/key.pem";
+    const std::string request = folder + "/leaf.csr";
+    const std::string cert = folder + "/cert.pem";
+    return runQuietly({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                       "/CN=Mivolt test CA", "-keyout", caKey, "-out", ca}) &&
+           runQuietly({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", key,
+                       "-out", request}) &&
+           runQuietly({"openssl", "ca", "-batch", "-config", config, "-cert", ca, "-keyfile", caKey, "-in", request,
+                       "-out", cert, "-startdate", "20200101000000Z", "-enddate", "20200102000000Z", "-notext"}) &&
+           access(cert.c_str(), R_OK) == 0 && access(key.c_str(), R_OK) == 0;
+}
+
 } // namespace
 
-WebTestServer::WebTestServer(Mode mode) : m_tls(mode != Plain)
+WebTestServer::WebTestServer(Mode mode) : m_tls(mode != Plain), m_expired(mode == TlsExpired)
 {
     char folder[] = "/tmp/mivolt-webserver-XXXXXX";
     if (!mkdtemp(folder))
         throw std::runtime_error("cannot make the web server's folder");
     m_folder = folder;
     writeRoutes();
-    if (m_tls && !makeCertificate(m_folder, mode == TlsOtherName))
+    if (mode == TlsExpired ? !makeExpiredCertificate(m_folder)
+                           : m_tls && !makeCertificate(m_folder, mode == TlsOtherName))
         return;
 
     int toChild[2], fromChild[2];
@@ -278,6 +323,8 @@ std::string WebTestServer::address() const
 
 std::string WebTestServer::caFile() const
 {
+    if (m_expired)
+        return m_folder + "/ca.pem";
     return m_tls ? m_folder + "/cert.pem" : std::string();
 }
 

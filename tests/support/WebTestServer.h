@@ -27,7 +27,8 @@
 // openssl command); caFile() is the file a client trusts it through. Two TLS
 // servers fail on purpose: TlsOtherName's certificate is made out for
 // "other.test", and TlsWithoutCommonVersion speaks no TLS version above 1.0, so
-// that its handshake with a client of today fails.
+// that its handshake with a client of today fails. TlsExpired's certificate
+// expired in 2020; caFile() is the CA that signed it, valid today.
 
 #include <nlohmann/json.hpp>
 
@@ -60,6 +61,9 @@ public:
         Answer& stall(double seconds);
         // Closes the connection without answering.
         Answer& closeWithoutAnswer();
+        // Resets the connection (SO_LINGER 0) after reading the request,
+        // without a byte of answer.
+        Answer& reset();
         // Sends the body one byte every ms milliseconds (after the head, which
         // goes at once).
         Answer& drip(int ms);
@@ -82,7 +86,7 @@ public:
         bool hasHeader(const std::string& name) const;
     };
 
-    enum Mode { Plain, Tls, TlsOtherName, TlsWithoutCommonVersion };
+    enum Mode { Plain, Tls, TlsOtherName, TlsWithoutCommonVersion, TlsExpired };
 
     explicit WebTestServer(Mode mode = Plain);
     ~WebTestServer();
@@ -116,4 +120,5 @@ private:
     int m_stdin = -1;
     int m_port = 0;
     bool m_tls = false;
+    bool m_expired = false;
 };

@@ -39,6 +39,7 @@ An ANSWER is an object; every field is optional:
                 (at most 60; with a Content-Length beyond the body, a client
                 waits in the middle of the body)
   close         true: close the connection without any answer
+  reset         true: reset the connection (SO_LINGER 0) without any answer
   drip          milliseconds: the body is sent one byte at a time, this long
                 apart (the head at once)
   signed        {"secret": KEY}: the request must carry a signed query, whose
@@ -57,6 +58,7 @@ import json
 import os
 import socket
 import socketserver
+import struct
 import sys
 import threading
 import time
@@ -161,6 +163,13 @@ class Handler(socketserver.StreamRequestHandler):
         if delay > 0:
             time.sleep(delay)
         if answer.get("close"):
+            return
+        if answer.get("reset"):
+            # Closed here, not by the server's usual shutdown, which would
+            # send an orderly end before the reset.
+            self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.rfile.close()
+            self.request.close()
             return
         if "raw" in answer:
             with open(self.test_file(answer["raw"]), "rb") as f:

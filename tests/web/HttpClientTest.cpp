@@ -299,6 +299,7 @@ TEST_F(HttpClientTest, AnAbsoluteTargetIsSentAsItIs)
 TEST_F(HttpClientTest, EachFailureSaysWhatFailedBesideTheServer)
 {
     server.route("/close", WebTestServer::Answer().closeWithoutAnswer());
+    server.route("/reset", WebTestServer::Answer().reset());
     server.route("/cut", WebTestServer::Answer().body(std::string(1000, 'x')).closeAfter(300));
     server.route("/silent", WebTestServer::Answer().delay(10).body("late"));
     server.route("/garbage", WebTestServer::Answer().rawFile("web/answers/lyrics.txt"));
@@ -308,7 +309,8 @@ TEST_F(HttpClientTest, EachFailureSaysWhatFailedBesideTheServer)
     WebTestServer tls(WebTestServer::Tls);
     WebTestServer otherName(WebTestServer::TlsOtherName);
     WebTestServer oldTls(WebTestServer::TlsWithoutCommonVersion);
-    ASSERT_TRUE(tls.isRunning() && otherName.isRunning() && oldTls.isRunning());
+    WebTestServer expired(WebTestServer::TlsExpired);
+    ASSERT_TRUE(tls.isRunning() && otherName.isRunning() && oldTls.isRunning() && expired.isRunning());
     const wxString refused = wxString::Format("127.0.0.1:%d", closedPort());
     // A label longer than 63 bytes is refused by the resolver itself: no
     // question leaves the machine.
@@ -330,6 +332,8 @@ TEST_F(HttpClientTest, EachFailureSaysWhatFailedBesideTheServer)
          "certificate not trusted; the setting \"/Web/caFile\" can name a CA file to trust"},
         {"certificate for another name", wxString(otherName.address()), "/", otherName.caFile(),
          HttpClient::ConnectText, "certificate made out for another name"},
+        {"certificate expired, its CA trusted", wxString(expired.address()), "/", expired.caFile(),
+         HttpClient::ConnectText, "certificate expired or not yet valid (check the computer's clock)"},
         {"no TLS version in common", wxString(oldTls.address()), "/", oldTls.caFile(), HttpClient::ConnectText,
          "TLS handshake failed"},
         {"CA file missing", wxString(tls.address()), "/", "/nonexistent/mivolt-ca.pem", HttpClient::ConnectText,
@@ -337,6 +341,7 @@ TEST_F(HttpClientTest, EachFailureSaysWhatFailedBesideTheServer)
         {"404", host(), "/missing", "", HttpClient::DataText, "HTTP 404"},
         {"500", host(), "/broken", "", HttpClient::DataText, "HTTP 500"},
         {"closed without an answer", host(), "/close", "", HttpClient::DataText, "closed without an answer"},
+        {"reset before a byte of answer", host(), "/reset", "", HttpClient::DataText, "connection reset"},
         {"closed in the body", host(), "/cut", "", HttpClient::DataText, "answer cannot be read"},
         {"not an answer", host(), "/garbage", "", HttpClient::DataText, "answer cannot be read"},
         {"a head beyond its bound", host(), "/endless-head", "", HttpClient::DataText, "answer cannot be read"},
@@ -365,6 +370,7 @@ TEST_F(HttpClientTest, EachFailureSaysWhatFailedBesideTheServer)
     EXPECT_TRUE(tls.requests().empty());
     EXPECT_TRUE(otherName.requests().empty());
     EXPECT_TRUE(oldTls.requests().empty());
+    EXPECT_TRUE(expired.requests().empty());
 }
 
 TEST_F(HttpClientTest, AFailureLeavesNothingForTheNextRequest)
