@@ -106,9 +106,16 @@ MusicBrainzRequest::Outcome MusicBrainzRequest::run(const wxString& host, const 
 std::unique_ptr<MusicBrainz5::CMetadata> MusicBrainzRequest::ReadAnswer(const std::string& body)
 {
     // The library's parser reads an empty text through a null pointer: what
-    // it gets has been read as one whole document first.
+    // it gets has been read as one whole document first. That parser also
+    // compares each attribute of an element with every one before it, and
+    // searches every namespace in scope for each prefixed name: an element of
+    // 200,000 attributes took minutes. No answer of the service comes near the
+    // bounds.
+    XmlAnswer::Bounds bounds;
+    bounds.attributes = XmlAnswer::MaxAttributes;
+    bounds.namespaces = XmlAnswer::MaxNamespaces;
     std::string rootName;
-    if (XmlAnswer::Check(body.data(), body.size(), XmlAnswer::MaxDepth, &rootName) != XmlAnswer::Readable)
+    if (XmlAnswer::Check(body.data(), body.size(), bounds, &rootName) != XmlAnswer::Readable)
         return nullptr;
     // The library names an element without its namespace prefix.
     const std::size_t colon = rootName.rfind(':');
