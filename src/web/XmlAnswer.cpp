@@ -43,22 +43,23 @@ bool isNamespaceDeclaration(const XML_Char* name)
 void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
     Reading& reading = *static_cast<Reading*>(userData);
-    if (++reading.depth > reading.bounds.depth) {
-        reading.stop(XmlAnswer::TooDeep);
-        return;
-    }
-    if (reading.depth == 1 && reading.rootName)
-        *reading.rootName = name;
     int count = 0;
     int declared = 0;
     for (const XML_Char** attribute = attributes; *attribute; attribute += 2) {
         ++count;
         declared += isNamespaceDeclaration(*attribute);
     }
+    // Counted before the parser may be stopped: the end of an empty element
+    // is still reported after that.
+    ++reading.depth;
     reading.declared.push_back(declared);
     reading.namespaces += declared;
-    if (count > reading.bounds.attributes || reading.namespaces > reading.bounds.namespaces)
+    if (reading.depth > reading.bounds.depth)
+        reading.stop(XmlAnswer::TooDeep);
+    else if (count > reading.bounds.attributes || reading.namespaces > reading.bounds.namespaces)
         reading.stop(XmlAnswer::TooWide);
+    else if (reading.depth == 1 && reading.rootName)
+        *reading.rootName = name;
 }
 
 void XMLCALL endElement(void* userData, const XML_Char* /*name*/)

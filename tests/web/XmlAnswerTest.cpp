@@ -36,6 +36,7 @@ TEST(XmlAnswerTest, TheParserMeasuresTheNestingBeforeAnythingIsBuilt)
     } cases[] = {
         {"at the limit", nested(3) + "</a></a></a>", 3, XmlAnswer::Readable, "a"},
         {"one past the limit", nested(4) + "</a></a></a></a>", 3, XmlAnswer::TooDeep, ""},
+        {"an empty element past the limit", "<r/>", 0, XmlAnswer::TooDeep, ""},
         {"siblings do not add up", "<r>" + std::string(2000, ' ') + "<a></a><a/><a x='1'/><b></b></r>", 2,
          XmlAnswer::Readable, "r"},
         {"empty elements", "<r>" + nested(50, "<a/>") + "</r>", 2, XmlAnswer::Readable, "r"},
