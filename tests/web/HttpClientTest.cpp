@@ -482,7 +482,7 @@ TEST_F(HttpClientTest, XmlAnswers)
 // that the request asked for, are read whole, in moments (each took minutes).
 TEST_F(HttpClientTest, WideXmlAnswersAreReadInLinearTime)
 {
-    for (const WideAnswer& c : wideAnswers("<r", "<t>", "</t>", "</r>", HttpClient::MaxXmlBytes)) {
+    for (const WideAnswer& c : wideAnswers({"<r", "<t>", "</t>", "</r>"}, HttpClient::MaxXmlBytes)) {
         for (const char* encoding : {"", "gzip"}) {
             SCOPED_TRACE(std::string(c.name) + " " + encoding);
             WebTestServer::Answer answer = WebTestServer::Answer().header("Content-Type", "text/xml").body(c.body);

@@ -388,7 +388,7 @@ TEST_F(MusicBrainzClientTest, AWideAnswerIsReadOrRefusedInLinearTime)
     const std::string open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                              "<metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\"";
     const wxString data = HttpClient::WithHost(HttpClient::DataText, server.host());
-    for (const WideAnswer& c : wideAnswers(open, "<release id=\"x\"><title>", "</title></release>", "</metadata>",
+    for (const WideAnswer& c : wideAnswers({open, "<release id=\"x\"><title>", "</title></release>", "</metadata>"},
                                            MusicBrainzRequest::MaxAnswerBytes)) {
         SCOPED_TRACE(c.name);
         auto start = std::chrono::steady_clock::now();

@@ -12,8 +12,7 @@
 // takes minutes on them.
 //
 // The document is start (an element's start tag, left open for the
-// attributes), then for the texts ">" textStart, the text, textEnd, and end:
-// wideAnswers("<r", "<t>", "</t>", "</r>", n).
+// attributes), then for the texts ">" textStart, the text, textEnd, and end.
 struct WideAnswer {
     const char* name;
     std::string body;
@@ -26,13 +25,22 @@ struct WideAnswer {
     std::size_t textLength;
 };
 
-inline std::vector<WideAnswer> wideAnswers(const std::string& start, const std::string& textStart,
-                                           const std::string& textEnd, const std::string& end, std::size_t maxBytes)
+// The frame of the answers, as {"<r", "<t>", "</t>", "</r>"}.
+struct WideFrame {
+    std::string start;
+    std::string textStart;
+    std::string textEnd;
+    std::string end;
+};
+
+constexpr int WideShapes = 6;
+
+// One of the WideShapes answers, made alone (a benchmark measures its memory).
+inline WideAnswer wideAnswer(int shape, const WideFrame& frame, std::size_t maxBytes)
 {
-    std::vector<WideAnswer> answers;
     const auto onOneElement = [&](const char* name, const std::string& prefix, const std::string& value) {
-        WideAnswer answer{name, start, true, 0, 0};
-        const std::size_t room = maxBytes - end.size() - 1;
+        WideAnswer answer{name, frame.start, true, 0, 0};
+        const std::size_t room = maxBytes - frame.end.size() - 1;
         for (;;) {
             const std::string attribute = " " + prefix + std::to_string(answer.count) + "=" + value;
             if (answer.body.size() + attribute.size() > room)
@@ -40,29 +48,43 @@ inline std::vector<WideAnswer> wideAnswers(const std::string& start, const std::
             answer.body += attribute;
             ++answer.count;
         }
-        answer.body += ">" + end;
-        answers.push_back(answer);
+        answer.body += ">" + frame.end;
+        return answer;
     };
-    onOneElement("attributes on one element", "a", "''");
-    onOneElement("namespace declarations on one element", "xmlns:p", "'u'");
-
     // open starts the text: a letter in front of line ends, since white space
     // alone at the start of a text is dropped; openLength is what it reads as.
     const auto text = [&](const char* name, const std::string& open, std::size_t openLength, const std::string& piece,
                           std::size_t pieceLength, const std::string& close) {
-        WideAnswer answer{name, start + ">" + textStart + open, false, 0, 0};
-        const std::size_t fixed = answer.body.size() + close.size() + textEnd.size() + end.size();
+        WideAnswer answer{name, frame.start + ">" + frame.textStart + open, false, 0, 0};
+        const std::size_t fixed = answer.body.size() + close.size() + frame.textEnd.size() + frame.end.size();
         answer.count = (maxBytes - fixed) / piece.size();
         answer.body.reserve(maxBytes);
         for (std::size_t i = 0; i < answer.count; ++i)
             answer.body += piece;
-        answer.body += close + textEnd + end;
+        answer.body += close + frame.textEnd + frame.end;
         answer.textLength = openLength + answer.count * pieceLength;
-        answers.push_back(answer);
+        return answer;
     };
-    text("&amp; in a row", "", 0, "&amp;", 1, "");
-    text("&#10; in a row", "x", 1, "&#10;", 1, "");
-    text("lines of one letter", "", 0, "x\n", 2, "");
-    text("CDATA of lines of one letter", "<![CDATA[", 0, "x\n", 2, "]]>");
+    switch (shape) {
+    case 0:
+        return onOneElement("attributes on one element", "a", "''");
+    case 1:
+        return onOneElement("namespace declarations on one element", "xmlns:p", "'u'");
+    case 2:
+        return text("&amp; in a row", "", 0, "&amp;", 1, "");
+    case 3:
+        return text("&#10; in a row", "x", 1, "&#10;", 1, "");
+    case 4:
+        return text("lines of one letter", "", 0, "x\n", 2, "");
+    default:
+        return text("CDATA of lines of one letter", "<![CDATA[", 0, "x\n", 2, "]]>");
+    }
+}
+
+inline std::vector<WideAnswer> wideAnswers(const WideFrame& frame, std::size_t maxBytes)
+{
+    std::vector<WideAnswer> answers;
+    for (int shape = 0; shape < WideShapes; ++shape)
+        answers.push_back(wideAnswer(shape, frame, maxBytes));
     return answers;
 }

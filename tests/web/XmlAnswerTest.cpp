@@ -208,7 +208,7 @@ TEST(XmlAnswerTest, TheTreeIsTheOneTheFrameworkBuilds)
 // linear in its size (the framework's own reading took minutes on each).
 TEST(XmlAnswerTest, AWideAnswerIsReadInLinearTime)
 {
-    for (const WideAnswer& c : wideAnswers("<r", "<t>", "</t>", "</r>", HttpClient::MaxXmlBytes)) {
+    for (const WideAnswer& c : wideAnswers({"<r", "<t>", "</t>", "</r>"}, HttpClient::MaxXmlBytes)) {
         SCOPED_TRACE(c.name);
         ASSERT_LE(c.body.size(), HttpClient::MaxXmlBytes);
         const auto start = std::chrono::steady_clock::now();
