@@ -204,6 +204,20 @@ TEST(XmlAnswerTest, TheTreeIsTheOneTheFrameworkBuilds)
     }
 }
 
+// The framework reads its stream in parts of 1024 bytes and drops the white
+// space at the start of a text up to the end of a part; here the text reads
+// the same wherever it lies.
+TEST(XmlAnswerTest, ATextReadsTheSameWhereverItLies)
+{
+    for (std::size_t before = 1000; before < 1030; ++before) {
+        SCOPED_TRACE(before);
+        const std::string text = "<r><a>" + std::string(before, 'y') + "</a><b>   \t x</b></r>";
+        wxXmlDocument document;
+        ASSERT_TRUE(XmlAnswer::Load(document, text.data(), text.size()));
+        EXPECT_EQ(document.GetRoot()->GetChildren()->GetNext()->GetNodeContent(), "   \t x");
+    }
+}
+
 // Wide answers as large as an XML answer may be are read whole, each in time
 // linear in its size (the framework's own reading took minutes on each).
 TEST(XmlAnswerTest, AWideAnswerIsReadInLinearTime)
