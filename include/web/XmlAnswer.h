@@ -26,16 +26,17 @@ class wxXmlDocument;
 class XmlAnswer {
 public:
     static constexpr int MaxDepth = 256;
-    // More attributes on one element, or more namespace declarations in scope
-    // at once, than any answer of a service holds; for the readers that slow
-    // down with either (see Bounds).
+    // More attributes on one element, more namespace declarations in scope at
+    // once, or more different names in one answer, than any answer of a
+    // service holds; for the readers that slow down with them (see Bounds).
     static constexpr int MaxAttributes = 256;
     static constexpr int MaxNamespaces = 256;
+    static constexpr int MaxNames = 4096;
 
     enum Verdict {
         Readable, // one whole document within the bounds
         TooDeep, // elements nested deeper, or a document type with an internal subset
-        TooWide, // an element with more attributes, or more namespaces in scope, than the bounds
+        TooWide, // more attributes on an element, namespaces in scope or names than the bounds
         Malformed, // not one whole well-formed document (empty, cut, another format)
     };
 
@@ -43,11 +44,15 @@ public:
     // namespace declarations ("xmlns", "xmlns:p") among them; namespace
     // declarations are counted over the element and the elements around it,
     // since a parser that resolves prefixes searches all of those for each
-    // prefixed name.
+    // prefixed name. Names are the different names of elements and
+    // attributes and the namespaces declared, over the whole text: a parser
+    // that keeps each in a dictionary of its own may slow down with their
+    // number.
     struct Bounds {
         int depth = MaxDepth;
         int attributes = INT_MAX;
         int namespaces = INT_MAX;
+        int names = INT_MAX;
     };
 
     // Parses the text without building anything and says whether it can be

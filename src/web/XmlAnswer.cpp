@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -26,7 +27,18 @@ struct Reading {
     int depth = 0;
     std::vector<int> declared; // per open element
     int namespaces = 0; // declared by the open elements together
+    std::unordered_set<std::string> names; // kept only under a bound of names
     XmlAnswer::Verdict stopped = XmlAnswer::Readable;
+
+    // Adds name to the different names read; false once they are more than
+    // their bound.
+    bool addName(const XML_Char* name)
+    {
+        if (bounds.names == INT_MAX)
+            return true;
+        names.insert(name);
+        return names.size() <= static_cast<std::size_t>(bounds.names);
+    }
 
     void stop(XmlAnswer::Verdict why)
     {
@@ -45,9 +57,14 @@ void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char**
     Reading& reading = *static_cast<Reading*>(userData);
     int count = 0;
     int declared = 0;
+    bool named = reading.addName(name);
     for (const XML_Char** attribute = attributes; *attribute; attribute += 2) {
         ++count;
-        declared += isNamespaceDeclaration(*attribute);
+        named = named && reading.addName(attribute[0]);
+        if (isNamespaceDeclaration(attribute[0])) {
+            ++declared;
+            named = named && reading.addName(attribute[1]);
+        }
     }
     // Counted before the parser may be stopped: the end of an empty element
     // is still reported after that.
@@ -56,7 +73,7 @@ void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char**
     reading.namespaces += declared;
     if (reading.depth > reading.bounds.depth)
         reading.stop(XmlAnswer::TooDeep);
-    else if (count > reading.bounds.attributes || reading.namespaces > reading.bounds.namespaces)
+    else if (count > reading.bounds.attributes || reading.namespaces > reading.bounds.namespaces || !named)
         reading.stop(XmlAnswer::TooWide);
     else if (reading.depth == 1 && reading.rootName)
         *reading.rootName = name;

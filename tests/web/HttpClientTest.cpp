@@ -498,12 +498,7 @@ TEST_F(HttpClientTest, WideXmlAnswersAreReadInLinearTime)
             EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
             const wxXmlNode* root = document.GetRoot();
             ASSERT_TRUE(root);
-            if (c.onOneElement) {
-                EXPECT_TRUE(root->GetAttributes());
-            } else {
-                ASSERT_TRUE(root->GetChildren());
-                EXPECT_EQ(root->GetChildren()->GetNodeContent().length(), c.textLength);
-            }
+            EXPECT_EQ(sizeRead(root, c), c.size());
         }
     }
 }

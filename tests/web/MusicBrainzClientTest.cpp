@@ -379,10 +379,11 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 }
 
 // Wide answers as large as the service's answers may be. The library's parser
-// takes time that grows with the square of an element's attributes and
-// namespaces: such an element is refused as a bad answer before it gets there.
-// A text of many pieces it reads in linear time. Each ends in well under the
-// minutes the wide elements took; the client's time includes the transfer.
+// takes time that grows with the square of an element's attributes, of the
+// namespaces in scope and of the different names: such an answer is refused
+// as a bad answer before it gets there. A text of many pieces it reads in
+// linear time. Each ends in well under the minutes the wide ones took; the
+// client's time includes the transfer.
 TEST_F(MusicBrainzClientTest, AWideAnswerIsReadOrRefusedInLinearTime)
 {
     const std::string open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -395,7 +396,7 @@ TEST_F(MusicBrainzClientTest, AWideAnswerIsReadOrRefusedInLinearTime)
         const std::unique_ptr<MusicBrainz5::CMetadata> metadata = MusicBrainzRequest::ReadAnswer(c.body);
         EXPECT_LT(secondsSince(start), 3.0);
         // The library's parser refuses a CDATA section over 10 MB itself.
-        if (c.onOneElement) {
+        if (c.wide()) {
             EXPECT_EQ(metadata, nullptr);
         }
         if (metadata) {
@@ -408,7 +409,7 @@ TEST_F(MusicBrainzClientTest, AWideAnswerIsReadOrRefusedInLinearTime)
         start = std::chrono::steady_clock::now();
         const std::unique_ptr<ReadResponse> read = this->read("0f1e2d3c-0000-4000-8000-000000000099");
         EXPECT_LT(secondsSince(start), 3.0);
-        if (c.onOneElement) {
+        if (c.wide()) {
             EXPECT_EQ(read, nullptr);
             EXPECT_EQ(client.errorText(), data);
         }
@@ -416,7 +417,7 @@ TEST_F(MusicBrainzClientTest, AWideAnswerIsReadOrRefusedInLinearTime)
 }
 
 // The bounds: what an answer of the service holds is read, one past is not.
-TEST_F(MusicBrainzClientTest, AnElementWiderThanTheBoundsIsABadAnswer)
+TEST_F(MusicBrainzClientTest, AnAnswerWiderThanTheBoundsIsABadAnswer)
 {
     const auto attributes = [](const std::string& prefix, int count) {
         std::string text;
@@ -433,11 +434,22 @@ TEST_F(MusicBrainzClientTest, AnElementWiderThanTheBoundsIsABadAnswer)
         return open + "><release id=\"x\"" + attributes("xmlns:a", declarations / 2) + "><title" +
                attributes("xmlns:b", declarations - declarations / 2) + ">Album<ext:x/></title></release></metadata>";
     };
+    // Names past the 8 of the frame (metadata, xmlns, its namespace,
+    // xmlns:ext, its namespace, release, id, title), inside the title, where
+    // the library does not look.
+    const auto named = [&](int names) {
+        std::string elements;
+        for (int i = 0; i < names - 8; ++i)
+            elements += "<e" + std::to_string(i) + "/>";
+        return open + "><release id=\"x\"><title>Album" + elements + "</title></release></metadata>";
+    };
     struct Case {
         const char* name;
         std::string body;
         bool read;
     } cases[] = {
+        {"names at the bound", named(XmlAnswer::MaxNames), true},
+        {"names past the bound", named(XmlAnswer::MaxNames + 1), false},
         {"attributes at the bound", open + attributes("a", XmlAnswer::MaxAttributes - 2) + ">" + release, true},
         {"attributes past the bound", open + attributes("a", XmlAnswer::MaxAttributes - 1) + ">" + release, false},
         {"namespaces in scope at the bound", nested(XmlAnswer::MaxNamespaces - 2), true},

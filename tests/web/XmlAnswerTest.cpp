@@ -95,9 +95,10 @@ TEST(XmlAnswerTest, AnAnswerInAnEncodingOfThePlatformIsRead)
     EXPECT_EQ(document.GetRoot()->GetAttribute("a"), wxString::FromUTF8("\xc3\xa9"));
 }
 
-// The bounds for the readers that slow down with wide elements: attributes
-// per element, namespace declarations per element and the elements around it.
-TEST(XmlAnswerTest, TheCheckRefusesAnElementWiderThanTheBounds)
+// The bounds for the readers that slow down with wide answers: attributes
+// per element, namespace declarations per element and the elements around it,
+// different names in the whole answer.
+TEST(XmlAnswerTest, TheCheckRefusesAnAnswerWiderThanTheBounds)
 {
     const auto attributes = [](const std::string& prefix, int count, const std::string& value = "''") {
         std::string text;
@@ -106,6 +107,12 @@ TEST(XmlAnswerTest, TheCheckRefusesAnElementWiderThanTheBounds)
         return text;
     };
     const auto declarations = [&](int count) { return attributes("xmlns:p", count, "'u'"); };
+    const auto elements = [](const std::string& open, int count, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += open + std::to_string(i) + close;
+        return "<r>" + text + "</r>";
+    };
     struct Case {
         const char* name;
         std::string text;
@@ -124,10 +131,18 @@ TEST(XmlAnswerTest, TheCheckRefusesAnElementWiderThanTheBounds)
          XmlAnswer::Readable},
         {"names that only start like a declaration", "<r" + attributes("xmlnsp", 4) + "/>", XmlAnswer::Readable},
         {"too wide and malformed", "<r" + attributes("a", 5) + "><", XmlAnswer::TooWide},
+        {"names used again count once", "<r a='' b=''><r a=''/><s b='' a=''/><s/></r>", XmlAnswer::Readable},
+        {"element names at the bound", elements("<e", 7, "/>"), XmlAnswer::Readable},
+        {"element names past the bound", elements("<e", 8, "/>"), XmlAnswer::TooWide},
+        {"attribute names past the bound", "<r><s" + attributes("a", 4) + "/><s" + attributes("b", 4) + "/></r>",
+         XmlAnswer::TooWide},
+        {"declared namespaces at the bound", elements("<s xmlns='u", 5, "'/>"), XmlAnswer::Readable},
+        {"declared namespaces past the bound", elements("<s xmlns='u", 6, "'/>"), XmlAnswer::TooWide},
     };
     XmlAnswer::Bounds bounds;
     bounds.attributes = 4;
     bounds.namespaces = 4;
+    bounds.names = 8;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(XmlAnswer::Check(c.text.data(), c.text.size(), bounds), c.verdict);
@@ -229,19 +244,7 @@ TEST(XmlAnswerTest, AWideAnswerIsReadInLinearTime)
         wxXmlDocument document;
         ASSERT_TRUE(XmlAnswer::Load(document, c.body.data(), c.body.size()));
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
-        const wxXmlNode* root = document.GetRoot();
-        if (c.onOneElement) {
-            std::size_t count = 0;
-            for (const wxXmlAttribute* a = root->GetAttributes(); a; a = a->GetNext())
-                ++count;
-            EXPECT_EQ(count, c.count);
-            EXPECT_TRUE(root->HasAttribute("p" + std::to_string(c.count - 1)) ||
-                        root->HasAttribute("a" + std::to_string(c.count - 1)) ||
-                        root->HasAttribute("xmlns:p" + std::to_string(c.count - 1)));
-        } else {
-            ASSERT_TRUE(root->GetChildren());
-            EXPECT_EQ(root->GetChildren()->GetNodeContent().length(), c.textLength);
-        }
+        EXPECT_EQ(sizeRead(document.GetRoot(), c), c.size());
     }
 }
 
