@@ -311,13 +311,16 @@ bool XmlAnswer::Load(wxXmlDocument& document, const char* data, std::size_t size
     XML_SetDefaultHandler(parser.get(), buildDefault);
     XML_SetUnknownEncodingHandler(parser.get(), unknownEncoding, nullptr);
     // One call for the whole text: fed in parts, expat reads a token that
-    // spans them again from its start with each part.
+    // spans them again from its start with each part. (wxXmlDocument feeds
+    // parts of 1024 bytes, so that the white space it drops at the start of a
+    // text depends on where the text lies; here it does not.)
     if (XML_Parse(parser.get(), data, static_cast<int>(size), XML_TRUE) != XML_STATUS_OK)
         return false;
     building.endText();
     if (!building.version.empty())
         document.SetVersion(building.version);
-    document.SetFileEncoding(building.encoding);
+    if (!building.encoding.empty())
+        document.SetFileEncoding(building.encoding);
     document.SetDoctype(building.doctype);
     document.SetDocumentNode(root.release());
     return document.GetRoot() != nullptr;
