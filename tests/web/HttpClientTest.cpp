@@ -479,7 +479,8 @@ TEST_F(HttpClientTest, XmlAnswers)
 }
 
 // Wide XML answers as large as the XML bound lets through, plain and as gzip
-// that the request asked for, are read whole, in moments (each took minutes).
+// that the request asked for, are read whole, in moments (the attributes and
+// the texts took minutes).
 TEST_F(HttpClientTest, WideXmlAnswersAreReadInLinearTime)
 {
     for (const WideAnswer& c : wideAnswers({"<r", "<t>", "</t>", "</r>"}, HttpClient::MaxXmlBytes)) {

@@ -146,7 +146,7 @@ TEST(XmlAnswerTest, TheCheckRefusesAnAnswerWiderThanTheBounds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(XmlAnswer::Check(c.text.data(), c.text.size(), bounds), c.verdict);
-        // Without those bounds every one is read.
+        // Without those bounds every well-formed one is read.
         wxXmlDocument document;
         EXPECT_EQ(XmlAnswer::Load(document, c.text.data(), c.text.size()),
                   c.verdict == XmlAnswer::Readable || c.text.back() == '>');
@@ -202,10 +202,11 @@ TEST(XmlAnswerTest, TheTreeIsTheOneTheFrameworkBuilds)
         {"UTF-16", std::string("\xff\xfe<\0r\0>\0\xe9\0<\0/\0r\0>\0", 18)},
         {"UTF-8 beyond the first plane", "<r a='\xf0\x9f\x8e\xb5'>\xf0\x9f\x8e\xb5 \xc3\xa9</r>"},
     };
-    for (const char* file :
-         {"release.xml", "lyrics/wiki-found.xml", "lyrics/wiki-not-found.xml", "lyrics/wiki-other-root.xml",
-          "musicbrainz/discid-two-releases.xml", "musicbrainz/release-relations.xml",
-          "musicbrainz/release-multidisc.xml", "musicbrainz/discid-stub.xml"})
+    for (const char* file : {"release.xml", "lyrics/wiki-found.xml", "lyrics/wiki-not-found.xml",
+                             "lyrics/wiki-other-root.xml", "musicbrainz/discid-toc-only.xml",
+                             "musicbrainz/discid-two-releases.xml", "musicbrainz/discid-stub.xml",
+                             "musicbrainz/discid-stub-without-tracks.xml", "musicbrainz/release-plain.xml",
+                             "musicbrainz/release-relations.xml", "musicbrainz/release-multidisc.xml"})
         texts.push_back({file, fileText(file)});
     for (const auto& text : texts) {
         SCOPED_TRACE(text.first);
@@ -234,7 +235,8 @@ TEST(XmlAnswerTest, ATextReadsTheSameWhereverItLies)
 }
 
 // Wide answers as large as an XML answer may be are read whole, each in time
-// linear in its size (the framework's own reading took minutes on each).
+// linear in its size (the framework's own reading took minutes on the
+// attributes and the texts).
 TEST(XmlAnswerTest, AWideAnswerIsReadInLinearTime)
 {
     for (const WideAnswer& c : wideAnswers({"<r", "<t>", "</t>", "</r>"}, HttpClient::MaxXmlBytes)) {
