@@ -42,7 +42,7 @@ public:
 
     // What a text may hold to be read. Attributes are counted per element,
     // namespace declarations ("xmlns", "xmlns:p") among them; namespace
-    // declarations are counted over the element and the elements around it,
+    // declarations are counted over the element and the elements it lies in,
     // since a parser that resolves prefixes searches all of those for each
     // prefixed name. Names are the different names of elements and
     // attributes and the namespaces declared, over the whole text: a parser

@@ -96,7 +96,7 @@ TEST(XmlAnswerTest, AnAnswerInAnEncodingOfThePlatformIsRead)
 }
 
 // The bounds for the readers that slow down with wide answers: attributes
-// per element, namespace declarations per element and the elements around it,
+// per element, namespace declarations per element and the elements it lies in,
 // different names in the whole answer.
 TEST(XmlAnswerTest, TheCheckRefusesAnAnswerWiderThanTheBounds)
 {
@@ -123,7 +123,7 @@ TEST(XmlAnswerTest, TheCheckRefusesAnAnswerWiderThanTheBounds)
         {"past the bound below the root", "<r><s/><s" + attributes("a", 5) + "/></r>", XmlAnswer::TooWide},
         {"declarations at the bound", "<r" + declarations(3) + " xmlns='u'/>", XmlAnswer::Readable},
         {"declarations past the bound", "<r" + declarations(3) + " xmlns='u'><s xmlns='v'/></r>", XmlAnswer::TooWide},
-        {"declarations of the elements around add up",
+        {"declarations of the elements it lies in add up",
          "<r" + declarations(3) + "><s xmlns:q='u'><t xmlns:z='u'/></s></r>", XmlAnswer::TooWide},
         {"declarations of closed elements do not",
          "<r" + declarations(2) + "><s" + attributes("xmlns:q", 2, "'u'") + "/><s" + attributes("xmlns:q", 2, "'u'") +
@@ -202,11 +202,11 @@ TEST(XmlAnswerTest, TheTreeIsTheOneTheFrameworkBuilds)
         {"UTF-16", std::string("\xff\xfe<\0r\0>\0\xe9\0<\0/\0r\0>\0", 18)},
         {"UTF-8 beyond the first plane", "<r a='\xf0\x9f\x8e\xb5'>\xf0\x9f\x8e\xb5 \xc3\xa9</r>"},
     };
-    for (const char* file : {"release.xml", "lyrics/wiki-found.xml", "lyrics/wiki-not-found.xml",
-                             "lyrics/wiki-other-root.xml", "musicbrainz/discid-toc-only.xml",
-                             "musicbrainz/discid-two-releases.xml", "musicbrainz/discid-stub.xml",
-                             "musicbrainz/discid-stub-without-tracks.xml", "musicbrainz/release-plain.xml",
-                             "musicbrainz/release-relations.xml", "musicbrainz/release-multidisc.xml"})
+    for (const char* file :
+         {"release.xml", "lyrics/wiki-found.xml", "lyrics/wiki-not-found.xml", "lyrics/wiki-other-root.xml",
+          "musicbrainz/discid-toc-only.xml", "musicbrainz/discid-two-releases.xml", "musicbrainz/discid-stub.xml",
+          "musicbrainz/discid-stub-without-tracks.xml", "musicbrainz/release-plain.xml",
+          "musicbrainz/release-relations.xml", "musicbrainz/release-multidisc.xml"})
         texts.push_back({file, fileText(file)});
     for (const auto& text : texts) {
         SCOPED_TRACE(text.first);
