@@ -12,6 +12,11 @@
 // deep, the same gzip-encoded, a 200 MB body; and a Discogs release of 100
 // pictures of about 58 KB that each decode to 4096x4096. A drip of one byte
 // per second needs a server that drips: not measured here.
+//
+// Wide answers (tests/web/WideAnswers.h: one element of many attributes or
+// namespace declarations, a text of many pieces), each as large as its
+// reader's bound lets through: the common XML fetch (2 MB), the Discogs XML
+// release as gzip (512 K characters) and a MusicBrainz release (16 MB).
 
 #include "app/WxImageDecoder.h"
 #include "core/Utilities.h"
@@ -20,10 +25,12 @@
 #include "web/DiscogsClient.h"
 #include "web/HttpClient.h"
 #include "web/LyricsHtml.h"
+#include "web/MusicBrainzRequest.h"
 #include "web/RequestSpacing.h"
 #include "web/WebConfig.h"
 
 #include "WebTestServer.h"
+#include "WideAnswers.h"
 
 #include <wx/image.h>
 #include <wx/init.h>
@@ -116,6 +123,44 @@ std::string getXml(WebTestServer& server, const WebTestServer::Answer& answer)
     return client.getXml(document, "/xml") ? "parsed" : client.errorText().utf8_string();
 }
 
+std::string musicBrainzRelease(WebTestServer& server, const std::string& body)
+{
+    server.route("/ws/2/release/x", WebTestServer::Answer().header("Content-Type", "application/xml").body(body));
+    clientStarts();
+    MusicBrainzRequest request;
+    const MusicBrainzRequest::Outcome outcome =
+        request.run(wxString::FromUTF8(server.host()), "Bench-1.0", "release", "x", MusicBrainzRequest::Params());
+    return outcome == MusicBrainzRequest::Answered ? "read" : request.errorText().utf8_string();
+}
+
+// Each answer is made in the case's own process, so that the others' do not
+// count in its memory.
+void addWideCases(std::vector<Case>& all)
+{
+    const WideFrame getXmlFrame{"<r", "<t>", "</t>", "</r>"};
+    const WideFrame discogsFrame{"<resp stat='ok'", "<release><notes>", "</notes></release>", "</resp>"};
+    const WideFrame musicBrainzFrame{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                     "<metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\"",
+                                     "<release id=\"x\"><title>", "</title></release>", "</metadata>"};
+    for (int shape = 0; shape < WideShapes; ++shape) {
+        // The names alone, from answers of a few bytes.
+        const std::string name = wideAnswer(shape, getXmlFrame, 256).name;
+        all.push_back({"AcoustID/LyricWiki getXml, wide: " + name, [=](WebTestServer& s) {
+                           const std::string body = wideAnswer(shape, getXmlFrame, HttpClient::MaxXmlBytes).body;
+                           return getXml(s, WebTestServer::Answer().header("Content-Type", "text/xml").body(body));
+                       }});
+        all.push_back({"Discogs release XML gzip, wide: " + name, [=](WebTestServer& s) {
+                           const std::string body = wideAnswer(shape, discogsFrame, HttpClient::MaxTextLength).body;
+                           return discogsRelease(
+                               s, WebTestServer::Answer().header("Content-Type", "text/xml").body(body).encoding("gzip"));
+                       }});
+        all.push_back({"MusicBrainz release, wide: " + name, [=](WebTestServer& s) {
+                           return musicBrainzRelease(
+                               s, wideAnswer(shape, musicBrainzFrame, MusicBrainzRequest::MaxAnswerBytes).body);
+                       }});
+    }
+}
+
 std::vector<Case> cases()
 {
     std::vector<Case> all;
@@ -151,6 +196,7 @@ std::vector<Case> cases()
                                   s, WebTestServer::Answer().header("Content-Type", "application/json").body(json)) +
                               " (PNG of " + std::to_string(png.size() / 1024) + " KB)";
                    }});
+    addWideCases(all);
     // The text work on answers: the name normaliser and the search-site
     // table finder.
     all.push_back({"NormalizeForMatching of \"a the \" x 80,000", [](WebTestServer&) {

@@ -2,13 +2,18 @@
 // measures the nesting before a tree is built, and the tree itself.
 //   fuzz/run.sh -T xml_answer
 // Oracles: a text the check does not pass builds nothing; one it passes loads,
-// under the root it named; and the tree that is built nests exactly as deep as
+// under the root it named; the tree that is built nests exactly as deep as
 // the check counted (a text readable at that depth, too deep at one less), so
 // that the check and the tree cannot disagree at any depth, the bound's
-// included. The tree is measured without recursion.
+// included; and a text that the framework reads in one part (up to 1024
+// bytes) gives the tree the framework builds, node for node. The tree is
+// measured without recursion. Inputs go up to a megabyte: an input that takes
+// seconds is a finding too (fuzz/run.sh sets the time-out).
 #include "web/XmlAnswer.h"
 
 #include <wx/init.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include <cstdint>
@@ -47,6 +52,42 @@ int elementDepth(const wxXmlNode* root)
     return deepest;
 }
 
+// Each node in document order, with its depth, type, name, line, content and
+// attributes in order; the document's version, encoding and document type.
+std::string describe(const wxXmlDocument& document)
+{
+    const wxXmlDoctype& doctype = document.GetDoctype();
+    std::string out = document.GetVersion().utf8_string() + '|' + document.GetFileEncoding().utf8_string() + '|' +
+                      doctype.GetRootName().utf8_string() + '|' + doctype.GetSystemId().utf8_string() + '|' +
+                      doctype.GetPublicId().utf8_string() + '\n';
+    int depth = 0;
+    const wxXmlNode* top = document.GetDocumentNode();
+    const wxXmlNode* node = top;
+    while (node) {
+        out += std::to_string(depth) + ' ' + std::to_string(node->GetType()) + ' ' + node->GetName().utf8_string() +
+               " @" + std::to_string(node->GetLineNumber()) + " [" + node->GetContent().utf8_string() + ']';
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+            out += ' ' + a->GetName().utf8_string() + "=[" + a->GetValue().utf8_string() + ']';
+        out += '\n';
+        if (node->GetChildren()) {
+            node = node->GetChildren();
+            ++depth;
+            continue;
+        }
+        while (node && node != top && !node->GetNext()) {
+            node = node->GetParent();
+            --depth;
+        }
+        node = node && node != top ? node->GetNext() : nullptr;
+    }
+    return out;
+}
+
+// The framework reads its stream in parts of this many bytes, and a text that
+// starts in one part with white space alone loses that white space: past one
+// part the two trees may differ there.
+constexpr std::size_t FrameworkPart = 1024;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
@@ -79,5 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the check counts deeper than the tree");
     if (depth > 1 && XmlAnswer::Check(text, size, depth - 1) != XmlAnswer::TooDeep)
         fail("the check counts shallower than the tree");
+    if (size <= FrameworkPart) {
+        wxLogNull noLog;
+        wxMemoryInputStream input(text, size);
+        wxXmlDocument framework;
+        if (!framework.Load(input))
+            fail("a text the framework does not read was loaded");
+        if (describe(framework) != describe(document))
+            fail("the tree is not the one the framework builds");
+    }
     return 0;
 }

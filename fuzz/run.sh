@@ -8,7 +8,8 @@
 # repository:
 #   OUTDIR/corpus/TARGET      the corpus, kept between runs (the whole-file
 #                             target's seeds are written into it first)
-#   OUTDIR/crashes/TARGET-*   the inputs that crashed or failed an oracle
+#   OUTDIR/crashes/TARGET-*   the inputs that crashed, failed an oracle or ran
+#                             past the time-out
 #   OUTDIR/logs/TARGET/       the workers' logs
 #   OUTDIR/tmp                the whole-file target's scratch files
 # Environment for the whole-file target (see fuzz/MP3FileFuzzer.cpp):
@@ -50,6 +51,8 @@ for target in $targets; do
     mkdir -p "$corpus" "$logs"
     dict="$src/fuzz/mp3.dict"
     extra=""
+    maxlen=65536
+    timeout=20
     if [ "$target" = mp3file ]; then
         "$build/fuzz/mp3file_seed_writer" "$corpus" >/dev/null
     elif [ "$target" = freedb_answer ]; then
@@ -70,6 +73,10 @@ seeds = {
     "nested-doctype-public.xml": "<!DOCTYPE a PUBLIC \"-//M//X\" '" + "</a>" * n + "'>" + "<a>" * n,
     "empty.xml": "",
     "blank.xml": " \r\n\t\n",
+    # Wide rather than deep: many attributes, namespaces or pieces of text.
+    "wide-attributes.xml": "<metadata" + "".join(" a%d=''" % i for i in range(n)) + "/>",
+    "wide-namespaces.xml": "<metadata" + "".join(" xmlns:p%d='u'" % i for i in range(n)) + "/>",
+    "wide-text.xml": "<metadata><title>" + "x&amp;&#10;\n" * n + "<![CDATA[" + "x\n" * n + "]]></title></metadata>",
 }
 for name, text in seeds.items():
     with open(os.path.join(sys.argv[1], name), "w") as f:
@@ -80,13 +87,17 @@ EOF
         # The parsers under these targets are not instrumented: the values
         # their callers compare (depths, names) guide the search instead.
         extra="-use_value_profile=1"
+        # Answers as large as a service's and a time-out of a few seconds: a
+        # wide input that takes longer is a finding like a crash.
+        maxlen=1048576
+        timeout=5
     fi
     echo "== $target: $workers workers for $seconds s"
     # Fork mode: WORKERS child processes share the corpus; a crash or a failed
     # oracle is saved and the campaign goes on.
     log="$logs/$(date +%Y%m%d-%H%M%S).log"
     (cd "$logs" && TMPDIR="$out/tmp" "$build/fuzz/${target}_fuzzer" \
-        -dict="$dict" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
+        -dict="$dict" -max_len="$maxlen" -timeout="$timeout" -rss_limit_mb=2048 \
         -max_total_time="$seconds" -fork="$workers" $extra -ignore_crashes=1 -ignore_timeouts=1 \
         -ignore_ooms=1 -artifact_prefix="$out/crashes/$target-" \
         "$corpus" >"$log" 2>&1) || true
@@ -101,8 +112,14 @@ echo "findings: $(ls "$out/crashes" | wc -l) file(s) in $out/crashes, by kind:"
 for input in "$out"/crashes/*; do
     [ -f "$input" ] || continue
     target=$(basename "$input" | sed 's/-\(crash\|leak\|timeout\|oom\|slow-unit\)-.*//')
-    report=$(TMPDIR="$out/tmp" timeout 60 "$build/fuzz/${target}_fuzzer" "$input" 2>&1 |
-        grep -m1 -E "^==== oracle|^SUMMARY: [A-Za-z]*Sanitizer|runtime error|wx assertion" || true)
+    # The answer targets' inputs run again under their time-out: a slow one
+    # reports itself as a time-out.
+    case "$target" in
+    xml_answer|musicbrainz_answer) limit=-timeout=5 ;;
+    *) limit=-timeout=20 ;;
+    esac
+    report=$(TMPDIR="$out/tmp" timeout 60 "$build/fuzz/${target}_fuzzer" "$limit" "$input" 2>&1 |
+        grep -m1 -E "^==== oracle|^SUMMARY: [A-Za-z]*Sanitizer|^SUMMARY: libFuzzer|runtime error|wx assertion" || true)
     kind=$(echo "${report:-(does not fail again)}" | sed -E "s/'[^']*'/'…'/g; s/[0-9]+/N/g")
     echo "$target: $kind"
 done | sort | uniq -c | sort -rn

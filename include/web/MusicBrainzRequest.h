@@ -62,7 +62,9 @@ public:
     static std::string Query(const Params& params);
     // The metadata of a ws/2 answer body; null when the body is not the
     // service's document (empty, white space, not XML, another root element,
-    // nested too deep).
+    // nested too deep, wider than XmlAnswer::MaxAttributes attributes on an
+    // element, XmlAnswer::MaxNamespaces namespaces in scope or
+    // XmlAnswer::MaxNames names).
     static std::unique_ptr<MusicBrainz5::CMetadata> ReadAnswer(const std::string& body);
     // The identification sent: the setting's last "-" becomes "/" (service
     // style "name/version") and the reading library's name follows.

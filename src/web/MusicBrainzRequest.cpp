@@ -106,9 +106,18 @@ MusicBrainzRequest::Outcome MusicBrainzRequest::run(const wxString& host, const 
 std::unique_ptr<MusicBrainz5::CMetadata> MusicBrainzRequest::ReadAnswer(const std::string& body)
 {
     // The library's parser reads an empty text through a null pointer: what
-    // it gets has been read as one whole document first.
+    // it gets has been read as one whole document first. That parser also
+    // compares each attribute of an element with every one before it,
+    // searches every namespace in scope for each prefixed name, and keeps
+    // every name and namespace in a dictionary that stops growing: an element
+    // of 200,000 attributes took minutes, and so did a million names. No
+    // answer of the service comes near the bounds.
+    XmlAnswer::Bounds bounds;
+    bounds.attributes = XmlAnswer::MaxAttributes;
+    bounds.namespaces = XmlAnswer::MaxNamespaces;
+    bounds.names = XmlAnswer::MaxNames;
     std::string rootName;
-    if (XmlAnswer::Check(body.data(), body.size(), XmlAnswer::MaxDepth, &rootName) != XmlAnswer::Readable)
+    if (XmlAnswer::Check(body.data(), body.size(), bounds, &rootName) != XmlAnswer::Readable)
         return nullptr;
     // The library names an element without its namespace prefix.
     const std::size_t colon = rootName.rfind(':');

@@ -8,6 +8,7 @@
 #include "ClosedPort.h"
 #include "HeaderDecoder.h"
 #include "WebTestServer.h"
+#include "WideAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -480,6 +482,32 @@ TEST_F(HttpClientTest, XmlAnswers)
     }
     EXPECT_FALSE(client.getXml(document, "/gone"));
     EXPECT_EQ(client.errorText(), named(HttpClient::DataText, WebFailure(WebFailure::Status, 404)));
+}
+
+// Wide XML answers as large as the XML bound lets through, plain and as gzip
+// that the request asked for, are read whole, in moments (the attributes and
+// the texts took minutes).
+TEST_F(HttpClientTest, WideXmlAnswersAreReadInLinearTime)
+{
+    for (const WideAnswer& c : wideAnswers({"<r", "<t>", "</t>", "</r>"}, HttpClient::MaxXmlBytes)) {
+        for (const char* encoding : {"", "gzip"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + encoding);
+            WebTestServer::Answer answer = WebTestServer::Answer().header("Content-Type", "text/xml").body(c.body);
+            if (*encoding)
+                answer.encoding(encoding);
+            server.route("/wide", answer);
+            HttpClient client(host());
+            if (*encoding)
+                client.SetHeader("Accept-Encoding", encoding);
+            wxXmlDocument document;
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(client.getXml(document, "/wide")) << client.errorText();
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+            const wxXmlNode* root = document.GetRoot();
+            ASSERT_TRUE(root);
+            EXPECT_EQ(sizeRead(root, c), c.size());
+        }
+    }
 }
 
 TEST_F(HttpClientTest, PictureChecks)

@@ -10,9 +10,11 @@
 #include "web/MusicBrainzQueryResponse.h"
 #include "web/MusicBrainzReadCDStubResponse.h"
 #include "web/MusicBrainzReadResponse.h"
+#include "web/MusicBrainzRequest.h"
 #include "web/RequestSpacing.h"
 #include "web/WebCaches.h"
 #include "web/WebConfig.h"
+#include "web/XmlAnswer.h"
 
 #include "HeaderDecoder.h"
 #include "Mp3Builder.h"
@@ -20,6 +22,7 @@
 #include "HostileAnswers.h"
 #include "NestedAnswers.h"
 #include "WebTestServer.h"
+#include "WideAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,10 @@
 #include <wx/timer.h>
 #include <wx/unix/evtloop.h>
 
+#include <musicbrainz5/Metadata.h>
+#include <musicbrainz5/Release.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -363,6 +370,99 @@ TEST_F(MusicBrainzClientTest, AnAnswerThatIsNotTheServicesDocumentIsABadAnswer)
         EXPECT_EQ(client.errorText(), data);
         EXPECT_EQ(read("0f1e2d3c-0000-4000-8000-000000000099"), nullptr);
         EXPECT_EQ(client.errorText(), data);
+    }
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Wide answers as large as the service's answers may be. The library's parser
+// takes time that grows with the square of an element's attributes, of the
+// namespaces in scope and of the different names: such an answer is refused
+// as a bad answer before it gets there. A text of many pieces it reads in
+// linear time. Each ends in well under the minutes the wide ones took; the
+// client's time includes the transfer.
+TEST_F(MusicBrainzClientTest, AWideAnswerIsReadOrRefusedInLinearTime)
+{
+    const std::string open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\"";
+    const wxString data = HttpClient::WithHost(HttpClient::DataText, server.host());
+    for (const WideAnswer& c : wideAnswers({open, "<release id=\"x\"><title>", "</title></release>", "</metadata>"},
+                                           MusicBrainzRequest::MaxAnswerBytes)) {
+        SCOPED_TRACE(c.name);
+        auto start = std::chrono::steady_clock::now();
+        const std::unique_ptr<MusicBrainz5::CMetadata> metadata = MusicBrainzRequest::ReadAnswer(c.body);
+        EXPECT_LT(secondsSince(start), 3.0);
+        // The library's parser refuses a CDATA section over 10 MB itself.
+        if (c.wide()) {
+            EXPECT_EQ(metadata, nullptr);
+        }
+        if (metadata) {
+            ASSERT_TRUE(metadata->Release());
+            EXPECT_EQ(metadata->Release()->ID(), "x");
+        }
+        server.route(ReleasePath + "*", WebTestServer::Answer()
+                                            .header("Content-Type", "application/xml; charset=UTF-8")
+                                            .body(c.body));
+        start = std::chrono::steady_clock::now();
+        const std::unique_ptr<ReadResponse> read = this->read("0f1e2d3c-0000-4000-8000-000000000099");
+        EXPECT_LT(secondsSince(start), 3.0);
+        if (c.wide()) {
+            EXPECT_EQ(read, nullptr);
+            EXPECT_EQ(client.errorText(), data);
+        }
+    }
+}
+
+// The bounds: what an answer of the service holds is read, one past is not.
+TEST_F(MusicBrainzClientTest, AnAnswerWiderThanTheBoundsIsABadAnswer)
+{
+    const auto attributes = [](const std::string& prefix, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " " + prefix + std::to_string(i) + "='u'";
+        return text;
+    };
+    // The service's own namespace and its extension are declared at the root.
+    const std::string open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<metadata xmlns=\"http://musicbrainz.org/ns/mmd-2.0#\" xmlns:ext=\"urn:e\"";
+    const std::string release = "<release id=\"x\"><title>Album</title></release></metadata>";
+    const auto nested = [&](int declarations) {
+        // Spread over the release and the title around a prefixed name.
+        return open + "><release id=\"x\"" + attributes("xmlns:a", declarations / 2) + "><title" +
+               attributes("xmlns:b", declarations - declarations / 2) + ">Album<ext:x/></title></release></metadata>";
+    };
+    // Names past the 8 of the frame (metadata, xmlns, its namespace,
+    // xmlns:ext, its namespace, release, id, title), inside the title, where
+    // the library does not look.
+    const auto named = [&](int names) {
+        std::string elements;
+        for (int i = 0; i < names - 8; ++i)
+            elements += "<e" + std::to_string(i) + "/>";
+        return open + "><release id=\"x\"><title>Album" + elements + "</title></release></metadata>";
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        bool read;
+    } cases[] = {
+        {"names at the bound", named(XmlAnswer::MaxNames), true},
+        {"names past the bound", named(XmlAnswer::MaxNames + 1), false},
+        {"attributes at the bound", open + attributes("a", XmlAnswer::MaxAttributes - 2) + ">" + release, true},
+        {"attributes past the bound", open + attributes("a", XmlAnswer::MaxAttributes - 1) + ">" + release, false},
+        {"namespaces in scope at the bound", nested(XmlAnswer::MaxNamespaces - 2), true},
+        {"namespaces in scope past the bound", nested(XmlAnswer::MaxNamespaces - 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<MusicBrainz5::CMetadata> metadata = MusicBrainzRequest::ReadAnswer(c.body);
+        EXPECT_EQ(metadata != nullptr, c.read);
+        if (metadata) {
+            ASSERT_TRUE(metadata->Release());
+            EXPECT_EQ(metadata->Release()->Title(), "Album");
+        }
     }
 }
 
