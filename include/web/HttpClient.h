@@ -38,7 +38,8 @@ class wxXmlDocument;
 // The request runs on a worker thread while the calling thread keeps
 // dispatching the window events (on the GUI thread, when an event loop runs),
 // and a handler may call stop() on the same client, which ends the running
-// request at once with StoppedText. A request started while another runs on
+// request at once with StoppedText. An XML answer is read into its document on
+// that worker as well, so that a stop ends that reading at once too. A request started while another runs on
 // the same client (a second click during the wait) fails at once and leaves
 // the first running.
 //
@@ -127,7 +128,10 @@ private:
     // Runs the request for path, keeping at most maxBytes of the body. False
     // with the error set when nothing usable came (the picture checks of the
     // head come after, see getImage); a too large body is left to the caller.
-    WebTransfer::Outcome transfer(const wxString& path, std::size_t maxBytes);
+    // A reader reads the whole answer on the transfer's worker (see
+    // WebTransfer::run).
+    WebTransfer::Outcome transfer(const wxString& path, std::size_t maxBytes,
+                                  WebTransfer::Reader reader = WebTransfer::Reader());
     // The error of a transfer that did not complete; false.
     bool failed(WebTransfer::Outcome outcome);
     // Whether a failed transfer came with a usable head.
