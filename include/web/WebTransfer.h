@@ -100,8 +100,9 @@ public:
 
     // For tests, whose parsers read every answer quickly: each reading of an
     // answer starts this many milliseconds late, as a slow parse would end
-    // late (a stop does not shorten it); how many readings have started in
-    // the process, and how many have not ended yet (stopped ones included).
+    // late (a stop meanwhile ends the pause and skips the reading, as a stop
+    // before any reading does); how many readings have started in the
+    // process, and how many have not ended yet (stopped ones included).
     static void SetReadingPause(int milliseconds);
     static int ReadingsStarted();
     static int ReadingsRunning();

@@ -257,6 +257,15 @@ std::atomic<int> readingPauseMs{0};
 std::atomic<int> readingsStarted{0};
 std::atomic<int> readingsRunning{0};
 
+// The tests' stand-in for a slow parse: the reading starts late, and a stop
+// meanwhile skips it as a stop before any reading does.
+void pauseBeforeReading(const WebTransfer::Shared& shared)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(readingPauseMs.load());
+    while (!shared.stopped && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 // Runs the reader on a complete answer that nobody stopped. A reader that
 // throws has read nothing: its result stays as the caller made it.
 void read(WebTransfer::Reader& reader, const WebTransfer::Shared& shared)
@@ -354,9 +363,9 @@ void Work(const Job& job, const std::shared_ptr<WebTransfer::Shared>& shared, We
         lock.unlock();
         ++readingsRunning;
         ++readingsStarted;
-        // The tests' stand-in for a slow parse, which no stop interrupts.
-        std::this_thread::sleep_for(std::chrono::milliseconds(readingPauseMs.load()));
-        read(reader, *shared);
+        pauseBeforeReading(*shared);
+        if (!shared->stopped)
+            read(reader, *shared);
         // What the reader kept goes here, on this thread, when the caller
         // gave it up.
         reader = nullptr;

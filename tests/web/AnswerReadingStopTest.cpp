@@ -139,8 +139,8 @@ TEST_F(AnswerReadingStopTest, AStopWhileTheAnswerIsReadEndsTheRequestAtOnceAndTh
 }
 
 // A client deleted from a handler while its answer is read (its owner went)
-// is deleted when the wait ends; the worker reads on into state of its own
-// (the sanitizer build sees any use of the client).
+// is deleted when the wait ends; the worker drops the reading into state of
+// its own (the sanitizer build sees any use of the client).
 TEST_F(AnswerReadingStopTest, AClientDestroyedWhileItsAnswerIsReadIsGoneAtOnce)
 {
     const int before = WebTransfer::ReadingsStarted();
