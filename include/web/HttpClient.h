@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,8 +89,14 @@ public:
     // The caller deletes the stream. The body is bounded as an XML answer.
     wxInputStream* open(const wxString& path);
 
-    // The answer decoded with conv; text is set only on success.
-    bool getText(wxString& text, const wxString& path, const wxMBConv& conv);
+    // Reads a decoded text answer on the transfer's worker, given its
+    // Content-Type. It keeps what it reads in state it shares with the caller
+    // and refers to nothing the caller may delete (see WebTransfer::run).
+    using TextReader = std::function<void(const wxString& text, const wxString& contentType)>;
+
+    // The answer decoded with conv; text is set only on success. The text is
+    // decoded on the transfer's worker, and read there by read when given.
+    bool getText(wxString& text, const wxString& path, const wxMBConv& conv, const TextReader& read = TextReader());
     bool getXml(wxXmlDocument& document, const wxString& path);
     // A JPEG or PNG picture, checked by the installed picture decoder. The
     // Content-Type received is stored in contentType even when the picture is

@@ -63,6 +63,7 @@ protected:
         config.setValue(WebConfig::TimeoutSeconds, "20");
         config.setValue(WebConfig::MusicBrainzHost, server.host());
         m_config = std::make_unique<ScopedWebConfig>(config);
+        server.route("/text", WebTestServer::Answer().header("Content-Type", "text/plain; charset=UTF-8").body("Björk"));
         server.route("/release", WebTestServer::Answer().body(Release));
         server.route("/ws/2/discid/*", WebTestServer::Answer().body(Metadata));
     }
@@ -91,9 +92,17 @@ TEST_F(AnswerReadingStopTest, AStopWhileTheAnswerIsReadEndsTheRequestAtOnceAndTh
 {
     HttpClient http(wxString(server.host()));
     wxXmlDocument document;
+    wxString text = "unchanged", contentType;
     MusicBrainzRequest request;
     MusicBrainzRequest::Outcome outcome = MusicBrainzRequest::Failed;
     const Reading readings[] = {
+        {"text answer read as the caller asks",
+         [&] {
+             return http.getText(text, "/text", wxConvUTF8,
+                                 [&contentType](const wxString&, const wxString& type) { contentType = type; });
+         },
+         [&] { http.stop(); },
+         [&] { return http.isStopped() && http.errorText() == HttpClient::StoppedText && text == "unchanged"; }},
         {"XML answer", [&] { return http.getXml(document, "/release"); }, [&] { http.stop(); },
          [&] { return http.isStopped() && http.errorText() == HttpClient::StoppedText && !document.GetRoot(); }},
         {"MusicBrainz answer",
@@ -131,6 +140,8 @@ TEST_F(AnswerReadingStopTest, AStopWhileTheAnswerIsReadEndsTheRequestAtOnceAndTh
         EXPECT_TRUE(reading.ask());
         EXPECT_EQ(server.requests().size(), 2u);
     }
+    EXPECT_EQ(text, wxString::FromUTF8("Björk"));
+    EXPECT_EQ(contentType, "text/plain; charset=UTF-8");
     EXPECT_EQ(document.GetRoot()->GetName(), "release");
     EXPECT_EQ(document.GetRoot()->GetChildren()->GetNodeContent(), "Homogenic");
     ASSERT_TRUE(request.metadata());
