@@ -39,10 +39,11 @@ class wxXmlDocument;
 // The request runs on a worker thread while the calling thread keeps
 // dispatching the window events (on the GUI thread, when an event loop runs),
 // and a handler may call stop() on the same client, which ends the running
-// request at once with StoppedText. An XML answer is read into its document on
-// that worker as well, so that a stop ends that reading at once too. A request started while another runs on
-// the same client (a second click during the wait) fails at once and leaves
-// the first running.
+// request at once with StoppedText. A text answer is decoded, and an XML
+// answer read into its document, on that worker as well, so that a stop ends
+// that reading at once too. A request started while another runs on the same
+// client (a second click during the wait) fails at once and leaves the first
+// running.
 //
 // The texts of a failed connection, a time-out and a bad answer name the
 // server and say what failed: WithHost(ConnectText, host, failure), as

@@ -1,5 +1,6 @@
 #include "web/ui/InputClock.h"
 
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #ifdef __WXGTK3__
@@ -21,9 +22,12 @@ int g_type_check_instance_is_a(void* instance, unsigned long type);
 std::uint32_t InputClock::Now(wxWindow* window)
 {
 #ifdef __WXGTK3__
-    if (!window || !window->GetHandle())
+    // The round trip changes a property of a top-level window, whose changes
+    // GDK always listens to.
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    if (!top || !top->GetHandle())
         return 0;
-    _GdkWindow* gdkWindow = gtk_widget_get_window(reinterpret_cast<_GtkWidget*>(window->GetHandle()));
+    _GdkWindow* gdkWindow = gtk_widget_get_window(reinterpret_cast<_GtkWidget*>(top->GetHandle()));
     if (!gdkWindow)
         return 0;
     _GdkDisplay* display = gdk_window_get_display(gdkWindow);
