@@ -3,6 +3,7 @@
 #include "web/WebFailure.h"
 #include "web/WebHost.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -98,14 +99,19 @@ public:
     void stop();
     bool isRunning() const { return m_running; }
 
+    // How many readers run on workers, stopped ones included.
+    static int ReadingsRunning();
+    // Waits at most timeout for them to end: they use objects of the
+    // framework that go when the program ends. True when none runs any more.
+    static bool WaitForReadings(std::chrono::milliseconds timeout);
+
     // For tests, whose parsers read every answer quickly: each reading of an
     // answer starts this many milliseconds late, as a slow parse would end
     // late (a stop meanwhile ends the pause and skips the reading, as a stop
-    // before any reading does); how many readings have started in the
-    // process, and how many have not ended yet (stopped ones included).
+    // before any reading does); and how many readings have started in the
+    // process.
     static void SetReadingPause(int milliseconds);
     static int ReadingsStarted();
-    static int ReadingsRunning();
 
     // text as one header value: line breaks and other control characters
     // would start another header, and are dropped.

@@ -524,6 +524,14 @@ int WebTransfer::ReadingsRunning()
     return readingsRunning;
 }
 
+bool WebTransfer::WaitForReadings(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (readingsRunning > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return readingsRunning == 0;
+}
+
 void WebTransfer::stop()
 {
     if (!m_running || !m_shared)

@@ -141,8 +141,7 @@ protected:
     {
         WebTransfer::SetReadingPause(0);
         // No worker of these look-ups outlives the test.
-        for (int i = 0; i < 1000 && WebTransfer::ReadingsRunning() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(WebTransfer::WaitForReadings(std::chrono::seconds(10)));
         FreedbDialog::DeleteInstance();
     }
 

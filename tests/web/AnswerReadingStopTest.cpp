@@ -49,9 +49,7 @@ bool readingsReach(int count)
 // Waits until no worker reads an answer any more (at most ten seconds).
 bool readingsEnd()
 {
-    for (int i = 0; i < 1000 && WebTransfer::ReadingsRunning() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return WebTransfer::ReadingsRunning() == 0;
+    return WebTransfer::WaitForReadings(std::chrono::seconds(10));
 }
 
 class AnswerReadingStopTest : public ::testing::Test {
