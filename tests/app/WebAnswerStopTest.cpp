@@ -305,7 +305,9 @@ TEST_F(WebAnswerStopTest, StopWhileAMusicBrainzAnswerIsReadEndsTheAlbumLookUpAtO
     CommandDialogs::SetInstance(&albumDialogs);
     FreedbDialog* dialog = FreedbDialog::Instance();
     recordStops(dialog->getButton());
-    for (const WideShape& shape : wideShapes()) {
+    const std::vector<WideShape> shapes = wideShapes();
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const WideShape& shape = shapes[i];
         SCOPED_TRACE(shape.name);
         server.clearRequests();
         server.route("/ws/2/discid/*", WebTestServer::Answer()
@@ -322,7 +324,7 @@ TEST_F(WebAnswerStopTest, StopWhileAMusicBrainzAnswerIsReadEndsTheAlbumLookUpAtO
             after(StopAfterMs, [&] {
                 readingAtStop = WebTransfer::ReadingsStarted() > readingsBefore;
                 labelAtStop = dialog->getButton()->GetLabel();
-                if (shape.name == wideShapes().front().name)
+                if (i == 0)
                     shoot(dialog, "web-answer-reading-album");
                 stopBy(false, dialog, dialog->getButton());
             });
@@ -338,6 +340,7 @@ TEST_F(WebAnswerStopTest, StopWhileAMusicBrainzAnswerIsReadEndsTheAlbumLookUpAtO
         command(ID_Menu_AlbumFromWeb);
         EXPECT_EQ(labelAtStop, "Stop");
         expectStoppedWhileReading(started, ended, readingsBefore);
+        ASSERT_FALSE(server.requests().empty());
         EXPECT_EQ(server.requests()[0].line.rfind("GET /ws/2/discid/", 0), 0u);
         EXPECT_EQ(dialog->diskIdGrid()->GetNumberRows(), 0);
         expectTheEditKept();
