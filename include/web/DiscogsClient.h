@@ -5,10 +5,12 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
 class JsonValue;
 class RequestSpacing;
+class wxXmlDocument;
 class wxXmlNode;
 
 // The pictures of a release of the Discogs database service: searched by
@@ -52,9 +54,12 @@ public:
 
 private:
     void clear();
-    // Fetches path from the service; false (with the error text) on a failure.
-    bool fetch(const wxString& path, wxString& text);
-    bool readXmlRelease(const wxString& text);
+    struct Answer;
+    // Fetches path from the service and reads the answer on the transfer's
+    // worker: as JSON, or as XML when xmlByType and its Content-Type says
+    // XML. Null (with the error text) on a failure.
+    std::shared_ptr<Answer> fetch(const wxString& path, bool xmlByType);
+    bool readXmlRelease(const wxXmlDocument& document);
     void readXmlImage(const wxXmlNode* image);
     bool readJsonRelease(const JsonValue& root);
     void downloadCovers();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,9 +39,11 @@ class wxXmlDocument;
 // The request runs on a worker thread while the calling thread keeps
 // dispatching the window events (on the GUI thread, when an event loop runs),
 // and a handler may call stop() on the same client, which ends the running
-// request at once with StoppedText. A request started while another runs on
-// the same client (a second click during the wait) fails at once and leaves
-// the first running.
+// request at once with StoppedText. A text answer is decoded, and an XML
+// answer read into its document, on that worker as well, so that a stop ends
+// that reading at once too. A request started while another runs on the same
+// client (a second click during the wait) fails at once and leaves the first
+// running.
 //
 // The texts of a failed connection, a time-out and a bad answer name the
 // server and say what failed: WithHost(ConnectText, host, failure), as
@@ -87,8 +90,14 @@ public:
     // The caller deletes the stream. The body is bounded as an XML answer.
     wxInputStream* open(const wxString& path);
 
-    // The answer decoded with conv; text is set only on success.
-    bool getText(wxString& text, const wxString& path, const wxMBConv& conv);
+    // Reads a decoded text answer on the transfer's worker, given its
+    // Content-Type. It keeps what it reads in state it shares with the caller
+    // and refers to nothing the caller may delete (see WebTransfer::run).
+    using TextReader = std::function<void(const wxString& text, const wxString& contentType)>;
+
+    // The answer decoded with conv; text is set only on success. The text is
+    // decoded on the transfer's worker, and read there by read when given.
+    bool getText(wxString& text, const wxString& path, const wxMBConv& conv, const TextReader& read = TextReader());
     bool getXml(wxXmlDocument& document, const wxString& path);
     // A JPEG or PNG picture, checked by the installed picture decoder. The
     // Content-Type received is stored in contentType even when the picture is
@@ -127,7 +136,10 @@ private:
     // Runs the request for path, keeping at most maxBytes of the body. False
     // with the error set when nothing usable came (the picture checks of the
     // head come after, see getImage); a too large body is left to the caller.
-    WebTransfer::Outcome transfer(const wxString& path, std::size_t maxBytes);
+    // A reader reads the whole answer on the transfer's worker (see
+    // WebTransfer::run).
+    WebTransfer::Outcome transfer(const wxString& path, std::size_t maxBytes,
+                                  WebTransfer::Reader reader = WebTransfer::Reader());
     // The error of a transfer that did not complete; false.
     bool failed(WebTransfer::Outcome outcome);
     // Whether a failed transfer came with a usable head.

@@ -16,10 +16,12 @@ class CMetadata;
 // One request of the MusicBrainz web service (ws/2), made without freezing the
 // window: the XML answer is fetched through the common transport (the whole
 // request bounded by the time-out of the web settings, the answer by
-// MaxAnswerBytes) and read by the MusicBrainz library's parser.
+// MaxAnswerBytes) and read by the MusicBrainz library's parser on the
+// transfer's worker thread.
 //
-// run() waits for the answer while the window thread keeps dispatching events;
-// a handler may call stop(), which ends the request and its connection at once.
+// run() waits for the answer, and for its reading, while the window thread
+// keeps dispatching events; a handler may call stop(), which ends the request
+// and its connection, or the wait for the reading, at once.
 // A run() started while another one waits on the same object (a second click
 // during the wait) returns Busy at once and leaves the first running.
 class MusicBrainzRequest {

@@ -3,7 +3,9 @@
 #include "web/WebFailure.h"
 #include "web/WebHost.h"
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +20,14 @@
 // stop(): the transfer is ended at once and its connection closed before run()
 // returns. A run() started while another waits on the same object (a second
 // click during the wait) returns Busy at once and leaves the first running.
+//
+// A reader given to run() reads the answer on the worker too, once the whole
+// answer arrived and its connection is closed: parsing a large answer can take
+// long, and the window thread keeps dispatching events meanwhile, so that
+// stop() ends that stage at once as well. A stopped run() does not wait for the
+// reader: it finishes on the worker, which then drops it with what it captured,
+// so a reader keeps its result in state it shares with the caller (a
+// shared_ptr) and refers to nothing the caller may delete.
 //
 // Nothing in an answer is trusted: the timeout is the deadline of the whole
 // request (connect, head and body), the body is kept to maxBytes (a longer one,
@@ -70,12 +80,16 @@ public:
         bool hasHeader(const std::string& name) const;
     };
 
+    // Reads a complete answer (any status) on the worker thread.
+    using Reader = std::function<void(const Answer&)>;
+
     WebTransfer();
     ~WebTransfer();
     WebTransfer(const WebTransfer&) = delete;
     WebTransfer& operator=(const WebTransfer&) = delete;
 
-    Outcome run(const Request& request, Answer& answer);
+    // With a reader, a Complete outcome means that the reader has run.
+    Outcome run(const Request& request, Answer& answer, Reader reader = Reader());
     // What made the last run() fail: the kind of connection failure, the
     // status of a refused answer, an answer that could not be read. None
     // after a complete answer, a stop or a body over its bound (their
@@ -84,6 +98,20 @@ public:
     // Ends a running run() at once; does nothing when none runs.
     void stop();
     bool isRunning() const { return m_running; }
+
+    // How many readers run on workers, stopped ones included.
+    static int ReadingsRunning();
+    // Waits at most timeout for them to end: they use objects of the
+    // framework that go when the program ends. True when none runs any more.
+    static bool WaitForReadings(std::chrono::milliseconds timeout);
+
+    // For tests, whose parsers read every answer quickly: each reading of an
+    // answer starts this many milliseconds late, as a slow parse would end
+    // late (a stop meanwhile ends the pause and skips the reading, as a stop
+    // before any reading does); and how many readings have started in the
+    // process.
+    static void SetReadingPause(int milliseconds);
+    static int ReadingsStarted();
 
     // text as one header value: line breaks and other control characters
     // would start another header, and are dropped.

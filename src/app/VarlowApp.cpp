@@ -9,11 +9,13 @@
 #include "web/CommonLyricClient.h"
 #include "web/CoverFinder.h"
 #include "web/WebConfig.h"
+#include "web/WebTransfer.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
 
+#include <chrono>
 #include <clocale>
 
 wxString GetAppVendorName()
@@ -88,6 +90,9 @@ VarlowFrame* VarlowApp::Start(wxApp& app)
 
 void VarlowApp::Finish()
 {
+    // A look-up stopped while its answer was read leaves the reading to end on
+    // its worker; it is given a moment before the framework's objects go.
+    WebTransfer::WaitForReadings(std::chrono::seconds(3));
     TagPanels::Uninstall();
     FpClient::SetFactory(nullptr);
     ConfigEx::Destroy();

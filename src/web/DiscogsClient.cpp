@@ -53,19 +53,39 @@ void DiscogsClient::clear()
     m_covers.clear();
 }
 
-bool DiscogsClient::fetch(const wxString& path, wxString& text)
+// An answer read on the transfer's worker, for this thread to walk; shared
+// with the worker, which drops it after a stop.
+struct DiscogsClient::Answer {
+    JsonValue json;
+    wxXmlDocument xml;
+    bool isXml = false;
+    bool xmlRead = false;
+};
+
+std::shared_ptr<DiscogsClient::Answer> DiscogsClient::fetch(const wxString& path, bool xmlByType)
 {
     if (m_stopped) {
         m_errorText = HttpClient::StoppedText;
-        return false;
+        return nullptr;
     }
     m_http->SetHeader("Accept", "application/xml");
     m_http->SetHeader("Accept-Encoding", "gzip");
     Spacing().waitForSlot();
-    if (m_http->getText(text, path, wxConvUTF8))
-        return true;
+    auto answer = std::make_shared<Answer>();
+    const auto read = [answer, xmlByType](const wxString& text, const wxString& contentType) {
+        answer->isXml = xmlByType && contentType.Contains("xml");
+        if (answer->isXml) {
+            const wxScopedCharBuffer utf8 = text.utf8_str();
+            answer->xmlRead = XmlAnswer::Load(answer->xml, utf8.data(), utf8.length());
+        } else {
+            answer->json = JsonValue::Parse(text);
+        }
+    };
+    wxString text;
+    if (m_http->getText(text, path, wxConvUTF8, read))
+        return answer;
     m_errorText = m_http->errorText();
-    return false;
+    return nullptr;
 }
 
 bool DiscogsClient::search(const wxString& artist, const wxString& albumOrTitle)
@@ -79,11 +99,10 @@ bool DiscogsClient::search(const wxString& artist, const wxString& albumOrTitle)
         return known == WebPictures::Known::Pictures;
 
     const wxString query = wxString::Format("%s - %s", artist, albumOrTitle);
-    wxString text;
-    if (!fetch("/database/search?type=release&q=" + UrlEncodeRfc3986(query), text))
+    const std::shared_ptr<Answer> answer = fetch("/database/search?type=release&q=" + UrlEncodeRfc3986(query), false);
+    if (!answer)
         return false;
-    const JsonValue root = JsonValue::Parse(text);
-    const JsonValue results = root.member("results");
+    const JsonValue results = answer->json.member("results");
     if (!results.isArray()) {
         // Not an answer of the service: nothing is remembered.
         m_errorText = ParseErrorText;
@@ -126,11 +145,10 @@ bool DiscogsClient::release(const wxString& releaseUrl)
     AnswerUrl url;
     if (!url.parse(releaseUrl))
         return false;
-    wxString text;
-    if (!fetch(url.path(), text))
+    const std::shared_ptr<Answer> answer = fetch(url.path(), true);
+    if (!answer)
         return false;
-    const bool read = m_http->GetHeader("Content-Type").Contains("xml") ? readXmlRelease(text)
-                                                                         : readJsonRelease(JsonValue::Parse(text));
+    const bool read = answer->isXml ? answer->xmlRead && readXmlRelease(answer->xml) : readJsonRelease(answer->json);
     if (!read) {
         m_errorText = ParseErrorText;
         return false;
@@ -139,12 +157,8 @@ bool DiscogsClient::release(const wxString& releaseUrl)
     return !m_stopped;
 }
 
-bool DiscogsClient::readXmlRelease(const wxString& text)
+bool DiscogsClient::readXmlRelease(const wxXmlDocument& document)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    wxXmlDocument document;
-    if (!XmlAnswer::Load(document, utf8.data(), utf8.length()))
-        return false;
     const wxXmlNode* root = document.GetRoot();
     if (!root || root->GetName() != "resp" || root->GetAttribute("stat") != "ok")
         return false;

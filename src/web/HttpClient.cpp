@@ -121,7 +121,7 @@ bool HttpClient::failWithHost(const wxString& text, const WebFailure& failure)
     return fail(WithHost(text, m_host, failure));
 }
 
-WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxBytes)
+WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxBytes, WebTransfer::Reader reader)
 {
     if (m_busy) {
         // A second request from a handler that runs during the first one's
@@ -160,7 +160,7 @@ WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxB
     request.timeoutMs = WebConfig::Get().timeoutSeconds() * 1000;
 
     m_busy = true;
-    const WebTransfer::Outcome outcome = m_transfer.run(request, m_answer);
+    const WebTransfer::Outcome outcome = m_transfer.run(request, m_answer, std::move(reader));
     m_busy = false;
     m_transferFailure = m_transfer.failure();
     if (m_stopped)
@@ -215,11 +215,43 @@ wxInputStream* HttpClient::open(const wxString& path)
     return input;
 }
 
-bool HttpClient::getText(wxString& text, const wxString& path, const wxMBConv& conv)
+namespace {
+
+// A text answer decoded on the transfer's worker. It is shared with the
+// worker: after a stop the worker still owns it and deletes it when the
+// reading ends.
+struct ReadText {
+    enum Result { NotRead, Decoded, Unreadable, TooLong };
+    Result result = NotRead;
+    wxString text;
+};
+
+} // namespace
+
+bool HttpClient::getText(wxString& text, const wxString& path, const wxMBConv& conv, const TextReader& read)
 {
+    auto readText = std::make_shared<ReadText>();
+    // The converter is the caller's, which may be gone when a stopped
+    // worker decodes.
+    std::shared_ptr<const wxMBConv> ownConv(conv.Clone());
     // A character takes at most four bytes: a body longer than that many bytes
     // for the longest text allowed cannot decode to an allowed text.
-    const WebTransfer::Outcome outcome = transfer(path, 4 * MaxTextLength);
+    const WebTransfer::Outcome outcome =
+        transfer(path, 4 * MaxTextLength, [readText, ownConv, read](const WebTransfer::Answer& answer) {
+            if (answer.status < 100 || answer.status >= 400)
+                return;
+            const std::string& bytes = answer.body;
+            readText->text = wxString(bytes.data(), *ownConv, bytes.size());
+            if (readText->text.empty() && !bytes.empty()) {
+                readText->result = ReadText::Unreadable;
+            } else if (readText->text.length() > MaxTextLength) {
+                readText->result = ReadText::TooLong;
+            } else {
+                readText->result = ReadText::Decoded;
+                if (read)
+                    read(readText->text, wxString::From8BitData(answer.header("Content-Type").c_str()));
+            }
+        });
     if (m_destroyWhenDone) {
         delete this;
         return false;
@@ -228,19 +260,40 @@ bool HttpClient::getText(wxString& text, const wxString& path, const wxMBConv& c
         return false;
     if (outcome != WebTransfer::Complete || !hasHead())
         return failed(outcome);
-    const std::string& bytes = m_answer.body;
-    const wxString decoded(bytes.data(), conv, bytes.size());
-    if (decoded.empty() && !bytes.empty())
-        return failWithHost(DataText, WebFailure::Unreadable);
-    if (decoded.length() > MaxTextLength)
+    switch (readText->result) {
+    case ReadText::Decoded:
+        break;
+    case ReadText::TooLong:
         return failWithHost(TooLargeText, WebFailure());
-    text = decoded;
+    case ReadText::NotRead:
+    case ReadText::Unreadable:
+        return failWithHost(DataText, WebFailure::Unreadable);
+    }
+    text.swap(readText->text);
     return true;
 }
 
+namespace {
+
+// An XML answer read on the transfer's worker, shared with it as ReadText is.
+struct ReadXml {
+    wxXmlDocument document;
+    bool read = false;
+};
+
+} // namespace
+
 bool HttpClient::getXml(wxXmlDocument& document, const wxString& path)
 {
-    const WebTransfer::Outcome outcome = transfer(path, MaxXmlBytes);
+    auto readXml = std::make_shared<ReadXml>();
+    // Nesting is measured on the bytes before a tree is built: the document's
+    // nodes free their children recursively. The answer is read on the
+    // worker, where no window waits for it.
+    const WebTransfer::Outcome outcome =
+        transfer(path, MaxXmlBytes, [readXml](const WebTransfer::Answer& answer) {
+            if (answer.status >= 100 && answer.status < 400)
+                readXml->read = XmlAnswer::Load(readXml->document, answer.body.data(), answer.body.size());
+        });
     if (m_destroyWhenDone) {
         delete this;
         return false;
@@ -249,11 +302,13 @@ bool HttpClient::getXml(wxXmlDocument& document, const wxString& path)
         return false;
     if (outcome != WebTransfer::Complete || !hasHead())
         return failed(outcome);
-    // Nesting is measured on the bytes before a tree is built: the document's
-    // nodes free their children recursively. The text says what failed: no
-    // cause is added beside the server.
-    if (!XmlAnswer::Load(document, m_answer.body.data(), m_answer.body.size()))
+    // The text says what failed: no cause is added beside the server.
+    if (!readXml->read)
         return failWithHost(ParseText, WebFailure());
+    document.SetVersion(readXml->document.GetVersion());
+    document.SetFileEncoding(readXml->document.GetFileEncoding());
+    document.SetDoctype(readXml->document.GetDoctype());
+    document.SetDocumentNode(readXml->document.DetachDocumentNode());
     return true;
 }
 

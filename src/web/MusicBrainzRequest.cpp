@@ -67,8 +67,15 @@ MusicBrainzRequest::Outcome MusicBrainzRequest::run(const wxString& host, const 
     request.maxBytes = MaxAnswerBytes;
     request.timeoutMs = WebConfig::Get().timeoutSeconds() * 1000;
 
+    // The library reads the answer on the transfer's worker, where no window
+    // waits for it; after a stop the worker drops what it read.
+    auto read = std::make_shared<std::unique_ptr<MusicBrainz5::CMetadata>>();
+    const WebTransfer::Reader reader = [read](const WebTransfer::Answer& answer) {
+        if (answer.status == 200)
+            *read = ReadAnswer(answer.body);
+    };
     WebTransfer::Answer answer;
-    switch (m_transfer.run(request, answer)) {
+    switch (m_transfer.run(request, answer, reader)) {
     case WebTransfer::Busy:
         return Busy;
     case WebTransfer::Stopped:
@@ -94,8 +101,7 @@ MusicBrainzRequest::Outcome MusicBrainzRequest::run(const wxString& host, const 
         m_errorText = HttpClient::WithHost(HttpClient::DataText, host);
         return Failed;
     }
-    m_metadata = ReadAnswer(answer.body);
-    answer.body.clear();
+    m_metadata = std::move(*read);
     if (!m_metadata) {
         m_errorText = HttpClient::WithHost(HttpClient::DataText, host);
         return Failed;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -54,6 +55,9 @@ void globalInit()
 struct WebTransfer::Shared {
     std::mutex mutex;
     std::condition_variable done;
+    // The connection is closed: a stopped run() waits for no more than this.
+    bool closed = false;
+    // The answer was read too, when there was something to read.
     bool finished = false;
     std::atomic<bool> stopped{false};
     // The worker's multi handle while it runs, for stop() to wake it.
@@ -258,7 +262,30 @@ struct Job {
     std::string caFile;
 };
 
-void Work(const Job& job, const std::shared_ptr<WebTransfer::Shared>& shared)
+std::atomic<int> readingPauseMs{0};
+std::atomic<int> readingsStarted{0};
+std::atomic<int> readingsRunning{0};
+
+// The tests' stand-in for a slow parse: the reading starts late, and a stop
+// meanwhile skips it as a stop before any reading does.
+void pauseBeforeReading(const WebTransfer::Shared& shared)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(readingPauseMs.load());
+    while (!shared.stopped && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Runs the reader on a complete answer that nobody stopped. A reader that
+// throws has read nothing: its result stays as the caller made it.
+void read(WebTransfer::Reader& reader, const WebTransfer::Shared& shared)
+{
+    try {
+        reader(shared.answer);
+    } catch (const std::exception&) {
+    }
+}
+
+void Work(const Job& job, const std::shared_ptr<WebTransfer::Shared>& shared, WebTransfer::Reader reader)
 {
     CURL* easy = curl_easy_init();
     CURLM* multi = curl_multi_init();
@@ -335,8 +362,25 @@ void Work(const Job& job, const std::shared_ptr<WebTransfer::Shared>& shared)
         curl_multi_cleanup(multi);
     curl_slist_free_all(headers);
 
-    std::lock_guard<std::mutex> lock(shared->mutex);
+    std::unique_lock<std::mutex> lock(shared->mutex);
     shared->outcome = classify(result, *shared);
+    shared->closed = true;
+    if (reader && shared->outcome == WebTransfer::Complete && !shared->stopped) {
+        // Read without the lock: the waiting thread goes on dispatching
+        // events, and a stop leaves this to finish unwatched.
+        shared->done.notify_all();
+        lock.unlock();
+        ++readingsRunning;
+        ++readingsStarted;
+        pauseBeforeReading(*shared);
+        if (!shared->stopped)
+            read(reader, *shared);
+        // What the reader kept goes here, on this thread, when the caller
+        // gave it up.
+        reader = nullptr;
+        --readingsRunning;
+        lock.lock();
+    }
     shared->finished = true;
     shared->done.notify_all();
 }
@@ -395,7 +439,7 @@ std::string WebTransfer::Target(const std::string& path)
     return target.empty() ? std::string("/") : target;
 }
 
-WebTransfer::Outcome WebTransfer::run(const Request& request, Answer& answer)
+WebTransfer::Outcome WebTransfer::run(const Request& request, Answer& answer, Reader reader)
 {
     if (m_running)
         return Busy;
@@ -433,7 +477,8 @@ WebTransfer::Outcome WebTransfer::run(const Request& request, Answer& answer)
     shared->maxBytes = request.maxBytes;
     shared->gzip = request.gzip;
     try {
-        std::thread([job, shared] { Work(job, shared); }).detach();
+        std::thread([job, shared, reader = std::move(reader)]() mutable { Work(job, shared, std::move(reader)); })
+            .detach();
     } catch (const std::system_error&) {
         return ConnectFailed;
     }
@@ -455,8 +500,9 @@ WebTransfer::Outcome WebTransfer::run(const Request& request, Answer& answer)
             lock.lock();
         }
         if (!shared->finished) {
-            // Stopped: the worker was woken and closes its connection now.
-            shared->done.wait_for(lock, StopGrace, [&] { return shared->finished; });
+            // Stopped: the worker was woken and closes its connection now; a
+            // reader that already runs is not waited for.
+            shared->done.wait_for(lock, StopGrace, [&] { return shared->closed; });
         }
     }
     m_running = false;
@@ -470,6 +516,29 @@ WebTransfer::Outcome WebTransfer::run(const Request& request, Answer& answer)
     m_failure = shared->failure;
     GivenUpHosts::Note(request.host, m_failure);
     return shared->outcome;
+}
+
+void WebTransfer::SetReadingPause(int milliseconds)
+{
+    readingPauseMs = std::max(0, milliseconds);
+}
+
+int WebTransfer::ReadingsStarted()
+{
+    return readingsStarted;
+}
+
+int WebTransfer::ReadingsRunning()
+{
+    return readingsRunning;
+}
+
+bool WebTransfer::WaitForReadings(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (readingsRunning > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return readingsRunning == 0;
 }
 
 void WebTransfer::stop()

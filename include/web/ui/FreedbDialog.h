@@ -4,6 +4,8 @@
 
 #include <wx/dialog.h>
 
+#include <cstdint>
+
 class Cover;
 class DiskIdGrid;
 class FoundAlbumGrid;
@@ -90,6 +92,9 @@ private:
     wxSplitterWindow* m_tracksSplitter = nullptr;
     wxStaticBitmap* m_coverBitmap = nullptr;
     std::unique_ptr<FreedbDialogController> m_controller;
+    // When the button last turned from "Stop" back to "Get", on the clock of
+    // the input events (InputClock); 0 when unknown.
+    std::uint32_t m_stopEnded = 0;
 
     static FreedbDialog* m_instance;
 };

@@ -9,6 +9,7 @@
 #include "web/WebConfig.h"
 #include "web/ui/DiskIdGrid.h"
 #include "web/ui/FoundAlbumGrid.h"
+#include "web/ui/InputClock.h"
 #include "web/ui/PresentAlbumGrid.h"
 
 #include <wx/animate.h>
@@ -228,6 +229,10 @@ void FreedbDialog::onStartWork()
 
 void FreedbDialog::onEndWork()
 {
+    // From here a click on the button means "Get": the moment is kept to tell
+    // a click made before it.
+    if (isWorking())
+        m_stopEnded = InputClock::Now(this);
     m_getButton->SetLabel(GetText);
     m_throbber->Stop();
     m_throbber->Hide();
@@ -276,6 +281,11 @@ void FreedbDialog::onGet(wxCommandEvent&)
         m_controller->stop();
         return;
     }
+    // A click made while the button read "Stop" but handled only after the
+    // look-up ended (the window was busy) was meant to stop that look-up: it
+    // does not start another.
+    if (InputClock::MadeBy(InputClock::CurrentEvent(), m_stopEnded))
+        return;
     onStartWork();
     m_controller->getAlbums();
 }

@@ -33,6 +33,7 @@
 #include <wx/splitter.h>
 #include <wx/statbmp.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +41,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <dlfcn.h>
+// Last: the X11 headers define names that other headers use.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -417,6 +422,72 @@ TEST_F(FreedbDialogTest, ASecondLookUpWhileOneRunsStartsNothing)
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(hook.messages.empty());
     EXPECT_FALSE(dialog->controller().isWorking());
+}
+
+// A click of the first mouse button at the pointer, sent to the X server
+// through the XTest extension and left in the program's queue: nothing here
+// dispatches it.
+void queueClick()
+{
+    using FakeButton = int (*)(Display*, unsigned, int, unsigned long);
+    static void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    static auto fake = xtst ? reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent")) : nullptr;
+    ASSERT_NE(fake, nullptr) << "libXtst";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    fake(display, 1, 1, 0);
+    fake(display, 1, 0, 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// The user clicks "Stop" while the window thread is held near the end of the
+// look-up (the click waits in the display's queue); the look-up ends and the
+// button reads "Get" again before the click is handled: it starts nothing.
+// A click made after that starts the next look-up.
+TEST_F(FreedbDialogTest, AClickQueuedWhileTheButtonReadStopDoesNotStartANewLookUp)
+{
+    putFiles(3);
+    answerTwoDiscs(0.5);
+    open({0, 1, 2});
+    wxUIActionSimulator sim;
+    sim.MouseMove(dialog->getButton()->GetScreenRect().GetPosition() + dialog->getButton()->GetSize() / 2);
+    testutil::settleEvents();
+    int clicks = 0;
+    dialog->getButton()->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+        ++clicks;
+        event.Skip();
+    });
+    wxString labelAtClick;
+    after(200, [&] {
+        // The read of the first disc waits for its answer; the window thread
+        // is held here while the user clicks and the answer comes.
+        labelAtClick = dialog->getButton()->GetLabel();
+        queueClick();
+        wxMilliSleep(800);
+    });
+    wxCommandEvent get(wxEVT_BUTTON, dialog->getButton()->GetId());
+    get.SetEventObject(dialog->getButton());
+    dialog->getButton()->GetEventHandler()->ProcessEvent(get);
+    EXPECT_EQ(labelAtClick, "Stop");
+    EXPECT_EQ(clicks, 1) << "the click was handled before the look-up ended";
+    testutil::settleEvents();
+    wxMilliSleep(300);
+    testutil::settleEvents();
+    EXPECT_EQ(clicks, 2) << "the queued click never came";
+    EXPECT_EQ(commands(server), (std::vector<std::string>{"query", "read+rock+7a0b9c0d"}));
+    EXPECT_EQ(dialog->getButton()->GetLabel(), "Get");
+    EXPECT_EQ(dialog->foundGrid()->GetNumberRows(), 3);
+
+    queueClick();
+    testutil::settleEvents();
+    for (int i = 0; i < 50 && commands(server).size() < 4; ++i) {
+        wxMilliSleep(20);
+        testutil::settleEvents();
+    }
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(commands(server), (std::vector<std::string>{"query", "read+rock+7a0b9c0d", "query", "read+rock+7a0b9c0d"}));
+    EXPECT_TRUE(hook.messages.empty());
 }
 
 TEST_F(FreedbDialogTest, MusicBrainzThroughItsClientLibraryIsLookedUpAndApplied)
