@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/debug.h>
 #include <wx/config.h>
+#include <wx/debug.h>
 #include <wx/init.h>
 #ifdef MIVOLT_GUI_TEST_MAIN
 #include <wx/image.h>
@@ -14,7 +14,10 @@
 #include <wx/log.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -35,6 +38,36 @@ void failOnAssert(const wxString& file, int line, const wxString& func, const wx
                                           << (msg.empty() ? "" : " - ") << msg.utf8_str();
 }
 
+// Each test program gets a state folder of its own (the save journal's side
+// files and the notes of replacements under way): ctest runs many of them at
+// once under one HOME, and a load in one would settle what a test in another
+// left on purpose. A test that needs another sets XDG_STATE_HOME itself.
+class OwnStateHome {
+public:
+    OwnStateHome()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/mivolt-state-XXXXXX";
+        if (::mkdtemp(&pattern[0])) {
+            m_path = pattern;
+            ::setenv("XDG_STATE_HOME", m_path.c_str(), 1);
+        }
+    }
+    ~OwnStateHome()
+    {
+        // After the framework is cleaned up: the standard library's removal,
+        // which takes links themselves, not what they name.
+        std::error_code error;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, error);
+    }
+    OwnStateHome(const OwnStateHome&) = delete;
+    OwnStateHome& operator=(const OwnStateHome&) = delete;
+
+private:
+    std::string m_path;
+};
+
 #ifdef MIVOLT_GUI_TEST_MAIN
 class TestApp : public wxApp {
 public:
@@ -48,6 +81,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     setUpLocale();
+    const OwnStateHome stateHome;
 
     // No test may touch the user's settings: configuration objects are made by
     // the tests that need them.
