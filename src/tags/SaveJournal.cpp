@@ -988,30 +988,33 @@ bool onlyThisSave(FileEx& journal, FileEx& file, const Header& h, std::uint64_t 
     return true;
 }
 
+// Whether the file holds the bytes the side file keeps of the range r.
+bool holdsRange(FileEx& journal, FileEx& file, const Range& r)
+{
+    std::vector<unsigned char> a, b;
+    for (std::uint64_t done = 0; done < r.length;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
+        a.resize(n);
+        b.resize(n);
+        if (!journal.ReadAt(wxFileOffset(r.at + done), a.data(), n) ||
+            !file.ReadAt(wxFileOffset(r.offset + done), b.data(), n) || a != b)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 // Whether the file holds every new range and has the new length.
 bool holdsNew(FileEx& journal, FileEx& file, const Header& h)
 {
     if (file.FileLength() != wxFileOffset(h.f[NewLength]))
         return false;
-    std::vector<unsigned char> a, b;
     for (const Range& r : h.ranges) {
         // Sums cover the tag's room from the file's start.
-        if (r.kind == NewSectorSums) {
-            if (!sectorsHold(journal, file, h, r, r.length, false))
-                return false;
-            continue;
-        }
-        if (r.kind != NewBytes)
-            continue;
-        for (std::uint64_t done = 0; done < r.length;) {
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
-            a.resize(n);
-            b.resize(n);
-            if (!journal.ReadAt(wxFileOffset(r.at + done), a.data(), n) ||
-                !file.ReadAt(wxFileOffset(r.offset + done), b.data(), n) || a != b)
-                return false;
-            done += n;
-        }
+        if (r.kind == NewSectorSums && !sectorsHold(journal, file, h, r, r.length, false))
+            return false;
+        if (r.kind == NewBytes && !holdsRange(journal, file, r))
+            return false;
     }
     return true;
 }
@@ -1022,20 +1025,9 @@ bool holdsOld(FileEx& journal, FileEx& file, const Header& h)
 {
     if (file.FileLength() != wxFileOffset(h.f[OldLength]))
         return false;
-    std::vector<unsigned char> a, b;
-    for (const Range& r : h.ranges) {
-        if (r.kind != OldBytes)
-            continue;
-        for (std::uint64_t done = 0; done < r.length;) {
-            const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, r.length - done));
-            a.resize(n);
-            b.resize(n);
-            if (!journal.ReadAt(wxFileOffset(r.at + done), a.data(), n) ||
-                !file.ReadAt(wxFileOffset(r.offset + done), b.data(), n) || a != b)
-                return false;
-            done += n;
-        }
-    }
+    for (const Range& r : h.ranges)
+        if (r.kind == OldBytes && !holdsRange(journal, file, r))
+            return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "FakeFileTable.h"
 #include "Mp3Builder.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -32,35 +33,6 @@
 extern char** environ;
 
 namespace {
-
-// Sets an environment variable for a scope (unsets it for a null value) and
-// puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            m_had = true;
-            m_old = old;
-        }
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
-};
 
 // The links of a test go with it, whatever it asserted.
 struct FreshLinks {

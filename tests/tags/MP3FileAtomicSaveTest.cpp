@@ -10,6 +10,7 @@
 
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -246,28 +247,12 @@ std::pair<std::int64_t, long> mtimeOf(const std::string& path)
 // The state folder of a test: where the side files of saves in place go.
 class StateFolder {
 public:
-    StateFolder()
-    {
-        const char* was = std::getenv("XDG_STATE_HOME");
-        m_had = was != nullptr;
-        if (was)
-            m_was = was;
-        ::setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
-    }
-    ~StateFolder()
-    {
-        if (m_had)
-            ::setenv("XDG_STATE_HOME", m_was.c_str(), 1);
-        else
-            ::unsetenv("XDG_STATE_HOME");
-    }
     std::size_t sideFiles() const { return folderEntries(folder()); }
     std::string folder() const { return m_dir.path() + "/Mivolt/saves"; }
 
 private:
     TempDir m_dir;
-    bool m_had = false;
-    std::string m_was;
+    ScopedEnv m_env{"XDG_STATE_HOME", m_dir.path().c_str()};
 };
 
 // Every write, truncate, flush, rename, creation and close of every kind of

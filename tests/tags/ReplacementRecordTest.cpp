@@ -11,6 +11,7 @@
 
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -48,28 +49,12 @@ std::vector<std::string> namesIn(const std::string& folder, const std::string& p
 // A state folder of the test's own.
 class StateHome {
 public:
-    StateHome()
-    {
-        const char* was = std::getenv("XDG_STATE_HOME");
-        m_had = was != nullptr;
-        if (was)
-            m_was = was;
-        ::setenv("XDG_STATE_HOME", m_dir.path().c_str(), 1);
-    }
-    ~StateHome()
-    {
-        if (m_had)
-            ::setenv("XDG_STATE_HOME", m_was.c_str(), 1);
-        else
-            ::unsetenv("XDG_STATE_HOME");
-    }
     std::string saves() const { return m_dir.path() + "/Mivolt/saves"; }
     std::vector<std::string> notes() const { return namesIn(saves(), "replace-"); }
 
 private:
     TempDir m_dir;
-    bool m_had = false;
-    std::string m_was;
+    ScopedEnv m_env{"XDG_STATE_HOME", m_dir.path().c_str()};
 };
 
 Bytes original()

@@ -11,6 +11,7 @@
 
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -36,35 +37,6 @@ using namespace mp3test;
 using testutil::LogCapture;
 
 namespace {
-
-// Sets an environment variable (or unsets it, for nullptr) for a scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : m_name(name)
-    {
-        const char* was = std::getenv(name);
-        m_had = was != nullptr;
-        if (was)
-            m_was = was;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvVar()
-    {
-        if (m_had)
-            ::setenv(m_name.c_str(), m_was.c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
-
-private:
-    std::string m_name, m_was;
-    bool m_had = false;
-};
 
 // A state folder of the test's own.
 class StateHome {
@@ -101,7 +73,7 @@ public:
 
 private:
     TempDir m_dir;
-    EnvVar m_env;
+    ScopedEnv m_env;
 };
 
 // A file whose save writes in place at both ends: the ID3v1 block (first),
@@ -1103,8 +1075,8 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
         for (const bool twoNames : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (twoNames ? ", two names" : ""));
             TempDir base, dir;
-            EnvVar home("HOME", std::getenv("HOME"));
-            EnvVar state("XDG_STATE_HOME", base.path().c_str());
+            ScopedEnv home("HOME", std::getenv("HOME"));
+            ScopedEnv state("XDG_STATE_HOME", base.path().c_str());
             const std::string folder = c.make(base.path());
             const std::string path = dir.path("a.mp3");
             writeFile(path, original());
@@ -1165,7 +1137,7 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
     // and the save writes in place with its side file.
     {
         TempDir base, dir;
-        EnvVar state("XDG_STATE_HOME", base.path().c_str());
+        ScopedEnv state("XDG_STATE_HOME", base.path().c_str());
         const std::string path = dir.path("a.mp3");
         writeFile(path, original());
         MP3File file;
