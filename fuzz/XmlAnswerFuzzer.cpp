@@ -29,46 +29,15 @@ void fail(const char* what)
     std::abort();
 }
 
-// The deepest element of the tree under root (root's own level is 1).
-int elementDepth(const wxXmlNode* root)
+// Calls visit(node, depth) on top and each node under it in document order,
+// top at depth 0, without recursion.
+template <typename Visit>
+void walk(const wxXmlNode* top, Visit visit)
 {
-    int deepest = 0;
-    int depth = 1;
-    const wxXmlNode* node = root;
-    while (node) {
-        if (node->GetType() == wxXML_ELEMENT_NODE && depth > deepest)
-            deepest = depth;
-        if (node->GetChildren()) {
-            node = node->GetChildren();
-            ++depth;
-            continue;
-        }
-        while (node && node != root && !node->GetNext()) {
-            node = node->GetParent();
-            --depth;
-        }
-        node = node && node != root ? node->GetNext() : nullptr;
-    }
-    return deepest;
-}
-
-// Each node in document order, with its depth, type, name, line, content and
-// attributes in order; the document's version, encoding and document type.
-std::string describe(const wxXmlDocument& document)
-{
-    const wxXmlDoctype& doctype = document.GetDoctype();
-    std::string out = document.GetVersion().utf8_string() + '|' + document.GetFileEncoding().utf8_string() + '|' +
-                      doctype.GetRootName().utf8_string() + '|' + doctype.GetSystemId().utf8_string() + '|' +
-                      doctype.GetPublicId().utf8_string() + '\n';
     int depth = 0;
-    const wxXmlNode* top = document.GetDocumentNode();
     const wxXmlNode* node = top;
     while (node) {
-        out += std::to_string(depth) + ' ' + std::to_string(node->GetType()) + ' ' + node->GetName().utf8_string() +
-               " @" + std::to_string(node->GetLineNumber()) + " [" + node->GetContent().utf8_string() + ']';
-        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
-            out += ' ' + a->GetName().utf8_string() + "=[" + a->GetValue().utf8_string() + ']';
-        out += '\n';
+        visit(node, depth);
         if (node->GetChildren()) {
             node = node->GetChildren();
             ++depth;
@@ -80,6 +49,34 @@ std::string describe(const wxXmlDocument& document)
         }
         node = node && node != top ? node->GetNext() : nullptr;
     }
+}
+
+// The deepest element of the tree under root (root's own level is 1).
+int elementDepth(const wxXmlNode* root)
+{
+    int deepest = 0;
+    walk(root, [&](const wxXmlNode* node, int depth) {
+        if (node->GetType() == wxXML_ELEMENT_NODE && depth + 1 > deepest)
+            deepest = depth + 1;
+    });
+    return deepest;
+}
+
+// Each node in document order, with its depth, type, name, line, content and
+// attributes in order; the document's version, encoding and document type.
+std::string describe(const wxXmlDocument& document)
+{
+    const wxXmlDoctype& doctype = document.GetDoctype();
+    std::string out = document.GetVersion().utf8_string() + '|' + document.GetFileEncoding().utf8_string() + '|' +
+                      doctype.GetRootName().utf8_string() + '|' + doctype.GetSystemId().utf8_string() + '|' +
+                      doctype.GetPublicId().utf8_string() + '\n';
+    walk(document.GetDocumentNode(), [&](const wxXmlNode* node, int depth) {
+        out += std::to_string(depth) + ' ' + std::to_string(node->GetType()) + ' ' + node->GetName().utf8_string() +
+               " @" + std::to_string(node->GetLineNumber()) + " [" + node->GetContent().utf8_string() + ']';
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+            out += ' ' + a->GetName().utf8_string() + "=[" + a->GetValue().utf8_string() + ']';
+        out += '\n';
+    });
     return out;
 }
 

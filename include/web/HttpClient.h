@@ -137,13 +137,15 @@ private:
     // with the error set when nothing usable came (the picture checks of the
     // head come after, see getImage); a too large body is left to the caller.
     // A reader reads the whole answer on the transfer's worker (see
-    // WebTransfer::run).
+    // WebTransfer::run), when it came with a usable head.
     WebTransfer::Outcome transfer(const wxString& path, std::size_t maxBytes,
                                   WebTransfer::Reader reader = WebTransfer::Reader());
     // The error of a transfer that did not complete; false.
     bool failed(WebTransfer::Outcome outcome);
+    // Whether an answer came with a usable head.
+    static bool HasHead(const WebTransfer::Answer& answer) { return answer.status >= 100 && answer.status < 400; }
     // Whether a failed transfer came with a usable head.
-    bool hasHead() const { return m_answer.status >= 100 && m_answer.status < 400; }
+    bool hasHead() const { return HasHead(m_answer); }
 
     bool m_error = false;
     wxString m_errorText;

@@ -99,10 +99,9 @@ public:
     void stop();
     bool isRunning() const { return m_running; }
 
-    // How many readers run on workers, stopped ones included.
-    static int ReadingsRunning();
-    // Waits at most timeout for them to end: they use objects of the
-    // framework that go when the program ends. True when none runs any more.
+    // Waits at most timeout for the readers that run on workers, stopped
+    // ones included, to end: they use objects of the framework that go when
+    // the program ends. True when none runs any more.
     static bool WaitForReadings(std::chrono::milliseconds timeout);
 
     // For tests, whose parsers read every answer quickly: each reading of an

@@ -159,6 +159,12 @@ WebTransfer::Outcome HttpClient::transfer(const wxString& path, std::size_t maxB
     request.maxBytes = maxBytes;
     request.timeoutMs = WebConfig::Get().timeoutSeconds() * 1000;
 
+    if (reader) {
+        reader = [read = std::move(reader)](const WebTransfer::Answer& answer) {
+            if (HasHead(answer))
+                read(answer);
+        };
+    }
     m_busy = true;
     const WebTransfer::Outcome outcome = m_transfer.run(request, m_answer, std::move(reader));
     m_busy = false;
@@ -238,8 +244,6 @@ bool HttpClient::getText(wxString& text, const wxString& path, const wxMBConv& c
     // for the longest text allowed cannot decode to an allowed text.
     const WebTransfer::Outcome outcome =
         transfer(path, 4 * MaxTextLength, [readText, ownConv, read](const WebTransfer::Answer& answer) {
-            if (answer.status < 100 || answer.status >= 400)
-                return;
             const std::string& bytes = answer.body;
             readText->text = wxString(bytes.data(), *ownConv, bytes.size());
             if (readText->text.empty() && !bytes.empty()) {
@@ -289,11 +293,9 @@ bool HttpClient::getXml(wxXmlDocument& document, const wxString& path)
     // Nesting is measured on the bytes before a tree is built: the document's
     // nodes free their children recursively. The answer is read on the
     // worker, where no window waits for it.
-    const WebTransfer::Outcome outcome =
-        transfer(path, MaxXmlBytes, [readXml](const WebTransfer::Answer& answer) {
-            if (answer.status >= 100 && answer.status < 400)
-                readXml->read = XmlAnswer::Load(readXml->document, answer.body.data(), answer.body.size());
-        });
+    const WebTransfer::Outcome outcome = transfer(path, MaxXmlBytes, [readXml](const WebTransfer::Answer& answer) {
+        readXml->read = XmlAnswer::Load(readXml->document, answer.body.data(), answer.body.size());
+    });
     if (m_destroyWhenDone) {
         delete this;
         return false;

@@ -528,11 +528,6 @@ int WebTransfer::ReadingsStarted()
     return readingsStarted;
 }
 
-int WebTransfer::ReadingsRunning()
-{
-    return readingsRunning;
-}
-
 bool WebTransfer::WaitForReadings(std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;

@@ -125,6 +125,18 @@ struct ParserFree {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
+using Parser = std::unique_ptr<XML_ParserStruct, ParserFree>;
+
+// A parser that reads encodings as wxXmlDocument reads them; null when there
+// is none.
+Parser newParser()
+{
+    Parser parser(XML_ParserCreate(nullptr));
+    if (parser)
+        XML_SetUnknownEncodingHandler(parser.get(), unknownEncoding, nullptr);
+    return parser;
+}
+
 // Builds the tree wxXmlDocument::Load builds from the same parser events,
 // with its rules: a text that starts with a piece of white space alone drops
 // that piece; CDATA is a node of its own, and the text after it starts anew;
@@ -270,7 +282,7 @@ XmlAnswer::Verdict XmlAnswer::Check(const char* data, std::size_t size, const Bo
 {
     if (size > static_cast<std::size_t>(INT_MAX))
         return Malformed;
-    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    const Parser parser = newParser();
     if (!parser)
         return Malformed;
     Reading reading(parser.get(), bounds, rootName);
@@ -278,7 +290,6 @@ XmlAnswer::Verdict XmlAnswer::Check(const char* data, std::size_t size, const Bo
     XML_SetElementHandler(parser.get(), startElement, endElement);
     XML_SetStartDoctypeDeclHandler(parser.get(), startDoctype);
     XML_SetDefaultHandler(parser.get(), passOver);
-    XML_SetUnknownEncodingHandler(parser.get(), unknownEncoding, nullptr);
     const XML_Status status = XML_Parse(parser.get(), data, static_cast<int>(size), XML_TRUE);
     if (reading.stopped != Readable)
         return reading.stopped;
@@ -296,7 +307,7 @@ bool XmlAnswer::Load(wxXmlDocument& document, const char* data, std::size_t size
 {
     if (Check(data, size, MaxDepth) != Readable)
         return false;
-    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    const Parser parser = newParser();
     if (!parser)
         return false;
     std::unique_ptr<wxXmlNode> root(new wxXmlNode(wxXML_DOCUMENT_NODE, wxString()));
@@ -309,7 +320,6 @@ bool XmlAnswer::Load(wxXmlDocument& document, const char* data, std::size_t size
     XML_SetProcessingInstructionHandler(parser.get(), buildInstruction);
     XML_SetStartDoctypeDeclHandler(parser.get(), buildDoctype);
     XML_SetDefaultHandler(parser.get(), buildDefault);
-    XML_SetUnknownEncodingHandler(parser.get(), unknownEncoding, nullptr);
     // One call for the whole text: fed in parts, expat reads a token that
     // spans them again from its start with each part. (wxXmlDocument feeds
     // parts of 1024 bytes, so that the white space it drops at the start of a
