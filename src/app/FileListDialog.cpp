@@ -39,9 +39,9 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
              wxSizerFlags().Border(wxLEFT | wxRIGHT, 12));
     m_list = new wxTextCtrl(this, wxID_ANY, list.wholeList(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
-    // A scrollbar in view tells that the list goes on below.
+    // A scrollbar in view tells that the list goes on below. Its size is
+    // set where the box is fitted to the screen.
     UsePermanentScrollbars(m_list);
-    m_list->SetMinSize(wxSize(FromDIP(SummaryWidth), m_list->GetCharHeight() * ListLines + FromDIP(12)));
     top->Add(m_list, wxSizerFlags(1).Expand().Border(wxALL, 12));
 
     top->Add(CreateStdDialogButtonSizer(question.empty() ? wxOK : wxYES_NO | wxNO_DEFAULT),

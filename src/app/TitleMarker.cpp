@@ -12,17 +12,16 @@ void TitleMarker::set(bool modified)
 
 void TitleMarker::add()
 {
-    const wxString title = m_frame->GetTitle();
-    if (!title.empty() && title.Last() == '*')
-        return;
-    m_frame->SetTitle(title + " *");
+    if (!shown())
+        m_frame->SetTitle(m_frame->GetTitle() + " *");
 }
 
 void TitleMarker::remove()
 {
+    if (!shown())
+        return;
     const wxString title = m_frame->GetTitle();
-    if (!title.empty() && title.Last() == '*')
-        m_frame->SetTitle(title.Left(title.size() >= 2 ? title.size() - 2 : 0));
+    m_frame->SetTitle(title.Left(title.size() >= 2 ? title.size() - 2 : 0));
 }
 
 bool TitleMarker::shown() const

@@ -1,6 +1,7 @@
 // The box that lists the files a save refused, shown for real over the main
 // window: however many files it names, it fits the screen with its OK button.
 #include "MainWindowFixture.h"
+#include "ScopedEnv.h"
 
 #include "app/AppCommandDialogs.h"
 #include "app/FileListDialog.h"
@@ -60,28 +61,6 @@ private:
     std::function<void(FileListDialog&)> m_look;
 };
 
-// The state folder a test names through XDG_STATE_HOME, given back after it.
-class StateHome {
-public:
-    explicit StateHome(const std::string& path)
-    {
-        if (const char* old = std::getenv("XDG_STATE_HOME"))
-            m_old = old, m_had = true;
-        setenv("XDG_STATE_HOME", path.c_str(), 1);
-    }
-    ~StateHome()
-    {
-        if (m_had)
-            setenv("XDG_STATE_HOME", m_old.c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
-
 // Thirty files, each with a second hard link (a new file in its place would
 // part the links, so each must be written in place), and a state folder
 // that others have rights on (root passes any permission, not this check):
@@ -102,7 +81,7 @@ TEST_F(MainWindowTest, ThirtyRefusedSavesFitTheScreenWithTheirReasonSaidOnce)
     wxMkdir(wxString::FromUTF8(state));
     wxMkdir(wxString::FromUTF8(state + "/Mivolt"));
     ASSERT_EQ(::chmod((state + "/Mivolt").c_str(), 0777), 0);
-    StateHome stateHome(state);
+    ScopedEnv stateHome("XDG_STATE_HOME", state.c_str());
 
     open(music);
     ASSERT_EQ(grid()->GetNumberRows(), 30);

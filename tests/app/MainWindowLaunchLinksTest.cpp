@@ -2,6 +2,7 @@
 // player is handed a link with a plain name, which goes when the window does.
 #include "MainWindowFixture.h"
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 
 #include "app/MenuIds.h"
 #include "core/CurrentFileHub.h"
@@ -9,7 +10,6 @@
 
 #include <wx/filename.h>
 
-#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -18,26 +18,15 @@ using namespace mainwindow;
 
 class MainWindowLaunchLinksTest : public MainWindowTest {
 protected:
-    MainWindowLaunchLinksTest()
+    MainWindowLaunchLinksTest() : runtime(dir.path("runtime")), runtimeEnv("XDG_RUNTIME_DIR", runtime.c_str())
     {
-        runtime = dir.path("runtime");
         ::mkdir(runtime.c_str(), 0700);
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
-            oldRuntime = old;
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         LaunchLinks::Destroy();
     }
-    ~MainWindowLaunchLinksTest() override
-    {
-        LaunchLinks::Destroy();
-        if (oldRuntime.empty())
-            ::unsetenv("XDG_RUNTIME_DIR");
-        else
-            ::setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
-    }
+    ~MainWindowLaunchLinksTest() override { LaunchLinks::Destroy(); }
 
     std::string runtime;
-    std::string oldRuntime;
+    ScopedEnv runtimeEnv;
 };
 
 TEST_F(MainWindowLaunchLinksTest, AFileOfANameAShellActsOnIsPlayedThroughALinkThatGoesWithTheWindow)

@@ -7,9 +7,8 @@
 
 #include "EditingFixture.h"
 #include "FakeFileTable.h"
+#include "QuietRun.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -19,8 +18,6 @@
 #include <vector>
 
 using fixture::textFrame;
-
-extern char** environ;
 
 namespace {
 
@@ -305,23 +302,8 @@ TEST_F(FilesChangerTest, AShellScriptOfAnOpenCommandGetsThePathAsAPositionalArgu
         for (std::size_t i = 0; i + 1 < args.size(); ++i)
             EXPECT_EQ(args[i].Find(path), wxNOT_FOUND) << args[i];
         EXPECT_EQ(args.Last(), path);
-        std::vector<std::string> bytes;
-        for (const wxString& arg : args)
-            bytes.push_back(arg.utf8_string());
-        std::vector<char*> argv;
-        for (std::string& arg : bytes)
-            argv.push_back(&arg[0]);
-        argv.push_back(nullptr);
-        // nohup would write a terminal's output into the current folder.
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        const int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
-        ASSERT_EQ(spawned, 0);
         int status = -1;
-        waitpid(pid, &status, 0);
+        ASSERT_EQ(RunQuietly(args, status), 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_FALSE(wxFileExists(wxString::FromUTF8(pwned)));
         const fixture::Bytes written = fixture::readFile(out);

@@ -5,6 +5,7 @@
 
 #include "FakeFileTable.h"
 #include "Mp3Builder.h"
+#include "QuietRun.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <wx/cmdline.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,8 +29,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -132,26 +130,9 @@ public:
     bool start(const wxArrayString& argv) override
     {
         started.push_back(argv);
-        std::vector<std::string> bytes;
-        for (const wxString& arg : argv)
-            bytes.push_back(arg.utf8_string());
-        std::vector<char*> args;
-        for (std::string& arg : bytes)
-            args.push_back(&arg[0]);
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        pid_t pid = -1;
-        const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
-            return false;
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        if (RunQuietly(argv, status, folder) != 0)
+            return false;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
