@@ -42,7 +42,7 @@ public:
     // file table and the view charset.
     void onFolderChosen(const wxString& path, bool subfolders);
     void onModified(bool modified);
-    void onChanged();
+    void onChanged(int fnum);
     void onRowsChanged();
     void onTableEmpty(bool empty);
     void onNoColumns(bool noColumns);

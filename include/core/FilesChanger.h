@@ -44,8 +44,8 @@ public:
     // Set by an edit, cleared by a save.
     FnumSignal fileModified;
     FieldSignal fieldChanged;
-    // Something changed: the title's mark, the save tools.
-    VoidSignal changed;
+    // Something of the file changed: the title's mark, the save tools.
+    FnumSignal changed;
     // Rows of the file table were removed or restored.
     VoidSignal rowsChanged;
 

@@ -231,7 +231,7 @@ void VarlowFrame::connectSignals()
     Bind(wxEVT_UPDATE_UI, &VarlowFrame::OnUpdateTagPanelItem, this, ID_Menu_TagWindow, ID_Menu_Tag4);
     m_folderChosen = m_auiManager.dirTree()->connect(
         [this](const wxString& path, bool subfolders) { onFolderChosen(path, subfolders); });
-    m_modifiedConnection = FilesChanger::Instance()->changed.connect([this] { onChanged(); });
+    m_modifiedConnection = FilesChanger::Instance()->changed.connect([this](int fnum) { onChanged(fnum); });
     m_rowsChangedConnection = FilesChanger::Instance()->rowsChanged.connect([this] { onRowsChanged(); });
     FilesTableCtrl* table = m_auiManager.filesTable();
     m_tableEmptyConnection = table->tableEmpty.connect([this](bool empty) { onTableEmpty(empty); });
@@ -369,13 +369,18 @@ void VarlowFrame::onModified(bool modified)
     enableSaving(modified);
 }
 
-void VarlowFrame::onChanged()
+void VarlowFrame::onChanged(int fnum)
 {
     // A command announces the cells it went through, a value the tag refused
     // (a letter the ID3v1 charset lacks) among them: the mark follows the
-    // files. Once shown it stays until a save or an undo, which check again.
-    if (!m_titleMarker.shown())
-        onModified(FilesCollection::Instance()->hasModified());
+    // file announced, the only one that can have become modified (a scan of
+    // every file for each cell of a command over thousands would cost their
+    // square). Once shown it stays until a save or an undo, which check again.
+    if (m_titleMarker.shown())
+        return;
+    const MP3File* file = FilesCollection::Instance()->file(fnum);
+    if (file && file->isModified())
+        onModified(true);
 }
 
 void VarlowFrame::onRowsChanged()

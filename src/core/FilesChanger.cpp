@@ -419,7 +419,7 @@ void FilesChanger::setCurrentFile(int fnum)
 void FilesChanger::onFileChanged(int fnum)
 {
     wxCHECK_RET(fnum >= 0, "fnum >= 0");
-    changed();
+    changed(fnum);
     if (fnum == m_currentFnum)
         CurrentFileHub::Instance()->refreshSignal();
 }
@@ -435,7 +435,7 @@ void FilesChanger::onFieldChanged(int fnum, MP3FieldCode code)
 {
     wxCHECK_RET(fnum >= 0, "fnum >= 0");
     fileModified(fnum);
-    changed();
+    changed(fnum);
     if (fnum == m_currentFnum)
         CurrentFileHub::Instance()->fieldSignal(code);
 }
@@ -443,5 +443,5 @@ void FilesChanger::onFieldChanged(int fnum, MP3FieldCode code)
 void FilesChanger::onFileModified(int fnum)
 {
     wxCHECK_RET(fnum >= 0, "fnum >= 0");
-    changed();
+    changed(fnum);
 }

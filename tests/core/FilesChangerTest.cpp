@@ -46,7 +46,7 @@ TEST_F(FilesChangerTest, SignalsOfOneFieldRunInConnectionOrder)
     std::vector<std::string> seen;
     CurrentFileHub* hub = CurrentFileHub::Instance();
     changer->setCurrentFile(0);
-    boost::signals2::scoped_connection c1 = changer->changed.connect([&] { seen.push_back("changed"); });
+    boost::signals2::scoped_connection c1 = changer->changed.connect([&](int) { seen.push_back("changed"); });
     boost::signals2::scoped_connection c2 =
         changer->fileModified.connect([&](int f) { seen.push_back("modified " + std::to_string(f)); });
     boost::signals2::scoped_connection c3 =
