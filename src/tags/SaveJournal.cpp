@@ -580,12 +580,9 @@ bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
         readGroup(journal, length, !held, records);
     else
         records.tooMany = true;
-    if (held)
-        records.damaged = false;
     if (records.tooMany) {
         if (held)
             return true;
-        state->live.clear();
         state->damaged = true;
         endGroup(journalPath, *state);
         return false;
