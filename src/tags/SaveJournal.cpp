@@ -651,9 +651,7 @@ void boundSetAside(const std::string& folder, const std::vector<std::string>& na
 // a save list the folder again. A group's side file gains records without
 // the folder changing: while one is there, the folder is listed every time.
 std::mutex g_seenMutex;
-std::string g_seenFolder;
-struct timespec g_seenTime = {0, 0};
-bool g_seenSure = false;
+FilePaths::Listed g_seenListed;
 std::shared_ptr<const SaveJournalSeen> g_seen;
 
 bool endsWith(const std::string& name, const char* end)
@@ -667,12 +665,9 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0)
         return g_seen = nullptr;
-    if (folder == g_seenFolder && g_seenSure && st.st_mtim.tv_sec == g_seenTime.tv_sec &&
-        st.st_mtim.tv_nsec == g_seenTime.tv_nsec)
+    if (g_seenListed.unchanged(folder, st))
         return g_seen;
-    g_seenFolder = folder;
-    g_seenTime = st.st_mtim;
-    g_seenSure = FilePaths::Settled(st);
+    g_seenListed.take(folder, st);
     auto seen = std::make_shared<SaveJournalSeen>();
     std::vector<FilePaths::Entry> entries;
     std::vector<std::string> asides;
@@ -690,7 +685,7 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
                 std::strcmp(rest, "undo") == 0 &&
                 entry.name == "batch-" + std::to_string(pid) + "-" + std::to_string(serial) + ".undo") {
                 if (listGroup(path, *seen))
-                    g_seenSure = false;
+                    g_seenListed.settled = false;
                 continue;
             }
             if (std::sscanf(entry.name.c_str(), "%llu-%llu.%5s", &device, &inode, rest) != 3 ||
