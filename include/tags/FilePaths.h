@@ -43,6 +43,9 @@ public:
     // (a few milliseconds), within which a change could keep the time. A
     // listing kept until the time changes is kept only then.
     static bool Settled(const struct stat& st);
+    // Whether st is the status of a regular file of this user with no other
+    // name: one that the program made for itself and no one shares.
+    static bool OwnSingle(const struct stat& st);
     // A folder as it was when it was last listed, for a listing that is kept
     // until the folder changes: another folder at the path, or another
     // modification time.

@@ -197,7 +197,7 @@ bool removeIfLeftover(const std::string& path, ReplacedFile& target, int& error)
     bool removed = false;
     if (::fstat(fd, &st) != 0)
         error = errno;
-    else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
+    else if (!FilePaths::OwnSingle(st))
         error = EEXIST;
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         error = errno == EWOULDBLOCK ? EBUSY : errno;

@@ -130,9 +130,9 @@ Removal removeTemp(int dir, const std::string& name)
     Removal result = Removal::NotOurs;
     if (::fstat(fd, &st) != 0)
         result = Removal::Failed;
-    else if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-             named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+    else if (FilePaths::OwnSingle(st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+             ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+             named.st_ino == st.st_ino)
         result = ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT ? Removal::Gone : Removal::Failed;
     ::close(fd);
     return result;
@@ -155,7 +155,7 @@ bool settle(const std::string& path)
     struct stat st;
     bool stays = false;
     Note note;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    if (::fstat(fd, &st) != 0 || !FilePaths::OwnSingle(st)) {
         // Not one of ours: left alone.
     } else if (!lockNow(fd)) {
         stays = true; // the save runs

@@ -242,7 +242,7 @@ int openOwn(const std::string& journalPath, FileEx& journal)
         return -1;
     journal.Attach(fd);
     struct stat js;
-    if (!journal.Stat(js) || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() || js.st_nlink != 1) {
+    if (!journal.Stat(js) || !FilePaths::OwnSingle(js)) {
         journal.Close();
         return -1;
     }
