@@ -43,6 +43,24 @@ public:
     // (a few milliseconds), within which a change could keep the time. A
     // listing kept until the time changes is kept only then.
     static bool Settled(const struct stat& st);
+    // Whether st is the status of a regular file of this user with no other
+    // name: one that the program made for itself and no one shares.
+    static bool OwnSingle(const struct stat& st);
+    // A folder as it was when it was last listed, for a listing that is kept
+    // until the folder changes: another folder at the path, or another
+    // modification time.
+    struct Listed {
+        std::string folder;
+        dev_t device = 0;
+        ino_t inode = 0;
+        struct timespec time = {0, 0};
+        bool settled = false;
+        // Whether the listing kept of path (st: its status now) still holds.
+        bool unchanged(const std::string& path, const struct stat& st) const;
+        // Notes the listing of path just made (st: its status before it),
+        // kept when keep is set and the folder's time is Settled.
+        void take(const std::string& path, const struct stat& st, bool keep = true);
+    };
     // Puts a folder's entries (a file made, renamed or removed in it) on the
     // disk: false with the error when the flush failed. A flush the fault
     // hook counts.

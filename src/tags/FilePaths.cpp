@@ -117,6 +117,26 @@ bool FilePaths::Settled(const struct stat& st)
     return ageNs > 50LL * 1000000LL;
 }
 
+bool FilePaths::OwnSingle(const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+bool FilePaths::Listed::unchanged(const std::string& path, const struct stat& st) const
+{
+    return settled && folder == path && device == st.st_dev && inode == st.st_ino && time.tv_sec == st.st_mtim.tv_sec &&
+        time.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void FilePaths::Listed::take(const std::string& path, const struct stat& st, bool keep)
+{
+    folder = path;
+    device = st.st_dev;
+    inode = st.st_ino;
+    time = st.st_mtim;
+    settled = keep && Settled(st);
+}
+
 bool FilePaths::SyncFolder(const std::string& folder, int& error)
 {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -197,7 +197,7 @@ bool removeIfLeftover(const std::string& path, ReplacedFile& target, int& error)
     bool removed = false;
     if (::fstat(fd, &st) != 0)
         error = errno;
-    else if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
+    else if (!FilePaths::OwnSingle(st))
         error = EEXIST;
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         error = errno == EWOULDBLOCK ? EBUSY : errno;
@@ -224,11 +224,7 @@ namespace {
 // another modification time), and every time while its time is too recent
 // to be trusted.
 struct LeftoverNames {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string folder;
-    struct timespec time = {0, 0};
-    bool settled = false;
+    FilePaths::Listed listed;
     std::vector<FilePaths::Entry> names;
 };
 std::mutex g_leftoverMutex;
@@ -243,8 +239,7 @@ bool leftoverNames(const std::string& folder, std::vector<FilePaths::Entry>& nam
     }
     std::lock_guard<std::mutex> lock(g_leftoverMutex);
     LeftoverNames& known = g_leftovers;
-    if (known.settled && known.folder == folder && known.device == st.st_dev && known.inode == st.st_ino &&
-        known.time.tv_sec == st.st_mtim.tv_sec && known.time.tv_nsec == st.st_mtim.tv_nsec) {
+    if (known.listed.unchanged(folder, st)) {
         names = known.names;
         return true;
     }
@@ -255,11 +250,7 @@ bool leftoverNames(const std::string& folder, std::vector<FilePaths::Entry>& nam
     for (FilePaths::Entry& entry : entries)
         if (entry.name.find(".mivolt-save") != std::string::npos)
             names.push_back(std::move(entry));
-    known.device = st.st_dev;
-    known.inode = st.st_ino;
-    known.folder = folder;
-    known.time = st.st_mtim;
-    known.settled = FilePaths::Settled(st);
+    known.listed.take(folder, st);
     known.names = names;
     return true;
 }

@@ -130,9 +130,9 @@ Removal removeTemp(int dir, const std::string& name)
     Removal result = Removal::NotOurs;
     if (::fstat(fd, &st) != 0)
         result = Removal::Failed;
-    else if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-             named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+    else if (FilePaths::OwnSingle(st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+             ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+             named.st_ino == st.st_ino)
         result = ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT ? Removal::Gone : Removal::Failed;
     ::close(fd);
     return result;
@@ -155,7 +155,7 @@ bool settle(const std::string& path)
     struct stat st;
     bool stays = false;
     Note note;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+    if (::fstat(fd, &st) != 0 || !FilePaths::OwnSingle(st)) {
         // Not one of ours: left alone.
     } else if (!lockNow(fd)) {
         stays = true; // the save runs
@@ -186,15 +186,8 @@ bool settle(const std::string& path)
 // changed (its modification time, trusted once older than the clock's coarse
 // tick), and every time while a note stays in it (a save that ended without
 // removing its note leaves the folder as it was).
-struct Looked {
-    std::string folder;
-    dev_t device = 0;
-    ino_t inode = 0;
-    struct timespec time = {0, 0};
-    bool sure = false;
-};
 std::mutex g_lookedMutex;
-Looked g_looked;
+FilePaths::Listed g_looked;
 
 } // namespace
 
@@ -277,9 +270,7 @@ void ReplacementRecord::RemoveLeftovers()
     struct stat st;
     if (::stat(saves.c_str(), &st) != 0)
         return;
-    Looked& looked = g_looked;
-    if (looked.sure && looked.folder == saves && looked.device == st.st_dev && looked.inode == st.st_ino &&
-        looked.time.tv_sec == st.st_mtim.tv_sec && looked.time.tv_nsec == st.st_mtim.tv_nsec)
+    if (g_looked.unchanged(saves, st))
         return;
     std::vector<FilePaths::Entry> entries;
     int error = 0;
@@ -289,9 +280,5 @@ void ReplacementRecord::RemoveLeftovers()
     for (const FilePaths::Entry& entry : entries)
         if (isNoteName(entry.name) && (entry.type == DT_REG || entry.type == DT_UNKNOWN))
             stays = settle(saves + "/" + entry.name) || stays;
-    looked.folder = saves;
-    looked.device = st.st_dev;
-    looked.inode = st.st_ino;
-    looked.time = st.st_mtim;
-    looked.sure = !stays && FilePaths::Settled(st);
+    g_looked.take(saves, st, !stays);
 }

@@ -242,7 +242,7 @@ int openOwn(const std::string& journalPath, FileEx& journal)
         return -1;
     journal.Attach(fd);
     struct stat js;
-    if (!journal.Stat(js) || !S_ISREG(js.st_mode) || js.st_uid != ::geteuid() || js.st_nlink != 1) {
+    if (!journal.Stat(js) || !FilePaths::OwnSingle(js)) {
         journal.Close();
         return -1;
     }
@@ -270,6 +270,16 @@ bool expired(int fd, const struct stat& st)
     return std::int64_t(::time(nullptr)) - made > KeepSeconds;
 }
 
+// Whether the file of status st (fd: open on it, or -1) is the one a side
+// file's record was made for: the same device, inode and, where both keep
+// one, birth time.
+bool madeFor(const Header& h, const struct stat& st, int fd)
+{
+    std::uint64_t sec = 0, nsec = 0;
+    return std::uint64_t(st.st_dev) == h.f[Device] && std::uint64_t(st.st_ino) == h.f[Inode] &&
+        !(h.f[HasBirth] && fd >= 0 && birthTime(fd, sec, nsec) && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]));
+}
+
 // Whether the file a side file's record was made for is not where it was:
 // its path names no file, or another one.
 bool notAtItsPath(const Header& h)
@@ -277,13 +287,11 @@ bool notAtItsPath(const Header& h)
     struct stat st;
     if (::stat(h.path.c_str(), &st) != 0)
         return true;
-    std::uint64_t sec = 0, nsec = 0;
     const int file = ::open(h.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const bool born = file >= 0 && birthTime(file, sec, nsec);
+    const bool same = madeFor(h, st, file);
     if (file >= 0)
         ::close(file);
-    return std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
-        (born && h.f[HasBirth] && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]));
+    return !same;
 }
 
 wxString shownPath(const std::string& path)
@@ -532,12 +540,19 @@ void forget(FileEx& journal, const std::string& journalPath, const Place& place,
         endGroup(journalPath, state);
 }
 
+// Marks the record of a group's side file at base dead: no load applies it
+// again.
+bool markDead(int fd, std::uint64_t base)
+{
+    return ::pwrite(fd, SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic, off_t(base)) ==
+        off_t(sizeof SaveJournalGroup::DeadMagic);
+}
+
 // The record at place is settled: marked dead (flushed when its file was
 // written: such a record must not come back), and forgotten.
 void retire(FileEx& journal, const std::string& journalPath, const Place& place, GroupState& state, bool flush)
 {
-    if (::pwrite(journal.fd(), SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic, off_t(place.base)) !=
-        off_t(sizeof SaveJournalGroup::DeadMagic))
+    if (!markDead(journal.fd(), place.base))
         return;
     if (flush)
         ::fsync(journal.fd());
@@ -565,12 +580,9 @@ bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
         readGroup(journal, length, !held, records);
     else
         records.tooMany = true;
-    if (held)
-        records.damaged = false;
     if (records.tooMany) {
         if (held)
             return true;
-        state->live.clear();
         state->damaged = true;
         endGroup(journalPath, *state);
         return false;
@@ -585,8 +597,7 @@ bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
         if (old && notAtItsPath(h)) {
             // Kept as a live record when it could not be set aside.
             const std::string aside = setAsideRecord(journal, journalPath, record.first, h);
-            if (!aside.empty() && ::pwrite(fd, SaveJournalGroup::DeadMagic, sizeof SaveJournalGroup::DeadMagic,
-                                           off_t(record.first.base)) == off_t(sizeof SaveJournalGroup::DeadMagic)) {
+            if (!aside.empty() && markDead(fd, record.first.base)) {
                 if (said.insert(h.path).second)
                     sayNotFound(h.path, aside);
                 continue;
@@ -640,9 +651,7 @@ void boundSetAside(const std::string& folder, const std::vector<std::string>& na
 // a save list the folder again. A group's side file gains records without
 // the folder changing: while one is there, the folder is listed every time.
 std::mutex g_seenMutex;
-std::string g_seenFolder;
-struct timespec g_seenTime = {0, 0};
-bool g_seenSure = false;
+FilePaths::Listed g_seenListed;
 std::shared_ptr<const SaveJournalSeen> g_seen;
 
 bool endsWith(const std::string& name, const char* end)
@@ -656,12 +665,9 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0)
         return g_seen = nullptr;
-    if (folder == g_seenFolder && g_seenSure && st.st_mtim.tv_sec == g_seenTime.tv_sec &&
-        st.st_mtim.tv_nsec == g_seenTime.tv_nsec)
+    if (g_seenListed.unchanged(folder, st))
         return g_seen;
-    g_seenFolder = folder;
-    g_seenTime = st.st_mtim;
-    g_seenSure = FilePaths::Settled(st);
+    g_seenListed.take(folder, st);
     auto seen = std::make_shared<SaveJournalSeen>();
     std::vector<FilePaths::Entry> entries;
     std::vector<std::string> asides;
@@ -679,7 +685,7 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
                 std::strcmp(rest, "undo") == 0 &&
                 entry.name == "batch-" + std::to_string(pid) + "-" + std::to_string(serial) + ".undo") {
                 if (listGroup(path, *seen))
-                    g_seenSure = false;
+                    g_seenListed.settled = false;
                 continue;
             }
             if (std::sscanf(entry.name.c_str(), "%llu-%llu.%5s", &device, &inode, rest) != 3 ||
@@ -1136,9 +1142,7 @@ Outcome apply(const std::string& journalPath, const Place& place, const std::str
         else
             ::unlink(journalPath.c_str());
     };
-    std::uint64_t sec = 0, nsec = 0;
-    if (std::uint64_t(st.st_dev) != h.f[Device] || std::uint64_t(st.st_ino) != h.f[Inode] ||
-        (h.f[HasBirth] && birthTime(file.fd(), sec, nsec) && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]))) {
+    if (!madeFor(h, st, file.fd())) {
         // Made for a file that is gone: its inode now belongs to another.
         drop(false);
         return Outcome::Gone;

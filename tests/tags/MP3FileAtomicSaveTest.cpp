@@ -244,6 +244,27 @@ std::pair<std::int64_t, long> mtimeOf(const std::string& path)
     return {std::int64_t(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
 }
 
+// Loads the file at path after a save that failed or crashed: the load puts
+// back what the save cut short; a file the save left whole, old or new, it
+// neither writes nor names.
+void loadAfterSave(const std::string& path, const Bytes& old, const Bytes& fresh)
+{
+    const std::string found = hashBytes(readFile(path));
+    const bool whole = found == hashBytes(old) || found == hashBytes(fresh);
+    const auto time = whole ? dayBack(path) : std::pair<std::int64_t, long>();
+    {
+        LogCapture log;
+        MP3File next;
+        ASSERT_TRUE(next.load(path));
+        if (whole) {
+            EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+        }
+    }
+    if (whole) {
+        EXPECT_EQ(mtimeOf(path), time) << "a whole file was written";
+    }
+}
+
 // The state folder of a test: where the side files of saves in place go.
 class StateFolder {
 public:
@@ -312,20 +333,7 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfEverySaveEndsWithTheOldFileOrTheNewOne
                 // save left old or new it neither writes nor names.
                 const std::string newPath = c.renamedTo ? folder.path(c.renamedTo) : path;
                 const std::string now = ::access(newPath.c_str(), F_OK) == 0 ? newPath : path;
-                const std::string found = hashBytes(readFile(now));
-                const bool whole = found == hashBytes(old) || found == hashBytes(fresh);
-                const auto time = whole ? dayBack(now) : std::pair<std::int64_t, long>();
-                {
-                    LogCapture log;
-                    MP3File next;
-                    ASSERT_TRUE(next.load(now));
-                    if (whole) {
-                        EXPECT_TRUE(log.messages.empty()) << log.messages[0];
-                    }
-                }
-                if (whole) {
-                    EXPECT_EQ(mtimeOf(now), time) << "a whole file was written";
-                }
+                ASSERT_NO_FATAL_FAILURE(loadAfterSave(now, old, fresh));
                 const Bytes bytesNow = readFile(now);
                 const bool isOld = hashBytes(bytesNow) == hashBytes(old);
                 const bool isNew = hashBytes(bytesNow) == hashBytes(fresh);
@@ -850,20 +858,7 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfABatchEndsWithEachFileOldOrNew)
             int unsaved = 0;
             for (std::size_t i = 0; i < cases.size(); ++i) {
                 SCOPED_TRACE(cases[i].name);
-                const std::string found = hashBytes(readFile(paths[i]));
-                const bool whole = found == hashBytes(olds[i]) || found == hashBytes(fresh[i]);
-                const auto time = whole ? dayBack(paths[i]) : std::pair<std::int64_t, long>();
-                {
-                    LogCapture log;
-                    MP3File next;
-                    ASSERT_TRUE(next.load(paths[i]));
-                    if (whole) {
-                        EXPECT_TRUE(log.messages.empty()) << log.messages[0];
-                    }
-                }
-                if (whole) {
-                    EXPECT_EQ(mtimeOf(paths[i]), time) << "a whole file was written";
-                }
+                ASSERT_NO_FATAL_FAILURE(loadAfterSave(paths[i], olds[i], fresh[i]));
                 const std::string now = hashBytes(readFile(paths[i]));
                 const bool isOld = now == hashBytes(olds[i]);
                 const bool isNew = now == hashBytes(fresh[i]);

@@ -70,6 +70,12 @@ public:
                 return saves() + "/" + name;
         return std::string();
     }
+    // Removes what the folder of the side files holds, for the next case.
+    void clear() const
+    {
+        for (const std::string& name : names())
+            ::unlink((saves() + "/" + name).c_str());
+    }
 
 private:
     TempDir m_dir;
@@ -438,10 +444,6 @@ GroupMoments groupMoments(std::size_t count)
 {
     GroupMoments at;
     const Bytes saved = savedFile();
-    auto clear = [](const StateHome& state) {
-        for (const std::string& name : state.names())
-            ::unlink((state.saves() + "/" + name).c_str());
-    };
     int firstWrite = 0;
     for (int n = 1; n < 600 && !at.finished; ++n) {
         StateHome state;
@@ -457,7 +459,7 @@ GroupMoments groupMoments(std::size_t count)
             firstWrite = n;
         if (recorded && news == count)
             at.finished = n;
-        clear(state);
+        state.clear();
     }
     at.untouched = firstWrite - 1;
     // A head written after its end: a file holds the new end and the old head.
@@ -468,7 +470,7 @@ GroupMoments groupMoments(std::size_t count)
         for (const Bytes& bytes : group.found)
             if (hashBytes(bytes) != hashBytes(saved) && hashBytes(bytes) != hashBytes(original()))
                 at.torn = n;
-        clear(state);
+        state.clear();
     }
     EXPECT_GT(at.untouched, 0);
     EXPECT_GT(at.finished, 0);
@@ -830,8 +832,7 @@ TEST(SaveJournalTest, AForgedSideFileWritesNothing)
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(mixed)) << "the forged side file was applied";
         EXPECT_LT(after - before, 16u * 1024 * 1024) << "the side file was read whole";
         // Clean up what stays for the next case.
-        for (const std::string& name : state.names())
-            ::unlink((state.saves() + "/" + name).c_str());
+        state.clear();
     }
 }
 
@@ -976,8 +977,7 @@ TEST(SaveJournalTest, AForgedGroupSideFileWritesNothing)
         else
             EXPECT_EQ(now, hashBytes(first)) << "the forged record was applied";
         EXPECT_EQ(hashBytes(readFile(paths[2])), hashBytes(original()));
-        for (const std::string& name : state.names())
-            ::unlink((state.saves() + "/" + name).c_str());
+        state.clear();
     }
 }
 
@@ -1326,8 +1326,7 @@ TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
                 EXPECT_EQ(hashBytes(readFile(keptIn(state, moved + "/a.mp3"))), hashBytes(sideBytes));
             }
             EXPECT_TRUE(loadWarnings(other).empty()) << "said again";
-            for (const std::string& name : state.names())
-                ::unlink((state.saves() + "/" + name).c_str());
+            state.clear();
         }
     }
 }
@@ -1386,8 +1385,7 @@ TEST(SaveJournalTest, ADamagedRecordLeavesTheOthersOfItsGroup)
             EXPECT_TRUE(state.names().empty());
         }
         EXPECT_TRUE(loadFolder(group.paths).empty()) << "said again";
-        for (const std::string& name : state.names())
-            ::unlink((state.saves() + "/" + name).c_str());
+        state.clear();
     }
 }
 
@@ -1436,8 +1434,7 @@ TEST(SaveJournalTest, AForgedGroupSideFileCostsALoadLittle)
         EXPECT_NE(warnings[0].find("could not be read whole"), wxString::npos) << warnings[0];
         EXPECT_EQ(state.sideFiles(), 0u);
         EXPECT_TRUE(loadWarnings(group.paths[0]).empty()) << "said again";
-        for (const std::string& name : state.names())
-            ::unlink((state.saves() + "/" + name).c_str());
+        state.clear();
     }
 }
 
@@ -1475,8 +1472,7 @@ TEST(SaveJournalTest, WhatWasSetAsideIsBounded)
     EXPECT_TRUE(loadWarnings(dir.path("a.mp3")).empty());
     for (const Aside& a : asides)
         EXPECT_EQ(::access((folder + "/" + a.name).c_str(), F_OK) == 0, a.kept) << a.name;
-    for (const std::string& name : state.names())
-        ::unlink((state.saves() + "/" + name).c_str());
+    state.clear();
     // One larger than the bound alone is the newest: kept.
     {
         const std::string path = folder + "/1-4.undo.set-aside";
