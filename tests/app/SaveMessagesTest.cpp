@@ -75,7 +75,7 @@ private:
 // Four files whose saves are refused, each for the same reason: the user
 // clicks away one box, the summary, which names every file and says the
 // reason once.
-TEST_F(SaveMessagesTest, AFailedSaveOfFourFilesShowsOneBoxWithEachFilesReason)
+TEST_F(SaveMessagesTest, AFailedSaveOfFourFilesShowsOneBoxNamingEachFileWithTheirReasonOnce)
 {
     fixture::Id3v1Spec spec;
     spec.title = "Old v1";
