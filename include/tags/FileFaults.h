@@ -4,13 +4,14 @@
 #include <functional>
 
 // A test hook over the operations that change files: every checked write,
-// truncate, flush, rename, creation and checked close of a file counts, and the Nth from
+// truncate, flush, rename, creation and checked close of a file counts (and
+// the lock a file the program made takes before others may see it), and the Nth from
 // arming on fails with a chosen errno (a write writes about half of its bytes
 // first, whole 512-byte sectors of the file, as a write to a full disk does). Sticky, the Nth and every later operation
 // fail, as for a process killed there or a disk gone. Off unless armed.
 class FileFaults {
 public:
-    enum Operation { Write, Truncate, Flush, Rename, Create, Close };
+    enum Operation { Write, Truncate, Flush, Rename, Create, Close, Lock };
 
     static void failNth(int n, int error, bool sticky = false);
     // The process ends (_exit with CrashExit) at the Nth operation, before
@@ -27,8 +28,9 @@ public:
     static void disarm();
     // Operations counted since arming.
     static int count();
-    // Whether an armed fault was hit since arming.
+    // Whether an armed fault was hit since arming, and the operation it failed.
     static bool hit();
+    static Operation hitOperation();
     // Called before each operation: true, with errno set, when it must fail.
     static bool fails(Operation operation) { return s_armed && failsNow(operation); }
 

@@ -40,7 +40,9 @@ private:
 //   the side file is gone, so the side file of a save still running is never
 //   taken for the one of a crashed save;
 // - the file is the one it was made for: the same device, inode and, where
-//   the file system keeps it, birth time;
+//   the file system keeps it, birth time; or the file at the path it
+//   recorded, under other numbers (a disk mounted again numbers its files
+//   anew), whose bytes are those the save found or wrote;
 // - every 512-byte sector of the ID3v2 tag's room holds its old bytes or the
 //   new ones (kept as a checksum of each sector), every 4 KiB block of the
 //   blocks behind the audio its old or its new bytes (a block that a crash
@@ -48,12 +50,12 @@ private:
 //   most four runs), and the audio the save did not write (its first and
 //   last 4 KiB) is unchanged.
 // A file that holds the save's old bytes (it never wrote them) or its new
-// ones (it had finished) loses its side file without a word. A side file of a
-// file that was changed since is set aside once, with a warning naming the
-// file and where the old bytes are kept; one whose file is gone (its inode
-// now holds another file) is removed. One whose file is not at its path (a
-// disk not mounted, a folder renamed) waits for the load of the file,
-// wherever it lies, and is set aside after 30 days. What a side file may
+// ones (it had finished) loses its side file without a word, once the file
+// is flushed. A side file of a file that was changed since is set aside once,
+// with a warning naming the file and where the old bytes are kept; another
+// file that took its numbers or its path is left alone. One whose file is not
+// at its path (a disk not mounted, a folder renamed) waits for the load of
+// the file, wherever it lies, and is set aside after 30 days. What a side file may
 // write is bounded by what one save of the file can write: ranges inside the
 // old and the new file, lengths that agree, a size no larger than those
 // ranges; any other is ignored without being read whole.

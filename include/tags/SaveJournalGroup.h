@@ -15,8 +15,9 @@
 // removal waits for the disk.
 //
 // The file is named "batch-PID-N.undo" and holds the group's lock (an
-// open-file-description lock) from its creation until it is gone: a load in
-// another process leaves the records of a group under way alone. A record
+// open-file-description lock) from before its first record until it is gone:
+// a load in another process leaves the records of a group under way alone.
+// A file that a listing took before it was locked is left for another. A record
 // whose save has ended is done; when the group ends the file goes if every
 // record is done, else the done ones are marked dead in place and the file
 // stays for the next load of the other files, which puts their old bytes
@@ -59,6 +60,10 @@ public:
     void finish();
 
 private:
+    // Takes the group's lock on the file just made at path; false when
+    // another holds it, or the name no longer leads to it.
+    static bool lockNamed(int fd, const std::string& path);
+
     FileEx m_file;
     std::string m_path;
     std::string m_folder;

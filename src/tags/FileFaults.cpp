@@ -12,6 +12,7 @@ int g_count = 0;
 int g_error = 0;
 bool g_sticky = false;
 bool g_hit = false;
+FileFaults::Operation g_hitOperation = FileFaults::Write;
 bool g_crash = false;
 bool g_halfWrite = false;
 bool g_exitAfterWrite = false;
@@ -76,6 +77,11 @@ bool FileFaults::hit()
     return g_hit;
 }
 
+FileFaults::Operation FileFaults::hitOperation()
+{
+    return g_hitOperation;
+}
+
 bool FileFaults::failsNow(Operation operation)
 {
     ++g_count;
@@ -96,6 +102,7 @@ bool FileFaults::failsNow(Operation operation)
     }
     if (g_count == g_failAt || (g_sticky && g_count > g_failAt)) {
         g_hit = true;
+        g_hitOperation = operation;
         errno = g_error;
         return true;
     }

@@ -26,13 +26,30 @@
 #include <utility>
 #include <vector>
 
-// The side files in the state folder, as a listing found them: the device and
-// inode of the file of each side file of its own and of each live record of a
-// group's, and where those records lie (the group's side file, and where the
-// record starts in it).
+// The side files in the state folder, as a listing found them, by the device
+// and inode of the file each may belong to: the file a side file of its own
+// or a live record of a group's was made for, and the file now at the path it
+// recorded (a disk mounted again may give its files other numbers). Where
+// each record lies: its side file, and where it starts in a group's.
 struct SaveJournalSeen {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> files;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<std::pair<std::string, std::uint64_t>>> records;
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+    struct Record {
+        std::string journal;
+        std::uint64_t base = 0;
+        bool inGroup = false;
+    };
+    std::set<Key> files;
+    std::map<Key, std::vector<Record>> records;
+
+    void add(const Key& key, const Record& record)
+    {
+        files.insert(key);
+        std::vector<Record>& found = records[key];
+        for (const Record& r : found)
+            if (r.journal == record.journal && r.base == record.base)
+                return;
+        found.push_back(record);
+    }
 };
 
 namespace {
@@ -170,9 +187,24 @@ std::string headerBytes(const Header& h)
     return out;
 }
 
-std::string journalName(std::uint64_t device, std::uint64_t inode)
+// The name of the side file of a save of the file of this device and inode:
+// "DEVICE-INODE.undo", or, while one of that name waits for another file of
+// the same numbers (on a disk away), "DEVICE-INODE-K.undo".
+std::string journalName(std::uint64_t device, std::uint64_t inode, unsigned k = 0)
 {
-    return std::to_string(device) + "-" + std::to_string(inode) + ".undo";
+    return std::to_string(device) + "-" + std::to_string(inode) + (k ? "-" + std::to_string(k) : std::string()) +
+        ".undo";
+}
+const unsigned JournalNames = 64;
+
+bool isJournalName(const std::string& name, unsigned long long& device, unsigned long long& inode)
+{
+    unsigned long long k = 0;
+    char rest[8] = {};
+    if (std::sscanf(name.c_str(), "%llu-%llu.%5s", &device, &inode, rest) == 3)
+        return name == journalName(device, inode);
+    return std::sscanf(name.c_str(), "%llu-%llu-%llu.%5s", &device, &inode, &k, rest) == 4 && k > 0 &&
+        k < JournalNames && name == journalName(device, inode, unsigned(k));
 }
 
 // The birth time of an open file, where the file system keeps one.
@@ -280,18 +312,21 @@ bool madeFor(const Header& h, const struct stat& st, int fd)
         !(h.f[HasBirth] && fd >= 0 && birthTime(fd, sec, nsec) && (sec != h.f[BirthSec] || nsec != h.f[BirthNsec]));
 }
 
-// Whether the file a side file's record was made for is not where it was:
-// its path names no file, or another one.
-bool notAtItsPath(const Header& h)
+// What is at the path a record's file had: its file (see isItsFile), no
+// file, or another one.
+enum class AtPath { ItsFile, Nothing, Another };
+AtPath atItsPath(FileEx& journal, const Header& h);
+
+// Notes a record in seen for the file it was made for and, when that is
+// another one, for the file now at the path it recorded: a disk mounted
+// again may number its files anew (FAT and exFAT do at every mount), or come
+// back under another device number.
+void note(const Header& h, const SaveJournalSeen::Record& record, SaveJournalSeen& seen)
 {
+    seen.add({h.f[Device], h.f[Inode]}, record);
     struct stat st;
-    if (::stat(h.path.c_str(), &st) != 0)
-        return true;
-    const int file = ::open(h.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const bool same = madeFor(h, st, file);
-    if (file >= 0)
-        ::close(file);
-    return !same;
+    if (!h.path.empty() && ::stat(h.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        seen.add({std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}, record);
 }
 
 wxString shownPath(const std::string& path)
@@ -299,48 +334,93 @@ wxString shownPath(const std::string& path)
     return FileNameConv::Display(FileNameConv::Decode(path));
 }
 
-// Renames a side file to the name it is kept under for the user, dated now:
-// what is kept is counted from when it was set aside. False when it stays.
-bool renameAside(const std::string& journalPath, const std::string& aside)
+// The names a side file of base (a path ending in ".undo") may be kept under
+// for the user: "BASE.undo.set-aside", or, when that is taken (what was set
+// aside before for another file of the same numbers stays), "BASE-K.undo.set-aside".
+std::string asideName(const std::string& base, int k)
 {
-    if (::rename(journalPath.c_str(), aside.c_str()) != 0)
-        return false;
-    ::utimensat(AT_FDCWD, aside.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
-    return true;
+    if (k == 0)
+        return base + AsideEnd;
+    return base.substr(0, base.size() - 5) + "-" + std::to_string(k) + ".undo" + AsideEnd;
+}
+const int AsideNames = 64;
+
+// Renames a side file to the name it is kept under for the user, dated now:
+// what is kept is counted from when it was set aside. Never over another
+// file. "" when it stays.
+std::string renameAside(const std::string& journalPath)
+{
+    for (int k = 0; k < AsideNames; ++k) {
+        const std::string aside = asideName(journalPath, k);
+        int renamed = ::renameat2(AT_FDCWD, journalPath.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system that cannot rename without replacing.
+            struct stat st;
+            if (::lstat(aside.c_str(), &st) == 0)
+                continue;
+            renamed = ::rename(journalPath.c_str(), aside.c_str());
+        }
+        if (renamed == 0) {
+            ::utimensat(AT_FDCWD, aside.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+            return aside;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return std::string();
 }
 
-void sayNotFound(const std::string& path, const std::string& aside)
+void sayNotFound(const std::string& path, const std::string& aside, AtPath at)
 {
-    wxLogWarning("a save of '%s' was cut short, and the file has not been found for 30 days since; the bytes the "
-                 "save had overwritten are kept in '%s'.",
-                 shownPath(path), shownPath(aside));
+    if (at == AtPath::Another)
+        wxLogWarning("a save of '%s' was cut short, and the file has not been found for 30 days since: the file at "
+                     "that path holds other bytes and was left as it is. The bytes the save had overwritten are kept "
+                     "in '%s'.",
+                     shownPath(path), shownPath(aside));
+    else
+        wxLogWarning("a save of '%s' was cut short, and the file has not been found for 30 days since; the bytes the "
+                     "save had overwritten are kept in '%s'.",
+                     shownPath(path), shownPath(aside));
 }
 
 std::string setAsideRecord(FileEx& journal, const std::string& journalPath, const Place& place, const Header& h);
 
-// A side file of its own the listing found. It is kept while its file is not
-// at its path: the load of a file with its device and inode applies it,
-// wherever the file now lies. One whose file was not found for KeepSeconds is
-// set aside; one whose file is there waits for its load.
-void sweep(const std::string& journalPath)
+// A side file of its own the listing found (named after the device and
+// inode of its file: named), noted in seen. It is kept while its file is not
+// at its path: the load of its file applies it, wherever the file now lies.
+// One whose file was not found for KeepSeconds is set aside; one whose file
+// is there waits for its load.
+void listOwn(const std::string& journalPath, const SaveJournalSeen::Key& named, SaveJournalSeen& seen)
 {
     FileEx journal;
     struct stat js;
     const int fd = openOwn(journalPath, journal);
-    if (fd < 0 || !journal.Stat(js) || !expired(fd, js) || !lockNow(fd))
+    if (fd < 0 || !journal.Stat(js))
         return;
     Header h;
-    std::uint64_t dataStart = 0;
-    if (!readHeader(journal, h, dataStart)) {
-        // Cut short while it was written: its file was not touched.
-        ::unlink(journalPath.c_str());
-        return;
+    std::uint64_t dataStart = 0, size = 0;
+    bool dead = false;
+    // Only its header is read; one being written gives none yet.
+    const bool known = readFields(journal, Place(), h, dataStart, size, dead);
+    if (expired(fd, js) && lockNow(fd)) {
+        if (!readHeader(journal, h, dataStart)) {
+            // Cut short while it was written: its file was not touched.
+            ::unlink(journalPath.c_str());
+            return;
+        }
+        const AtPath at = atItsPath(journal, h);
+        if (at != AtPath::ItsFile) {
+            const std::string aside = renameAside(journalPath);
+            if (!aside.empty()) {
+                sayNotFound(h.path, aside, at);
+                return;
+            }
+        }
     }
-    if (!notAtItsPath(h))
-        return;
-    const std::string aside = journalPath + AsideEnd;
-    if (renameAside(journalPath, aside))
-        sayNotFound(h.path, aside);
+    const SaveJournalSeen::Record record{journalPath, 0, false};
+    seen.add(named, record);
+    if (known)
+        note(h, record, seen);
 }
 
 // What one "Save all" group can write into its side file: a record for each
@@ -371,6 +451,8 @@ struct GroupState {
     std::set<std::uint64_t> live;
     bool sure = false;
     bool damaged = false;
+    // The file systems flushed since the last listing (flushSettled).
+    std::set<std::uint64_t> flushed;
 };
 
 std::shared_ptr<GroupState> groupState(const std::string& journalPath)
@@ -505,8 +587,8 @@ void readGroup(FileEx& journal, std::uint64_t length, bool checked, GroupRecords
 void endGroup(const std::string& journalPath, GroupState& state)
 {
     if (state.damaged) {
-        const std::string aside = journalPath + AsideEnd;
-        if (renameAside(journalPath, aside))
+        const std::string aside = renameAside(journalPath);
+        if (!aside.empty())
             wxLogWarning("the record of saves that were cut short, '%s', could not be read whole; it was kept as "
                          "'%s', with the bytes those saves had overwritten.",
                          shownPath(journalPath), shownPath(aside));
@@ -516,6 +598,7 @@ void endGroup(const std::string& journalPath, GroupState& state)
     state.live.clear();
     state.sure = false;
     state.damaged = false;
+    state.flushed.clear();
 }
 
 // The record at place has left the group's live ones (settled, or marked dead
@@ -590,23 +673,23 @@ bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
     state->live.clear();
     state->sure = !held;
     state->damaged = records.damaged;
+    state->flushed.clear();
     const bool old = !held && expired(fd, js);
     std::set<std::string> said;
     for (const auto& record : records.live) {
         const Header& h = record.second;
-        if (old && notAtItsPath(h)) {
+        const AtPath at = old ? atItsPath(journal, h) : AtPath::ItsFile;
+        if (at != AtPath::ItsFile) {
             // Kept as a live record when it could not be set aside.
             const std::string aside = setAsideRecord(journal, journalPath, record.first, h);
             if (!aside.empty() && markDead(fd, record.first.base)) {
                 if (said.insert(h.path).second)
-                    sayNotFound(h.path, aside);
+                    sayNotFound(h.path, aside, at);
                 continue;
             }
         }
         state->live.insert(record.first.base);
-        const std::pair<std::uint64_t, std::uint64_t> key{h.f[Device], h.f[Inode]};
-        seen.files.insert(key);
-        seen.records[key].push_back({journalPath, record.first.base});
+        note(h, {journalPath, record.first.base, true}, seen);
     }
     if (!held && state->live.empty()) {
         endGroup(journalPath, *state);
@@ -688,12 +771,12 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
                     g_seenListed.settled = false;
                 continue;
             }
-            if (std::sscanf(entry.name.c_str(), "%llu-%llu.%5s", &device, &inode, rest) != 3 ||
-                std::strcmp(rest, "undo") != 0 || entry.name != journalName(device, inode))
+            if (!isJournalName(entry.name, device, inode))
                 continue;
-            sweep(path);
-            if (::access(path.c_str(), F_OK) == 0)
-                seen->files.insert({device, inode});
+            listOwn(path, {device, inode}, *seen);
+            // The file at a side file's path may change without the state
+            // folder changing (a disk mounted again).
+            g_seenListed.settled = false;
         }
         boundSetAside(folder, asides);
     }
@@ -897,6 +980,18 @@ bool sectorsHold(FileEx& journal, FileEx& file, const Header& h, const Range& su
     return true;
 }
 
+// Whether the audio a save in place did not write (its first and last 4 KiB)
+// is as the save found it.
+bool audioUnchanged(FileEx& file, const Header& h)
+{
+    for (const Field from : {Check1From, Check2From}) {
+        bool ok = true;
+        if (h.f[from + 1] > 0 && (sumOf(file, h.f[from], h.f[from + 1], ok, h.byteSummed) != h.f[from + 2] || !ok))
+            return false;
+    }
+    return true;
+}
+
 // Whether the file is one this save can have left: every block it writes
 // holds its old bytes or its new ones (a block a crash cut holds a run of
 // each, at most MaxRuns; a save that moves the audio leaves each byte
@@ -905,11 +1000,8 @@ bool sectorsHold(FileEx& journal, FileEx& file, const Header& h, const Range& su
 bool onlyThisSave(FileEx& journal, FileEx& file, const Header& h, std::uint64_t length)
 {
     const std::uint64_t delta = h.f[Delta], headTo = h.f[HeadTo], endFrom = h.f[EndFrom];
-    for (const Field from : {Check1From, Check2From}) {
-        bool ok = true;
-        if (h.f[from + 1] > 0 && (sumOf(file, h.f[from], h.f[from + 1], ok, h.byteSummed) != h.f[from + 2] || !ok))
-            return false;
-    }
+    if (!audioUnchanged(file, h))
+        return false;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
     if (delta > 0) {
         spans.push_back({0, length});
@@ -1037,6 +1129,81 @@ bool holdsOld(FileEx& journal, FileEx& file, const Header& h)
     return true;
 }
 
+// What a file holds of a record's save: all of its old bytes at the old
+// length, all of its new ones at the new length, a mix that the save can
+// have left (onlyThisSave), or other bytes.
+enum class Holds { Neither, Old, New, Mixed };
+
+Holds whatItHolds(FileEx& journal, FileEx& file, const Header& h)
+{
+    if (holdsNew(journal, file, h))
+        return Holds::New;
+    if (holdsOld(journal, file, h))
+        return Holds::Old;
+    const wxFileOffset length = file.FileLength();
+    if (length >= 0 && std::uint64_t(length) >= minLength(h) && std::uint64_t(length) <= maxLength(h) &&
+        onlyThisSave(journal, file, h, std::uint64_t(length)))
+        return Holds::Mixed;
+    return Holds::Neither;
+}
+
+// Whether the file of status st is the one at the path a record recorded.
+bool atRecordedPath(const Header& h, const struct stat& st)
+{
+    struct stat named;
+    return !h.path.empty() && ::stat(h.path.c_str(), &named) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino;
+}
+
+// Whether the file (st: its status) is the one a record was made for: the
+// same device, inode and birth time (madeFor); or, with other numbers (a disk
+// mounted again), the file at the path the record recorded when its bytes
+// say so: every range the save wrote holds its old or its new bytes, and the
+// audio the save did not write is as it found it. A file of the same numbers
+// with other bytes was changed since; any other is another file, and the
+// record waits for its own. Numbers alone, without the path, do not do: a
+// disk mounted again hands the numbers of one file to another, which may be
+// a copy holding the same bytes. holds: what the file holds of the save.
+bool isItsFile(FileEx& journal, FileEx& file, const struct stat& st, const Header& h, Holds& holds)
+{
+    holds = whatItHolds(journal, file, h);
+    if (madeFor(h, st, file.fd()))
+        return true;
+    return (holds == Holds::Mixed || (holds != Holds::Neither && audioUnchanged(file, h))) && atRecordedPath(h, st);
+}
+
+AtPath atItsPath(FileEx& journal, const Header& h)
+{
+    struct stat st;
+    int error = 0;
+    const int fd = FilePaths::OpenRegular(h.path, false, st, error);
+    if (fd < 0)
+        return AtPath::Nothing;
+    FileEx file;
+    file.Attach(fd);
+    Holds holds = Holds::Neither;
+    return isItsFile(journal, file, st, h, holds) ? AtPath::ItsFile : AtPath::Another;
+}
+
+// Makes what a settled record's file holds durable before the record goes:
+// gone first, a power cut could keep its removal and lose the file's new
+// sectors, still in memory after a crash. A group's files are flushed with
+// one flush of each file system (the first of the group's records on it
+// since the listing), as the batch flushed them: every write of the crashed
+// batch came before that flush, as the group's lock was free when its first
+// record was settled.
+bool flushSettled(FileEx& file, const struct stat& st, GroupState* group)
+{
+    if (!group)
+        return file.Sync();
+    if (group->flushed.count(std::uint64_t(st.st_dev)))
+        return true;
+    if (FileFaults::fails(FileFaults::Flush) || ::syncfs(file.fd()) != 0)
+        return false;
+    group->flushed.insert(std::uint64_t(st.st_dev));
+    return true;
+}
+
 // Writes the old ranges back, then the old length, and flushes the file.
 bool putBack(FileEx& journal, FileEx& file, const Header& h)
 {
@@ -1056,7 +1223,7 @@ bool putBack(FileEx& journal, FileEx& file, const Header& h)
     return file.SetLength(wxFileOffset(h.f[OldLength])) && file.Sync();
 }
 
-enum class Outcome { None, Finished, Untouched, PutBack, SetAside, Gone, Failed };
+enum class Outcome { None, Finished, Untouched, PutBack, SetAside, Failed };
 
 // A group's record of a file that was changed since, or not found for
 // KeepSeconds, kept beside as a side file of its own would be:
@@ -1064,34 +1231,45 @@ enum class Outcome { None, Finished, Untouched, PutBack, SetAside, Gone, Failed 
 // when it could not be written.
 std::string setAsideRecord(FileEx& journal, const std::string& journalPath, const Place& place, const Header& h)
 {
-    const std::string aside =
-        journalPath.substr(0, journalPath.rfind('/') + 1) + journalName(h.f[Device], h.f[Inode]) + AsideEnd;
+    const std::string base = journalPath.substr(0, journalPath.rfind('/') + 1) + journalName(h.f[Device], h.f[Inode]);
     std::uint64_t dataStart = 0, size = 0;
     bool dead = false;
     Header again;
     if (!readFields(journal, place, again, dataStart, size, dead))
         return std::string();
-    ::unlink(aside.c_str());
-    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Never over what was set aside before for another file of these numbers.
+    int fd = -1;
+    std::string aside;
+    for (int k = 0; fd < 0 && k < AsideNames; ++k) {
+        aside = asideName(base, k);
+        fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
     if (fd < 0)
         return std::string();
     FileEx out;
     out.Attach(fd);
     std::vector<unsigned char> buffer;
-    for (std::uint64_t done = 0; done < size;) {
+    bool written = true;
+    for (std::uint64_t done = 0; written && done < size;) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(Chunk, size - done));
         buffer.resize(n);
-        if (!journal.ReadAt(wxFileOffset(place.base + done), buffer.data(), n) || !out.WriteExact(buffer.data(), n))
-            return std::string();
+        written = journal.ReadAt(wxFileOffset(place.base + done), buffer.data(), n) && out.WriteExact(buffer.data(), n);
         done += n;
     }
-    return out.Sync() ? aside : std::string();
+    if (written && out.Sync())
+        return aside;
+    // The record stays live in its group; no part of it is kept beside.
+    ::unlink(aside.c_str());
+    return std::string();
 }
 
 // Applies the side file's record at journalPath and place to the file at path
-// when it is hot; drops it once it was applied, or its save had finished or
-// never wrote the file, or its file is gone; sets it aside (aside: where) when
-// the file was changed since.
+// when it is hot and the file is its file (isItsFile); drops it once it was
+// applied, or its save had finished or never wrote the file (the file flushed
+// first); sets it aside (aside: where) when its file was changed since. A
+// record whose file this is not stays for its own.
 Outcome apply(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
               bool fileLocked, std::string& aside)
 {
@@ -1142,39 +1320,35 @@ Outcome apply(const std::string& journalPath, const Place& place, const std::str
         else
             ::unlink(journalPath.c_str());
     };
-    if (!madeFor(h, st, file.fd())) {
-        // Made for a file that is gone: its inode now belongs to another.
+    Holds holds = Holds::Neither;
+    if (!isItsFile(journal, file, st, h, holds))
+        return Outcome::None;
+    switch (holds) {
+    case Holds::New:
+    case Holds::Old:
+        if (!flushSettled(file, st, group.get()))
+            return Outcome::None;
         drop(false);
-        return Outcome::Gone;
+        return holds == Holds::New ? Outcome::Finished : Outcome::Untouched;
+    case Holds::Mixed:
+        if (!putBack(journal, file, h))
+            return Outcome::Failed;
+        drop(true);
+        return Outcome::PutBack;
+    case Holds::Neither:
+        break;
     }
-    if (holdsNew(journal, file, h)) {
-        drop(false);
-        return Outcome::Finished;
+    // Changed by something else since: the old bytes are no longer the
+    // file's. Kept beside, once, for whoever wants them.
+    if (place.inGroup) {
+        aside = setAsideRecord(journal, journalPath, place, h);
+        drop(true);
+    } else {
+        aside = renameAside(journalPath);
+        if (aside.empty())
+            ::unlink(journalPath.c_str());
     }
-    if (holdsOld(journal, file, h)) {
-        drop(false);
-        return Outcome::Untouched;
-    }
-    const std::uint64_t length = std::uint64_t(st.st_size);
-    if (length < minLength(h) || length > maxLength(h) || !onlyThisSave(journal, file, h, length)) {
-        // Changed by something else since: the old bytes are no longer the
-        // file's. Kept beside, once, for whoever wants them.
-        if (place.inGroup) {
-            aside = setAsideRecord(journal, journalPath, place, h);
-            drop(true);
-        } else {
-            aside = journalPath + AsideEnd;
-            if (!renameAside(journalPath, aside)) {
-                aside.clear();
-                ::unlink(journalPath.c_str());
-            }
-        }
-        return Outcome::SetAside;
-    }
-    if (!putBack(journal, file, h))
-        return Outcome::Failed;
-    drop(true);
-    return Outcome::PutBack;
+    return Outcome::SetAside;
 }
 
 // Writes the record of h through put: its header, its ranges (one without
@@ -1436,9 +1610,18 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     FileEx out;
     if (FileFaults::fails(FileFaults::Create))
         return cannot(errno);
-    const std::string name = journalName(h.f[Device], h.f[Inode]);
-    auto create = [&name](const std::string& in) {
-        return ::open((in + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // A side file of the file's name that stays waits for another file of the
+    // same numbers (on a disk away): the next free name.
+    std::string name;
+    auto create = [&name, &h](const std::string& in) {
+        int fd = -1;
+        for (unsigned k = 0; fd < 0 && k < JournalNames; ++k) {
+            name = journalName(h.f[Device], h.f[Inode], k);
+            fd = ::open((in + "/" + name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
+        return fd;
     };
     int fd = create(folder);
     // The folder was removed since it was made.
@@ -1449,7 +1632,7 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
         fd = create(folder);
     }
     if (fd < 0) {
-        // One that a save left and no recovery may apply (not one of ours).
+        // Every name taken by side files that no recovery may apply.
         return cannot(errno == EEXIST ? EBUSY : errno);
     }
     out.Attach(fd);
@@ -1610,15 +1793,22 @@ bool SaveJournal::Recover(const std::string& path, const struct stat& st, bool f
     };
     // The newest first: a save's own side file is newer than any group's
     // record of the file still there (that save looked for those first).
-    settle(folder + "/" + journalName(device, inode), Place());
+    const std::string named = folder + "/" + journalName(device, inode);
+    settle(named, Place());
     if (seen.m_seen) {
         const auto found = seen.m_seen->records.find({device, inode});
         if (found != seen.m_seen->records.end()) {
-            for (auto record = found->second.rbegin(); record != found->second.rend(); ++record) {
+            const std::vector<SaveJournalSeen::Record>& records = found->second;
+            for (const SaveJournalSeen::Record& record : records)
+                if (!record.inGroup && record.journal != named)
+                    settle(record.journal, Place());
+            for (auto record = records.rbegin(); record != records.rend(); ++record) {
+                if (!record->inGroup)
+                    continue;
                 Place place;
-                place.base = record->second;
+                place.base = record->base;
                 place.inGroup = true;
-                settle(record->first, place);
+                settle(record->journal, place);
             }
         }
     }

@@ -23,11 +23,11 @@ bool SaveJournalGroup::open(const std::string& folder)
 {
     if (m_file.IsOpened())
         return true;
-    if (FileFaults::fails(FileFaults::Create))
-        return false;
     // The number of a crashed process may come again: the next free name.
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (FileFaults::fails(FileFaults::Create))
+            return false;
         const std::string path =
             folder + "/batch-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".undo";
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -36,10 +36,10 @@ bool SaveJournalGroup::open(const std::string& folder)
                 continue;
             return false;
         }
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        ::fcntl(fd, F_OFD_SETLK, &lock);
+        if (!lockNamed(fd, path)) {
+            ::close(fd);
+            continue;
+        }
         m_file.Attach(fd);
         m_path = path;
         m_folder = folder;
@@ -50,6 +50,26 @@ bool SaveJournalGroup::open(const std::string& folder)
     }
     errno = EEXIST;
     return false;
+}
+
+bool SaveJournalGroup::lockNamed(int fd, const std::string& path)
+{
+    // Between the file's creation and its lock, a listing in another process
+    // (or another thread) finds a group with no record that no one holds,
+    // and may remove it: records written into it then would be on no disk
+    // that a load reads. Locked, the file is left alone by every listing;
+    // its name must still lead to it, else a listing took it in between.
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (FileFaults::fails(FileFaults::Lock))
+        return false;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        return false;
+    struct stat opened, named;
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino;
 }
 
 bool SaveJournalGroup::append(const void* data, std::size_t n)

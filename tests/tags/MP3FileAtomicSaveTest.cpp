@@ -66,8 +66,8 @@ struct SaveCase {
     std::function<Bytes()> data;
     std::function<void(MP3File&)> edit;
     int mode = GeneralTag;
-    bool hardLink = false;              // a second name for the file
-    const char* renamedTo = nullptr;    // the file name field is set to this
+    bool hardLink = false; // a second name for the file
+    const char* renamedTo = nullptr; // the file name field is set to this
     // Written as a new file: a process killed at any step (every operation
     // from there on failing) leaves the old file or the new one. A write in
     // place that the process dies in leaves what it wrote.
@@ -95,11 +95,15 @@ std::vector<SaveCase> saveCases()
     auto plain = [] { return concat({roomyTag(), audio(30), id3v1(v1Spec())}); };
     return {
         {"in place: both sides", plain, [](MP3File& f) { f.setField(MP3FieldCode::Title, "New title"); }},
-        {"in place: ID3v1 appended and ID3v2 written", [] { return concat({roomyTag(), audio(30)}); },
+        {"in place: ID3v1 appended and ID3v2 written",
+         [] {
+             return concat({roomyTag(), audio(30)});
+         },
          [](MP3File& f) { f.setField(MP3FieldCode::Album, "An album"); }},
         {"Lyrics3 and ID3v1 side",
-         [] { return concat({roomyTag(), audio(30), lyrics3v2({{"IND", "10"}, {"LYR", "old words"}}),
-                             id3v1(v1Spec())}); },
+         [] {
+             return concat({roomyTag(), audio(30), lyrics3v2({{"IND", "10"}, {"LYR", "old words"}}), id3v1(v1Spec())});
+         },
          [](MP3File& f) {
              f.setField(MP3FieldCode::Title, "A title far longer than the thirty bytes of ID3v1");
              f.setField(MP3FieldCode::Writer, "A writer");
@@ -402,7 +406,10 @@ TEST_F(MP3FileAtomicSaveTest, AFileChangedByAnotherProgramIsNotWritten)
         std::function<void(const std::string&)> change;
     };
     const Case cases[] = {
-        {"grown by a byte", [](const std::string& p) { writeFile(p, concat({readFile(p), Bytes{0}})); }},
+        {"grown by a byte",
+         [](const std::string& p) {
+             writeFile(p, concat({readFile(p), Bytes{0}}));
+         }},
         {"same size, written later",
          [](const std::string& p) {
              Bytes b = readFile(p);
@@ -440,8 +447,8 @@ TEST_F(MP3FileAtomicSaveTest, AFileChangedByAnotherProgramIsNotWritten)
         EXPECT_FALSE(file->save());
         EXPECT_TRUE(file->isModified());
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(theirs));
-        EXPECT_TRUE(log.has("'" + wxString(path) +
-                            "' : the file was changed by another program since it was read; rescan it"));
+        EXPECT_TRUE(
+            log.has("'" + wxString(path) + "' : the file was changed by another program since it was read; rescan it"));
         // A rescan takes the file as it is now.
         ASSERT_TRUE(file->readFile());
         file->setField(MP3FieldCode::Title, "New title");
@@ -807,7 +814,7 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfABatchEndsWithEachFileOldOrNew)
                 return true;
             };
             std::vector<int> saved(cases.size(), 0);
-            bool hit = false;
+            bool hit = false, lockFailed = false;
             if (mode == Once || mode == ForGood) {
                 std::vector<std::unique_ptr<MP3File>> files;
                 ASSERT_TRUE(loadAll(files));
@@ -816,6 +823,7 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfABatchEndsWithEachFileOldOrNew)
                 const BatchOutcome out = saveInBatch({files[0].get(), files[1].get(), files[2].get()});
                 saved = out.saved;
                 hit = FileFaults::hit();
+                lockFailed = hit && FileFaults::hitOperation() == FileFaults::Lock;
                 for (std::size_t i = 0; i < cases.size(); ++i)
                     EXPECT_EQ(out.errors[i].size(), saved[i] ? 0u : 1u) << "file " << i;
             } else {
@@ -872,7 +880,10 @@ TEST_F(MP3FileAtomicSaveTest, EveryFaultOfABatchEndsWithEachFileOldOrNew)
                     }
                 }
             }
-            if (mode == Once && hit && unsaved == 0) {
+            if (mode == Once && hit && unsaved == 0 && lockFailed) {
+                // The group's side file could not be locked: the batch made
+                // another.
+            } else if (mode == Once && hit && unsaved == 0) {
                 // The group's side file could not be written: its file took
                 // the single save's road, which had its own side file.
                 EXPECT_EQ(n % 2, 1) << "only a full state folder is gone around";

@@ -147,18 +147,21 @@ pid_t saveInChild(const std::string& path, const std::function<void()>& arm)
 }
 
 // A save in a process of its own (saveInChild) that the fault hook stops
-// before its nth operation, until go.
+// before its nth operation, until go; then, in that process, runs then (which
+// may arm the hook again, counting from the nth operation on).
 class PausedSave {
 public:
-    PausedSave(const std::vector<std::string>& paths, int n)
+    PausedSave(const std::vector<std::string>& paths, int n, std::function<void()> then = nullptr)
     {
         if (::pipe(m_ready) != 0 || ::pipe(m_resume) != 0)
             return;
-        m_child = saveInChild(paths, [this, n] {
-            FileFaults::pauseAt(n, [this] {
+        m_child = saveInChild(paths, [this, n, then] {
+            FileFaults::pauseAt(n, [this, then] {
                 char c = 'r';
                 (void)!::write(m_ready[1], &c, 1);
                 (void)!::read(m_resume[0], &c, 1);
+                if (then)
+                    then();
             });
         });
         char c = 0;
@@ -186,12 +189,16 @@ public:
     }
     // Lets it go on if it was not yet, and waits for its end; whether it
     // saved every file.
-    bool ended()
+    bool ended() { return exitStatus() == 0; }
+    // Lets it go on, and waits for its end: its exit status (-1 when killed).
+    int exitStatus()
     {
         go();
         int status = 0;
         m_ended = true;
-        return ::waitpid(m_child, &status, 0) == m_child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (::waitpid(m_child, &status, 0) != m_child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
     }
 
 private:
@@ -478,6 +485,24 @@ GroupMoments groupMoments(std::size_t count)
     return at;
 }
 
+// The moments of a "Save all" of four files, searched once.
+const GroupMoments& fourFileMoments()
+{
+    static const GroupMoments at = groupMoments(4);
+    return at;
+}
+
+// Puts the file at path under a new inode at the same path (a copy made
+// beside it and renamed over it), as a disk mounted again that numbers its
+// files anew.
+void renumber(const std::string& path)
+{
+    const std::uint64_t before = inodeOf(path);
+    writeFile(path + ".copy", readFile(path));
+    ASSERT_EQ(::rename((path + ".copy").c_str(), path.c_str()), 0);
+    ASSERT_NE(inodeOf(path), before);
+}
+
 // Loads the files as a folder load does: one listing of the state folder, a
 // thread for each file. The warnings of the loads.
 std::vector<wxString> loadFolder(const std::vector<std::string>& paths)
@@ -508,6 +533,23 @@ std::vector<std::size_t> recordStarts(const Bytes& side)
         if (std::memcmp(side.data() + i, magic, 8) == 0)
             starts.push_back(i);
     return starts;
+}
+
+// Changes every record of the side file at side (its own, or a group's) and
+// seals each again with its checksum.
+void forgeRecords(const std::string& side, const std::function<void(Bytes&)>& change)
+{
+    Bytes bytes = readFile(side);
+    std::vector<std::size_t> starts = recordStarts(bytes);
+    ASSERT_FALSE(starts.empty());
+    starts.push_back(bytes.size());
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        Bytes record(bytes.begin() + std::ptrdiff_t(starts[i]), bytes.begin() + std::ptrdiff_t(starts[i + 1]));
+        change(record);
+        reseal(record);
+        std::copy(record.begin(), record.end(), bytes.begin() + std::ptrdiff_t(starts[i]));
+    }
+    writeFile(side, bytes);
 }
 
 // For the superuser's test thread: without the right to write where a
@@ -637,17 +679,20 @@ TEST(SaveJournalTest, ASaveUnderWayIsNeitherUndoneNorInterleaved)
 
 // A side file applies only to the file it was made for: not to a file that
 // took the freed inode of its file, nor to another file with the same device
-// and inode numbers (another disk on the same device number). Both are left
-// as they are, and the side file, whose file is gone, goes.
+// and inode numbers (another disk on the same device number), even a copy of
+// its file's old bytes. They are left as they are, and the side file stays
+// for its own file.
 TEST(SaveJournalTest, ASideFileAppliesOnlyToItsOwnFile)
 {
     StateHome state;
     struct Case {
         const char* name;
         bool deleteFirst; // the crashed file is deleted, and another made
+        bool copy; // the other file holds the crashed file's old bytes
     };
-    for (const Case& c :
-         {Case{"a new file takes the freed inode", true}, Case{"another file with the same numbers", false}}) {
+    for (const Case& c : {Case{"a new file takes the freed inode", true, false},
+                          Case{"another file with the same numbers", false, false},
+                          Case{"a copy elsewhere with the same numbers", false, true}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.path("a.mp3");
@@ -661,6 +706,8 @@ TEST(SaveJournalTest, ASideFileAppliesOnlyToItsOwnFile)
         spec.padding = 10;
         Bytes other = concat({id3v2Tag(spec), audio(30)});
         other.resize(length, 0x55);
+        if (c.copy)
+            other = original();
         std::string otherPath = dir.path("b.mp3");
         if (c.deleteFirst) {
             const std::uint64_t inode = inodeOf(path);
@@ -680,8 +727,17 @@ TEST(SaveJournalTest, ASideFileAppliesOnlyToItsOwnFile)
         MP3File file;
         ASSERT_TRUE(file.load(otherPath));
         EXPECT_EQ(hashBytes(readFile(otherPath)), hashBytes(other)) << "the other file was written";
-        EXPECT_EQ(file.getField(MP3FieldCode::Title), "Another song");
-        EXPECT_EQ(state.sideFiles(), 0u);
+        if (!c.copy) {
+            EXPECT_EQ(file.getField(MP3FieldCode::Title), "Another song");
+        }
+        EXPECT_EQ(state.sideFiles(), 1u) << "the record was dropped for another file";
+        if (!c.deleteFirst) {
+            // The crashed file, at the path its record recorded.
+            EXPECT_EQ(loadWarnings(path).size(), 1u);
+            EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original()));
+            EXPECT_EQ(state.sideFiles(), 0u);
+        }
+        state.clear();
     }
 }
 
@@ -739,6 +795,8 @@ TEST(SaveJournalTest, AFileChangedSinceTheCrashIsLeftAsItIs)
         EXPECT_EQ(state.sideFiles(), 0u);
         EXPECT_TRUE(loadWarnings(path).empty()) << "said again";
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed));
+        // The next case's file may take this one's freed inode.
+        state.clear();
     }
 }
 
@@ -1163,7 +1221,7 @@ TEST(SaveJournalTest, WithoutAStateFolderASaveIsNotMadeUnprotected)
 TEST(SaveJournalTest, OneFolderLoadSettlesEveryRecordOfACrashedGroup)
 {
     const std::size_t count = 4;
-    const GroupMoments at = groupMoments(count);
+    const GroupMoments at = fourFileMoments();
     ASSERT_FALSE(HasFailure());
     const Bytes saved = savedFile();
     struct Case {
@@ -1254,19 +1312,310 @@ TEST(SaveJournalTest, ARecordWaitsForItsFileWhereverItIs)
             if (hashBytes(found) != hashBytes(saved)) {
                 EXPECT_EQ(hashBytes(readFile(paths[0])), hashBytes(original()));
                 ASSERT_EQ(warnings.size(), 1u);
-                EXPECT_EQ(warnings[0], "'" + wxString(paths[0]) +
-                                           "' : a save of the file was cut short; the bytes it had overwritten were "
-                                           "put back.");
+                EXPECT_EQ(warnings[0],
+                          "'" + wxString(paths[0]) +
+                              "' : a save of the file was cut short; the bytes it had overwritten were "
+                              "put back.");
             }
             EXPECT_EQ(state.sideFiles(), 0u);
         }
     }
 }
 
+// A record belongs to the file whose bytes say so: the file at its path, or
+// one of its device and inode, whose every range the save wrote holds the old
+// or the new bytes (the audio unchanged). A disk mounted again that numbers
+// its files anew (FAT and exFAT at every mount), or that comes back under
+// another device number, has its files put back, or found finished or never
+// written, as if nothing had changed. A file of other numbers with other
+// bytes is left alone, and so is one of the same numbers but another birth
+// (a second disk); the record waits for its own file.
+TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
+{
+    const GroupMoments& at = fourFileMoments();
+    ASSERT_FALSE(HasFailure());
+    const Bytes saved = savedFile();
+    struct Moment {
+        const char* name;
+        int n; // 0: a single save cut between its writes
+    };
+    struct Change {
+        const char* name;
+        // Changes the file at path, or the side file at side, after the crash.
+        std::function<void(const std::string& path, const std::string& side)> change;
+        bool itsFile;
+    };
+    Id3v2Spec spec = v2Spec(3);
+    spec.frames = {textFrame("TIT2", "Another song", 1)};
+    const Bytes another = concat({id3v2Tag(spec), audio(31)});
+    const Change changes[] = {
+        {"the file under another inode", [](const std::string& path, const std::string&) { renumber(path); }, true},
+        {"the disk under another device number",
+         [](const std::string&, const std::string& side) {
+             forgeRecords(side, [](Bytes& r) { putField(r, Device, field(r, Device) + 1); });
+         },
+         true},
+        {"another file at the path",
+         [&another](const std::string& path, const std::string&) {
+             writeFile(path + ".other", another);
+             ASSERT_EQ(::rename((path + ".other").c_str(), path.c_str()), 0);
+         },
+         false},
+        {"another disk's file of the same numbers at the path",
+         [&another](const std::string& path, const std::string& side) {
+             writeFile(path, another);
+             forgeRecords(side, [](Bytes& r) {
+                 putField(r, HasBirth, 1);
+                 putField(r, BirthSec, field(r, BirthSec) + 1000);
+             });
+         },
+         false},
+    };
+    for (const Moment& m : {Moment{"a single save", 0}, Moment{"no file written", at.untouched},
+                            Moment{"every file written", at.finished}, Moment{"ended in its middle", at.torn}}) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(testing::Message() << m.name << ", " << c.name);
+            StateHome state;
+            TempDir dir;
+            std::vector<std::string> paths;
+            std::vector<Bytes> found;
+            if (m.n == 0) {
+                paths = {dir.path("a.mp3")};
+                crashBetweenWrites(paths[0]);
+                found = {readFile(paths[0])};
+            } else {
+                CrashedGroup group = crashGroup(dir.path(), 4, m.n);
+                paths = group.paths;
+                found = group.found;
+            }
+            if (HasFatalFailure())
+                return;
+            const std::string side = state.sideFile();
+            ASSERT_FALSE(side.empty());
+            for (const std::string& path : paths)
+                c.change(path, side);
+            if (HasFatalFailure())
+                return;
+            std::vector<Bytes> before;
+            std::vector<wxString> expected;
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                before.push_back(readFile(paths[i]));
+                const std::string now = hashBytes(found[i]);
+                if (c.itsFile && now != hashBytes(original()) && now != hashBytes(saved))
+                    expected.push_back("'" + wxString(paths[i]) +
+                                       "' : a save of the file was cut short; the bytes it had overwritten were put "
+                                       "back.");
+            }
+            std::vector<wxString> warnings = loadFolder(paths);
+            std::sort(warnings.begin(), warnings.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(warnings, expected);
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                const std::string now = hashBytes(readFile(paths[i]));
+                if (c.itsFile) {
+                    EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << paths[i];
+                } else {
+                    EXPECT_EQ(now, hashBytes(before[i])) << paths[i] << ": another file was written";
+                }
+            }
+            if (c.itsFile) {
+                EXPECT_TRUE(state.names().empty()) << state.names()[0];
+                continue;
+            }
+            EXPECT_EQ(state.sideFiles(), 1u) << "the record was dropped for another file";
+            // Its own file back at its path: the record is applied then.
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                writeFile(paths[i] + ".back", found[i]);
+                ASSERT_EQ(::rename((paths[i] + ".back").c_str(), paths[i].c_str()), 0);
+            }
+            loadFolder(paths);
+            for (const std::string& path : paths) {
+                const std::string now = hashBytes(readFile(path));
+                EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
+            }
+            EXPECT_TRUE(state.names().empty()) << state.names()[0];
+        }
+    }
+}
+
+// Between its creation and its lock, a group's side file is empty and no one
+// holds it: a listing in another instance then (a load of any file) would take
+// it for a group whose batch ended, and remove it, and the batch would write
+// its records into a file no load finds. The file is locked before it is
+// used, and the batch checks that its name still leads to it: a listing there
+// leaves the records where the next load finds them, a listing holding it
+// then has the batch make another, and a crash there leaves each file as it
+// was.
+TEST(SaveJournalTest, AGroupsSideFileIsLockedBeforeAListingCanTakeIt)
+{
+    StateHome state;
+    TempDir elsewhere;
+    const std::string other = elsewhere.path("other.mp3");
+    writeFile(other, original());
+    const Bytes saved = savedFile();
+    auto files = [](const TempDir& dir) {
+        std::vector<std::string> paths;
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+            paths.push_back(dir.path(name));
+            writeFile(paths.back(), original());
+        }
+        return paths;
+    };
+    // The operation before which the group's side file exists, empty.
+    int lockAt = 0;
+    for (int n = 1; n < 100 && !lockAt; ++n) {
+        TempDir dir;
+        PausedSave batch(files(dir), n);
+        if (!batch.paused())
+            break;
+        const std::string side = state.sideFile();
+        if (!side.empty() && readFile(side).empty())
+            lockAt = n;
+        EXPECT_TRUE(batch.ended());
+    }
+    ASSERT_GT(lockAt, 0);
+    ASSERT_TRUE(state.names().empty());
+    auto eachOldOrNew = [&](const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) {
+            const std::string now = hashBytes(readFile(path));
+            EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
+        }
+    };
+    {
+        SCOPED_TRACE("a listing there, then a crash at each later operation");
+        bool torn = false;
+        for (int k = 1; k < 200; ++k) {
+            SCOPED_TRACE(k);
+            TempDir dir;
+            const std::vector<std::string> paths = files(dir);
+            PausedSave batch(paths, lockAt, [k] { FileFaults::crashAt(k, false); });
+            ASSERT_TRUE(batch.paused());
+            EXPECT_TRUE(loadWarnings(other).empty());
+            const int status = batch.exitStatus();
+            if (status == 0)
+                break;
+            ASSERT_EQ(status, int(FileFaults::CrashExit));
+            for (const std::string& path : paths) {
+                const std::string now = hashBytes(readFile(path));
+                torn = torn || (now != hashBytes(original()) && now != hashBytes(saved));
+            }
+            loadFolder(paths);
+            eachOldOrNew(paths);
+            EXPECT_TRUE(state.names().empty()) << state.names()[0];
+        }
+        EXPECT_TRUE(torn) << "no crash left a file to put back";
+    }
+    {
+        SCOPED_TRACE("a listing holding it then");
+        TempDir dir;
+        const std::vector<std::string> paths = files(dir);
+        PausedSave batch(paths, lockAt);
+        ASSERT_TRUE(batch.paused());
+        const std::string side = state.sideFile();
+        ASSERT_FALSE(side.empty());
+        const int held = ::open(side.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+        EXPECT_TRUE(batch.ended());
+        ::close(held);
+        for (const std::string& path : paths)
+            EXPECT_EQ(hashBytes(readFile(path)), hashBytes(saved)) << path;
+        EXPECT_TRUE(loadWarnings(other).empty());
+        EXPECT_TRUE(state.names().empty()) << state.names()[0];
+    }
+    {
+        SCOPED_TRACE("a crash there");
+        TempDir dir;
+        const std::vector<std::string> paths = files(dir);
+        int status = 0;
+        const pid_t child = saveInChild(paths, [lockAt] { FileFaults::crashAt(lockAt, false); });
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == FileFaults::CrashExit);
+        EXPECT_TRUE(loadFolder(paths).empty());
+        for (const std::string& path : paths)
+            EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original())) << path;
+        EXPECT_TRUE(state.names().empty()) << state.names()[0];
+    }
+}
+
+// A load that finds a crashed save finished (every new byte there) or never
+// begun (every old byte) drops its record only after the file is flushed:
+// after a crash the new bytes may be only in memory, and a record gone first
+// could leave, after a power cut, a mixed file with nothing to put it back. A
+// flush that fails keeps the record for the next load.
+TEST(SaveJournalTest, ASettledRecordGoesOnlyAfterItsFileIsFlushed)
+{
+    const GroupMoments& at = fourFileMoments();
+    ASSERT_FALSE(HasFailure());
+    const Bytes saved = savedFile();
+    // The operation of a single save before which the file holds its new
+    // bytes and its side file is still there: the file's flush.
+    int finishedAt = 0;
+    for (int n = 1; n < 100 && !finishedAt; ++n) {
+        StateHome state;
+        TempDir dir;
+        const std::string path = dir.path("a.mp3");
+        writeFile(path, original());
+        int status = 0;
+        const pid_t child = saveInChild(path, [n] { FileFaults::crashAt(n, false); });
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != FileFaults::CrashExit)
+            break;
+        if (hashBytes(readFile(path)) == hashBytes(saved) && state.sideFiles() == 1)
+            finishedAt = n;
+    }
+    ASSERT_GT(finishedAt, 0);
+    struct Case {
+        const char* name;
+        int n;
+        bool group;
+    };
+    for (const Case& c :
+         {Case{"a single save, finished", finishedAt, false}, Case{"a group, no file written", at.untouched, true},
+          Case{"a group, every file written", at.finished, true}}) {
+        SCOPED_TRACE(c.name);
+        StateHome state;
+        TempDir dir;
+        std::vector<std::string> paths;
+        if (c.group) {
+            paths = crashGroup(dir.path(), 4, c.n).paths;
+        } else {
+            paths = {dir.path("a.mp3")};
+            writeFile(paths[0], original());
+            int status = 0;
+            const pid_t child = saveInChild(paths[0], [&c] { FileFaults::crashAt(c.n, false); });
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+        }
+        ASSERT_EQ(state.sideFiles(), 1u);
+        std::vector<Bytes> found;
+        for (const std::string& path : paths)
+            found.push_back(readFile(path));
+        {
+            FileFaultsScope flushesFail(1, EIO, true);
+            EXPECT_TRUE(loadFolder(paths).empty());
+        }
+        EXPECT_EQ(state.sideFiles(), 1u) << "a record went before its file was flushed";
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(hashBytes(readFile(paths[i])), hashBytes(found[i])) << paths[i];
+        {
+            FileFaultsScope count(100000, EIO);
+            EXPECT_TRUE(loadFolder(paths).empty());
+            EXPECT_GE(FileFaults::count(), 1) << "no flush";
+        }
+        EXPECT_TRUE(state.names().empty()) << state.names()[0];
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(hashBytes(readFile(paths[i])), hashBytes(found[i])) << paths[i];
+    }
+}
+
 // A record whose file has not been at its path for 30 days (the side file's
 // time, taken as the earlier of its birth and modification times, set back)
-// is set aside, with one message for each file naming where its old bytes
-// are kept; one whose file is at its path waits for its load.
+// is set aside, with one message for each file naming where its old bytes are
+// kept, and saying so when another file is at its path (left as it is); one
+// whose file is at its path, under its numbers or others (a disk mounted
+// again), waits for its load.
 TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
 {
     StateHome state;
@@ -1275,17 +1624,23 @@ TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
     TempDir elsewhere;
     const std::string other = elsewhere.path("other.mp3");
     writeFile(other, original());
+    enum Where { Away, There, Renumbered, Another };
+    const char* const names[] = {"its file away", "its file there", "its file there under another inode",
+                                 "another file at its path"};
+    Id3v2Spec spec = v2Spec(3);
+    spec.frames = {textFrame("TIT2", "Another song", 1)};
+    const Bytes another = concat({id3v2Tag(spec), audio(31)});
     for (const bool inGroup : {false, true}) {
-        for (const bool away : {true, false}) {
-            SCOPED_TRACE(testing::Message() << (inGroup ? "a group's record" : "a side file of its own")
-                                            << (away ? ", its file away" : ", its file there"));
+        for (const Where where : {Away, There, Renumbered, Another}) {
+            SCOPED_TRACE(testing::Message()
+                         << (inGroup ? "a group's record" : "a side file of its own") << ", " << names[where]);
             TempDir base;
             const std::string folder = base.path("music"), moved = base.path("moved");
             ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-            std::vector<std::string> names = {"a.mp3"};
+            std::vector<std::string> files = {"a.mp3"};
             if (inGroup) {
                 crashGroup(folder, 3, n);
-                names = {"a.mp3", "b.mp3", "c.mp3"};
+                files = {"a.mp3", "b.mp3", "c.mp3"};
             } else {
                 crashBetweenWrites(folder + "/a.mp3");
             }
@@ -1295,35 +1650,61 @@ TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
             ASSERT_FALSE(side.empty());
             const Bytes sideBytes = readFile(side);
             ageBy(side, 31);
-            if (away) {
+            std::vector<std::string> paths, keptFor;
+            for (const std::string& name : files) {
+                paths.push_back(folder + "/" + name);
+                keptFor.push_back(paths.back());
+            }
+            if (where == Away) {
                 ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+                for (std::size_t i = 0; i < files.size(); ++i)
+                    keptFor[i] = moved + "/" + files[i];
+            }
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                if (where == Renumbered)
+                    renumber(paths[i]);
+                if (where == Another) {
+                    // The file itself stays in the folder under another name.
+                    keptFor[i] = paths[i] + ".kept";
+                    ASSERT_EQ(::rename(paths[i].c_str(), keptFor[i].c_str()), 0);
+                    writeFile(paths[i], another);
+                }
             }
             std::vector<wxString> warnings = loadWarnings(other);
-            if (!away) {
+            if (where == There || where == Renumbered) {
                 EXPECT_TRUE(warnings.empty());
                 EXPECT_EQ(state.sideFiles(), 1u);
-                std::vector<std::string> paths;
-                for (const std::string& name : names)
-                    paths.push_back(folder + "/" + name);
                 loadFolder(paths);
                 EXPECT_EQ(state.sideFiles(), 0u);
                 EXPECT_TRUE(state.names().empty());
                 continue;
             }
             std::vector<wxString> expected;
-            for (const std::string& name : names)
-                expected.push_back("a save of '" + wxString(folder + "/" + name) +
-                                   "' was cut short, and the file has not been found for 30 days since; the bytes "
-                                   "the save had overwritten are kept in '" +
-                                   wxString(keptIn(state, moved + "/" + name)) + "'.");
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                const wxString path = wxString(paths[i]), kept = wxString(keptIn(state, keptFor[i]));
+                expected.push_back(where == Another ? "a save of '" + path +
+                                           "' was cut short, and the file has not been found for 30 days since: the "
+                                           "file at that path holds other bytes and was left as it is. The bytes the "
+                                           "save had overwritten are kept in '" +
+                                           kept + "'."
+                                                    : "a save of '" + path +
+                                           "' was cut short, and the file has not been found for 30 days since; the "
+                                           "bytes the save had overwritten are kept in '" +
+                                           kept + "'.");
+            }
             std::sort(warnings.begin(), warnings.end());
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(warnings, expected);
             EXPECT_EQ(state.sideFiles(), 0u);
-            for (const std::string& name : names)
-                EXPECT_EQ(::access(keptIn(state, moved + "/" + name).c_str(), F_OK), 0) << name;
+            for (const std::string& kept : keptFor)
+                EXPECT_EQ(::access(keptIn(state, kept).c_str(), F_OK), 0) << kept;
             if (!inGroup) {
-                EXPECT_EQ(hashBytes(readFile(keptIn(state, moved + "/a.mp3"))), hashBytes(sideBytes));
+                EXPECT_EQ(hashBytes(readFile(keptIn(state, keptFor[0]))), hashBytes(sideBytes));
+            }
+            for (const std::string& path : paths) {
+                if (where == Another) {
+                    EXPECT_EQ(hashBytes(readFile(path)), hashBytes(another)) << path;
+                }
             }
             EXPECT_TRUE(loadWarnings(other).empty()) << "said again";
             state.clear();
@@ -1345,7 +1726,8 @@ TEST(SaveJournalTest, ADamagedRecordLeavesTheOthersOfItsGroup)
         const char* name;
         bool firstDamaged; // else the last record cut short
     };
-    for (const Case& c : {Case{"the first record's magic overwritten", true}, Case{"the last record cut short", false}}) {
+    for (const Case& c :
+         {Case{"the first record's magic overwritten", true}, Case{"the last record cut short", false}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const CrashedGroup group = crashGroup(dir.path(), 3, n);
