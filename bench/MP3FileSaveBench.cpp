@@ -14,18 +14,29 @@
 //     charged to it). Every file is flushed before each timed part. Written
 //     files carry a picture of about 100 KB each, or every Kth file with
 //     --picture-every K (0: none).
+//
+//   MP3FileSaveBench --crashed-load FOLDER [N]
+//     copies N files (256 by default: one group) of FOLDER, saves them as one
+//     "Save all" in a child process that a crash ends: after every file was
+//     written but before their flush, and again half-way through the writes;
+//     then times the folder load that settles the group's records (one
+//     listing of the state folder, the files loaded on one thread).
+#include "tags/FileFaults.h"
 #include "tags/MP3File.h"
 #include "tags/SaveBatch.h"
+#include "tags/SaveJournal.h"
 
 #include "BenchOptions.h"
 #include "SyntheticMp3.h"
 
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
 #include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,6 +207,103 @@ int saveAllVsTagLib(const std::string& folder, int count, int rounds, int pictur
     return failed ? 1 : 0;
 }
 
+// Saves the files as one batch in a child process whose crash (FileFaults)
+// comes before operation crashAt (0: none). The operations the batch counted,
+// in this process when crashAt is 0; -1 when the child did not end as asked.
+int crashedBatch(const std::vector<wxString>& files, int crashAt)
+{
+    if (crashAt == 0) {
+        FileFaults::failNth(1 << 30, 0);
+        int failed = 0;
+        saveAsBatch(files, MP3FieldCode::Title, "A crashed title", failed);
+        const int count = FileFaults::count();
+        FileFaults::disarm();
+        return failed ? -1 : count;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<std::unique_ptr<MP3File>> loaded;
+        for (const wxString& path : files) {
+            loaded.push_back(std::make_unique<MP3File>());
+            if (!loaded.back()->load(path))
+                ::_exit(2);
+            loaded.back()->setField(MP3FieldCode::Title, "A crashed title");
+        }
+        FileFaults::crashAt(crashAt, false);
+        SaveBatch batch([](std::size_t, bool) {});
+        for (auto& file : loaded)
+            batch.add(*file);
+        batch.finish();
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == FileFaults::CrashExit
+        ? crashAt
+        : -1;
+}
+
+// The load of a folder that a crashed "Save all" left: seconds.
+double loadCrashed(const std::vector<wxString>& files, int& failed)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const SaveJournalListing listing = SaveJournalListing::Take();
+    for (const wxString& path : files) {
+        MP3File file;
+        if (!file.load(path, wxString(), listing))
+            ++failed;
+    }
+    return synthetic::secondsSince(start);
+}
+
+int crashedLoad(const std::string& folder, int count)
+{
+    std::vector<wxString> sources = synthetic::mp3Files(folder);
+    if (sources.empty()) {
+        std::printf("writing %d synthetic files to %s\n", count, folder.c_str());
+        synthetic::generate(folder, count, 0);
+        sources = synthetic::mp3Files(folder);
+    }
+    if (int(sources.size()) > count)
+        sources.resize(std::size_t(count));
+    const wxString copies = wxString(folder) + ".crashed";
+    // A state folder of the bench's own, beside the copies.
+    ::setenv("XDG_STATE_HOME", (folder + ".state").c_str(), 1);
+    std::vector<wxString> files = copyFiles(sources, copies);
+    // A batch in place counts, after the flush of its files, one close of
+    // each file.
+    const int operations = crashedBatch(files, 0);
+    if (files.empty() || operations < 0) {
+        std::fprintf(stderr, "the files cannot be copied or saved\n");
+        return 1;
+    }
+    const int afterWrites = operations - int(files.size());
+    struct Moment {
+        const char* name;
+        int at;
+    };
+    int failed = 0;
+    for (const Moment& m : {Moment{"every file written, not flushed", afterWrites},
+                            Moment{"half of the writes done", afterWrites - int(files.size())}}) {
+        files = copyFiles(sources, copies);
+        ::sync();
+        if (crashedBatch(files, m.at) < 0) {
+            std::fprintf(stderr, "%s: the batch did not crash there\n", m.name);
+            return 1;
+        }
+        const double seconds = loadCrashed(files, failed);
+        wxArrayString left;
+        wxDir::GetAllFiles(SaveJournal::Folder(), &left);
+        std::printf("%s: %zu files loaded in %.1f ms after the crash (%zu files left in the state folder)\n", m.name,
+                    files.size(), seconds * 1e3, left.size());
+        const double again = loadCrashed(files, failed);
+        std::printf("%s: the next load %.1f ms\n", m.name, again * 1e3);
+    }
+    for (const wxString& path : files)
+        wxRemoveFile(path);
+    wxRmdir(copies);
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,15 +314,20 @@ int main(int argc, char** argv)
     int count = 200;
     bool generate = false;
     bool versusTagLib = false;
+    bool crashed = false;
     int rounds = 3;
     int pictureEvery = 1;
-    BenchOptions options("[--generate] [--save-all-vs-taglib [--rounds R] [--picture-every K]] FOLDER [N]");
+    BenchOptions options(
+        "[--generate] [--save-all-vs-taglib [--rounds R] [--picture-every K]] [--crashed-load] FOLDER [N]");
     options.flag("--generate", generate)
         .flag("--save-all-vs-taglib", versusTagLib)
+        .flag("--crashed-load", crashed)
         .number("--rounds", rounds, 1)
         .number("--picture-every", pictureEvery, 0);
     if (!options.parse(argc, argv, folder, count))
         return 2;
+    if (crashed)
+        return crashedLoad(folder, count == 200 ? 256 : count);
     if (versusTagLib) {
         if (generate)
             synthetic::generate(folder, count, pictureEvery);
