@@ -16,7 +16,9 @@
 //                                            first write FOLDER/hostile-KIND.mp3, a tag of
 //                                            600,000 frames (KIND "flagged": titles that ask
 //                                            to go when the tag is altered; "distinct": as
-//                                            many identifiers); measure in a folder of its own
+//                                            many identifiers); measure in a folder of its own,
+//                                            in a run that does not write the file
+//   MP3FileLoadBench --frames FOLDER         also show each file's frame objects and title
 #include "tags/MP3File.h"
 
 #include "tags/Id3v2TagView.h"
@@ -68,13 +70,15 @@ int main(int argc, char** argv)
     int passes = 2;
     int pictureEvery = 1;
     std::string hostile;
-    BenchOptions options("[--generate [--picture-every K]] [--hostile-frames flagged|distinct] [--cold] "
+    bool frames = false;
+    BenchOptions options("[--generate [--picture-every K]] [--hostile-frames flagged|distinct] [--frames] [--cold] "
                          "[--passes P] FOLDER [N]");
     options.flag("--generate", generate)
         .flag("--cold", cold)
         .number("--passes", passes, 1)
         .number("--picture-every", pictureEvery, 1)
-        .text("--hostile-frames", hostile);
+        .text("--hostile-frames", hostile)
+        .flag("--frames", frames);
     if (!options.parse(argc, argv, folder, count))
         return 2;
     if (generate) {
@@ -128,7 +132,7 @@ int main(int argc, char** argv)
                     read / 1e6, sizes / 1e6, read / 1024.0 / files.size(), 100.0 * read / double(sizes ? sizes : 1),
                     fromStorage / 1024.0 / files.size(), synthetic::heapInUse() / 1e6, usage.ru_maxrss / 1024.0);
         // What a tag made to cost its reader left in memory.
-        if (!hostile.empty())
+        if (frames)
             for (const auto& file : loaded)
                 std::printf("  %s: %zu frame objects, a title of %zu characters\n",
                             (const char*)file->fullPath().utf8_str(), file->id3v2().rawView().frames().size(),
