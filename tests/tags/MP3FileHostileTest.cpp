@@ -425,6 +425,30 @@ TEST_F(MP3FileHostileTest, ASaveReadsATagOfThousandsOfPicturesOnce)
     EXPECT_EQ(load(path)->id3v2().coversCount(), 2000);
 }
 
+// Tag alteration: discard (the first flag byte of ID3v2.3).
+Id3v2Frame flagged(Id3v2Frame frame)
+{
+    frame.flags = 0x8000;
+    return frame;
+}
+
+// Frames of count identifiers that no standard uses (each holds a digit),
+// each of a letter.
+std::vector<Id3v2Frame> unknownFrames(std::size_t count)
+{
+    const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<Id3v2Frame> frames;
+    frames.reserve(count);
+    for (int value = 0; frames.size() < count; ++value) {
+        std::string id;
+        for (int i = 0, rest = value; i < 4; ++i, rest /= 36)
+            id.insert(id.begin(), digits[rest % 36]);
+        if (id.find_first_of("0123456789") != std::string::npos)
+            frames.push_back(rawFrame(id, {std::uint8_t('a' + frames.size() % 26)}));
+    }
+    return frames;
+}
+
 TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
 {
     const int count = int(Id3v2TagParser::MaxFramesPerId) + 100;
@@ -432,10 +456,14 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
     spec.version = 3;
     for (int i = 0; i < count; ++i)
         spec.frames.push_back(textFrame("TIT2", "t" + std::to_string(i)));
-    {
-        // Frames of ID3v2.4 past the bound, which an ID3v2.3 tag cannot hold
-        // as they are: the tag is left as it is, and says so.
-        Id3v2Spec v24 = spec;
+    // Frames of ID3v2.4 past the bound, of one identifier or in all, which an
+    // ID3v2.3 tag cannot hold as they are: the tag is left as it is, and says
+    // so.
+    Id3v2Spec inAll;
+    inAll.frames = unknownFrames(Id3v2TagParser::MaxFramesPerTag + 100);
+    for (const Id3v2Spec& past : {spec, inAll}) {
+        SCOPED_TRACE(past.frames.size());
+        Id3v2Spec v24 = past;
         v24.version = 4;
         const Bytes data = concat({id3v2Tag(v24), audio(5)});
         const std::string path = put(data, "v24.mp3");
@@ -445,9 +473,10 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
         EXPECT_FALSE(file->save());
         ASSERT_EQ(log.errors.size(), 1u);
         EXPECT_EQ(log.errors[0].ToStdString(),
-                  (quoted(path) + " : the ID3v2 tag holds more frames of one kind than any real tag, in a version "
-                                  "this program does not write; it was left as it is and the new ID3v2 values were "
-                                  "not written.")
+                  (quoted(path) +
+                   " : the ID3v2 tag holds more frames, of one kind or in all, than any real tag, "
+                   "in a version this program does not write; it was left as it is and the new ID3v2 "
+                   "values were not written.")
                       .ToStdString());
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(data));
     }
@@ -473,30 +502,6 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
         at = std::size_t(found - saved.begin()) + frame.size();
     }
     EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), title);
-}
-
-// Tag alteration: discard (the first flag byte of ID3v2.3).
-Id3v2Frame flagged(Id3v2Frame frame)
-{
-    frame.flags = 0x8000;
-    return frame;
-}
-
-// Frames of count identifiers that no standard uses (each holds a digit),
-// each of a letter.
-std::vector<Id3v2Frame> unknownFrames(std::size_t count)
-{
-    const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::vector<Id3v2Frame> frames;
-    frames.reserve(count);
-    for (int value = 0; frames.size() < count; ++value) {
-        std::string id;
-        for (int i = 0, rest = value; i < 4; ++i, rest /= 36)
-            id.insert(id.begin(), digits[rest % 36]);
-        if (id.find_first_of("0123456789") != std::string::npos)
-            frames.push_back(rawFrame(id, {std::uint8_t('a' + frames.size() % 26)}));
-    }
-    return frames;
 }
 
 // The bytes a load kept of the tag behind the frames it took apart.
