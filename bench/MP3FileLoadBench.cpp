@@ -12,7 +12,16 @@
 //   MP3FileLoadBench --generate --picture-every K FOLDER [N]
 //                                            only every K-th generated file carries the
 //                                            100 KB picture (default 1: every file)
+//   MP3FileLoadBench --hostile-frames KIND FOLDER
+//                                            first write FOLDER/hostile-KIND.mp3, a tag of
+//                                            600,000 frames (KIND "flagged": titles that ask
+//                                            to go when the tag is altered; "distinct": as
+//                                            many identifiers); measure in a folder of its own,
+//                                            in a run that does not write the file
+//   MP3FileLoadBench --frames FOLDER         also show each file's frame objects and title
 #include "tags/MP3File.h"
+
+#include "tags/Id3v2TagView.h"
 
 #include "BenchOptions.h"
 #include "SyntheticMp3.h"
@@ -60,16 +69,29 @@ int main(int argc, char** argv)
     bool cold = false;
     int passes = 2;
     int pictureEvery = 1;
-    BenchOptions options("[--generate [--picture-every K]] [--cold] [--passes P] FOLDER [N]");
+    std::string hostile;
+    bool frames = false;
+    BenchOptions options("[--generate [--picture-every K]] [--hostile-frames flagged|distinct] [--frames] [--cold] "
+                         "[--passes P] FOLDER [N]");
     options.flag("--generate", generate)
         .flag("--cold", cold)
         .number("--passes", passes, 1)
-        .number("--picture-every", pictureEvery, 1);
+        .number("--picture-every", pictureEvery, 1)
+        .text("--hostile-frames", hostile)
+        .flag("--frames", frames);
     if (!options.parse(argc, argv, folder, count))
         return 2;
     if (generate) {
         const std::uint64_t bytes = synthetic::generate(folder, count, pictureEvery);
         std::printf("generated %d files, %.1f MB\n", count, bytes / 1e6);
+    }
+    if (!hostile.empty()) {
+        const std::uint64_t bytes = synthetic::generateHostileFrames(folder, hostile);
+        if (bytes == 0) {
+            std::fprintf(stderr, "--hostile-frames takes flagged or distinct\n");
+            return 2;
+        }
+        std::printf("generated hostile-%s.mp3, %.1f MB\n", hostile.c_str(), bytes / 1e6);
     }
     const std::vector<wxString> files = synthetic::mp3Files(folder);
     if (files.empty()) {
@@ -108,8 +130,13 @@ int main(int argc, char** argv)
                     "peak memory %.1f MB\n",
                     pass, cold && pass == 1 ? " (cold)" : "", files.size(), failed, seconds, files.size() / seconds,
                     read / 1e6, sizes / 1e6, read / 1024.0 / files.size(), 100.0 * read / double(sizes ? sizes : 1),
-                    fromStorage / 1024.0 / files.size(), synthetic::heapInUse() / 1e6,
-                    usage.ru_maxrss / 1024.0);
+                    fromStorage / 1024.0 / files.size(), synthetic::heapInUse() / 1e6, usage.ru_maxrss / 1024.0);
+        // What a tag made to cost its reader left in memory.
+        if (frames)
+            for (const auto& file : loaded)
+                std::printf("  %s: %zu frame objects, a title of %zu characters\n",
+                            (const char*)file->fullPath().utf8_str(), file->id3v2().rawView().frames().size(),
+                            file->getField(MP3FieldCode::Title).length());
     }
     return 0;
 }

@@ -91,8 +91,8 @@ inline Bytes id3v2(int version, int index, std::mt19937& rng, bool withPicture)
     const char* ids[] = {"TIT2", "TPE1", "TALB", "TRCK", "TCON", "TCOM", "TPE2", "TENC", "TCOP", "TPUB"};
     Bytes frames;
     for (int i = 0; i < 10; ++i)
-        append(frames, frame(ids[i], textBody(std::string(ids[i]) + " value of file " + std::to_string(index)),
-                             version));
+        append(frames,
+               frame(ids[i], textBody(std::string(ids[i]) + " value of file " + std::to_string(index)), version));
     append(frames, frame(version == 4 ? "TDRC" : "TYER", textBody("2021"), version));
     if (withPicture) {
         const std::size_t pictureSize = 90000 + rng() % 20000;
@@ -159,6 +159,45 @@ inline std::uint64_t generate(const wxString& folder, int count, int pictureEver
         total += writeFile(folder, i, tag, audioSize ? audioSize : random);
     }
     return total;
+}
+
+// A tag made to cost its reader: 600,000 frames of 12 bytes (7.2 MB).
+// "flagged": titles whose headers ask to go when the tag is altered;
+// "distinct": frames of as many identifiers, none of them a standard one.
+// Written as FOLDER/hostile-KIND.mp3 with a little audio; the number of bytes
+// written, 0 for an unknown kind.
+inline std::uint64_t generateHostileFrames(const wxString& folder, const std::string& kind)
+{
+    if (kind != "flagged" && kind != "distinct")
+        return 0;
+    const int count = 600000;
+    std::vector<std::string> ids;
+    if (kind == "distinct") {
+        // One walk through the identifiers instead of one a frame.
+        const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        for (int value = 0; int(ids.size()) < count; ++value) {
+            std::string id;
+            for (int i = 0, rest = value; i < 4; ++i, rest /= 36)
+                id.insert(id.begin(), digits[rest % 36]);
+            if (id.find_first_of("0123456789") != std::string::npos)
+                ids.push_back(id);
+        }
+    }
+    Bytes frames;
+    frames.reserve(std::size_t(count) * 12);
+    for (int i = 0; i < count; ++i) {
+        Bytes one = frame(ids.empty() ? "TIT2" : ids[std::size_t(i)], textBody(std::string(1, char('a' + i % 26))), 3);
+        if (kind == "flagged")
+            one[8] = 0x80; // tag alter preservation: discard
+        append(frames, one);
+    }
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const Bytes head = tag(3, std::move(frames), 0);
+    const wxString path = folder + "/hostile-" + wxString(kind) + ".mp3";
+    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    writeAudio(out, 100000);
+    return head.size() + 100000;
 }
 
 inline std::vector<wxString> mp3Files(const wxString& folder)

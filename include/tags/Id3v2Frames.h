@@ -72,6 +72,10 @@ public:
 
     MP3FieldCode code() const { return m_code; }
     bool isRaw() const { return m_code == MP3FieldCode::None; }
+    // A frame of an identifier this program does not know whose header asks
+    // to go when the tag is altered: every save drops it. A known frame that
+    // asks the same is written back, as the user sees its value.
+    bool goesWhenTagAltered() const { return isRaw() && header().discardOnTagAlteration(); }
     wxString id() const { return m_header->id(); }
     int version() const { return m_header->version(); }
     const Id3v2FrameHeaderParser& header() const { return *m_header; }

@@ -100,7 +100,19 @@ public:
     static constexpr std::uint32_t Padding = 1024;
     // Frames of one identifier that a load takes apart; from the next one on,
     // the rest of the tag is kept as its bytes (Id3v2TagRawView::remainder).
+    // Counted are the frames a save writes back: not those that do not parse,
+    // nor those of unknown identifiers that ask to go when the tag is altered.
     static constexpr std::uint32_t MaxFramesPerId = 4096;
+    // Frames of all identifiers that a load takes apart, counted as above;
+    // the rest of the tag is kept as its bytes in the same way. Real tags hold
+    // tens of frames, a few hundred with a chapter list or many pictures, and
+    // a tag passing MaxFramesPerId of one kind is already made, not tagged:
+    // four times that in all is far beyond any of them. It keeps what a made
+    // tag costs in frame objects (a few hundred bytes each) to a few
+    // megabytes, beside its bytes, which the tag size bounds. A load also
+    // keeps no more frame objects than this in all: a frame that every save
+    // drops is dropped at once when there is no room for it.
+    static constexpr std::uint32_t MaxFramesPerTag = 4 * MaxFramesPerId;
 
     explicit Id3v2TagParser(Id3v2TagRawView& rawView);
     virtual ~Id3v2TagParser();

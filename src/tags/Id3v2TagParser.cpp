@@ -99,34 +99,37 @@ bool isStandardIdByte(std::uint8_t c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Counts the frames of each identifier that a save writes back against
-// MaxFramesPerId: a frame that does not parse is dropped, one that asks to go
-// when the tag is altered goes at the save, and the next load must find the
-// bound at the same frame, or a field the user did not edit would show another
-// value after the save. No identifier
-// can reach the bound before the tag holds that many frames: until then the
-// identifiers are only noted, in the room of a vector that the thread keeps,
-// and counted from then on.
-class FrameIdCount {
+// Counts the frames that a save writes back, of each identifier against
+// MaxFramesPerId and of all against MaxFramesPerTag: a frame that does not
+// parse is dropped, an unknown one that asks to go when the tag is altered
+// goes at the save, and the next load must find the bound at the same frame,
+// or a field the user did not edit would show another value after the save.
+// No identifier can reach its bound before the tag holds that many frames:
+// until then the identifiers are only noted, in the room of a vector that the
+// thread keeps, and counted from then on.
+class FrameCount {
 public:
-    FrameIdCount() : m_noted(t_notedInUse ? m_own : t_noted)
+    FrameCount() : m_noted(t_notedInUse ? m_own : t_noted)
     {
         m_claimed = !t_notedInUse;
         t_notedInUse = true;
         m_noted.clear();
     }
-    ~FrameIdCount()
+    ~FrameCount()
     {
         m_noted.clear();
         if (m_claimed)
             t_notedInUse = false;
     }
-    FrameIdCount(const FrameIdCount&) = delete;
-    FrameIdCount& operator=(const FrameIdCount&) = delete;
+    FrameCount(const FrameCount&) = delete;
+    FrameCount& operator=(const FrameCount&) = delete;
 
-    // Whether the load already keeps as many frames of id as it takes apart.
+    // Whether the load already keeps as many frames of id, or of all
+    // identifiers, as it takes apart.
     bool full(std::uint32_t id)
     {
+        if (m_total >= Id3v2TagParser::MaxFramesPerTag)
+            return true;
         if (m_counts.empty()) {
             if (m_noted.size() < Id3v2TagParser::MaxFramesPerId)
                 return false;
@@ -139,6 +142,7 @@ public:
     // One more frame of id is kept.
     void kept(std::uint32_t id)
     {
+        ++m_total;
         if (m_counts.empty())
             m_noted.push_back(id);
         else
@@ -153,19 +157,34 @@ private:
     std::vector<std::uint32_t>& m_noted;
     bool m_claimed = false;
     std::unordered_map<std::uint32_t, std::uint32_t> m_counts;
+    std::uint32_t m_total = 0;
 };
 
-thread_local std::vector<std::uint32_t> FrameIdCount::t_noted;
-thread_local bool FrameIdCount::t_notedInUse = false;
+thread_local std::vector<std::uint32_t> FrameCount::t_noted;
+thread_local bool FrameCount::t_notedInUse = false;
 
 // The frames a load reads, gathered before the list is made at its size: the
 // list stays as long as the file is loaded, and grown by doubling it would be
 // moved several times and keep room it does not use. The frames of most tags
 // fit in the part on the stack.
+// At most MaxFramesPerTag frames are held. A frame that every save drops
+// (goesWhenTagAltered) is shown nowhere and never written: it is held only
+// while there is room, and gives its room up to a frame that a save writes
+// back, which FrameCount bounds alone.
 class FrameGathering {
 public:
     void add(std::unique_ptr<TagId3v2Frame> frame)
     {
+        if (frame->goesWhenTagAltered()) {
+            if (m_held >= Id3v2TagParser::MaxFramesPerTag)
+                return;
+            m_dropped.push_back(m_count + m_more.size());
+        } else if (m_held >= Id3v2TagParser::MaxFramesPerTag && !m_dropped.empty()) {
+            at(m_dropped.back()).reset();
+            m_dropped.pop_back();
+            --m_held;
+        }
+        ++m_held;
         if (m_count < m_first.size())
             m_first[m_count++] = std::move(frame);
         else
@@ -174,19 +193,29 @@ public:
 
     void moveTo(Id3v2FramesList& frames)
     {
-        frames.reserve(frames.size() + m_count + m_more.size());
+        frames.reserve(frames.size() + m_held);
         for (std::size_t i = 0; i < m_count; ++i)
-            frames.push_back(std::move(m_first[i]));
+            if (m_first[i])
+                frames.push_back(std::move(m_first[i]));
         for (auto& frame : m_more)
-            frames.push_back(std::move(frame));
+            if (frame)
+                frames.push_back(std::move(frame));
         m_count = 0;
         m_more.clear();
     }
 
 private:
+    std::unique_ptr<TagId3v2Frame>& at(std::size_t index)
+    {
+        return index < m_first.size() ? m_first[index] : m_more[index - m_first.size()];
+    }
+
     std::array<std::unique_ptr<TagId3v2Frame>, 32> m_first;
     std::size_t m_count = 0;
     Id3v2FramesList m_more;
+    std::size_t m_held = 0;
+    // Where the held frames that every save drops are.
+    std::vector<std::size_t> m_dropped;
 };
 
 // One walk over the frame headers of a tag body, reading every size field in
@@ -481,7 +510,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
     const Id3v2FrameSizeForm sizeForm = frameSizeForm(tagData.current(), tagData.size(), m_ver, m_cut);
 
     PictureFile::Loading* pictures = PictureFile::Loading::Current();
-    FrameIdCount framesOfId;
+    FrameCount counted;
     FrameGathering read;
     // The text frames keep their texts as bytes, in one block for the tag.
     TagId3v2FrameT::TextStore texts;
@@ -493,13 +522,14 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         std::unique_ptr<TagId3v2Frame> frame = m_strategy->createFrame(tagData);
         if (!frame)
             break;
-        // No real tag holds thousands of frames of one identifier. Of a tag
-        // made to hold them, the frames from the first one past the bound on
-        // are kept as their bytes, written back as they are and shown nowhere:
-        // no object per frame, no work per frame.
+        // No real tag holds thousands of frames of one identifier, nor tens
+        // of thousands in all. Of a tag made to hold them, the frames from
+        // the first one past a bound on are kept as their bytes, written back
+        // as they are and shown nowhere: no object per frame, no work per
+        // frame.
         std::uint32_t id = 0;
         std::memcpy(&id, tagData.current(), m_strategy->frameHeaderSize() == 6 ? 3 : 4);
-        if (framesOfId.full(id)) {
+        if (counted.full(id)) {
             const std::uint8_t* rest = tagData.current();
             const std::uint8_t* end = rest + tagData.bytesLeft();
             // Zero padding is no frame: the save pads anew.
@@ -514,10 +544,8 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         if (pictures)
             pictures->setFramePos(before);
         if (frame->parse(tagData, framesUnsynchronised, sizeForm)) {
-            // A frame whose header asks to go when the tag is altered goes
-            // at the next save: it does not count against the bound.
-            if (!frame->header().discardOnTagAlteration())
-                framesOfId.kept(id);
+            if (!frame->goesWhenTagAltered())
+                counted.kept(id);
             read.add(std::move(frame));
         }
         if (tagData.position() == before)

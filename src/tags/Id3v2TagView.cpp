@@ -5,6 +5,7 @@
 #include "tags/Id3v2FrameFactory.h"
 #include "tags/Id3v2FrameIds.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/Id3v2TagParser.h"
 #include "tags/LegacyConv.h"
 #include "tags/Mcdi.h"
 #include "tags/Ufid.h"
@@ -1187,6 +1188,7 @@ private:
     void appendLyrics();
     void appendDescribed(MP3FieldCode code, const Id3v2TagView::StringMap& values);
     void appendIdentifiers();
+    void keepNewFramesInReach(std::size_t stayed);
 
     Id3v2FramesList& m_frames;
     Id3v2TagView& m_view;
@@ -1228,6 +1230,7 @@ void RawUpdate::run()
     findShownTimestamps();
     findShownCommentAndRating();
     visitFrames(m_frames, [this](TagId3v2Frame& frame) { return update(frame); });
+    const std::size_t stayed = m_frames.size();
     // The markers of the pictures and the lyrics are no frames of their own:
     // appendPictures and appendLyrics set them again.
     m_view.setField(MP3FieldCode::Art, wxString());
@@ -1238,6 +1241,22 @@ void RawUpdate::run()
     appendDescribed(MP3FieldCode::Txxx, m_view.userTexts());
     appendDescribed(MP3FieldCode::Wxxx, m_view.userLinks());
     appendIdentifiers();
+    keepNewFramesInReach(stayed);
+}
+
+// The next load takes apart at most Id3v2TagParser::MaxFramesPerTag frames
+// and keeps the rest of the tag as its bytes. The frames made anew, behind
+// those that stayed, go in front of as many of the last of these as pass that
+// bound: what the user set shows after the save, and the frames that the
+// bound then reaches are written back all the same.
+void RawUpdate::keepNewFramesInReach(std::size_t stayed)
+{
+    const std::size_t bound = Id3v2TagParser::MaxFramesPerTag;
+    if (m_frames.size() <= bound)
+        return;
+    const std::size_t passing = std::min(m_frames.size() - bound, stayed);
+    std::rotate(m_frames.begin() + std::ptrdiff_t(stayed - passing), m_frames.begin() + std::ptrdiff_t(stayed),
+                m_frames.end());
 }
 
 // Several frames of one identifier were shown as one value: text frames
@@ -1376,7 +1395,7 @@ bool RawUpdate::update(TagId3v2Frame& frame)
 // stamp follows its field (findShownTimestamps).
 bool RawUpdate::updateRawFrame(const TagId3v2Frame& frame)
 {
-    bool remove = frame.header().discardOnTagAlteration();
+    bool remove = frame.goesWhenTagAltered();
     for (const Stamps& stamp : m_stamps) {
         if (!isTimestamp(frame, stamp.id))
             continue;

@@ -562,8 +562,9 @@ bool MP3File::prepareWrites(FileEx& file, TagWrite& head, TagWrite& end)
     const Id3v2TagRawView& raw = m_id3v2.rawView();
     const bool remainderRefused = !id3v2Prepared && raw.remainder() && raw.remainderVersion() != Id3v2r3;
     if (remainderRefused)
-        wxLogError("'%s' : the ID3v2 tag holds more frames of one kind than any real tag, in a version this "
-                   "program does not write; it was left as it is and the new ID3v2 values were not written.",
+        wxLogError("'%s' : the ID3v2 tag holds more frames, of one kind or in all, than any real tag, in a "
+                   "version this program does not write; it was left as it is and the new ID3v2 values were not "
+                   "written.",
                    shown);
     // The ID3v1 side refuses, without a failed read, to append its block
     // behind the end of a cut tag, where it would be taken as the tag's bytes.

@@ -425,6 +425,30 @@ TEST_F(MP3FileHostileTest, ASaveReadsATagOfThousandsOfPicturesOnce)
     EXPECT_EQ(load(path)->id3v2().coversCount(), 2000);
 }
 
+// Tag alteration: discard (the first flag byte of ID3v2.3).
+Id3v2Frame flagged(Id3v2Frame frame)
+{
+    frame.flags = 0x8000;
+    return frame;
+}
+
+// Frames of count identifiers that no standard uses (each holds a digit),
+// each of a letter.
+std::vector<Id3v2Frame> unknownFrames(std::size_t count)
+{
+    const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<Id3v2Frame> frames;
+    frames.reserve(count);
+    for (int value = 0; frames.size() < count; ++value) {
+        std::string id;
+        for (int i = 0, rest = value; i < 4; ++i, rest /= 36)
+            id.insert(id.begin(), digits[rest % 36]);
+        if (id.find_first_of("0123456789") != std::string::npos)
+            frames.push_back(rawFrame(id, {std::uint8_t('a' + frames.size() % 26)}));
+    }
+    return frames;
+}
+
 TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
 {
     const int count = int(Id3v2TagParser::MaxFramesPerId) + 100;
@@ -432,10 +456,14 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
     spec.version = 3;
     for (int i = 0; i < count; ++i)
         spec.frames.push_back(textFrame("TIT2", "t" + std::to_string(i)));
-    {
-        // Frames of ID3v2.4 past the bound, which an ID3v2.3 tag cannot hold
-        // as they are: the tag is left as it is, and says so.
-        Id3v2Spec v24 = spec;
+    // Frames of ID3v2.4 past the bound, of one identifier or in all, which an
+    // ID3v2.3 tag cannot hold as they are: the tag is left as it is, and says
+    // so.
+    Id3v2Spec inAll;
+    inAll.frames = unknownFrames(Id3v2TagParser::MaxFramesPerTag + 100);
+    for (const Id3v2Spec& past : {spec, inAll}) {
+        SCOPED_TRACE(past.frames.size());
+        Id3v2Spec v24 = past;
         v24.version = 4;
         const Bytes data = concat({id3v2Tag(v24), audio(5)});
         const std::string path = put(data, "v24.mp3");
@@ -445,9 +473,10 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
         EXPECT_FALSE(file->save());
         ASSERT_EQ(log.errors.size(), 1u);
         EXPECT_EQ(log.errors[0].ToStdString(),
-                  (quoted(path) + " : the ID3v2 tag holds more frames of one kind than any real tag, in a version "
-                                  "this program does not write; it was left as it is and the new ID3v2 values were "
-                                  "not written.")
+                  (quoted(path) +
+                   " : the ID3v2 tag holds more frames, of one kind or in all, than any real tag, "
+                   "in a version this program does not write; it was left as it is and the new ID3v2 "
+                   "values were not written.")
                       .ToStdString());
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(data));
     }
@@ -475,56 +504,121 @@ TEST_F(MP3FileHostileTest, FramesPastTheBoundAreWrittenBackUnchanged)
     EXPECT_EQ(load(path)->getFieldOfTag(MP3FieldCode::Title, Id3v2Tag), title);
 }
 
-// Of a tag of more same-id text frames than a load joins, the frames past the
-// bound stay behind the ones shown: new frames of other fields go in front of
-// them, so that the next load shows the same frames again. A frame among the
-// shown ones that the save does not write back (one that asks to go when the
-// tag is altered, one that does not parse) does not count against the bound:
-// counted, it moved the bound by one frame after the save.
+// The bytes a load kept of the tag behind the frames it took apart.
+Bytes remainderOf(const MP3File& file)
+{
+    const auto& remainder = file.id3v2().rawView().remainder();
+    return remainder ? Bytes(remainder->begin(), remainder->end()) : Bytes();
+}
+
+// Of a tag of more frames than a load takes apart, of one identifier or in
+// all, the frames past the bound are kept as their bytes, written back as they
+// are behind the ones shown: new frames of other fields go in front of them,
+// so that the next load shows the same frames again. A frame that the save
+// does not write back (an unknown one that asks to go when the tag is altered,
+// one that does not parse) does not count against the bound: counted, it
+// moved the bound by one frame after the save. A title that asks the same is
+// written back, and counts.
 TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
 {
-    const int count = int(Id3v2TagParser::MaxFramesPerId) + 404;
-    // Tag alteration: discard; compressed, with no room for the size in front
-    // of the data.
-    Id3v2Frame discarded = textFrame("TIT2", "x");
-    discarded.flags = 0x8000;
-    Id3v2Frame broken{"TIT2", {0xff, 0x9a}, 0xfeff};
+    const std::size_t perId = Id3v2TagParser::MaxFramesPerId;
+    const std::size_t perTag = Id3v2TagParser::MaxFramesPerTag;
+    const Id3v2Frame discardedTitle = flagged(textFrame("TIT2", "x"));
+    const Id3v2Frame discardedUnknown = flagged(rawFrame("0XYZ", bytes("x")));
+    // Compressed, with no room for the size in front of the data.
+    const Id3v2Frame broken{"TIT2", {0xff, 0x9a}, 0xfeff};
+    // 4,500 titles behind the frames before; the frames among them at 3826.
+    auto titles = [](std::vector<Id3v2Frame> before, std::vector<Id3v2Frame> among) {
+        return [before, among] {
+            std::vector<Id3v2Frame> frames = before;
+            for (int i = 0; i < 4500; ++i) {
+                if (i == 3826)
+                    frames.insert(frames.end(), among.begin(), among.end());
+                frames.push_back(textFrame("TIT2", std::string(1, char('a' + i % 26))));
+            }
+            return frames;
+        };
+    };
     struct Case {
         const char* name;
-        std::vector<Id3v2Frame> before; // frames in front of the titles
+        std::function<std::vector<Id3v2Frame>()> frames;
         std::uint32_t padding; // room for the new frames: a save in place
-        std::vector<Id3v2Frame> among; // frames among the titles, at 3826
+        std::size_t keptFrom; // the first frame kept as bytes; none past the end
     };
     const Case cases[] = {
-        {"titles alone", {}, 0, {}},
-        {"titles alone, in place", {}, 4096, {}},
-        {"behind an artist and a comment", {textFrame("TPE1", "Artist"), commFrame("eng", "", "Comment")}, 0, {}},
-        {"one to discard when the tag is altered among them", {}, 0, {discarded}},
-        {"one with every flag set among them", {}, 0, {broken}},
-        {"both among them, in place", {}, 4096, {broken, discarded}},
+        {"titles alone", titles({}, {}), 0, perId},
+        {"titles alone, in place", titles({}, {}), 4096, perId},
+        {"behind an artist and a comment", titles({textFrame("TPE1", "Artist"), commFrame("eng", "", "Comment")}, {}),
+         0, 2 + perId},
+        {"a title to discard when the tag is altered among them", titles({}, {discardedTitle}), 0, perId},
+        {"an unknown frame to discard when the tag is altered among them", titles({}, {discardedUnknown}), 0,
+         perId + 1},
+        {"one with every flag set among them", titles({}, {broken}), 0, perId + 1},
+        {"both among them, in place", titles({}, {broken, discardedTitle}), 4096, perId + 1},
+        {"600,000 titles to discard when the tag is altered",
+         [] {
+             std::vector<Id3v2Frame> frames;
+             for (int i = 0; i < 600000; ++i)
+                 frames.push_back(flagged(textFrame("TIT2", std::string(1, char('a' + i % 26)))));
+             return frames;
+         },
+         0, perId},
+        // A title among the frames taken apart, one at the first frame past
+        // the bound, and an unknown frame to discard among the first.
+        {"600,000 identifiers",
+         [perTag, discardedUnknown] {
+             std::vector<Id3v2Frame> frames = unknownFrames(600000);
+             frames[100] = textFrame("TIT2", "Title");
+             frames[200] = discardedUnknown;
+             frames[perTag + 1] = textFrame("TIT2", "Past");
+             return frames;
+         },
+         0, perTag + 1},
+        {"600,000 unknown frames to discard when the tag is altered",
+         [] {
+             std::vector<Id3v2Frame> frames = unknownFrames(600000);
+             for (Id3v2Frame& frame : frames)
+                 frame = flagged(frame);
+             frames.push_back(textFrame("TIT2", "Title"));
+             return frames;
+         },
+         0, 600001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Id3v2Spec spec;
         spec.version = 3;
         spec.padding = c.padding;
-        spec.frames = c.before;
-        for (int i = 0; i < count; ++i) {
-            if (i == 3826)
-                spec.frames.insert(spec.frames.end(), c.among.begin(), c.among.end());
-            spec.frames.push_back(textFrame("TIT2", std::string(1, char('a' + i % 26))));
+        spec.frames = c.frames();
+        Bytes past;
+        for (std::size_t i = c.keptFrom; i < spec.frames.size(); ++i) {
+            const Bytes frame = frameBytes(3, spec.frames[i]);
+            past.insert(past.end(), frame.begin(), frame.end());
         }
         const std::string path = put(concat({id3v2Tag(spec), audio(5)}));
+        spec.frames.clear();
+
         auto file = load(path);
         const wxString title = file->getField(MP3FieldCode::Title);
+        EXPECT_LE(file->id3v2().rawView().frames().size(), perTag);
+        EXPECT_LT(title.Freq('/'), perId);
+        EXPECT_EQ(remainderOf(*file), past);
         file->setField(MP3FieldCode::Comment, "A new comment");
         file->setField(MP3FieldCode::Artist, "A new artist");
         ASSERT_TRUE(file->save());
+        const Bytes saved = readFile(path);
+        EXPECT_NE(std::search(saved.begin(), saved.end(), past.begin(), past.end()), saved.end())
+            << "the frames past the bound, as they were";
+
         auto again = load(path);
+        EXPECT_LE(again->id3v2().rawView().frames().size(), perTag);
         EXPECT_EQ(again->getField(MP3FieldCode::Title).length(), title.length());
         EXPECT_EQ(again->getField(MP3FieldCode::Title), title);
         EXPECT_EQ(again->getField(MP3FieldCode::Comment), "A new comment");
         EXPECT_EQ(again->getField(MP3FieldCode::Artist), "A new artist");
+        const Bytes kept = remainderOf(*again);
+        EXPECT_TRUE(kept.size() >= past.size() && std::equal(past.rbegin(), past.rend(), kept.rbegin()))
+            << "the next load keeps them as bytes too";
     }
 }
 
