@@ -11,6 +11,7 @@
 
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
+#include "QuietRun.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -586,6 +587,76 @@ private:
     __user_cap_data_struct m_saved[2] = {};
     bool m_ok = false;
     bool m_dropped = false;
+};
+
+// A disk image of the test's own (ext4), mounted through a loop device; the
+// superuser's only. Mounted again with another loop device taken first, the
+// same disk comes back under another device number, as a USB disk plugged in
+// after another took its name.
+class LoopDisk {
+public:
+    LoopDisk() : m_image(m_dir.path("disk.img")), m_other(m_dir.path("other.img")), m_mount(m_dir.path("disk"))
+    {
+        if (::geteuid() != 0 || ::mkdir(m_mount.c_str(), 0700) != 0)
+            return;
+        for (const std::string& image : {m_image, m_other}) {
+            writeFile(image, Bytes());
+            if (::truncate(image.c_str(), 16 << 20) != 0 || !run({"mkfs.ext4", "-q", "-F", image}))
+                return;
+        }
+        m_ok = mount();
+    }
+    ~LoopDisk()
+    {
+        unmount();
+        if (!m_held.empty())
+            run({"losetup", "-d", m_held});
+    }
+    LoopDisk(const LoopDisk&) = delete;
+    LoopDisk& operator=(const LoopDisk&) = delete;
+
+    bool ok() const { return m_ok; }
+    const std::string& path() const { return m_mount; }
+    // Unmounts the disk and mounts it again under another device number.
+    bool mountAgain()
+    {
+        if (!unmount())
+            return false;
+        // The loop device the disk had is taken by another image first.
+        FILE* out = ::popen(("losetup -f --show '" + m_other + "' 2>/dev/null").c_str(), "r");
+        if (!out)
+            return false;
+        char device[64] = {};
+        const bool attached = std::fgets(device, sizeof device, out) != nullptr;
+        ::pclose(out);
+        if (!attached)
+            return false;
+        m_held = device;
+        m_held.erase(m_held.find_last_not_of('\n') + 1);
+        return mount();
+    }
+
+private:
+    static bool run(const std::vector<std::string>& args)
+    {
+        wxArrayString argv;
+        for (const std::string& arg : args)
+            argv.push_back(arg);
+        int status = 0;
+        return RunQuietly(argv, status) == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    bool mount() { return m_mounted = run({"mount", "-o", "loop", m_image, m_mount}); }
+    bool unmount()
+    {
+        if (m_mounted && run({"umount", "-d", m_mount}))
+            m_mounted = false;
+        return !m_mounted;
+    }
+
+    TempDir m_dir;
+    std::string m_image, m_other, m_mount, m_held;
+    bool m_ok = false;
+    bool m_mounted = false;
 };
 
 } // namespace
@@ -1435,6 +1506,60 @@ TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
             }
             EXPECT_TRUE(state.names().empty()) << state.names()[0];
         }
+    }
+}
+
+// The same disk, unmounted after a crash and mounted again under another
+// device number (its inodes and birth times as they were): the next load of
+// its files puts back the one the crash left mixed and says so once, and the
+// others go quietly.
+TEST(SaveJournalTest, ADiskMountedAgainUnderAnotherDeviceNumberGetsItsFilesBack)
+{
+    StateHome state;
+    const GroupMoments& at = fourFileMoments();
+    ASSERT_FALSE(HasFailure());
+    const Bytes saved = savedFile();
+    for (const bool inGroup : {false, true}) {
+        SCOPED_TRACE(inGroup ? "a group's records" : "a side file of its own");
+        LoopDisk disk;
+        if (!disk.ok())
+            GTEST_SKIP() << "no loop device can be mounted here (the superuser's, with mkfs.ext4 and losetup)";
+        std::vector<std::string> paths;
+        std::vector<Bytes> found;
+        if (inGroup) {
+            const CrashedGroup group = crashGroup(disk.path(), 4, at.torn);
+            paths = group.paths;
+            found = group.found;
+        } else {
+            paths = {disk.path() + "/a.mp3"};
+            crashBetweenWrites(paths[0]);
+            found = {readFile(paths[0])};
+        }
+        if (HasFatalFailure())
+            return;
+        struct stat before;
+        ASSERT_EQ(::stat(paths[0].c_str(), &before), 0);
+        ASSERT_TRUE(disk.mountAgain());
+        struct stat after;
+        ASSERT_EQ(::stat(paths[0].c_str(), &after), 0);
+        ASSERT_NE(after.st_dev, before.st_dev);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+        std::vector<wxString> expected;
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            if (hashBytes(found[i]) != hashBytes(original()) && hashBytes(found[i]) != hashBytes(saved))
+                expected.push_back("'" + wxString(paths[i]) +
+                                   "' : a save of the file was cut short; the bytes it had overwritten were put "
+                                   "back.");
+        ASSERT_FALSE(expected.empty());
+        std::vector<wxString> warnings = loadFolder(paths);
+        std::sort(warnings.begin(), warnings.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(warnings, expected);
+        for (const std::string& path : paths) {
+            const std::string now = hashBytes(readFile(path));
+            EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
+        }
+        EXPECT_TRUE(state.names().empty()) << state.names()[0];
     }
 }
 
