@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 // Names that other programs are handed for files. An open command may pass
 // the file's name on to a shell in ways no list of programs can foresee
@@ -14,10 +15,14 @@
 //
 // The links live in a folder of this run, inside a private folder of the
 // user's runtime folder ($XDG_RUNTIME_DIR/mivolt) or, without a usable one, of
-// the temporary folder (mivolt-UID). Each run's folder is locked while the run
-// lasts: the folders of runs that ended without removing theirs (a crash) are
-// removed when the next run makes its own. A link keeps the file's extension,
-// by which players choose how to read it, and the plain characters of its name.
+// the temporary folder (mivolt-UID). When something at that name in the
+// temporary folder is not the user's private folder (another user may have
+// made it first), the run's folder lies in the temporary folder itself
+// (mivolt-UID-XXXXXX). Each run's folder is locked while the run lasts: the
+// folders of runs that ended without removing theirs (a crash) are removed
+// when the next run makes its own in the same place. A link keeps the file's
+// extension, by which players choose how to read it, and the plain
+// characters of its name.
 class LaunchLinks {
 public:
     static LaunchLinks* Instance();
@@ -46,12 +51,25 @@ private:
     LaunchLinks(const LaunchLinks&) = delete;
     LaunchLinks& operator=(const LaunchLinks&) = delete;
 
+    // A folder that may hold the links' private folder.
+    struct Base {
+        std::string parent;
+        std::string name; // of the private folder in parent
+        bool shared; // others may make names in parent
+    };
+    static std::vector<Base> Bases();
+
     bool open(int& error);
-    bool openIn(const std::string& base, int& error);
+    bool openIn(const Base& base, int& error);
+    // This run's folder in base's parent itself, named after the private one.
+    bool openFresh(const Base& base, int& error);
+    // Makes and locks this run's folder, named prefix and more, in the
+    // folder path open as fd, which it keeps (or closes on failure).
+    bool makeRun(int fd, const std::string& path, const std::string& prefix, int& error);
     bool link(const std::string& target, const std::string& name, std::string& made, int& error);
 
     std::string m_folder;
-    int m_base = -1; // the private folder that holds every run's folder
+    int m_base = -1; // the folder that holds this run's folder
     int m_run = -1; // this run's folder, locked while it lasts
     std::string m_runName;
 

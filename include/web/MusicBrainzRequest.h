@@ -66,7 +66,8 @@ public:
     // service's document (empty, white space, not XML, another root element,
     // nested too deep, wider than XmlAnswer::MaxAttributes attributes on an
     // element, XmlAnswer::MaxNamespaces namespaces in scope or
-    // XmlAnswer::MaxNames names).
+    // XmlAnswer::MaxNames names, or one the library throws on); never throws
+    // what the library throws.
     static std::unique_ptr<MusicBrainz5::CMetadata> ReadAnswer(const std::string& body);
     // The identification sent: the setting's last "-" becomes "/" (service
     // style "name/version") and the reading library's name follows.

@@ -87,6 +87,13 @@ bool ownFolder(int fd)
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+// The user's own folder that no one else may enter or change.
+bool privateFolder(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
 // The names in an open folder that pass keep.
 template <typename Keep>
 std::vector<std::string> namesIn(int folder, Keep keep)
@@ -119,16 +126,17 @@ void removeLinks(int folder)
         ::unlinkat(folder, name.c_str(), 0);
 }
 
-// Removes the run folders in base whose run ended without removing them: a
-// running program holds the lock of its own.
-void removeStale(int base)
+// Removes the run folders in base, named prefix and more, whose run ended
+// without removing them: a running program holds the lock of its own. What
+// is not the user's private folder, a link among them, stays as it is.
+void removeStale(int base, const std::string& prefix)
 {
-    const auto isRun = [](const char* name) { return std::strncmp(name, "run-", 4) == 0; };
+    const auto isRun = [&prefix](const char* name) { return std::strncmp(name, prefix.c_str(), prefix.size()) == 0; };
     for (const std::string& name : namesIn(base, isRun)) {
         const int run = openFolder(base, name.c_str());
         if (run < 0)
             continue;
-        if (ownFolder(run) && ::flock(run, LOCK_EX | LOCK_NB) == 0) {
+        if (privateFolder(run) && ::flock(run, LOCK_EX | LOCK_NB) == 0) {
             removeLinks(run);
             ::unlinkat(base, name.c_str(), AT_REMOVEDIR);
         }
@@ -142,29 +150,6 @@ bool linksTo(int folder, const std::string& name, const std::string& target)
     std::vector<char> buffer(target.size() + 2);
     const ssize_t length = ::readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
     return length >= 0 && std::string(buffer.data(), std::size_t(length)) == target;
-}
-
-// The folders that may hold the private folder of the links, in the order
-// they are tried: the runtime folder is the user's alone and emptied at
-// logout; the temporary folder is shared, so the private folder in it is
-// named after the user and checked to be theirs.
-std::vector<std::string> bases()
-{
-    std::vector<std::string> result;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        const int fd = openFolder(AT_FDCWD, runtime);
-        struct stat st;
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
-            result.push_back(std::string(runtime) + "/mivolt");
-        if (fd >= 0)
-            ::close(fd);
-    }
-    const char* temp = std::getenv("TMPDIR");
-    const std::string tempFolder = temp && temp[0] == '/' ? temp : "/tmp";
-    result.push_back(tempFolder + "/mivolt-" + std::to_string(::geteuid()));
-    if (tempFolder != "/tmp")
-        result.push_back("/tmp/mivolt-" + std::to_string(::geteuid()));
-    return result;
 }
 
 } // namespace
@@ -234,39 +219,81 @@ wxString LaunchLinks::plainPath(const wxString& path, int& error)
     return FileNameConv::Decode(m_folder + "/" + made);
 }
 
+// The folders that may hold the private folder of the links, in the order
+// they are tried: the runtime folder is the user's alone and emptied at
+// logout; the temporary folder is shared, so the private folder in it is
+// named after the user and checked to be theirs.
+std::vector<LaunchLinks::Base> LaunchLinks::Bases()
+{
+    std::vector<Base> result;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        const int fd = openFolder(AT_FDCWD, runtime);
+        if (fd >= 0 && privateFolder(fd))
+            result.push_back({runtime, "mivolt", false});
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const char* temp = std::getenv("TMPDIR");
+    const std::string tempFolder = temp && temp[0] == '/' ? temp : "/tmp";
+    const std::string name = "mivolt-" + std::to_string(::geteuid());
+    result.push_back({tempFolder, name, true});
+    if (tempFolder != "/tmp")
+        result.push_back({"/tmp", name, true});
+    return result;
+}
+
 bool LaunchLinks::open(int& error)
 {
     error = ENOENT;
-    for (const std::string& base : bases())
-        if (IsPlain(FileNameConv::Decode(base)) && openIn(base, error))
+    for (const Base& base : Bases())
+        if (IsPlain(FileNameConv::Decode(base.parent + "/" + base.name)) && openIn(base, error))
             return true;
     return false;
 }
 
-bool LaunchLinks::openIn(const std::string& base, int& error)
+bool LaunchLinks::openIn(const Base& base, int& error)
 {
-    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+    const std::string path = base.parent + "/" + base.name;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return fail(error, errno);
-    const int fd = openFolder(AT_FDCWD, base.c_str());
+    const int fd = openFolder(AT_FDCWD, path.c_str());
+    // In the runtime folder only the user makes names: their folder is made
+    // private whatever made it otherwise. In the temporary folder anyone
+    // may have made the name first (a file, a link, a folder of their own or
+    // one the user opened to them): it is left as it is, and this run's
+    // links go to a folder of its own there.
+    const bool usable = fd >= 0 && (base.shared ? privateFolder(fd) : ownFolder(fd) && ::fchmod(fd, 0700) == 0);
+    if (!usable) {
+        if (fd >= 0)
+            ::close(fd);
+        return base.shared ? openFresh(base, error) : fail(error, EACCES);
+    }
+    removeStale(fd, "run-");
+    return makeRun(fd, path, "run-", error);
+}
+
+bool LaunchLinks::openFresh(const Base& base, int& error)
+{
+    const int fd = ::open(base.parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return fail(error, errno);
-    // Another user's folder of that name is not used; the user's own is
-    // made private whatever the umask made it.
-    if (!ownFolder(fd) || ::fchmod(fd, 0700) != 0) {
-        ::close(fd);
-        return fail(error, EACCES);
-    }
-    removeStale(fd);
+    const std::string prefix = base.name + "-";
+    removeStale(fd, prefix);
+    return makeRun(fd, base.parent, prefix, error);
+}
+
+bool LaunchLinks::makeRun(int fd, const std::string& path, const std::string& prefix, int& error)
+{
     // A run folder removed as stale by another program between its making
     // and its lock is made again.
     int cause = EAGAIN;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::string folder = base + "/run-XXXXXX";
+        std::string folder = path + "/" + prefix + "XXXXXX";
         if (!::mkdtemp(&folder[0])) {
             cause = errno;
             break;
         }
-        const std::string name = folder.substr(base.size() + 1);
+        const std::string name = folder.substr(path.size() + 1);
         const int run = openFolder(fd, name.c_str());
         if (run < 0) {
             cause = errno;

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <exception>
 
 MusicBrainzRequest::MusicBrainzRequest() = default;
 
@@ -129,12 +130,19 @@ std::unique_ptr<MusicBrainz5::CMetadata> MusicBrainzRequest::ReadAnswer(const st
     const std::size_t colon = rootName.rfind(':');
     if (rootName.compare(colon == std::string::npos ? 0 : colon + 1, std::string::npos, "metadata") != 0)
         return nullptr;
-    XMLResults results;
-    const std::unique_ptr<XMLNode> root(XMLRootNode::parseString(body, &results));
-    if (!root || results.code != eXMLErrorNone || root->isEmpty() || !root->getName() ||
-        std::string(root->getName()) != "metadata")
+    // The library throws on some documents its parser took (it makes a
+    // string of each child's name, and a CDATA section has none): such an
+    // answer is a bad answer like any other, for every caller.
+    try {
+        XMLResults results;
+        const std::unique_ptr<XMLNode> root(XMLRootNode::parseString(body, &results));
+        if (!root || results.code != eXMLErrorNone || root->isEmpty() || !root->getName() ||
+            std::string(root->getName()) != "metadata")
+            return nullptr;
+        return std::make_unique<MusicBrainz5::CMetadata>(*root);
+    } catch (const std::exception&) {
         return nullptr;
-    return std::make_unique<MusicBrainz5::CMetadata>(*root);
+    }
 }
 
 void MusicBrainzRequest::stop()

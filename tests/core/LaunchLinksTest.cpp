@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -354,9 +355,37 @@ TEST(LaunchLinksTest, LinksLiveInAPrivateFolderOfTheRunAndGoWithIt)
     ::close(running);
 }
 
+// What is at path, enough to tell a change: its kind, owner and rights, and
+// a link's target, a file's bytes or a folder's names and what they are.
+std::string describe(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    std::string text = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid);
+    if (S_ISLNK(st.st_mode))
+        return text + " -> " + std::filesystem::read_symlink(path).string();
+    if (S_ISREG(st.st_mode)) {
+        std::ifstream in(path);
+        return text + " " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string() + ": " + describe(entry.path().string()));
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        text += " [" + name + "]";
+    return text;
+}
+
 // A private folder that is a link, belongs to another user, or sits in a
 // runtime folder others can enter is not used: the links go to the user's
-// folder in the temporary folder, and nothing is made through the link.
+// folder in the temporary folder. When the name of that one was taken first
+// (by another user: a folder of theirs, a link, a file, or the user's folder
+// opened to others), the run's links go to a fresh private folder of its own
+// in the temporary folder, which goes with the run; the folders of such runs
+// that crashed go when the next one makes its own. Nothing is made through a
+// link, and what is not the user's stays as it was.
 TEST(LaunchLinksTest, AFolderThatIsALinkOrNotTheUsersOwnIsNotUsed)
 {
     fixture::TempDir dir;
@@ -364,39 +393,117 @@ TEST(LaunchLinksTest, AFolderThatIsALinkOrNotTheUsersOwnIsNotUsed)
     fixture::writeFile(file, fixture::Bytes{'1'});
     const std::string elsewhere = dir.path("elsewhere");
     ::mkdir(elsewhere.c_str(), 0700);
+    const bool root = ::geteuid() == 0;
+    const std::string user = std::to_string(::geteuid());
+    const auto theirs = [](const std::string& path) { (void)!::lchown(path.c_str(), 65534, 65534); };
+    const auto linkIn = [](const std::string& folder) { ::symlink("/nonexistent.mp3", (folder + "/a.mp3").c_str()); };
     struct Case {
         const char* name;
-        std::function<void(const std::string& runtime)> prepare;
+        std::function<void(const std::string& runtime, const std::string& named)> prepare;
         bool runtimeSet;
+        bool fresh; // the run's folder is a fresh one in the temporary folder
+        bool applies;
     } cases[] = {
-        {"the private folder is a link", [&](const std::string& runtime) {
+        {"the private folder is a link",
+         [&](const std::string& runtime, const std::string&) {
              ::mkdir(runtime.c_str(), 0700);
              ::symlink(elsewhere.c_str(), (runtime + "/mivolt").c_str());
-         }, true},
-        {"the runtime folder is open to others", [](const std::string& runtime) { ::mkdir(runtime.c_str(), 0755); },
-         true},
-        {"the private folder is another user's", [](const std::string& runtime) {
+         },
+         true, false, true},
+        {"the runtime folder is open to others",
+         [](const std::string& runtime, const std::string&) { ::mkdir(runtime.c_str(), 0755); }, true, false, true},
+        {"the private folder is another user's",
+         [&](const std::string& runtime, const std::string&) {
              ::mkdir(runtime.c_str(), 0700);
              ::mkdir((runtime + "/mivolt").c_str(), 0700);
-             if (::geteuid() == 0)
-                 (void)!::chown((runtime + "/mivolt").c_str(), 65534, 65534);
-         }, ::geteuid() == 0},
-        {"no runtime folder", [](const std::string&) {}, false},
+             theirs(runtime + "/mivolt");
+         },
+         true, false, root},
+        {"no runtime folder", [](const std::string&, const std::string&) {}, false, false, true},
+        {"the temporary folder's is another user's",
+         [&](const std::string&, const std::string& named) {
+             ::mkdir(named.c_str(), 0700);
+             linkIn(named);
+             theirs(named);
+         },
+         false, true, root},
+        {"the temporary folder's is a link",
+         [&](const std::string&, const std::string& named) { ::symlink(elsewhere.c_str(), named.c_str()); }, false,
+         true, true},
+        {"the temporary folder's is a file",
+         [](const std::string&, const std::string& named) { fixture::writeFile(named, fixture::Bytes{'x'}); }, false,
+         true, true},
+        {"the temporary folder's is open to others",
+         [&](const std::string&, const std::string& named) {
+             ::mkdir(named.c_str(), 0700);
+             ::chmod(named.c_str(), 0777);
+             linkIn(named);
+         },
+         false, true, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.applies)
+            continue;
         const std::string runtime = dir.path("runtime" + std::to_string(n));
         const std::string temp = dir.path("tmp" + std::to_string(n++));
         ::mkdir(temp.c_str(), 0700);
-        c.prepare(runtime);
+        const std::string named = temp + "/mivolt-" + user;
+        c.prepare(runtime, named);
+        // Left by runs that crashed with a fresh folder, beside what others
+        // made with such names: a link to a folder of the user, and a folder
+        // of another user.
+        const std::string crashed = named + "-crashed";
+        ::mkdir(crashed.c_str(), 0700);
+        linkIn(crashed);
+        const std::string bait = dir.path("bait" + std::to_string(n));
+        ::mkdir(bait.c_str(), 0700);
+        linkIn(bait);
+        ::symlink(bait.c_str(), (named + "-link").c_str());
+        std::vector<std::string> others = {named + "-link", bait};
+        if (c.fresh)
+            others.push_back(named);
+        if (root) {
+            ::mkdir((named + "-theirs").c_str(), 0700);
+            linkIn(named + "-theirs");
+            theirs(named + "-theirs");
+            others.push_back(named + "-theirs");
+        }
+        std::vector<std::string> before;
+        for (const std::string& other : others)
+            before.push_back(describe(other));
+
         ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", c.runtimeSet ? runtime.c_str() : nullptr);
         ScopedEnv tempFolder("TMPDIR", temp.c_str());
         FreshLinks links;
-        int error = 0;
-        const std::string link = LaunchLinks::Instance()->plainPath(wxString::FromUTF8(file), error).utf8_string();
-        EXPECT_EQ(link.rfind(temp + "/mivolt-" + std::to_string(::geteuid()) + "/run-", 0), 0u) << link;
+        FakeShell shell;
+        CommandLauncher launcher;
+        const std::string copy = dir.path("copy" + std::to_string(n));
+        launcher.command = wxString::FromUTF8("cp %s " + copy);
+        EXPECT_TRUE(launcher.openFile(wxString::FromUTF8(file), "mp3"));
+        EXPECT_TRUE(shell.boxes.empty());
+        ASSERT_EQ(launcher.started.size(), 1u);
+        ASSERT_EQ(launcher.started[0].size(), 3u);
+        const std::string link = launcher.started[0][1].utf8_string();
+        EXPECT_EQ(readLines(copy), std::vector<std::string>{"1"});
         EXPECT_EQ(resolved(link), resolved(file));
+        const std::string folder = LaunchLinks::Instance()->folder();
+        EXPECT_EQ(link, folder + "/a_b.mp3");
+        if (c.fresh) {
+            EXPECT_EQ(folder.rfind(named + "-", 0), 0u) << folder;
+            EXPECT_EQ(folder.find('/', named.size()), std::string::npos) << folder;
+            EXPECT_EQ(describe(folder),
+                      std::to_string(S_IFDIR | 0700) + " " + user + " [a_b.mp3: " + std::to_string(S_IFLNK | 0777) +
+                          " " + user + " -> " + file + "]");
+            EXPECT_EQ(describe(crashed), "nothing");
+        } else {
+            EXPECT_EQ(folder.rfind(named + "/run-", 0), 0u) << folder;
+        }
+        LaunchLinks::Destroy();
+        EXPECT_EQ(describe(folder), "nothing");
+        for (std::size_t i = 0; i < others.size(); ++i)
+            EXPECT_EQ(describe(others[i]), before[i]) << others[i];
     }
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }

@@ -339,8 +339,9 @@ TEST_F(MusicBrainzClientTest, FailuresAreTheProgramsTextsNamingTheServer)
 
 // A body that is not the service's document (a broken server, a captive
 // portal, a proxy) is a bad answer with the program's text and the server,
-// for the disc query and the release read alike: the library's parser is not
-// given it (it reads an empty text through a null pointer).
+// for the disc query and the release read alike, and the reading of the body
+// refuses it without throwing: the library's parser is not given it (it reads
+// an empty text through a null pointer), or what the library throws is caught.
 TEST_F(MusicBrainzClientTest, AnAnswerThatIsNotTheServicesDocumentIsABadAnswer)
 {
     const std::string open = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -352,6 +353,8 @@ TEST_F(MusicBrainzClientTest, AnAnswerThatIsNotTheServicesDocumentIsABadAnswer)
         {"another root", "<?xml version=\"1.0\"?><html><body>Sign in to the network</body></html>"},
         {"cut", open + "<release id=\"x\"><title>Album"},
         {"two documents", open + "</metadata>" + open + "</metadata>"},
+        // The library's reading throws on a child without a name.
+        {"a CDATA section under the root", open + "<![CDATA[x]]></metadata>"},
     };
     std::string deep = open;
     for (int i = 0; i < 200000; ++i)
@@ -364,6 +367,7 @@ TEST_F(MusicBrainzClientTest, AnAnswerThatIsNotTheServicesDocumentIsABadAnswer)
         SCOPED_TRACE(c.name);
         const WebTestServer::Answer answer =
             WebTestServer::Answer().header("Content-Type", "application/xml; charset=UTF-8").body(c.body);
+        EXPECT_EQ(MusicBrainzRequest::ReadAnswer(c.body), nullptr);
         server.route(DiscPath, answer);
         server.route(ReleasePath + "*", answer);
         EXPECT_EQ(client.query(), nullptr);

@@ -17,7 +17,14 @@ public:
     // The stamp of the key or button event being handled; 0 when none is (an
     // event the program made itself).
     static std::uint32_t CurrentEvent();
-    // Whether input stamped stamp was made no later than moment; false when
-    // either is unknown. The clock counts milliseconds and wraps after 49 days.
+    // How long before a moment input may have been made and still be
+    // queued, unhandled, when the window changed: the window thread is held
+    // for a moment, never for long.
+    static constexpr std::uint32_t MaxQueuedMs = 5000;
+
+    // Whether input stamped stamp was made no later than moment and at most
+    // MaxQueuedMs before it; false when either is unknown. The clock counts
+    // milliseconds and wraps after 49.7 days: input long after the moment is
+    // never taken for input made before it, however far the clock went.
     static bool MadeBy(std::uint32_t stamp, std::uint32_t moment);
 };

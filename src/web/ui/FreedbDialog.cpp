@@ -286,6 +286,9 @@ void FreedbDialog::onGet(wxCommandEvent&)
     // does not start another.
     if (InputClock::MadeBy(InputClock::CurrentEvent(), m_stopEnded))
         return;
+    // This look-up's end gives the next moment; the last one no longer
+    // counts, even when the clock comes round to it again.
+    m_stopEnded = 0;
     onStartWork();
     m_controller->getAlbums();
 }

@@ -53,5 +53,7 @@ bool InputClock::MadeBy(std::uint32_t stamp, std::uint32_t moment)
 {
     if (stamp == 0 || moment == 0)
         return false;
-    return static_cast<std::int32_t>(stamp - moment) <= 0;
+    // Unsigned: how far the stamp lies before the moment, once round the
+    // clock; a stamp after the moment lies almost a whole round before it.
+    return static_cast<std::uint32_t>(moment - stamp) <= MaxQueuedMs;
 }
