@@ -396,9 +396,13 @@ TEST_F(MusicBrainzClientTest, AWideAnswerIsReadOrRefusedInLinearTime)
     for (const WideAnswer& c : wideAnswers({open, "<release id=\"x\"><title>", "</title></release>", "</metadata>"},
                                            MusicBrainzRequest::MaxAnswerBytes)) {
         SCOPED_TRACE(c.name);
+        // Linear against quadratic: the quadratic reading took minutes. The
+        // bound is that far from the linear one's fraction of a second, so
+        // that a loaded machine (tests run side by side) does not cross it.
+        const double bound = 20.0;
         auto start = std::chrono::steady_clock::now();
         const std::unique_ptr<MusicBrainz5::CMetadata> metadata = MusicBrainzRequest::ReadAnswer(c.body);
-        EXPECT_LT(secondsSince(start), 3.0);
+        EXPECT_LT(secondsSince(start), bound);
         // The library's parser refuses a CDATA section over 10 MB itself.
         if (c.wide()) {
             EXPECT_EQ(metadata, nullptr);
@@ -412,7 +416,7 @@ TEST_F(MusicBrainzClientTest, AWideAnswerIsReadOrRefusedInLinearTime)
                                             .body(c.body));
         start = std::chrono::steady_clock::now();
         const std::unique_ptr<ReadResponse> read = this->read("0f1e2d3c-0000-4000-8000-000000000099");
-        EXPECT_LT(secondsSince(start), 3.0);
+        EXPECT_LT(secondsSince(start), bound);
         if (c.wide()) {
             EXPECT_EQ(read, nullptr);
             EXPECT_EQ(client.errorText(), data);
