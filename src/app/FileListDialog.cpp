@@ -22,14 +22,15 @@ const int SummaryWidth = 560;
 } // namespace
 
 FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, const wxString& caption,
-                               const wxString& question)
+                               const wxString& question, Kind kind)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* message = new wxBoxSizer(wxHORIZONTAL);
     message->Add(new wxStaticBitmap(
                      this, wxID_ANY,
-                     wxArtProvider::GetBitmapBundle(question.empty() ? wxART_ERROR : wxART_WARNING, wxART_MESSAGE_BOX)),
+                     wxArtProvider::GetBitmapBundle(
+                         question.empty() && kind == Kind::Error ? wxART_ERROR : wxART_WARNING, wxART_MESSAGE_BOX)),
                  wxSizerFlags().Top().Border(wxRIGHT, 12));
     m_summary = new wxStaticText(this, wxID_ANY, wxString());
     message->Add(m_summary, wxSizerFlags(1).Expand());
