@@ -10,7 +10,8 @@ class wxTextCtrl;
 // message box can list: the summary beside the icon, the whole list below it in a read-only text
 // that scrolls and can be copied, and OK (or Yes and No). It fits the screen it is shown on
 // however many files the list holds: where ten names with long reasons of
-// their own would not, the summary names fewer, or none.
+// their own would not, the summary names fewer, or none. A name wider than
+// the summary is shortened in its middle there; the list names it whole.
 class FileListDialog : public wxDialog {
 public:
     // What a box without a question tells of, shown by its icon.
@@ -27,6 +28,7 @@ public:
 
 private:
     bool fitScreen();
+    wxString shownName(const wxString& name, const wxString& rest) const;
 
     wxStaticText* m_summary = nullptr;
     wxTextCtrl* m_list = nullptr;

@@ -1,6 +1,7 @@
 // The box that lists many files (the saves refused, the values not stored),
-// shown for real over the main window: however many files it names, it fits
-// the screen with its OK button.
+// shown for real over the main window: however many files it names, and
+// however long their names, it fits the screen with its OK button.
+#include "FreshProcess.h"
 #include "MainWindowFixture.h"
 #include "ScopedEnv.h"
 
@@ -18,6 +19,7 @@
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tokenzr.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -246,6 +248,87 @@ TEST(FileListDialog, LongReasonsOfTheirOwnStillFitTheScreen)
         EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "file-list-long-reasons"));
     dialog->Destroy();
     testutil::settleEvents();
+}
+
+// File names of 176 characters without a space, which wrapping cannot break,
+// in the box as each list gives them, on the screen this test runs on: the
+// summary stays within the box, its names shortened in the middle, and says
+// how many more files there are; the scrolled list names each file whole.
+// Run by the test below on screens of two sizes.
+TEST(FileListDialog, DISABLED_LongNamesWithoutSpacesStayWithinTheBoxOnThisScreen)
+{
+    const struct {
+        const char* name;
+        const char* heading;
+        const char* sharedIntro;
+        const char* reason;
+    } cases[] = {
+        {"values not stored, each with its field",
+         "These values could not be stored and the fields were left as they were:", "", "Title (ID3v1 tag)"},
+        {"refused saves, their reason said once", "300 files could not be saved; they keep their changes:",
+         "All for the same reason: ", "the file could not be saved."},
+    };
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileListMessage list(c.heading, c.sharedIntro);
+        std::vector<wxString> names;
+        for (int i = 0; i < 300; ++i) {
+            // An "&" is a character of the name, not a mnemonic.
+            names.push_back(wxString::Format("%03d&", i) + wxString('x', 168) + ".mp3");
+            list.add(names.back(), c.reason);
+        }
+        ASSERT_EQ(names[0].length(), 176u);
+        auto* dialog = new FileListDialog(nullptr, list, "Mivolt", wxString(), FileListDialog::Kind::Warning);
+        dialog->Show();
+        for (int i = 0; i < 5; ++i)
+            testutil::settleEvents();
+
+        const wxRect box = dialog->GetScreenRect();
+        EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+        const wxStaticText* summary = dialog->summary();
+        const wxRect inside(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
+        const wxRect shown = summary->GetScreenRect();
+        EXPECT_TRUE(inside.Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+        // Room for every line of the label, the last one included.
+        EXPECT_GE(shown.height, summary->GetBestSize().y);
+        const wxArrayString lines = wxSplit(summary->GetLabelText(), '\n', '\0');
+        for (const wxString& line : lines)
+            EXPECT_LE(summary->GetTextExtent(line).x, shown.width) << line;
+        ASSERT_FALSE(lines.empty());
+        long more = 0;
+        EXPECT_TRUE(lines.Last().StartsWith("... and ") && lines.Last().EndsWith(" more.") &&
+                    lines.Last().Mid(8).BeforeFirst(' ').ToLong(&more) && more >= 290)
+            << lines.Last();
+        int firstNamed = 0;
+        for (const wxString& line : lines)
+            firstNamed += line.StartsWith("'000&x");
+        EXPECT_EQ(firstNamed, 1);
+        const wxString whole = dialog->wholeList()->GetValue();
+        for (const wxString& name : names)
+            EXPECT_NE(whole.Find("'" + name + "'"), wxNOT_FOUND) << name;
+        const wxWindow* ok = dialog->FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(inside.Contains(ok->GetScreenRect()));
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(testutil::saveScreenshot(dialog, shots,
+                                                 wxString::Format("file-list-long-names-%dx%d-%s", area.width,
+                                                                  area.height, c.sharedIntro[0] ? "shared" : "own")));
+        }
+        dialog->Destroy();
+        testutil::settleEvents();
+    }
+}
+
+TEST(FileListDialog, LongNamesWithoutSpacesStayWithinTheBox)
+{
+    for (const char* screen : {"800x600", "1280x1024"}) {
+        SCOPED_TRACE(screen);
+        wxString output;
+        EXPECT_TRUE(testutil::passesOnScreen(
+            "FileListDialog.DISABLED_LongNamesWithoutSpacesStayWithinTheBoxOnThisScreen", screen, &output))
+            << output;
+    }
 }
 
 // What a folder load logs, a warning a file (the saves a crash cut short,
