@@ -6,24 +6,29 @@ class FileListMessage;
 class wxStaticText;
 class wxTextCtrl;
 
-// The box for an error, or a question, about more files than a message box
-// can list: the summary beside the icon, the whole list below it in a read-only text
+// The box for an error, a warning or a question about more files than a
+// message box can list: the summary beside the icon, the whole list below it in a read-only text
 // that scrolls and can be copied, and OK (or Yes and No). It fits the screen it is shown on
 // however many files the list holds: where ten names with long reasons of
-// their own would not, the summary names fewer, or none.
+// their own would not, the summary names fewer, or none. A name wider than
+// the summary is shortened in its middle there; the list names it whole.
 class FileListDialog : public wxDialog {
 public:
+    // What a box without a question tells of, shown by its icon.
+    enum class Kind { Error, Warning };
+
     // question: a Yes/No question about the files (No the default) after the
-    // summary, beside a warning icon; without one the box tells of an error
-    // and has OK alone.
+    // summary, beside a warning icon; without one the box tells of what kind
+    // says and has OK alone.
     FileListDialog(wxWindow* parent, const FileListMessage& list, const wxString& caption,
-                   const wxString& question = wxString());
+                   const wxString& question = wxString(), Kind kind = Kind::Error);
 
     wxStaticText* summary() const { return m_summary; }
     wxTextCtrl* wholeList() const { return m_list; }
 
 private:
     bool fitScreen();
+    wxString shownName(const wxString& name, const wxString& rest) const;
 
     wxStaticText* m_summary = nullptr;
     wxTextCtrl* m_list = nullptr;

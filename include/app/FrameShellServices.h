@@ -3,7 +3,7 @@
 #include "core/ShellServices.h"
 
 // The editing core's window services, given by the main window: the focus,
-// a repaint pass and error messages in message boxes.
+// a repaint pass, and errors and warnings in message boxes.
 class FrameShellServices : public ShellServices {
 public:
     int focusedWindowId() const override;
@@ -14,4 +14,7 @@ public:
     // A list that the summary names whole goes in a message box; a longer
     // one in a box of its own that scrolls the whole list.
     void showFileList(const FileListMessage& list) override;
+    // A list that the summary names whole stays the log's warning; a longer
+    // one goes in the box that scrolls the whole list, with a warning icon.
+    void showFileListWarning(const FileListMessage& list) override;
 };

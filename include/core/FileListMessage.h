@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 // A message about many files, made so that its box fits a screen: a reason
@@ -13,6 +14,10 @@ class FileListMessage {
 public:
     // The most files the summary names.
     static constexpr std::size_t MaxNamed = 10;
+    // How the summary shows a file's name, given the rest of its line (the
+    // line without the name): a box too narrow for a name shortens it there,
+    // and the whole list still names it whole.
+    using ShownName = std::function<wxString(const wxString& name, const wxString& rest)>;
 
     // heading: the first line. sharedIntro: the words before a reason that
     // every file shares, said once in its place; empty when each file keeps
@@ -29,15 +34,16 @@ public:
     wxString sharedReason() const;
     // The heading, the shared reason, the first named files (MaxNamed unless
     // told), then how many more there are; without any file named, the
-    // heading and the shared reason alone.
-    wxString summary(std::size_t named = MaxNamed) const;
+    // heading and the shared reason alone. Names are shown as shown gives
+    // them, when given.
+    wxString summary(std::size_t named = MaxNamed, const ShownName& shown = ShownName()) const;
     // Every file, one a line: what a scrolled list shows.
     wxString wholeList() const;
     // Whether the summary leaves files out.
     bool cut() const { return m_entries.size() > MaxNamed; }
 
 private:
-    wxString line(std::size_t index, bool withReason) const;
+    wxString line(std::size_t index, bool withReason, const ShownName& shown = ShownName()) const;
 
     struct Entry {
         wxString name;

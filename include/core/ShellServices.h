@@ -6,9 +6,9 @@ class FileListMessage;
 
 // What the editing core asks of the main window besides the file table: the
 // keyboard focus kept across a command that rebuilds the table, one repaint
-// pass, and telling the user about a failure. The application installs its
-// implementation; without one the focus is not kept, nothing is repainted and
-// failures go to the log.
+// pass, and telling the user about a failure or a warning. The application
+// installs its implementation; without one the focus is not kept, nothing is
+// repainted and failures and warnings go to the log.
 class ShellServices {
 public:
     virtual ~ShellServices();
@@ -34,4 +34,8 @@ public:
     // Shows an error about many files in a box that fits the screen; without
     // a window the list's summary goes where showError sends it.
     virtual void showFileList(const FileListMessage& list);
+    // Warns about many files in the same box, shown once the command that
+    // noted them has ended; without a window the list's summary goes to the
+    // log as a warning.
+    virtual void showFileListWarning(const FileListMessage& list);
 };

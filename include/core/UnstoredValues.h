@@ -16,7 +16,8 @@ public:
     void note(std::int32_t fnum, MP3FieldCode code, bool id3v1Only);
     bool empty() const { return m_entries.empty(); }
     // One warning naming the noted values (the first few, then how many
-    // more); nothing when none was noted. Empties the list.
+    // more, every one in the list of the shell's box); nothing when none was
+    // noted. Empties the list.
     void report(const FilesChanger& changer);
 
 private:

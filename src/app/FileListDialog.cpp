@@ -9,6 +9,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textwrapper.h>
 
 #include <algorithm>
 
@@ -19,17 +20,44 @@ const int ListLines = 10;
 // The widest the summary's lines grow before they wrap, in pixels.
 const int SummaryWidth = 560;
 
+// Wraps text at its spaces, measured as the window measures its lines. The
+// label's own wrapping measures the label with each "&" doubled, as a
+// mnemonic's escape, and so breaks lines that fit.
+class PlainWrapper : public wxTextWrapper {
+public:
+    wxString wrapped(wxWindow* window, const wxString& text, int width)
+    {
+        Wrap(window, text, width);
+        return m_text;
+    }
+
+protected:
+    void OnOutputLine(const wxString& line) override { m_text += line; }
+    void OnNewLine() override { m_text += '\n'; }
+
+private:
+    wxString m_text;
+};
+
+// The name with count characters of its middle replaced by "...".
+wxString WithoutMiddle(const wxString& name, std::size_t count)
+{
+    const std::size_t kept = name.length() - std::min(count, name.length());
+    return name.Left((kept + 1) / 2) + "..." + name.Right(kept / 2);
+}
+
 } // namespace
 
 FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, const wxString& caption,
-                               const wxString& question)
+                               const wxString& question, Kind kind)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* message = new wxBoxSizer(wxHORIZONTAL);
     message->Add(new wxStaticBitmap(
                      this, wxID_ANY,
-                     wxArtProvider::GetBitmapBundle(question.empty() ? wxART_ERROR : wxART_WARNING, wxART_MESSAGE_BOX)),
+                     wxArtProvider::GetBitmapBundle(
+                         question.empty() && kind == Kind::Error ? wxART_ERROR : wxART_WARNING, wxART_MESSAGE_BOX)),
                  wxSizerFlags().Top().Border(wxRIGHT, 12));
     m_summary = new wxStaticText(this, wxID_ANY, wxString());
     message->Add(m_summary, wxSizerFlags(1).Expand());
@@ -47,9 +75,12 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
     top->Add(CreateStdDialogButtonSizer(question.empty() ? wxOK : wxYES_NO | wxNO_DEFAULT),
              wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 12));
     SetSizer(top);
+    const auto shown = [this](const wxString& name, const wxString& rest) { return shownName(name, rest); };
     for (std::size_t named : {FileListMessage::MaxNamed, FileListMessage::MaxNamed / 2, std::size_t(0)}) {
-        m_summary->SetLabel(question.empty() ? list.summary(named) : list.summary(named) + "\n\n" + question);
-        m_summary->Wrap(FromDIP(SummaryWidth));
+        const wxString summary = list.summary(named, shown);
+        // The text as it is: an "&" in a file name is no mnemonic.
+        m_summary->SetLabelText(PlainWrapper().wrapped(
+            m_summary, question.empty() ? summary : summary + "\n\n" + question, FromDIP(SummaryWidth)));
         if (fitScreen())
             break;
     }
@@ -77,4 +108,29 @@ bool FileListDialog::fitScreen()
     const bool fits = GetSize().y <= room.y;
     SetSize(wxSize(std::min(GetSize().x, room.x), std::min(GetSize().y, room.y)));
     return fits;
+}
+
+wxString FileListDialog::shownName(const wxString& name, const wxString& rest) const
+{
+    // Wrapping breaks lines at spaces only: a name without any, wider than
+    // the summary, would run past the box's edge and push the count of the
+    // files left out off the screen.
+    const int width = FromDIP(SummaryWidth);
+    const int restWidth = m_summary->GetTextExtent(rest).x;
+    // A short remark, such as a field's name, stays on its name's line;
+    // a longer one wraps below it.
+    const int room = width - (restWidth <= width / 3 ? restWidth : m_summary->GetTextExtent("''").x);
+    if (m_summary->GetTextExtent(name).x <= room)
+        return name;
+    // The fewest characters taken out of the middle that make it fit,
+    // measured as the label's wrapping measures its lines.
+    std::size_t fewest = 1, most = name.length();
+    while (fewest < most) {
+        const std::size_t cut = (fewest + most) / 2;
+        if (m_summary->GetTextExtent(WithoutMiddle(name, cut)).x <= room)
+            most = cut;
+        else
+            fewest = cut + 1;
+    }
+    return WithoutMiddle(name, fewest);
 }

@@ -47,3 +47,19 @@ void FrameShellServices::showFileList(const FileListMessage& list)
     FileListDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, list, GetAppProductName());
     dialog.ShowModal();
 }
+
+void FrameShellServices::showFileListWarning(const FileListMessage& list)
+{
+    if (!list.cut() || !wxTheApp) {
+        ShellServices::showFileListWarning(list);
+        return;
+    }
+    // As the log shows its warnings: once the command that noted the files
+    // has ended and the table shows what it did, not in the middle of it.
+    wxTheApp->CallAfter([list] {
+        // The caption the log gives its warnings.
+        FileListDialog box(wxTheApp->GetTopWindow(), list, wxString::Format("%s Warning", GetAppProductName()),
+                           wxString(), FileListDialog::Kind::Warning);
+        box.ShowModal();
+    });
+}

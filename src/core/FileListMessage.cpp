@@ -25,23 +25,21 @@ wxString FileListMessage::sharedReason() const
     return m_entries.front().reason;
 }
 
-wxString FileListMessage::line(std::size_t index, bool withReason) const
+wxString FileListMessage::line(std::size_t index, bool withReason, const ShownName& shown) const
 {
     const Entry& entry = m_entries[index];
-    wxString text = "'" + entry.name + "'";
-    if (withReason && !entry.reason.empty())
-        text << " : " << entry.reason;
-    return text;
+    const wxString after = withReason && !entry.reason.empty() ? "' : " + entry.reason : wxString("'");
+    return "'" + (shown ? shown(entry.name, "'" + after) : entry.name) + after;
 }
 
-wxString FileListMessage::summary(std::size_t named) const
+wxString FileListMessage::summary(std::size_t named, const ShownName& shown) const
 {
     wxString text = m_heading;
     const wxString shared = sharedReason();
     if (!shared.empty())
         text << "\n" << m_sharedIntro << shared;
     for (std::size_t i = 0; i < m_entries.size() && i < named; ++i)
-        text << "\n" << line(i, shared.empty());
+        text << "\n" << line(i, shared.empty(), shown);
     if (named > 0 && m_entries.size() > named)
         text << wxString::Format("\n... and %zu more.", m_entries.size() - named);
     return text;

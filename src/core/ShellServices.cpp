@@ -52,3 +52,8 @@ void ShellServices::showFileList(const FileListMessage& list)
 {
     showError(list.summary());
 }
+
+void ShellServices::showFileListWarning(const FileListMessage& list)
+{
+    wxLogWarning("%s", list.summary());
+}

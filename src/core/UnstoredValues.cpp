@@ -2,8 +2,7 @@
 
 #include "core/FileListMessage.h"
 #include "core/FilesChanger.h"
-
-#include <wx/log.h>
+#include "core/ShellServices.h"
 
 void UnstoredValues::note(std::int32_t fnum, MP3FieldCode code, bool id3v1Only)
 {
@@ -25,7 +24,7 @@ void UnstoredValues::report(const FilesChanger& changer)
         list.add(names[i],
                  m_entries[i].id3v1Only ? m_entries[i].code.name() + " (ID3v1 tag)" : m_entries[i].code.name());
     m_entries.clear();
-    wxLogWarning("%s", list.summary());
+    ShellServices::Instance()->showFileListWarning(list);
 }
 
 NotingUnstored::NotingUnstored(FilesChanger& changer, UnstoredValues& values)

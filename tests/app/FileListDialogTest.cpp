@@ -1,9 +1,13 @@
-// The box that lists the files a save refused, shown for real over the main
-// window: however many files it names, it fits the screen with its OK button.
+// The box that lists many files (the saves refused, the values not stored),
+// shown for real over the main window: however many files it names, and
+// however long their names, it fits the screen with its OK button.
+#include "FreshProcess.h"
 #include "MainWindowFixture.h"
 #include "ScopedEnv.h"
 
 #include "app/AppCommandDialogs.h"
+#include "app/FindReplaceDialog.h"
+#include "app/FindReplaceDialogEx.h"
 #include "app/FileListDialog.h"
 #include "core/FileListMessage.h"
 #include "tags/MP3File.h"
@@ -15,6 +19,7 @@
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tokenzr.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +66,65 @@ private:
     std::function<void(FileListDialog&)> m_look;
 };
 
+// What the list box showed while it was on the screen.
+struct SeenBox {
+    wxRect box, ok, display;
+    wxString summary, whole;
+    int listLines = 0, shownLines = 0;
+
+    void read(FileListDialog& dialog, const char* shot)
+    {
+        display = wxDisplay(0u).GetGeometry();
+        box = dialog.GetScreenRect();
+        if (wxWindow* button = dialog.FindWindow(wxID_OK))
+            ok = button->GetScreenRect();
+        summary = dialog.summary()->GetLabelText();
+        whole = dialog.wholeList()->GetValue();
+        listLines = dialog.wholeList()->GetNumberOfLines();
+        shownLines = dialog.wholeList()->GetClientSize().y / dialog.wholeList()->GetCharHeight();
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(testutil::saveScreenshot(&dialog, shots, shot));
+        }
+    }
+
+    // The summary starts with heading (its wrapped lines read as one), has
+    // ten of the thirty files' lines and counts the rest; the scrolled list
+    // holds every line; the box, OK included, is on the screen and on a
+    // 1024x768 one too.
+    void expectThirtyListed(const wxString& heading, const std::vector<wxString>& lines) const
+    {
+        SCOPED_TRACE(summary.utf8_string());
+        wxString words = summary;
+        words.Replace("\n", " ");
+        EXPECT_TRUE(words.StartsWith(heading));
+        int named = 0;
+        for (const wxString& line : lines)
+            named += words.Find(line) != wxNOT_FOUND;
+        EXPECT_EQ(named, 10);
+        EXPECT_TRUE(summary.EndsWith("\n... and 20 more."));
+        for (const wxString& line : lines)
+            EXPECT_NE(whole.Find(line), wxNOT_FOUND) << line;
+        EXPECT_GE(listLines, 30);
+        EXPECT_LT(shownLines, listLines) << "the rest of the list scrolls";
+
+        EXPECT_TRUE(display.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+        EXPECT_LE(box.GetBottom(), 767);
+        EXPECT_LE(box.width, 1024);
+        EXPECT_FALSE(ok.IsEmpty());
+        EXPECT_TRUE(box.Contains(ok));
+        EXPECT_TRUE(display.Contains(ok));
+    }
+};
+
+// Thirty tracks in the folder "music".
+std::vector<TrackSpec> thirtyTracks()
+{
+    std::vector<TrackSpec> tracks;
+    for (int i = 1; i <= 30; ++i)
+        tracks.push_back({wxString::Format("%02d - Blue Hour.mp3", i).ToStdString(), "old", "Ann", "1"});
+    return tracks;
+}
+
 // Thirty files, each with a second hard link (a new file in its place would
 // part the links, so each must be written in place), and a state folder
 // that others have rights on (root passes any permission, not this check):
@@ -69,9 +133,7 @@ private:
 // 1024x768 screen with its OK button on it.
 TEST_F(MainWindowTest, ThirtyRefusedSavesFitTheScreenWithTheirReasonSaidOnce)
 {
-    std::vector<TrackSpec> tracks;
-    for (int i = 1; i <= 30; ++i)
-        tracks.push_back({wxString::Format("%02d - Blue Hour.mp3", i).ToStdString(), "old", "Ann", "1"});
+    const std::vector<TrackSpec> tracks = thirtyTracks();
     const std::string music = writeFolder("music", tracks);
     const std::string links = dir.path("links");
     wxMkdir(wxString::FromUTF8(links));
@@ -88,49 +150,20 @@ TEST_F(MainWindowTest, ThirtyRefusedSavesFitTheScreenWithTheirReasonSaidOnce)
     for (int fnum = 0; fnum < 30; ++fnum)
         edit(fnum, MP3FieldCode::Title, "new");
 
-    wxRect box, ok, display;
-    wxString summary, whole;
-    int listLines = 0, shownLines = 0;
-    ShownListBox hook([&](FileListDialog& dialog) {
-        display = wxDisplay(0u).GetGeometry();
-        box = dialog.GetScreenRect();
-        if (wxWindow* button = dialog.FindWindow(wxID_OK))
-            ok = button->GetScreenRect();
-        summary = dialog.summary()->GetLabel();
-        whole = dialog.wholeList()->GetValue();
-        listLines = dialog.wholeList()->GetNumberOfLines();
-        shownLines = dialog.wholeList()->GetClientSize().y / dialog.wholeList()->GetCharHeight();
-        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
-            EXPECT_TRUE(testutil::saveScreenshot(&dialog, shots, "save-failures-30"));
-    });
+    SeenBox seen;
+    ShownListBox hook([&](FileListDialog& dialog) { seen.read(dialog, "save-failures-30"); });
     command(ID_Menu_SaveAll);
 
     ASSERT_EQ(hook.listBoxes, 1);
     EXPECT_EQ(hook.otherBoxes, 0);
-    SCOPED_TRACE(summary.utf8_string());
-    // The label wraps its long lines: the words are what counts.
-    wxString words = summary;
+    std::vector<wxString> lines;
+    for (const TrackSpec& t : tracks)
+        lines.push_back("'" + wxString::FromUTF8(music + "/" + t.name) + "'");
+    seen.expectThirtyListed("30 files could not be saved; they keep their changes: All for the same reason: ", lines);
+    wxString words = seen.summary;
     words.Replace("\n", " ");
-    EXPECT_TRUE(words.StartsWith("30 files could not be saved; they keep their changes: All for the same reason: "));
     EXPECT_EQ(words.Find("other users have rights on it"), words.rfind("other users have rights on it"));
     EXPECT_NE(words.Find("other users have rights on it"), wxNOT_FOUND);
-    int named = 0;
-    for (const TrackSpec& t : tracks)
-        named += words.Find("'" + wxString::FromUTF8(music + "/" + t.name) + "'") != wxNOT_FOUND;
-    EXPECT_EQ(named, 10);
-    EXPECT_TRUE(summary.EndsWith("\n... and 20 more."));
-    for (const TrackSpec& t : tracks)
-        EXPECT_NE(whole.Find(wxString::FromUTF8(music + "/" + t.name)), wxNOT_FOUND) << t.name;
-    EXPECT_GE(listLines, 30);
-    EXPECT_LT(shownLines, listLines) << "the rest of the list scrolls";
-
-    // On the screen whole, and on a 1024x768 one too, OK included.
-    EXPECT_TRUE(display.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
-    EXPECT_LE(box.GetBottom(), 767);
-    EXPECT_LE(box.width, 1024);
-    EXPECT_FALSE(ok.IsEmpty());
-    EXPECT_TRUE(box.Contains(ok));
-    EXPECT_TRUE(display.Contains(ok));
 
     // Nothing was written: every file keeps its edit, and its old title.
     EXPECT_TRUE(FilesCollection::Instance()->hasModified());
@@ -140,6 +173,51 @@ TEST_F(MainWindowTest, ThirtyRefusedSavesFitTheScreenWithTheirReasonSaidOnce)
     ASSERT_TRUE(onDisk.load(wxString::FromUTF8(links + "/" + tracks[0].name)));
     EXPECT_EQ(onDisk.getField(MP3FieldCode::Title), "old");
     EXPECT_EQ(frame->GetTitle(), "Mivolt *");
+}
+
+// "Replace all" puts into thirty titles a letter their ID3v1 tags cannot
+// hold: the ID3v2 tags take it, and the values left out of the ID3v1 tags are told
+// once the command has ended, in the same box with a warning's icon, every
+// file reachable in its scrolled list.
+TEST_F(MainWindowTest, ThirtyUnstoredValuesAfterReplaceAllAreListedWhole)
+{
+    const std::vector<TrackSpec> tracks = thirtyTracks();
+    const std::string music = dir.path("music");
+    wxMkdir(wxString::FromUTF8(music));
+    fixture::Id3v1Spec v1;
+    v1.title = "old";
+    for (const TrackSpec& t : tracks)
+        fixture::writeFile(music + "/" + t.name, fixture::concat({mp3(t), fixture::id3v1(v1)}));
+    open(music);
+    ASSERT_EQ(grid()->GetNumberRows(), 30);
+    ASSERT_EQ(TagModeHolder::Instance()->mode(), GeneralTag);
+    const wxString letter = wxString::FromUTF8("\xD0\x81"); // Ё
+    command(wxID_REPLACE);
+    FindReplaceDialogEx* find = FindReplaceDialog::Instance()->dialog();
+    find->findBox()->SetValue("old");
+    find->replaceBox()->SetValue(letter);
+
+    SeenBox seen;
+    wxString caption;
+    ShownListBox hook([&](FileListDialog& dialog) {
+        seen.read(dialog, "unstored-values-30");
+        caption = dialog.GetTitle();
+    });
+    wxCommandEvent click(wxEVT_BUTTON, find->replaceAllButton()->GetId());
+    click.SetEventObject(find->replaceAllButton());
+    find->replaceAllButton()->GetEventHandler()->ProcessEvent(click);
+    testutil::settleEvents();
+    find->Hide();
+
+    ASSERT_EQ(hook.listBoxes, 1);
+    EXPECT_EQ(hook.otherBoxes, 0);
+    EXPECT_EQ(caption, "Mivolt Warning");
+    std::vector<wxString> lines;
+    for (const TrackSpec& t : tracks)
+        lines.push_back("'" + wxString::FromUTF8(t.name) + "' : Title (ID3v1 tag)");
+    seen.expectThirtyListed("These values could not be stored and the fields were left as they were: ", lines);
+    for (int fnum = 0; fnum < 30; ++fnum)
+        EXPECT_EQ(value(fnum, MP3FieldCode::Title), letter);
 }
 
 // Ten long reasons of their own wrap over several lines each: the box still
@@ -170,6 +248,87 @@ TEST(FileListDialog, LongReasonsOfTheirOwnStillFitTheScreen)
         EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "file-list-long-reasons"));
     dialog->Destroy();
     testutil::settleEvents();
+}
+
+// File names of 176 characters without a space, which wrapping cannot break,
+// in the box as each list gives them, on the screen this test runs on: the
+// summary stays within the box, its names shortened in the middle, and says
+// how many more files there are; the scrolled list names each file whole.
+// Run by the test below on screens of two sizes.
+TEST(FileListDialog, DISABLED_LongNamesWithoutSpacesStayWithinTheBoxOnThisScreen)
+{
+    const struct {
+        const char* name;
+        const char* heading;
+        const char* sharedIntro;
+        const char* reason;
+    } cases[] = {
+        {"values not stored, each with its field",
+         "These values could not be stored and the fields were left as they were:", "", "Title (ID3v1 tag)"},
+        {"refused saves, their reason said once", "300 files could not be saved; they keep their changes:",
+         "All for the same reason: ", "the file could not be saved."},
+    };
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileListMessage list(c.heading, c.sharedIntro);
+        std::vector<wxString> names;
+        for (int i = 0; i < 300; ++i) {
+            // An "&" is a character of the name, not a mnemonic.
+            names.push_back(wxString::Format("%03d&", i) + wxString('x', 168) + ".mp3");
+            list.add(names.back(), c.reason);
+        }
+        ASSERT_EQ(names[0].length(), 176u);
+        auto* dialog = new FileListDialog(nullptr, list, "Mivolt", wxString(), FileListDialog::Kind::Warning);
+        dialog->Show();
+        for (int i = 0; i < 5; ++i)
+            testutil::settleEvents();
+
+        const wxRect box = dialog->GetScreenRect();
+        EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+        const wxStaticText* summary = dialog->summary();
+        const wxRect inside(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
+        const wxRect shown = summary->GetScreenRect();
+        EXPECT_TRUE(inside.Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+        // Room for every line of the label, the last one included.
+        EXPECT_GE(shown.height, summary->GetBestSize().y);
+        const wxArrayString lines = wxSplit(summary->GetLabelText(), '\n', '\0');
+        for (const wxString& line : lines)
+            EXPECT_LE(summary->GetTextExtent(line).x, shown.width) << line;
+        ASSERT_FALSE(lines.empty());
+        long more = 0;
+        EXPECT_TRUE(lines.Last().StartsWith("... and ") && lines.Last().EndsWith(" more.") &&
+                    lines.Last().Mid(8).BeforeFirst(' ').ToLong(&more) && more >= 290)
+            << lines.Last();
+        int firstNamed = 0;
+        for (const wxString& line : lines)
+            firstNamed += line.StartsWith("'000&x");
+        EXPECT_EQ(firstNamed, 1);
+        const wxString whole = dialog->wholeList()->GetValue();
+        for (const wxString& name : names)
+            EXPECT_NE(whole.Find("'" + name + "'"), wxNOT_FOUND) << name;
+        const wxWindow* ok = dialog->FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(inside.Contains(ok->GetScreenRect()));
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(testutil::saveScreenshot(dialog, shots,
+                                                 wxString::Format("file-list-long-names-%dx%d-%s", area.width,
+                                                                  area.height, c.sharedIntro[0] ? "shared" : "own")));
+        }
+        dialog->Destroy();
+        testutil::settleEvents();
+    }
+}
+
+TEST(FileListDialog, LongNamesWithoutSpacesStayWithinTheBox)
+{
+    for (const char* screen : {"800x600", "1280x1024"}) {
+        SCOPED_TRACE(screen);
+        wxString output;
+        EXPECT_TRUE(testutil::passesOnScreen(
+            "FileListDialog.DISABLED_LongNamesWithoutSpacesStayWithinTheBoxOnThisScreen", screen, &output))
+            << output;
+    }
 }
 
 // What a folder load logs, a warning a file (the saves a crash cut short,

@@ -99,8 +99,9 @@ TEST(FileListMessage, ALongListNamesTheFirstTenAndKeepsEveryFileForTheWholeList)
     }
 }
 
-// A box short of room names fewer files, or none beside the whole list.
-TEST(FileListMessage, ASummaryCanNameFewerFiles)
+// A box short of room names fewer files, or none beside the whole list, and
+// shows names too wide for it shortened, told what else their lines hold.
+TEST(FileListMessage, ASummaryCanNameFewerFilesAndShortenTheirNames)
 {
     FileListMessage list("Head:", "Same: ");
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
@@ -108,6 +109,14 @@ TEST(FileListMessage, ASummaryCanNameFewerFiles)
     EXPECT_EQ(text(list.summary(2)), "Head:\nSame: r.\n'a.mp3'\n'b.mp3'\n... and 1 more.");
     EXPECT_EQ(text(list.summary(0)), "Head:\nSame: r.");
     EXPECT_EQ(text(list.summary(3)), "Head:\nSame: r.\n'a.mp3'\n'b.mp3'\n'c.mp3'");
+
+    const auto shown = [](const wxString& name, const wxString& rest) { return name.Left(1) + "<" + rest + ">"; };
+    EXPECT_EQ(text(list.summary(2, shown)), "Head:\nSame: r.\n'a<''>'\n'b<''>'\n... and 1 more.");
+    FileListMessage own("Head:");
+    for (const char* name : {"a.mp3", "b.mp3"})
+        own.add(name, "Title");
+    EXPECT_EQ(text(own.summary(2, shown)), "Head:\n'a<'' : Title>' : Title\n'b<'' : Title>' : Title");
+    EXPECT_EQ(text(own.wholeList()), "'a.mp3' : Title\n'b.mp3' : Title");
 }
 
 TEST(FileListMessage, ListedNamesGiveTheFolderOfNamesThatRepeat)
