@@ -244,8 +244,9 @@ TEST(FileListDialog, LongReasonsOfTheirOwnStillFitTheScreen)
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(area.Contains(ok->GetScreenRect()));
     EXPECT_GE(dialog->wholeList()->GetSize().y, 3 * dialog->wholeList()->GetCharHeight());
-    if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+    if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
         EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "file-list-long-reasons"));
+    }
     dialog->Destroy();
     testutil::settleEvents();
 }
@@ -371,8 +372,9 @@ TEST(FileListDialog, TheLogBoxOfManyWarningsFitsTheScreen)
             }
         box = dialog->GetScreenRect();
         name = dialog->GetClassInfo()->GetClassName();
-        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
             EXPECT_TRUE(testutil::saveScreenshot(dialog, shots, "log-300-warnings"));
+        }
     };
     hook.Register();
     wxLog::FlushActive();
@@ -406,8 +408,9 @@ TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButto
             listLines = dialog.wholeList()->GetNumberOfLines();
             wxButton* clicked = answer == wxID_YES ? yes : no;
             button = clicked->GetScreenRect();
-            if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR"))
+            if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
                 EXPECT_TRUE(testutil::saveScreenshot(&dialog, shots, "file-list-question"));
+            }
             wxUIActionSimulator sim;
             sim.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
             testutil::settleEvents();
