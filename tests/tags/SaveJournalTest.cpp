@@ -504,6 +504,21 @@ void renumber(const std::string& path)
     ASSERT_NE(inodeOf(path), before);
 }
 
+// The warning of a load that put back the old bytes of the file at path.
+wxString putBackWarning(const std::string& path)
+{
+    return "'" + wxString(path) + "' : a save of the file was cut short; the bytes it had overwritten were put back.";
+}
+
+// Each file holds its old bytes, or those the save of the edit writes (saved).
+void expectOldOrNew(const std::vector<std::string>& paths, const Bytes& saved)
+{
+    for (const std::string& path : paths) {
+        const std::string now = hashBytes(readFile(path));
+        EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
+    }
+}
+
 // Loads the files as a folder load does: one listing of the state folder, a
 // thread for each file. The warnings of the loads.
 std::vector<wxString> loadFolder(const std::vector<std::string>& paths)
@@ -1136,9 +1151,7 @@ TEST(SaveJournalTest, ASideFileOfTheFormatBeforeIsPutBack)
     const std::vector<wxString> warnings = loadWarnings(path);
     EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original()));
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0],
-              "'" + wxString(path) +
-                  "' : a save of the file was cut short; the bytes it had overwritten were put back.");
+    EXPECT_EQ(warnings[0], putBackWarning(path));
     EXPECT_EQ(state.sideFiles(), 0u);
 }
 
@@ -1311,8 +1324,7 @@ TEST(SaveJournalTest, OneFolderLoadSettlesEveryRecordOfACrashedGroup)
         for (std::size_t i = 0; i < count; ++i) {
             const std::string found = hashBytes(group.found[i]);
             if (found != hashBytes(original()) && found != hashBytes(saved))
-                expected.push_back("'" + wxString(group.paths[i]) +
-                                   "' : a save of the file was cut short; the bytes it had overwritten were put back.");
+                expected.push_back(putBackWarning(group.paths[i]));
             // A day back: a file written now would show it.
             ageBy(group.paths[i], 1);
             times.push_back(mtimeOf(group.paths[i]));
@@ -1376,17 +1388,11 @@ TEST(SaveJournalTest, ARecordWaitsForItsFileWhereverItIs)
             for (const std::string& name : names)
                 paths.push_back((back ? folder : away) + "/" + name);
             const std::vector<wxString> warnings = loadFolder(paths);
-            for (const std::string& path : paths) {
-                const std::string now = hashBytes(readFile(path));
-                EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
-            }
+            expectOldOrNew(paths, saved);
             if (hashBytes(found) != hashBytes(saved)) {
                 EXPECT_EQ(hashBytes(readFile(paths[0])), hashBytes(original()));
                 ASSERT_EQ(warnings.size(), 1u);
-                EXPECT_EQ(warnings[0],
-                          "'" + wxString(paths[0]) +
-                              "' : a save of the file was cut short; the bytes it had overwritten were "
-                              "put back.");
+                EXPECT_EQ(warnings[0], putBackWarning(paths[0]));
             }
             EXPECT_EQ(state.sideFiles(), 0u);
         }
@@ -1473,9 +1479,7 @@ TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
                 before.push_back(readFile(paths[i]));
                 const std::string now = hashBytes(found[i]);
                 if (c.itsFile && now != hashBytes(original()) && now != hashBytes(saved))
-                    expected.push_back("'" + wxString(paths[i]) +
-                                       "' : a save of the file was cut short; the bytes it had overwritten were put "
-                                       "back.");
+                    expected.push_back(putBackWarning(paths[i]));
             }
             std::vector<wxString> warnings = loadFolder(paths);
             std::sort(warnings.begin(), warnings.end());
@@ -1500,10 +1504,7 @@ TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
                 ASSERT_EQ(::rename((paths[i] + ".back").c_str(), paths[i].c_str()), 0);
             }
             loadFolder(paths);
-            for (const std::string& path : paths) {
-                const std::string now = hashBytes(readFile(path));
-                EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
-            }
+            expectOldOrNew(paths, saved);
             EXPECT_TRUE(state.names().empty()) << state.names()[0];
         }
     }
@@ -1547,18 +1548,13 @@ TEST(SaveJournalTest, ADiskMountedAgainUnderAnotherDeviceNumberGetsItsFilesBack)
         std::vector<wxString> expected;
         for (std::size_t i = 0; i < paths.size(); ++i)
             if (hashBytes(found[i]) != hashBytes(original()) && hashBytes(found[i]) != hashBytes(saved))
-                expected.push_back("'" + wxString(paths[i]) +
-                                   "' : a save of the file was cut short; the bytes it had overwritten were put "
-                                   "back.");
+                expected.push_back(putBackWarning(paths[i]));
         ASSERT_FALSE(expected.empty());
         std::vector<wxString> warnings = loadFolder(paths);
         std::sort(warnings.begin(), warnings.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(warnings, expected);
-        for (const std::string& path : paths) {
-            const std::string now = hashBytes(readFile(path));
-            EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
-        }
+        expectOldOrNew(paths, saved);
         EXPECT_TRUE(state.names().empty()) << state.names()[0];
     }
 }
@@ -1600,12 +1596,6 @@ TEST(SaveJournalTest, AGroupsSideFileIsLockedBeforeAListingCanTakeIt)
     }
     ASSERT_GT(lockAt, 0);
     ASSERT_TRUE(state.names().empty());
-    auto eachOldOrNew = [&](const std::vector<std::string>& paths) {
-        for (const std::string& path : paths) {
-            const std::string now = hashBytes(readFile(path));
-            EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << path;
-        }
-    };
     {
         SCOPED_TRACE("a listing there, then a crash at each later operation");
         bool torn = false;
@@ -1625,7 +1615,7 @@ TEST(SaveJournalTest, AGroupsSideFileIsLockedBeforeAListingCanTakeIt)
                 torn = torn || (now != hashBytes(original()) && now != hashBytes(saved));
             }
             loadFolder(paths);
-            eachOldOrNew(paths);
+            expectOldOrNew(paths, saved);
             EXPECT_TRUE(state.names().empty()) << state.names()[0];
         }
         EXPECT_TRUE(torn) << "no crash left a file to put back";
