@@ -14,6 +14,9 @@ public:
     enum Operation { Write, Truncate, Flush, Rename, Create, Close, Lock };
 
     static void failNth(int n, int error, bool sticky = false);
+    // Every operation of one kind fails with error, as on a file system that
+    // refuses it (a user-space one that cannot set a file's length).
+    static void failEvery(Operation operation, int error);
     // The process ends (_exit with CrashExit) at the Nth operation, before
     // it; with halfWrite, a write writes about half of its bytes first (whole
     // sectors of the file), as a write that a crash cuts short. For a child process that a test forks.
@@ -43,11 +46,19 @@ public:
     // Called before each read: true, with errno set, when it must fail.
     static bool readFails(std::int64_t pos, std::uint64_t count) { return s_readsArmed && readFailsNow(pos, count); }
 
+    // Every lock the journal asks for is refused as a file system that keeps
+    // no locks refuses it (not counted with the operations above), until
+    // acceptLocks.
+    static void refuseLocks();
+    static void acceptLocks();
+    static bool locksRefused() { return s_locksRefused; }
+
 private:
     static bool failsNow(Operation operation);
     static bool readFailsNow(std::int64_t pos, std::uint64_t count);
     static bool s_armed;
     static bool s_readsArmed;
+    static bool s_locksRefused;
 };
 
 // Disarms the hook at the end of a scope, also when a test fails half-way.
@@ -57,6 +68,15 @@ public:
     ~FileFaultsScope() { FileFaults::disarm(); }
     FileFaultsScope(const FileFaultsScope&) = delete;
     FileFaultsScope& operator=(const FileFaultsScope&) = delete;
+};
+
+// Refuses the journal's locks for a scope.
+class RefusedLocksScope {
+public:
+    RefusedLocksScope() { FileFaults::refuseLocks(); }
+    ~RefusedLocksScope() { FileFaults::acceptLocks(); }
+    RefusedLocksScope(const RefusedLocksScope&) = delete;
+    RefusedLocksScope& operator=(const RefusedLocksScope&) = delete;
 };
 
 // Fails the reads of a range of bytes for a scope.

@@ -169,13 +169,14 @@ private:
     // (SaveBatch) takes them one by one.
     friend class SaveBatch;
     // Everything up to the first write: false when the save is refused.
-    bool prepareSave(FileEx& file, struct stat& st, TagWrite& head, TagWrite& end);
+    bool prepareSave(FileEx& file, struct stat& st, TagWrite& head, TagWrite& end,
+                     const SaveJournalListing* journal = nullptr);
     // What a write that ended (written: with success) leaves: the stored tags
     // and identity, or the message.
     bool tagsWritten(const TagFileWriter& writer, const struct stat& st, bool written);
     // After the tags were written: the rename.
     bool endSave();
-    bool openForSave(FileEx& file, struct stat& st);
+    bool openForSave(FileEx& file, struct stat& st, const SaveJournalListing* journal);
     bool prepareWrites(FileEx& file, TagWrite& head, TagWrite& end);
     bool checkWrites(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end);
     bool refusedForWhatItIs(FileEx& file);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tags/SaveJournalListing.h"
+
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -65,6 +67,9 @@ private:
     void run();
     void step(const Entry& entry, const std::function<void()>& what);
 
+    // The state folder, asked once for the whole batch: each file's save
+    // looks for its own side file by name and in this listing.
+    SaveJournalListing m_journal = SaveJournalListing::Take();
     Done m_done;
     Around m_around;
     Limits m_limits;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/FileEx.h"
+#include "tags/SaveJournalListing.h"
 #include "tags/TagWrite.h"
 
 #include <sys/stat.h>
@@ -11,22 +12,6 @@
 #include <string>
 
 class SaveJournalGroup;
-struct SaveJournalSeen;
-
-// The side files a folder load looks its files up in: the state folder is
-// asked once for a whole folder, not once for each file.
-class SaveJournalListing {
-public:
-    // Asks the state folder now (one stat; the folder is listed again only
-    // when it changed).
-    static SaveJournalListing Take();
-    // Whether a side file may belong to the file of this device and inode.
-    bool has(std::uint64_t device, std::uint64_t inode) const;
-
-private:
-    friend class SaveJournal;
-    std::shared_ptr<const SaveJournalSeen> m_seen;
-};
 
 // The bytes that a save writing a file in place overwrites, kept in a side
 // file before the first of them is written, flushed to the disk, and removed
@@ -39,10 +24,11 @@ private:
 //   its side file and on the music file from before its first write until
 //   the side file is gone, so the side file of a save still running is never
 //   taken for the one of a crashed save;
-// - the file is the one it was made for: the same device, inode and, where
-//   the file system keeps it, birth time; or the file at the path it
-//   recorded, under other numbers (a disk mounted again numbers its files
-//   anew), whose bytes are those the save found or wrote;
+// - the file is the one it was made for (SaveJournalIdentity): the same
+//   device, inode and birth time; or, where no birth time tells, or the
+//   same birth time comes under other numbers (a disk mounted again), the
+//   file at the path it recorded whose bytes are those the save found or
+//   wrote. Another birth time is another file;
 // - every 512-byte sector of the ID3v2 tag's room holds its old bytes or the
 //   new ones (kept as a checksum of each sector), every 4 KiB block of the
 //   blocks behind the audio its old or its new bytes (a block that a crash
@@ -106,7 +92,8 @@ public:
     // the file up in listing (one that it takes itself when none is given);
     // a save looks for the file's side file itself, holding the file's lock.
     // True when it changed the file.
-    static bool Recover(const std::string& path, const struct stat& st, bool forSave,
+    // fd: open on the file.
+    static bool Recover(const std::string& path, int fd, const struct stat& st, bool forSave,
                         const SaveJournalListing* listing = nullptr);
     // The folder of the side files; "" when there is none.
     static std::string Folder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/FileEx.h"
+#include "tags/SaveJournalFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
     SaveJournalGroup& operator=(const SaveJournalGroup&) = delete;
 
     // Makes the group's file in folder at the first record; false with errno
-    // when it cannot be made.
+    // when it cannot be made (ENOLCK where the folder keeps no locks).
     bool open(const std::string& folder);
     bool isOpen() const { return m_file.IsOpened(); }
     const std::string& path() const { return m_path; }
@@ -60,9 +61,10 @@ public:
     void finish();
 
 private:
-    // Takes the group's lock on the file just made at path; false when
-    // another holds it, or the name no longer leads to it.
-    static bool lockNamed(int fd, const std::string& path);
+    // Takes the group's lock on the file just made at path: Held when
+    // another holds it, or the name no longer leads to it; NoLocks where the
+    // state folder keeps none.
+    static savejournal::Lock lockNamed(int fd, const std::string& path);
 
     FileEx m_file;
     std::string m_path;

@@ -2,6 +2,7 @@
 
 #include "core/CurrentDirGuard.h"
 #include "core/PerFileCache.h"
+#include "core/SetAsideNotices.h"
 #include "core/ReaderThreads.h"
 #include "core/TagModeHolder.h"
 #include "core/ViewCharsetHolder.h"
@@ -65,6 +66,8 @@ FilesCollection::FilesCollection()
     : m_tagMode(TagModeHolder::Instance()->mode())
 {
     m_readers = std::make_unique<ReaderThreads>(std::size_t(ReadThreads()));
+    // What a look at records of crashed saves set aside, said once for all.
+    SaveJournalListing::SetReporter(SetAsideNotices::Report);
     m_tagModeConnection =
         TagModeHolder::Instance()->sigModeChanged().connect([this](TagMode mode) { onTagModeChanged(mode); });
 }
@@ -72,6 +75,7 @@ FilesCollection::FilesCollection()
 FilesCollection::~FilesCollection()
 {
     m_tagModeConnection.disconnect();
+    SaveJournalListing::SetReporter(nullptr);
     AidFingerprintCache::Destroy();
     AidCache::Destroy();
     LastfmCache::Destroy();

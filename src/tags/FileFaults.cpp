@@ -20,11 +20,24 @@ std::int64_t g_readFrom = 0;
 std::int64_t g_readTo = 0;
 int g_readError = 0;
 std::function<void()> g_pause;
+bool g_failKind = false;
+FileFaults::Operation g_kind = FileFaults::Write;
 
 } // namespace
 
 bool FileFaults::s_armed = false;
 bool FileFaults::s_readsArmed = false;
+bool FileFaults::s_locksRefused = false;
+
+void FileFaults::refuseLocks()
+{
+    s_locksRefused = true;
+}
+
+void FileFaults::acceptLocks()
+{
+    s_locksRefused = false;
+}
 
 void FileFaults::failNth(int n, int error, bool sticky)
 {
@@ -36,7 +49,16 @@ void FileFaults::failNth(int n, int error, bool sticky)
     g_crash = false;
     g_exitAfterWrite = false;
     g_pause = nullptr;
+    g_failKind = false;
     s_armed = n > 0;
+}
+
+void FileFaults::failEvery(Operation operation, int error)
+{
+    failNth(0, error, false);
+    g_failKind = true;
+    g_kind = operation;
+    s_armed = true;
 }
 
 void FileFaults::crashAt(int n, bool halfWrite)
@@ -61,6 +83,7 @@ void FileFaults::afterHalfWrite()
 void FileFaults::disarm()
 {
     s_armed = false;
+    g_failKind = false;
     g_failAt = 0;
     g_crash = false;
     g_exitAfterWrite = false;
@@ -85,6 +108,14 @@ FileFaults::Operation FileFaults::hitOperation()
 bool FileFaults::failsNow(Operation operation)
 {
     ++g_count;
+    if (g_failKind) {
+        if (operation != g_kind)
+            return false;
+        g_hit = true;
+        g_hitOperation = operation;
+        errno = g_error;
+        return true;
+    }
     if (g_pause) {
         if (g_count != g_failAt)
             return false;

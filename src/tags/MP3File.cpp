@@ -305,7 +305,7 @@ bool MP3File::readFile(const wxString& cwd, const SaveJournalListing* journal)
     // does it once, with its listing).
     if (!journal)
         ReplacementRecord::RemoveLeftovers();
-    if (SaveJournal::Recover(m_nativePath, st, false, journal) && !file.Stat(st))
+    if (SaveJournal::Recover(m_nativePath, file.fd(), st, false, journal) && !file.Stat(st))
         return false;
     const wxFileOffset length = wxFileOffset(st.st_size);
     m_identity.take(st);
@@ -469,13 +469,14 @@ bool MP3File::save()
     return endSave();
 }
 
-bool MP3File::prepareSave(FileEx& file, struct stat& st, TagWrite& head, TagWrite& end)
+bool MP3File::prepareSave(FileEx& file, struct stat& st, TagWrite& head, TagWrite& end,
+                          const SaveJournalListing* journal)
 {
     if (m_currentTag == &m_common || m_newId3v1OfGeneral) {
         m_common.completeNewId3v1();
         m_newId3v1OfGeneral = false;
     }
-    if (!openForSave(file, st))
+    if (!openForSave(file, st, journal))
         return false;
     // Pictures still in the file are read now (those of undo records too):
     // after the write they are no longer where the load found them.
@@ -490,7 +491,7 @@ bool MP3File::endSave()
     return renameAfterSave();
 }
 
-bool MP3File::openForSave(FileEx& file, struct stat& st)
+bool MP3File::openForSave(FileEx& file, struct stat& st, const SaveJournalListing* journal)
 {
     if (!file.OpenRegular(m_nativePath, true, st)) {
         logSaveError("the file cannot be opened for writing", file.LastError());
@@ -516,7 +517,7 @@ bool MP3File::openForSave(FileEx& file, struct stat& st)
     }
     // A save of the file that a crash cut short is undone first; the file is
     // then no longer the one this program read.
-    if (SaveJournal::Recover(m_nativePath, st, true) && !file.Stat(st)) {
+    if (SaveJournal::Recover(m_nativePath, file.fd(), st, true, journal) && !file.Stat(st)) {
         logSaveError("the file cannot be read", file.LastError());
         return false;
     }

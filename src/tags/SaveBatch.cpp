@@ -132,7 +132,7 @@ void SaveBatch::prepare(Entry& entry)
         return;
     }
     step(entry, [&] {
-        if (!mp3.prepareSave(entry.file, entry.st, entry.head, entry.end))
+        if (!mp3.prepareSave(entry.file, entry.st, entry.head, entry.end, &m_journal))
             return;
         // The road of a single save, at once: a file that grows, or has
         // nothing to write.

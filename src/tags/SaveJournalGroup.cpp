@@ -2,6 +2,7 @@
 
 #include "tags/FileFaults.h"
 #include "tags/FilePaths.h"
+#include "tags/SaveJournalFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,9 @@
 #include <atomic>
 #include <cerrno>
 #include <string>
+
+using savejournal::Lock;
+using savejournal::lockNow;
 
 const char SaveJournalGroup::DeadMagic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '-', '-'};
 
@@ -36,7 +40,16 @@ bool SaveJournalGroup::open(const std::string& folder)
                 continue;
             return false;
         }
-        if (!lockNamed(fd, path)) {
+        const Lock lock = lockNamed(fd, path);
+        if (lock != Lock::Taken) {
+            if (lock == Lock::NoLocks) {
+                // No lock would keep another instance's listing off it:
+                // the batch takes another road. No record is in it yet.
+                ::unlink(path.c_str());
+                ::close(fd);
+                errno = ENOLCK;
+                return false;
+            }
             ::close(fd);
             continue;
         }
@@ -52,24 +65,22 @@ bool SaveJournalGroup::open(const std::string& folder)
     return false;
 }
 
-bool SaveJournalGroup::lockNamed(int fd, const std::string& path)
+savejournal::Lock SaveJournalGroup::lockNamed(int fd, const std::string& path)
 {
     // Between the file's creation and its lock, a listing in another process
     // (or another thread) finds a group with no record that no one holds,
     // and may remove it: records written into it then would be on no disk
     // that a load reads. Locked, the file is left alone by every listing;
     // its name must still lead to it, else a listing took it in between.
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
     if (FileFaults::fails(FileFaults::Lock))
-        return false;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP &&
-        errno != ENOSYS)
-        return false;
+        return Lock::Held;
+    const Lock lock = lockNow(fd);
+    if (lock != Lock::Taken)
+        return lock;
     struct stat opened, named;
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-        opened.st_ino == named.st_ino;
+    const bool same = ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return same ? Lock::Taken : Lock::Held;
 }
 
 bool SaveJournalGroup::append(const void* data, std::size_t n)

@@ -6,6 +6,7 @@
 #include "tags/MP3File.h"
 #include "tags/SaveBatch.h"
 #include "tags/SaveJournal.h"
+#include "tags/SaveJournalIdentity.h"
 
 #include "tags/FileFaults.h"
 
@@ -397,6 +398,7 @@ std::vector<wxString> loadWarnings(const std::string& path)
     LogCapture log;
     MP3File file;
     EXPECT_TRUE(file.load(path));
+    SaveJournalListing::WaitForLooks();
     return log.warnings;
 }
 
@@ -534,6 +536,7 @@ std::vector<wxString> loadFolder(const std::vector<std::string>& paths)
         });
     for (std::thread& reader : readers)
         reader.join();
+    SaveJournalListing::WaitForLooks();
     wxLog::FlushActive();
     for (std::size_t i = 0; i < paths.size(); ++i)
         EXPECT_TRUE(loaded[i]) << paths[i];
@@ -1399,15 +1402,17 @@ TEST(SaveJournalTest, ARecordWaitsForItsFileWhereverItIs)
     }
 }
 
-// A record belongs to the file whose bytes say so: the file at its path, or
-// one of its device and inode, whose every range the save wrote holds the old
-// or the new bytes (the audio unchanged). A disk mounted again that numbers
-// its files anew (FAT and exFAT at every mount), or that comes back under
-// another device number, has its files put back, or found finished or never
-// written, as if nothing had changed. A file of other numbers with other
-// bytes is left alone, and so is one of the same numbers but another birth
-// (a second disk); the record waits for its own file.
-TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
+// A record belongs to its own file only. The same device, inode and birth
+// time is its file wherever it lies. Where no birth time tells (a disk that
+// keeps none, as FAT and exFAT, which also number their files anew at every
+// mount), or the same birth time comes under other numbers (a disk back under
+// another device number), its file is the one at its path whose bytes say
+// so. Another birth time is another file, whatever its path or bytes (a copy
+// of the old, the new or the mixed file on another disk); so are a file of
+// its numbers at another path where no birth time tells, and a file reached
+// through a link put at its path. Such a file is left as it is, without a
+// word, and the record waits for its own file, which is put back then.
+TEST(SaveJournalTest, ARecordFindsItsOwnFileOnly)
 {
     const GroupMoments& at = fourFileMoments();
     ASSERT_FALSE(HasFailure());
@@ -1416,35 +1421,84 @@ TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
         const char* name;
         int n; // 0: a single save cut between its writes
     };
+    // What a change leaves for the load: the file at path (and where the
+    // load finds the file, when elsewhere), and how the record's own file
+    // comes back.
     struct Change {
         const char* name;
-        // Changes the file at path, or the side file at side, after the crash.
-        std::function<void(const std::string& path, const std::string& side)> change;
+        std::function<void(const std::string& path, const std::string& side, std::string& loaded)> change;
         bool itsFile;
+    };
+    // A group's records are forged once, with its first file.
+    // The change of every record of a group is made with its first file
+    // (side empty for the others).
+    auto forge = [](const std::string& side, const std::function<void(Bytes&)>& change) {
+        if (!side.empty())
+            forgeRecords(side, change);
+    };
+    auto noBirth = [&forge](const std::string& side) { forge(side, [](Bytes& r) { putField(r, HasBirth, 0); }); };
+    // The record's own file goes aside, under a name of its own (its numbers
+    // and birth time kept), and another takes its path.
+    auto ownAside = [](const std::string& path, const Bytes& other) {
+        ASSERT_EQ(::rename(path.c_str(), (path + ".own").c_str()), 0);
+        writeFile(path, other);
     };
     Id3v2Spec spec = v2Spec(3);
     spec.frames = {textFrame("TIT2", "Another song", 1)};
     const Bytes another = concat({id3v2Tag(spec), audio(31)});
+    // The side file of the case under way.
+    std::string sideNow;
+    auto state = [&sideNow] { return sideNow; };
     const Change changes[] = {
-        {"the file under another inode", [](const std::string& path, const std::string&) { renumber(path); }, true},
+        {"renumbered on a disk that keeps no birth time",
+         [&](const std::string& path, const std::string& side, std::string&) {
+             renumber(path);
+             noBirth(side);
+         },
+         true},
         {"the disk under another device number",
-         [](const std::string&, const std::string& side) {
-             forgeRecords(side, [](Bytes& r) { putField(r, Device, field(r, Device) + 1); });
+         [&](const std::string&, const std::string& side, std::string&) {
+             forge(side, [](Bytes& r) { putField(r, Device, field(r, Device) + 1); });
          },
          true},
         {"another file at the path",
-         [&another](const std::string& path, const std::string&) {
-             writeFile(path + ".other", another);
-             ASSERT_EQ(::rename((path + ".other").c_str(), path.c_str()), 0);
+         [&](const std::string& path, const std::string&, std::string&) { ownAside(path, another); }, false},
+        {"another disk's file of the same numbers at the path",
+         [&](const std::string& path, const std::string& side, std::string&) {
+             // The record names the numbers of the file now at its path,
+             // which has a birth time of its own.
+             const std::uint64_t own = inodeOf(path);
+             ownAside(path, another);
+             struct stat st;
+             ASSERT_EQ(::stat(path.c_str(), &st), 0);
+             forgeRecords(state(), [&](Bytes& r) {
+                 if (field(r, Inode) == own) {
+                     putField(r, Device, std::uint64_t(st.st_dev));
+                     putField(r, Inode, std::uint64_t(st.st_ino));
+                 }
+             });
          },
          false},
-        {"another disk's file of the same numbers at the path",
-         [&another](const std::string& path, const std::string& side) {
-             writeFile(path, another);
-             forgeRecords(side, [](Bytes& r) {
-                 putField(r, HasBirth, 1);
-                 putField(r, BirthSec, field(r, BirthSec) + 1000);
-             });
+        {"a copy of the old file at the path (another birth time)",
+         [&](const std::string& path, const std::string&, std::string&) { ownAside(path, original()); }, false},
+        {"a copy of the new file at the path (another birth time)",
+         [&](const std::string& path, const std::string&, std::string&) { ownAside(path, saved); }, false},
+        {"a copy of the file as the crash left it at the path (another birth time)",
+         [&](const std::string& path, const std::string&, std::string&) { ownAside(path, readFile(path)); }, false},
+        {"its numbers at another path, on a disk that keeps no birth time",
+         [&](const std::string& path, const std::string& side, std::string& loaded) {
+             noBirth(side);
+             loaded = path + ".own";
+             ASSERT_EQ(::rename(path.c_str(), loaded.c_str()), 0);
+         },
+         false},
+        {"a link at the path to a copy, on a disk that keeps no birth time",
+         [&](const std::string& path, const std::string& side, std::string&) {
+             noBirth(side);
+             const Bytes copy = readFile(path);
+             ASSERT_EQ(::rename(path.c_str(), (path + ".own").c_str()), 0);
+             writeFile(path + ".copy", copy);
+             ASSERT_EQ(::symlink((path + ".copy").c_str(), path.c_str()), 0);
          },
          false},
     };
@@ -1452,7 +1506,7 @@ TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
                             Moment{"every file written", at.finished}, Moment{"ended in its middle", at.torn}}) {
         for (const Change& c : changes) {
             SCOPED_TRACE(testing::Message() << m.name << ", " << c.name);
-            StateHome state;
+            StateHome home;
             TempDir dir;
             std::vector<std::string> paths;
             std::vector<Bytes> found;
@@ -1467,26 +1521,31 @@ TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
             }
             if (HasFatalFailure())
                 return;
-            const std::string side = state.sideFile();
+            const std::string side = home.sideFile();
             ASSERT_FALSE(side.empty());
-            for (const std::string& path : paths)
-                c.change(path, side);
+            sideNow = side;
+            std::vector<std::string> loaded(paths.size());
+            for (std::size_t i = 0; i < paths.size(); ++i) {
+                c.change(paths[i], i == 0 ? side : std::string(), loaded[i]);
+                if (loaded[i].empty())
+                    loaded[i] = paths[i];
+            }
             if (HasFatalFailure())
                 return;
             std::vector<Bytes> before;
             std::vector<wxString> expected;
             for (std::size_t i = 0; i < paths.size(); ++i) {
-                before.push_back(readFile(paths[i]));
+                before.push_back(readFile(loaded[i]));
                 const std::string now = hashBytes(found[i]);
                 if (c.itsFile && now != hashBytes(original()) && now != hashBytes(saved))
                     expected.push_back(putBackWarning(paths[i]));
             }
-            std::vector<wxString> warnings = loadFolder(paths);
+            std::vector<wxString> warnings = loadFolder(loaded);
             std::sort(warnings.begin(), warnings.end());
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(warnings, expected);
             for (std::size_t i = 0; i < paths.size(); ++i) {
-                const std::string now = hashBytes(readFile(paths[i]));
+                const std::string now = hashBytes(readFile(loaded[i]));
                 if (c.itsFile) {
                     EXPECT_TRUE(now == hashBytes(original()) || now == hashBytes(saved)) << paths[i];
                 } else {
@@ -1494,18 +1553,21 @@ TEST(SaveJournalTest, ARecordFindsItsFileByItsBytes)
                 }
             }
             if (c.itsFile) {
-                EXPECT_TRUE(state.names().empty()) << state.names()[0];
+                EXPECT_TRUE(home.names().empty()) << home.names()[0];
                 continue;
             }
-            EXPECT_EQ(state.sideFiles(), 1u) << "the record was dropped for another file";
-            // Its own file back at its path: the record is applied then.
+            EXPECT_EQ(home.sideFiles(), 1u) << "the record was dropped for another file";
+            // Its own file back at its path: the record is applied then, and
+            // what stood there is left as it was.
             for (std::size_t i = 0; i < paths.size(); ++i) {
-                writeFile(paths[i] + ".back", found[i]);
-                ASSERT_EQ(::rename((paths[i] + ".back").c_str(), paths[i].c_str()), 0);
+                const std::string own = ::access((paths[i] + ".own").c_str(), F_OK) == 0 ? paths[i] + ".own" : "";
+                ASSERT_FALSE(own.empty()) << paths[i];
+                ASSERT_EQ(::rename(own.c_str(), paths[i].c_str()), 0);
+                EXPECT_EQ(hashBytes(readFile(paths[i])), hashBytes(found[i]));
             }
             loadFolder(paths);
             expectOldOrNew(paths, saved);
-            EXPECT_TRUE(state.names().empty()) << state.names()[0];
+            EXPECT_TRUE(home.names().empty()) << home.names()[0];
         }
     }
 }
@@ -1739,14 +1801,15 @@ TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
     TempDir elsewhere;
     const std::string other = elsewhere.path("other.mp3");
     writeFile(other, original());
-    enum Where { Away, There, Renumbered, Another };
-    const char* const names[] = {"its file away", "its file there", "its file there under another inode",
-                                 "another file at its path"};
+    enum Where { Away, There, Renumbered, Copied, Another };
+    const char* const names[] = {"its file away", "its file there",
+                                 "its file there under another inode, on a disk that keeps no birth time",
+                                 "a copy of it at its path (another birth time)", "another file at its path"};
     Id3v2Spec spec = v2Spec(3);
     spec.frames = {textFrame("TIT2", "Another song", 1)};
     const Bytes another = concat({id3v2Tag(spec), audio(31)});
     for (const bool inGroup : {false, true}) {
-        for (const Where where : {Away, There, Renumbered, Another}) {
+        for (const Where where : {Away, There, Renumbered, Copied, Another}) {
             SCOPED_TRACE(testing::Message()
                          << (inGroup ? "a group's record" : "a side file of its own") << ", " << names[where]);
             TempDir base;
@@ -1763,6 +1826,8 @@ TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
                 return;
             const std::string side = state.sideFile();
             ASSERT_FALSE(side.empty());
+            if (where == Renumbered)
+                forgeRecords(side, [](Bytes& r) { putField(r, HasBirth, 0); });
             const Bytes sideBytes = readFile(side);
             ageBy(side, 31);
             std::vector<std::string> paths, keptFor;
@@ -1778,11 +1843,12 @@ TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
             for (std::size_t i = 0; i < paths.size(); ++i) {
                 if (where == Renumbered)
                     renumber(paths[i]);
-                if (where == Another) {
+                if (where == Another || where == Copied) {
                     // The file itself stays in the folder under another name.
                     keptFor[i] = paths[i] + ".kept";
+                    const Bytes copy = readFile(paths[i]);
                     ASSERT_EQ(::rename(paths[i].c_str(), keptFor[i].c_str()), 0);
-                    writeFile(paths[i], another);
+                    writeFile(paths[i], where == Copied ? copy : another);
                 }
             }
             std::vector<wxString> warnings = loadWarnings(other);
@@ -1797,7 +1863,7 @@ TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
             std::vector<wxString> expected;
             for (std::size_t i = 0; i < paths.size(); ++i) {
                 const wxString path = wxString(paths[i]), kept = wxString(keptIn(state, keptFor[i]));
-                expected.push_back(where == Another ? "a save of '" + path +
+                expected.push_back(where == Another || where == Copied ? "a save of '" + path +
                                            "' was cut short, and the file has not been found for 30 days since: the "
                                            "file at that path holds other bytes and was left as it is. The bytes the "
                                            "save had overwritten are kept in '" +
@@ -1816,9 +1882,12 @@ TEST(SaveJournalTest, ARecordWhoseFileStaysAwayIsSetAsideAfter30Days)
             if (!inGroup) {
                 EXPECT_EQ(hashBytes(readFile(keptIn(state, keptFor[0]))), hashBytes(sideBytes));
             }
-            for (const std::string& path : paths) {
+            for (std::size_t i = 0; i < paths.size(); ++i) {
                 if (where == Another) {
-                    EXPECT_EQ(hashBytes(readFile(path)), hashBytes(another)) << path;
+                    EXPECT_EQ(hashBytes(readFile(paths[i])), hashBytes(another)) << paths[i];
+                }
+                if (where == Copied) {
+                    EXPECT_EQ(hashBytes(readFile(paths[i])), hashBytes(readFile(keptFor[i]))) << paths[i];
                 }
             }
             EXPECT_TRUE(loadWarnings(other).empty()) << "said again";
@@ -2084,4 +2153,268 @@ TEST(SaveJournalTest, AFullOrReadOnlyStateFolderTakesTheReplacementRoad)
         EXPECT_NE(log.errors[0].find(wxString::FromUTF8(state.saves())), wxString::npos) << log.errors[0];
         EXPECT_NE(log.errors[0].find(std::strerror(ENOSPC)), wxString::npos) << log.errors[0];
     }
+}
+
+namespace {
+
+// The operations of a "Save all" of count files, counted in this process:
+// crashed before the last of them, the group's side file holds every record.
+int batchOperations(std::size_t count)
+{
+    StateHome state;
+    TempDir dir;
+    std::vector<std::unique_ptr<MP3File>> files;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string path = dir.path(std::to_string(i) + ".mp3");
+        writeFile(path, original());
+        files.push_back(std::make_unique<MP3File>());
+        EXPECT_TRUE(files.back()->load(path));
+        edit(*files.back());
+    }
+    FileFaultsScope counting(1000000, EIO);
+    {
+        SaveBatch batch([](std::size_t, bool saved) { EXPECT_TRUE(saved); });
+        for (auto& file : files)
+            batch.add(*file);
+    }
+    return FileFaults::count();
+}
+
+// Files of a "Save all" of count files in folder, which a crash ended with
+// every record in the group's side file, moved away (to away) as on a disk
+// unplugged.
+void crashGroupAway(const std::string& folder, const std::string& away, std::size_t count)
+{
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    crashGroup(folder, count, batchOperations(count));
+    ASSERT_EQ(::rename(folder.c_str(), away.c_str()), 0);
+}
+
+// Edited files of a folder of their own, loaded as a folder load does.
+struct EditedFolder {
+    TempDir dir;
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<MP3File>> files;
+
+    explicit EditedFolder(std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            paths.push_back(dir.path("song " + std::to_string(i) + ".mp3"));
+            writeFile(paths.back(), original());
+        }
+    }
+    void loadAndEdit()
+    {
+        const SaveJournalListing listing = SaveJournalListing::Take();
+        for (const std::string& path : paths) {
+            files.push_back(std::make_unique<MP3File>());
+            EXPECT_TRUE(files.back()->load(path, wxString(), listing));
+            edit(*files.back());
+        }
+    }
+    bool saveAll()
+    {
+        bool all = true;
+        SaveBatch batch([&all](std::size_t, bool saved) { all = all && saved; });
+        for (auto& file : files)
+            batch.add(*file);
+        batch.finish();
+        return all;
+    }
+};
+
+} // namespace
+
+// Records waiting for a disk that stays away cost the saves and loads of
+// other files nothing: "Save all" lists the state folder once, not once a
+// file, and neither a load nor a save asks anything of a waiting record's
+// path (which may be on a share that hangs).
+TEST(SaveJournalTest, AWaitingRecordCostsOtherFilesNothing)
+{
+    StateHome state;
+    TempDir base;
+    crashGroupAway(base.path("stick"), base.path("away"), 8);
+    TempDir single;
+    crashBetweenWrites(single.path("a.mp3"));
+    ASSERT_EQ(::rename(single.path().c_str(), (single.path() + ".away").c_str()), 0);
+    if (HasFatalFailure())
+        return;
+    // A file of another stick now at one recorded path: nothing may look.
+    ASSERT_EQ(::mkdir(base.path("stick").c_str(), 0700), 0);
+    writeFile(base.path("stick") + "/a.mp3", original());
+    ASSERT_EQ(state.sideFiles(), 2u);
+
+    EditedFolder other(40);
+    const long looksBefore = savejournal::RecordedPathLooks();
+    other.loadAndEdit();
+    EXPECT_EQ(savejournal::RecordedPathLooks(), looksBefore) << "a folder load looked at a waiting record's path";
+    const long listedBefore = SaveJournalListing::TimesListed();
+    EXPECT_TRUE(other.saveAll());
+    EXPECT_LE(SaveJournalListing::TimesListed() - listedBefore, 1) << "the state folder was listed for each file";
+    EXPECT_EQ(savejournal::RecordedPathLooks(), looksBefore) << "a save looked at a waiting record's path";
+    for (const std::string& path : other.paths)
+        EXPECT_EQ(hashBytes(readFile(path)), hashBytes(savedFile()));
+    EXPECT_EQ(state.sideFiles(), 2u) << "a waiting record went";
+    // The file at a recorded path is looked at when it is the one loaded.
+    EXPECT_TRUE(loadWarnings(base.path("stick") + "/a.mp3").empty());
+    EXPECT_GT(savejournal::RecordedPathLooks(), looksBefore);
+    EXPECT_EQ(state.sideFiles(), 2u);
+}
+
+// Where the state folder keeps no locks, no lock can tell a group's side
+// file that a batch under way writes from one a crash left: "Save all"
+// writes no group's side file and replaces its files, as with a read-only
+// state folder, and a listing removes only a group's side file that it
+// locked itself: not one that another holds, nor any where locks are refused.
+TEST(SaveJournalTest, WithoutLocksAGroupsSideFileIsNeitherMadeNorRemoved)
+{
+    StateHome state;
+    {
+        SCOPED_TRACE("\"Save all\" where the state folder keeps no locks");
+        EditedFolder files(3);
+        files.loadAndEdit();
+        std::vector<std::uint64_t> inodes;
+        for (const std::string& path : files.paths)
+            inodes.push_back(inodeOf(path));
+        {
+            RefusedLocksScope noLocks;
+            LogCapture log;
+            EXPECT_TRUE(files.saveAll());
+            EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+        }
+        for (std::size_t i = 0; i < files.paths.size(); ++i) {
+            EXPECT_EQ(hashBytes(readFile(files.paths[i])), hashBytes(savedFile()));
+            EXPECT_NE(inodeOf(files.paths[i]), inodes[i]) << "written in place with no record that a lock guards";
+        }
+        EXPECT_TRUE(state.names().empty()) << state.names()[0];
+    }
+    TempDir dir;
+    const std::string song = dir.path("song.mp3");
+    writeFile(song, original());
+    // A group's side file just made, before its first record: empty.
+    ASSERT_TRUE(SaveJournal::Folder() == state.saves());
+    const std::string group = state.saves() + "/batch-4000000-1.undo";
+    struct Row {
+        const char* name;
+        bool held;
+        bool refused;
+        bool removed;
+    };
+    for (const Row& row : {Row{"held by another", true, false, false}, Row{"locks refused", false, true, false},
+                           Row{"no one holds it", false, false, true}}) {
+        SCOPED_TRACE(row.name);
+        writeFile(group, Bytes());
+        // Another open file of it holds its lock, as another instance's
+        // batch does.
+        const int holder = row.held ? ::open(group.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        if (row.held) {
+            ASSERT_GE(holder, 0);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+        }
+        {
+            std::unique_ptr<RefusedLocksScope> noLocks(row.refused ? new RefusedLocksScope : nullptr);
+            loadFolder({song});
+        }
+        EXPECT_EQ(::access(group.c_str(), F_OK) != 0, row.removed);
+        if (holder >= 0)
+            ::close(holder);
+        state.clear();
+    }
+}
+
+// A record whose file was changed since, and whose bytes cannot be set aside
+// (every name they could be kept under taken), stays where it is, and the
+// warning says so; once a name is free, the next load sets it aside.
+TEST(SaveJournalTest, ARecordThatCannotBeSetAsideStays)
+{
+    StateHome state;
+    TempDir dir;
+    const std::string path = dir.path("a.mp3");
+    crashBetweenWrites(path);
+    if (HasFatalFailure())
+        return;
+    Bytes changed = readFile(path);
+    std::memcpy(&changed[20], "Another title", 13);
+    writeFile(path, changed);
+    const std::string side = state.sideFile();
+    const std::string stem = side.substr(0, side.size() - 5);
+    std::vector<std::string> taken;
+    for (int k = 0; k < 64; ++k) {
+        taken.push_back(k == 0 ? side + ".set-aside" : stem + "-" + std::to_string(k) + ".undo.set-aside");
+        writeFile(taken.back(), Bytes{1});
+    }
+    std::vector<wxString> warnings = loadWarnings(path);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "a save of '" + wxString(path) +
+                               "' was cut short, but the file was changed since; it was left as it is. The bytes the "
+                               "save had overwritten could not be set aside; they are still in '" +
+                               wxString(side) + "'.");
+    EXPECT_EQ(::access(side.c_str(), F_OK), 0) << "the record went with its bytes";
+    EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed));
+    ASSERT_EQ(::unlink(taken[5].c_str()), 0);
+    warnings = loadWarnings(path);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].Find(wxString(taken[5])), wxNOT_FOUND) << warnings[0];
+    EXPECT_EQ(state.sideFiles(), 0u);
+    EXPECT_EQ(hashBytes(readFile(path)), hashBytes(changed));
+}
+
+// A disk that refuses to set a file's length (some user-space ones) does not
+// keep a put-back from being done, nor said, where the length is right.
+TEST(SaveJournalTest, APutBackAsksNoLengthTheFileHas)
+{
+    StateHome state;
+    TempDir dir;
+    const std::string path = dir.path("a.mp3");
+    crashBetweenWrites(path);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(readFile(path).size(), original().size());
+    std::vector<wxString> warnings;
+    {
+        FileFaults::failEvery(FileFaults::Truncate, EPERM);
+        LogCapture log;
+        MP3File file;
+        EXPECT_TRUE(file.load(path));
+        FileFaults::disarm();
+        warnings = log.warnings;
+        EXPECT_TRUE(log.errors.empty()) << log.errors[0];
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], putBackWarning(path));
+    EXPECT_EQ(hashBytes(readFile(path)), hashBytes(original()));
+    EXPECT_EQ(state.sideFiles(), 0u);
+}
+
+// Many records whose files stayed away 30 days, set aside by one look, are
+// heard of at once (the window shows them in one list), off the load.
+TEST(SaveJournalTest, ManyRecordsSetAsideAtOnceAreReportedTogether)
+{
+    StateHome state;
+    TempDir base;
+    crashGroupAway(base.path("stick"), base.path("away"), 12);
+    if (HasFatalFailure())
+        return;
+    ageBy(state.sideFile(), 31);
+    std::vector<std::size_t> heard;
+    std::vector<SaveJournalListing::Notice> notices;
+    SaveJournalListing::SetReporter([&](const std::vector<SaveJournalListing::Notice>& found) {
+        heard.push_back(found.size());
+        notices = found;
+    });
+    TempDir dir;
+    writeFile(dir.path("other.mp3"), original());
+    const std::vector<wxString> warnings = loadWarnings(dir.path("other.mp3"));
+    SaveJournalListing::SetReporter(nullptr);
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_EQ(heard, std::vector<std::size_t>{12});
+    for (const SaveJournalListing::Notice& notice : notices) {
+        EXPECT_TRUE(notice.file.StartsWith(wxString(base.path("stick") + "/"))) << notice.file;
+        EXPECT_FALSE(notice.another);
+        EXPECT_EQ(::access(std::string(notice.aside.utf8_str()).c_str(), F_OK), 0) << notice.aside;
+    }
+    EXPECT_EQ(state.sideFiles(), 0u);
 }

@@ -1,0 +1,380 @@
+#include "tags/SaveJournalListing.h"
+
+#include "tags/FileEx.h"
+#include "tags/FilePaths.h"
+#include "tags/SaveJournal.h"
+#include "tags/SaveJournalFiles.h"
+#include "tags/SaveJournalRecord.h"
+#include "tags/SaveJournalSettling.h"
+
+#include <wx/app.h>
+#include <wx/log.h>
+
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace savejournal;
+
+void SaveJournalSeen::add(const Key& key, const Where& where)
+{
+    std::vector<Where>& found = byNumbers[key];
+    if (std::find(found.begin(), found.end(), where) == found.end())
+        found.push_back(where);
+}
+
+void SaveJournalSeen::addPath(const std::string& path, const Where& where)
+{
+    if (path.empty())
+        return;
+    std::vector<Where>& found = byPath[path];
+    if (std::find(found.begin(), found.end(), where) == found.end())
+        found.push_back(where);
+}
+
+namespace {
+
+// Notes a record for the file it was made for and for the path it recorded:
+// a disk mounted again may number its files anew (FAT and exFAT do at every
+// mount), or come back under another device number. Nothing is asked of
+// that path here.
+void note(const Record& h, const SaveJournalSeen::Where& where, SaveJournalSeen& seen)
+{
+    seen.add({h.f[Device], h.f[Inode]}, where);
+    seen.addPath(h.path, where);
+}
+
+// A record whose 30 days end at made + KeepSeconds: due now, or noted as the
+// next to come due.
+bool isDue(std::int64_t made, SaveJournalSeen& seen)
+{
+    const std::int64_t end = made + KeepSeconds;
+    if (std::int64_t(::time(nullptr)) > end)
+        return true;
+    seen.nextDue = std::min(seen.nextDue, end + 1);
+    return false;
+}
+
+// A side file of its own the listing found (named after the device and
+// inode of its file: named), noted in seen. It is kept while its file is not
+// found: the load of its file applies it, wherever the file now lies. One
+// that waited KeepSeconds is looked at once more, off this thread.
+void listOwn(const std::string& journalPath, const SaveJournalSeen::Key& named, SaveJournalSeen& seen)
+{
+    FileEx journal;
+    struct stat js;
+    const int fd = openOwn(journalPath, journal);
+    if (fd < 0 || !journal.Stat(js))
+        return;
+    Record h;
+    std::uint64_t dataStart = 0, size = 0;
+    bool dead = false;
+    // Only its header is read; one being written gives none yet.
+    const bool known = readFields(journal, Place(), h, dataStart, size, dead);
+    const SaveJournalSeen::Where where{journalPath, 0, false};
+    if (isDue(madeAt(fd, js), seen))
+        seen.due.push_back(where);
+    seen.add(named, where);
+    if (known)
+        note(h, where, seen);
+}
+
+// A group's side file the listing found, read once: its live records are
+// noted in seen and in what this process knows of it. One that no batch
+// holds (that this listing could lock itself): larger, or with more
+// records, than a group writes is set aside unread; it goes once none is
+// live. Its records that waited KeepSeconds are looked at once more, off
+// this thread. True when a batch under way may add records to it.
+bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
+{
+    const std::shared_ptr<GroupState> state = groupState(journalPath);
+    std::lock_guard<std::mutex> use(state->use);
+    FileEx journal;
+    struct stat js;
+    const int fd = openOwn(journalPath, journal);
+    if (fd < 0 || !journal.Stat(js))
+        return false;
+    // Where the state folder keeps no locks, a group's side file may be a
+    // batch's under way: only one this listing locked itself is removed.
+    const bool held = lockNow(fd) != Lock::Taken;
+    const std::uint64_t length = std::uint64_t(js.st_size);
+    GroupRecords records;
+    if (length <= maxGroupSize())
+        readGroup(journal, length, !held, records);
+    else
+        records.tooMany = true;
+    if (records.tooMany) {
+        if (held)
+            return true;
+        state->damaged = true;
+        endGroup(journalPath, *state);
+        return false;
+    }
+    state->live.clear();
+    state->sure = !held;
+    state->damaged = records.damaged;
+    state->flushed.clear();
+    const bool due = !held && isDue(madeAt(fd, js), seen);
+    for (const auto& record : records.live) {
+        const SaveJournalSeen::Where where{journalPath, record.first.base, true};
+        state->live.insert(record.first.base);
+        note(record.second, where, seen);
+        if (due)
+            seen.due.push_back(where);
+    }
+    if (!held && state->live.empty()) {
+        endGroup(journalPath, *state);
+        return false;
+    }
+    return held;
+}
+
+// What was set aside (side files of files changed since, or not found for
+// KeepSeconds, and group side files that could not be read whole) is kept for
+// KeepSeconds, and no more than MaxSetAsideBytes of it, the oldest going
+// first; the newest stays for the user who was just told of it.
+void boundSetAside(const std::string& folder, const std::vector<std::string>& names)
+{
+    struct Aside {
+        std::string path;
+        std::int64_t at;
+        std::uint64_t bytes;
+    };
+    std::vector<Aside> asides;
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            asides.push_back({path, std::int64_t(st.st_mtim.tv_sec), std::uint64_t(st.st_blocks) * 512});
+    }
+    std::sort(asides.begin(), asides.end(), [](const Aside& a, const Aside& b) { return a.at > b.at; });
+    const std::int64_t now = std::int64_t(::time(nullptr));
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < asides.size(); ++i) {
+        total += asides[i].bytes;
+        if (now - asides[i].at > KeepSeconds || (i > 0 && total > MaxSetAsideBytes))
+            ::unlink(asides[i].path.c_str());
+    }
+}
+
+// The looks at the paths of records that waited 30 days: made on a thread of
+// their own, one look at a time, as the path may be on a share that hangs.
+// What they set aside waits in pending for the window thread.
+struct Looks {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool running = false;
+    std::vector<SaveJournalListing::Notice> pending;
+    SaveJournalListing::Reporter reporter;
+};
+
+Looks& looks()
+{
+    // Never destroyed: a look may still run while the program ends.
+    static Looks* const shared = new Looks;
+    return *shared;
+}
+
+wxString notFoundMessage(const std::string& path, const std::string& aside, AtPath at)
+{
+    if (at == AtPath::Another)
+        return wxString::Format(
+            "a save of '%s' was cut short, and the file has not been found for 30 days since: the file at that path "
+            "holds other bytes and was left as it is. The bytes the save had overwritten are kept in '%s'.",
+            shownPath(path), shownPath(aside));
+    return wxString::Format("a save of '%s' was cut short, and the file has not been found for 30 days since; the "
+                            "bytes the save had overwritten are kept in '%s'.",
+                            shownPath(path), shownPath(aside));
+}
+
+// Says what the looks set aside, all at once; on the window thread.
+void reportLooks()
+{
+    Looks& shared = looks();
+    std::vector<SaveJournalListing::Notice> notices;
+    SaveJournalListing::Reporter reporter;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        notices.swap(shared.pending);
+        reporter = shared.reporter;
+    }
+    if (notices.empty())
+        return;
+    if (reporter) {
+        reporter(notices);
+        return;
+    }
+    for (const SaveJournalListing::Notice& notice : notices)
+        wxLogWarning("%s", notice.message);
+}
+
+void lookAt(std::vector<SaveJournalSeen::Where> due)
+{
+    std::vector<SaveJournalListing::Notice> notices;
+    std::set<std::string> said;
+    for (const SaveJournalSeen::Where& where : due) {
+        Place place;
+        place.base = where.base;
+        place.inGroup = where.inGroup;
+        std::string path, aside;
+        AtPath at = AtPath::Nothing;
+        // The records of one file in one group are said once.
+        if (settleUnfound(where.journal, place, path, aside, at) == Outcome::SetAside &&
+            said.insert(where.journal + '\n' + path).second)
+            notices.push_back({shownPath(path), shownPath(aside), at == AtPath::Another,
+                               notFoundMessage(path, aside, at)});
+    }
+    Looks& shared = looks();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.pending.insert(shared.pending.end(), notices.begin(), notices.end());
+        shared.running = false;
+    }
+    shared.ended.notify_all();
+    if (!notices.empty() && wxTheApp)
+        wxTheApp->CallAfter([] { reportLooks(); });
+}
+
+void startLooks(const std::vector<SaveJournalSeen::Where>& due)
+{
+    Looks& shared = looks();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (shared.running)
+            return;
+        shared.running = true;
+    }
+    try {
+        std::thread(lookAt, due).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the next listing tries again.
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.running = false;
+    }
+}
+
+// The side files in the folder, as last listed: a listing looks them up here,
+// and lists the folder again only when it changed since (its modification
+// time, trusted once it is older than the kernel's coarse clock tick, a few
+// milliseconds: a change within the same tick could keep the time), while a
+// batch under way holds a group's side file (it gains records without the
+// folder changing), or when a waiting record's 30 days ended.
+std::mutex g_seenMutex;
+FilePaths::Listed g_seenListed;
+std::shared_ptr<const SaveJournalSeen> g_seen;
+std::atomic<long> g_listings{0};
+
+bool endsWith(const std::string& name, const char* end)
+{
+    const std::size_t n = std::strlen(end);
+    return name.size() > n && name.compare(name.size() - n, n, end) == 0;
+}
+
+std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0)
+        return g_seen = nullptr;
+    if (g_seenListed.unchanged(folder, st) && g_seen && std::int64_t(::time(nullptr)) < g_seen->nextDue)
+        return g_seen;
+    g_seenListed.take(folder, st);
+    ++g_listings;
+    auto seen = std::make_shared<SaveJournalSeen>();
+    std::vector<FilePaths::Entry> entries;
+    std::vector<std::string> asides;
+    int error = 0;
+    if (FilePaths::ListFolder(folder, entries, error)) {
+        for (const FilePaths::Entry& entry : entries) {
+            const std::string path = folder + "/" + entry.name;
+            unsigned long long device = 0, inode = 0, pid = 0, serial = 0;
+            char rest[8] = {};
+            if (endsWith(entry.name, ".undo.set-aside")) {
+                asides.push_back(entry.name);
+                continue;
+            }
+            if (std::sscanf(entry.name.c_str(), "batch-%llu-%llu.%5s", &pid, &serial, rest) == 3 &&
+                std::strcmp(rest, "undo") == 0 &&
+                entry.name == "batch-" + std::to_string(pid) + "-" + std::to_string(serial) + ".undo") {
+                if (listGroup(path, *seen))
+                    g_seenListed.settled = false;
+                continue;
+            }
+            if (isJournalName(entry.name, device, inode))
+                listOwn(path, {device, inode}, *seen);
+        }
+        boundSetAside(folder, asides);
+    }
+    if (!seen->due.empty())
+        startLooks(seen->due);
+    return g_seen = seen;
+}
+
+} // namespace
+
+SaveJournalListing SaveJournalListing::Take()
+{
+    SaveJournalListing listing;
+    const std::string folder = SaveJournal::Folder();
+    if (folder.empty())
+        return listing;
+    std::lock_guard<std::mutex> lock(g_seenMutex);
+    listing.m_seen = listSeen(folder);
+    return listing;
+}
+
+std::vector<SaveJournalSeen::Where> SaveJournalListing::recordsFor(std::uint64_t device, std::uint64_t inode,
+                                                                   const std::string& path) const
+{
+    std::vector<SaveJournalSeen::Where> out;
+    if (!m_seen)
+        return out;
+    auto addAll = [&out](const std::vector<SaveJournalSeen::Where>& found) {
+        for (const SaveJournalSeen::Where& where : found)
+            if (std::find(out.begin(), out.end(), where) == out.end())
+                out.push_back(where);
+    };
+    const auto numbered = m_seen->byNumbers.find({device, inode});
+    if (numbered != m_seen->byNumbers.end())
+        addAll(numbered->second);
+    if (!path.empty()) {
+        const auto named = m_seen->byPath.find(path);
+        if (named != m_seen->byPath.end())
+            addAll(named->second);
+    }
+    return out;
+}
+
+bool SaveJournalListing::anyByPath() const
+{
+    return m_seen && !m_seen->byPath.empty();
+}
+
+long SaveJournalListing::TimesListed()
+{
+    return g_listings;
+}
+
+void SaveJournalListing::SetReporter(Reporter reporter)
+{
+    std::lock_guard<std::mutex> lock(looks().mutex);
+    looks().reporter = std::move(reporter);
+}
+
+void SaveJournalListing::WaitForLooks()
+{
+    Looks& shared = looks();
+    {
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        shared.ended.wait(lock, [&shared] { return !shared.running; });
+    }
+    reportLooks();
+}
