@@ -12,6 +12,9 @@
 #include <string>
 
 class SaveJournalGroup;
+namespace savejournal {
+struct Record;
+}
 
 // The bytes that a save writing a file in place overwrites, kept in a side
 // file before the first of them is written, flushed to the disk, and removed
@@ -110,6 +113,15 @@ private:
     // The folder, made and checked again when again is set; "" with the
     // reason in why when there is none of this user's own.
     static std::string FolderMade(bool again, std::string* why = nullptr);
+    // The steps of begin: the record added to a group's side file, or
+    // written to a side file of its own and flushed; false with the error,
+    // and the problem said, when it could not be.
+    bool addTo(SaveJournalGroup& group, const savejournal::Record& h, FileEx& file, std::string& folder, int& error);
+    bool writeOwn(const savejournal::Record& h, FileEx& file, std::string& folder, int& error);
+    // No state folder of this user's own (why says what is wrong with it).
+    bool refuseFor(const std::string& why, int& error);
+    // The record could not be written into the folder (cause: errno).
+    bool cannotRecord(const std::string& folder, int cause, int& error);
 
     std::string m_path;
     std::string m_problem;

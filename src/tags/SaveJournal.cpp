@@ -91,6 +91,107 @@ bool SaveJournal::LockFile(int fd, int waitMs, int& error)
     return false;
 }
 
+namespace {
+
+// What a record points into while it is written: the old bytes read from the
+// file and the sums of the new tag's sectors.
+struct RecordBytes {
+    std::vector<std::uint8_t> oldHead, oldEnd;
+    std::string sums;
+};
+
+// The record's fields: what the file is, and the lengths and places of the
+// save's writes.
+void describe(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, Record& h)
+{
+    const wxFileOffset length = wxFileOffset(st.st_size);
+    h.f[Device] = std::uint64_t(st.st_dev);
+    h.f[Inode] = std::uint64_t(st.st_ino);
+    h.f[HasBirth] = birthTime(file.fd(), h.f[BirthSec], h.f[BirthNsec]) ? 1 : 0;
+    h.path = PathOf(file.fd());
+    h.f[PathLength] = h.path.size();
+    h.f[OldLength] = std::uint64_t(length);
+    const wxFileOffset delta = head.needed && head.growth() > 0 ? head.growth() : 0;
+    h.f[Delta] = std::uint64_t(delta);
+    h.f[HeadTo] = head.needed ? std::uint64_t(head.to) : 0;
+    h.f[EndFrom] = std::uint64_t(end.needed ? end.from : length);
+    h.f[NewLength] = std::uint64_t(end.needed ? end.from + delta + wxFileOffset(end.bytes.size()) : length + delta);
+}
+
+// The old bytes of the ranges written in place, and sums of the audio between
+// them, which the save does not write, at its two ends. False with the
+// error when the file could not be read.
+bool readOld(FileEx& file, const TagWrite& head, const TagWrite& end, Record& h, RecordBytes& bytes, int& error)
+{
+    const wxFileOffset length = wxFileOffset(h.f[OldLength]);
+    bytes.oldHead.resize(head.needed ? std::size_t(head.to) : 0);
+    bytes.oldEnd.resize(end.needed ? std::size_t(length - end.from) : 0);
+    if ((!bytes.oldHead.empty() && !file.ReadAt(0, bytes.oldHead.data(), bytes.oldHead.size())) ||
+        (!bytes.oldEnd.empty() && !file.ReadAt(end.from, bytes.oldEnd.data(), bytes.oldEnd.size()))) {
+        error = file.LastError();
+        return false;
+    }
+    if (head.needed)
+        h.ranges.push_back({OldBytes, 0, bytes.oldHead.size(), bytes.oldHead.data()});
+    if (end.needed)
+        h.ranges.push_back({OldBytes, std::uint64_t(end.from), bytes.oldEnd.size(), bytes.oldEnd.data()});
+    const std::uint64_t from = h.f[HeadTo], to = h.f[EndFrom];
+    const std::uint64_t n = std::min(Checked, to - from);
+    bool ok = true;
+    h.f[Check1From] = from;
+    h.f[Check1Length] = n;
+    h.f[Check1Sum] = sumOf(file, from, n, ok);
+    h.f[Check2From] = to - n;
+    h.f[Check2Length] = n;
+    h.f[Check2Sum] = ok ? sumOf(file, to - n, n, ok) : 0;
+    if (!ok)
+        error = file.LastError();
+    return ok;
+}
+
+// The tag's room as a save in place leaves it, a sum of each sector: the new
+// tag, and behind a shorter one the old bytes it does not cover.
+void newSectorSums(const TagWrite& head, Record& h, RecordBytes& bytes)
+{
+    const std::uint64_t room = h.f[HeadTo];
+    bytes.sums.reserve(std::size_t((room + Sector - 1) / Sector * 8));
+    std::uint8_t sector[Sector];
+    for (std::uint64_t at = 0; at < room; at += Sector) {
+        const std::size_t n = std::size_t(std::min(Sector, room - at));
+        const std::size_t fresh =
+            std::size_t(std::min<std::uint64_t>(n, head.bytes.size() > at ? head.bytes.size() - at : 0));
+        std::memcpy(sector, head.bytes.data() + at, fresh);
+        std::memcpy(sector + fresh, bytes.oldHead.data() + at + fresh, n - fresh);
+        putU64(bytes.sums, Checksum64::Of(sector, n));
+    }
+    h.ranges.push_back({NewSectorSums, 0, room, reinterpret_cast<const std::uint8_t*>(bytes.sums.data())});
+}
+
+// The whole record of a save of head and end into file.
+bool recordOf(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, Record& h,
+              RecordBytes& bytes, int& error)
+{
+    describe(file, st, head, end, h);
+    const bool grows = h.f[Delta] > 0;
+    if (grows) {
+        // The move touches every byte behind the tag: the whole file is kept.
+        h.ranges.push_back({OldBytes, 0, h.f[OldLength], nullptr});
+    } else if (!readOld(file, head, end, h, bytes, error)) {
+        return false;
+    }
+    if (head.needed && !grows)
+        newSectorSums(head, h, bytes);
+    else if (head.needed)
+        h.ranges.push_back({NewBytes, 0, head.bytes.size(), head.bytes.data()});
+    if (end.needed)
+        h.ranges.push_back(
+            {NewBytes, std::uint64_t(end.from) + h.f[Delta], end.bytes.size(), end.bytes.data()});
+    h.f[RangeCount] = h.ranges.size();
+    return true;
+}
+
+} // namespace
+
 bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& head, const TagWrite& end, int& error,
                         SaveJournalGroup* group)
 {
@@ -102,37 +203,16 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     // recovery, runs meanwhile.
     if (!LockFile(file.fd(), 0, error))
         return false;
-    auto noFolder = [this, &error](const std::string& why) {
-        m_noFolder = true;
-        m_problem =
-            "the folder that keeps the saves under way, " + why + ", so the file cannot be written in place safely";
-        error = EACCES;
-        return false;
-    };
     std::string why;
     std::string folder = FolderMade(false, &why);
     if (folder.empty())
-        return noFolder(why);
-    const wxFileOffset length = wxFileOffset(st.st_size);
-    Record h;
-    h.f[Device] = std::uint64_t(st.st_dev);
-    h.f[Inode] = std::uint64_t(st.st_ino);
-    h.f[HasBirth] = birthTime(file.fd(), h.f[BirthSec], h.f[BirthNsec]) ? 1 : 0;
-    h.path = PathOf(file.fd());
-    h.f[PathLength] = h.path.size();
-    h.f[OldLength] = std::uint64_t(length);
-    const bool grows = head.needed && head.growth() > 0;
-    const wxFileOffset delta = grows ? head.growth() : 0;
-    h.f[Delta] = std::uint64_t(delta);
-    h.f[HeadTo] = head.needed ? std::uint64_t(head.to) : 0;
-    h.f[EndFrom] = std::uint64_t(end.needed ? end.from : length);
-    h.f[NewLength] = std::uint64_t(end.needed ? end.from + delta + wxFileOffset(end.bytes.size()) : length + delta);
+        return refuseFor(why, error);
     // The old tag is read into memory kept for this thread's next save (up to
     // a few of them): a batch reads hundreds, and fresh memory costs more to
     // touch than the bytes cost to copy.
     thread_local std::vector<std::uint8_t> keptHead;
-    std::vector<std::uint8_t> oldHead, oldEnd;
-    oldHead.swap(keptHead);
+    RecordBytes bytes;
+    bytes.oldHead.swap(keptHead);
     struct Keep {
         std::vector<std::uint8_t>& from;
         std::vector<std::uint8_t>& to;
@@ -141,104 +221,71 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
             if (from.capacity() <= 4u * 1024 * 1024)
                 from.swap(to);
         }
-    } keep{oldHead, keptHead};
-    if (grows) {
-        // The move touches every byte behind the tag: the whole file is kept.
-        h.ranges.push_back({OldBytes, 0, std::uint64_t(length), nullptr});
-    } else {
-        oldHead.resize(head.needed ? std::size_t(head.to) : 0);
-        oldEnd.resize(end.needed ? std::size_t(length - end.from) : 0);
-        if ((!oldHead.empty() && !file.ReadAt(0, oldHead.data(), oldHead.size())) ||
-            (!oldEnd.empty() && !file.ReadAt(end.from, oldEnd.data(), oldEnd.size()))) {
-            error = file.LastError();
-            return false;
-        }
-        if (head.needed)
-            h.ranges.push_back({OldBytes, 0, oldHead.size(), oldHead.data()});
-        if (end.needed)
-            h.ranges.push_back({OldBytes, std::uint64_t(end.from), oldEnd.size(), oldEnd.data()});
-        // The audio between, which the save does not write, at its two ends.
-        const std::uint64_t from = h.f[HeadTo], to = h.f[EndFrom];
-        const std::uint64_t n = std::min(Checked, to - from);
-        bool ok = true;
-        h.f[Check1From] = from;
-        h.f[Check1Length] = n;
-        h.f[Check1Sum] = sumOf(file, from, n, ok);
-        h.f[Check2From] = to - n;
-        h.f[Check2Length] = n;
-        h.f[Check2Sum] = ok ? sumOf(file, to - n, n, ok) : 0;
-        if (!ok) {
-            error = file.LastError();
-            return false;
-        }
-    }
-    std::string sums;
-    if (head.needed && !grows) {
-        // The tag's room as the save leaves it: the new tag, and behind a
-        // shorter one the old bytes it does not cover.
-        const std::uint64_t room = h.f[HeadTo];
-        sums.reserve(std::size_t((room + Sector - 1) / Sector * 8));
-        std::uint8_t sector[Sector];
-        for (std::uint64_t at = 0; at < room; at += Sector) {
-            const std::size_t n = std::size_t(std::min(Sector, room - at));
-            const std::size_t fresh =
-                std::size_t(std::min<std::uint64_t>(n, head.bytes.size() > at ? head.bytes.size() - at : 0));
-            std::memcpy(sector, head.bytes.data() + at, fresh);
-            std::memcpy(sector + fresh, oldHead.data() + at + fresh, n - fresh);
-            putU64(sums, Checksum64::Of(sector, n));
-        }
-        h.ranges.push_back({NewSectorSums, 0, room, reinterpret_cast<const std::uint8_t*>(sums.data())});
-    } else if (head.needed) {
-        h.ranges.push_back({NewBytes, 0, head.bytes.size(), head.bytes.data()});
-    }
-    if (end.needed)
-        h.ranges.push_back({NewBytes, std::uint64_t(end.from + delta), end.bytes.size(), end.bytes.data()});
-    h.f[RangeCount] = h.ranges.size();
-
-    auto cannot = [this, &folder, &error](int cause) {
-        error = cause ? cause : EIO;
-        m_problem = "the save could not be recorded in the folder that keeps the saves under way, '" + folder + "' (" +
-            std::strerror(error) + ")";
-        // A full or read-only state folder keeps no side file, as a missing
-        // one keeps none: the file is replaced where it can be. A full home
-        // must not block the saves of music on another disk.
-        // A state folder that keeps no locks cannot tell a running save's side
-        // file from a crashed one's: as if there were none.
-        m_noFolder = error == ENOSPC || error == EDQUOT || error == EROFS || error == EACCES || error == EPERM ||
-            error == ENOLCK;
+    } keep{bytes.oldHead, keptHead};
+    Record h;
+    if (!recordOf(file, st, head, end, h, bytes, error))
         return false;
-    };
-    if (group) {
-        if (!group->isOpen() && !group->open(folder)) {
-            // The folder was removed since it was made.
-            if (errno != ENOENT)
-                return cannot(errno);
-            folder = FolderMade(true, &why);
-            if (folder.empty())
-                return noFolder(why);
-            if (!group->open(folder))
-                return cannot(errno);
-        }
-        const std::uint64_t start = group->end();
-        bool fileFailed = false;
-        if (!writeRecord(
-                h, file, [group](const void* data, std::size_t n) { return group->append(data, n); }, fileFailed)) {
-            const int cause = fileFailed ? file.LastError() : errno;
-            group->cutBack(start);
-            if (fileFailed) {
-                error = cause ? cause : EIO;
-                return false;
-            }
-            return cannot(cause);
-        }
-        m_group = group;
-        m_record = group->added(start);
-        m_recordAt = start;
-        return true;
+    return group ? addTo(*group, h, file, folder, error) : writeOwn(h, file, folder, error);
+}
+
+bool SaveJournal::refuseFor(const std::string& why, int& error)
+{
+    m_noFolder = true;
+    m_problem = "the folder that keeps the saves under way, " + why + ", so the file cannot be written in place safely";
+    error = EACCES;
+    return false;
+}
+
+bool SaveJournal::cannotRecord(const std::string& folder, int cause, int& error)
+{
+    error = cause ? cause : EIO;
+    m_problem = "the save could not be recorded in the folder that keeps the saves under way, '" + folder + "' (" +
+        std::strerror(error) + ")";
+    // A full or read-only state folder keeps no side file, as a missing one
+    // keeps none: the file is replaced where it can be. A full home must not
+    // block the saves of music on another disk. One that keeps no locks
+    // cannot tell a running save's side file from a crashed one's: as if
+    // there were none.
+    m_noFolder = error == ENOSPC || error == EDQUOT || error == EROFS || error == EACCES || error == EPERM ||
+        error == ENOLCK;
+    return false;
+}
+
+bool SaveJournal::addTo(SaveJournalGroup& group, const Record& h, FileEx& file, std::string& folder, int& error)
+{
+    if (!group.isOpen() && !group.open(folder)) {
+        // The folder was removed since it was made.
+        if (errno != ENOENT)
+            return cannotRecord(folder, errno, error);
+        std::string why;
+        folder = FolderMade(true, &why);
+        if (folder.empty())
+            return refuseFor(why, error);
+        if (!group.open(folder))
+            return cannotRecord(folder, errno, error);
     }
-    FileEx out;
+    const std::uint64_t start = group.end();
+    bool fileFailed = false;
+    if (!writeRecord(
+            h, file, [&group](const void* data, std::size_t n) { return group.append(data, n); }, fileFailed)) {
+        const int cause = fileFailed ? file.LastError() : errno;
+        group.cutBack(start);
+        if (fileFailed) {
+            error = cause ? cause : EIO;
+            return false;
+        }
+        return cannotRecord(folder, cause, error);
+    }
+    m_group = &group;
+    m_record = group.added(start);
+    m_recordAt = start;
+    return true;
+}
+
+bool SaveJournal::writeOwn(const Record& h, FileEx& file, std::string& folder, int& error)
+{
     if (FileFaults::fails(FileFaults::Create))
-        return cannot(errno);
+        return cannotRecord(folder, errno, error);
     // A side file of the file's name that stays waits for another file of the
     // same numbers (on a disk away): the next free name.
     auto create = [&h](const std::string& in, int& fd) {
@@ -253,21 +300,22 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
     std::string path = create(folder, fd);
     // The folder was removed since it was made.
     if (path.empty() && errno == ENOENT) {
+        std::string why;
         folder = FolderMade(true, &why);
         if (folder.empty())
-            return noFolder(why);
+            return refuseFor(why, error);
         path = create(folder, fd);
     }
-    if (path.empty()) {
-        // Every name taken by side files that no recovery may apply.
-        return cannot(errno == EEXIST ? EBUSY : errno);
-    }
+    // Every name taken by side files that no recovery may apply.
+    if (path.empty())
+        return cannotRecord(folder, errno == EEXIST ? EBUSY : errno, error);
+    FileEx out;
     out.Attach(fd);
     m_path = path;
     if (lockNow(fd) == Lock::NoLocks) {
         out.Close();
         discard();
-        return cannot(ENOLCK);
+        return cannotRecord(folder, ENOLCK, error);
     }
     bool fileFailed = false;
     bool ok = writeRecord(
@@ -286,7 +334,7 @@ bool SaveJournal::begin(FileEx& file, const struct stat& st, const TagWrite& hea
             error = cause ? cause : EIO;
             return false;
         }
-        return cannot(cause);
+        return cannotRecord(folder, cause, error);
     }
     m_fd = out.Detach();
     return true;
