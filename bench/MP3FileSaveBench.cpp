@@ -21,6 +21,13 @@
 //     written but before their flush, and again half-way through the writes;
 //     then times the folder load that settles the group's records (one
 //     listing of the state folder, the files loaded on one thread).
+//
+//   MP3FileSaveBench --waiting FOLDER [N] [--rounds R]
+//     crashes a "Save all" of 256 copies half-way, then takes their folder
+//     away (a disk unplugged): its group's records wait. Times, in rounds,
+//     "Save all" of N other files (2000 by default) with those records
+//     waiting and with none (the state folder moved aside), and the load of
+//     the N files with the records waiting.
 #include "tags/FileFaults.h"
 #include "tags/MP3File.h"
 #include "tags/SaveBatch.h"
@@ -304,6 +311,74 @@ int crashedLoad(const std::string& folder, int count)
     return failed ? 1 : 0;
 }
 
+// Moves the state folder's side files aside (away set) or back, for a save
+// with no record waiting.
+void stateAside(bool away)
+{
+    const wxString folder = SaveJournal::Folder();
+    const wxString aside = folder + ".aside";
+    if (away)
+        wxRenameFile(folder, aside);
+    else
+        wxRenameFile(aside, folder);
+}
+
+int waitingRecords(const std::string& folder, int count, int rounds)
+{
+    std::vector<wxString> sources = synthetic::mp3Files(folder);
+    if (int(sources.size()) < count) {
+        std::printf("writing %d synthetic files to %s\n", count, folder.c_str());
+        synthetic::generate(folder, count, 0);
+        sources = synthetic::mp3Files(folder);
+    }
+    if (int(sources.size()) > count)
+        sources.resize(std::size_t(count));
+    // What a run before left: its state folder and its crashed copies.
+    for (const char* left : {".state", ".stick", ".stick.away"})
+        wxFileName::Rmdir(wxString(folder) + left, wxPATH_RMDIR_RECURSIVE);
+    ::setenv("XDG_STATE_HOME", (folder + ".state").c_str(), 1);
+    const std::vector<wxString> crashSources(sources.begin(), sources.begin() + std::min<std::ptrdiff_t>(256, count));
+    const wxString stick = wxString(folder) + ".stick";
+    std::vector<wxString> crashed = copyFiles(crashSources, stick);
+    const int operations = crashedBatch(crashed, 0);
+    crashed = copyFiles(crashSources, stick);
+    ::sync();
+    if (operations < 0 || crashedBatch(crashed, operations - 2 * int(crashed.size())) < 0) {
+        std::fprintf(stderr, "the crashed batch could not be made\n");
+        return 1;
+    }
+    const wxString away = stick + ".away";
+    wxRenameFile(stick, away);
+    wxArrayString waiting;
+    wxDir::GetAllFiles(SaveJournal::Folder(), &waiting);
+    std::printf("%zu side files waiting for %zu files of a disk taken away\n", waiting.size(), crashed.size());
+    const std::vector<wxString> files = copyFiles(sources, wxString(folder) + ".others");
+    std::vector<double> withRecords, withNone, loads;
+    int failed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const wxString title = wxString::Format("Round %d", round);
+        ::sync();
+        withRecords.push_back(saveAsBatch(files, MP3FieldCode::Title, title + " waiting", failed));
+        ::sync();
+        stateAside(true);
+        withNone.push_back(saveAsBatch(files, MP3FieldCode::Title, title + " none", failed));
+        stateAside(false);
+        loads.push_back(loadCrashed(files, failed));
+    }
+    const double a = median(withRecords), b = median(withNone);
+    std::printf("Save all of %zu files (load, edit, save; medians of %d): %.3f s with the records waiting, %.3f s with "
+                "none: %.2fx\n",
+                files.size(), rounds, a, b, a / b);
+    std::printf("load of the %zu files with the records waiting: %.1f ms\n", files.size(), median(loads) * 1e3);
+    wxArrayString left;
+    wxDir::GetAllFiles(SaveJournal::Folder(), &left);
+    std::printf("%zu side files still waiting (%d failed)\n", left.size(), failed);
+    for (const wxString& path : files)
+        wxRemoveFile(path);
+    wxRmdir(wxString(folder) + ".others");
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -315,17 +390,21 @@ int main(int argc, char** argv)
     bool generate = false;
     bool versusTagLib = false;
     bool crashed = false;
+    bool waiting = false;
     int rounds = 3;
     int pictureEvery = 1;
     BenchOptions options(
-        "[--generate] [--save-all-vs-taglib [--rounds R] [--picture-every K]] [--crashed-load] FOLDER [N]");
+        "[--generate] [--save-all-vs-taglib [--rounds R] [--picture-every K]] [--crashed-load] [--waiting] FOLDER [N]");
     options.flag("--generate", generate)
         .flag("--save-all-vs-taglib", versusTagLib)
         .flag("--crashed-load", crashed)
+        .flag("--waiting", waiting)
         .number("--rounds", rounds, 1)
         .number("--picture-every", pictureEvery, 0);
     if (!options.parse(argc, argv, folder, count))
         return 2;
+    if (waiting)
+        return waitingRecords(folder, count == 200 ? 2000 : count, rounds);
     if (crashed)
         return crashedLoad(folder, count == 200 ? 256 : count);
     if (versusTagLib) {

@@ -362,31 +362,46 @@ std::string setAsideRecord(FileEx& journal, const std::string& journalPath, cons
     return std::string();
 }
 
+namespace {
+
+// A record's side file, opened to settle the record: only one this program
+// made, that no save holds. This process's hold on a group's side file is
+// taken before the file is opened and let go after it is closed: the
+// threads of this process that settle records of one group wait for each
+// other instead of finding it locked. Where the state folder keeps no
+// locks, a group's side file may be a batch's under way: it is left alone.
+struct OpenRecord {
+    std::shared_ptr<GroupState> group;
+    std::unique_lock<std::mutex> use;
+    FileEx journal;
+
+    bool open(const std::string& journalPath, const Place& place, int waitMs)
+    {
+        if (place.inGroup) {
+            group = groupState(journalPath);
+            use = std::unique_lock<std::mutex>(group->use);
+        }
+        const int fd = openOwn(journalPath, journal);
+        if (fd < 0)
+            return false;
+        const Lock lock = waitMs > 0 ? lockWaiting(fd, waitMs) : lockNow(fd);
+        return lock == Lock::Taken || (!place.inGroup && lock == Lock::NoLocks);
+    }
+};
+
+} // namespace
+
 Outcome apply(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
               bool fileLocked, std::string& aside)
 {
-    // Taken before the side file is opened, and let go after it is closed:
-    // the threads of this process that apply records of one group wait for
-    // each other instead of finding it locked.
-    std::shared_ptr<GroupState> group;
-    std::unique_lock<std::mutex> use;
-    if (place.inGroup) {
-        group = groupState(journalPath);
-        use = std::unique_lock<std::mutex>(group->use);
-    }
-    FileEx journal;
-    // Only a side file this program made, that no save holds. A group's is
-    // held as well while another process puts back one of its records: a
-    // save, which holds its file's lock (no batch under way can hold this
-    // file's record), waits for that.
-    // Where the state folder keeps no locks, a group's side file may be a
-    // batch's under way: it is left alone.
-    const int fd = openOwn(journalPath, journal);
-    if (fd < 0)
+    // A group's is held as well while another process puts back one of its
+    // records: a save, which holds its file's lock (no batch under way can
+    // hold this file's record), waits for that.
+    OpenRecord opened;
+    if (!opened.open(journalPath, place, place.inGroup && fileLocked ? SaveJournal::LockWaitMs : 0))
         return Outcome::None;
-    const Lock lock = place.inGroup && fileLocked ? lockWaiting(fd, SaveJournal::LockWaitMs) : lockNow(fd);
-    if (lock == Lock::Held || (place.inGroup && lock == Lock::NoLocks))
-        return Outcome::None;
+    FileEx& journal = opened.journal;
+    const std::shared_ptr<GroupState>& group = opened.group;
     FileEx file;
     struct stat st;
     if (!file.OpenRegular(path, true, st) ||
@@ -452,19 +467,11 @@ Outcome apply(const std::string& journalPath, const Place& place, const std::str
 Outcome settleUnfound(const std::string& journalPath, const Place& place, std::string& path, std::string& aside,
                       AtPath& at)
 {
-    std::shared_ptr<GroupState> group;
-    std::unique_lock<std::mutex> use;
-    if (place.inGroup) {
-        group = groupState(journalPath);
-        use = std::unique_lock<std::mutex>(group->use);
-    }
-    FileEx journal;
-    const int fd = openOwn(journalPath, journal);
-    if (fd < 0)
+    OpenRecord opened;
+    if (!opened.open(journalPath, place, 0))
         return Outcome::None;
-    const Lock lock = lockNow(fd);
-    if (lock == Lock::Held || (place.inGroup && lock == Lock::NoLocks))
-        return Outcome::None;
+    FileEx& journal = opened.journal;
+    const int fd = journal.fd();
     Record h;
     std::uint64_t dataStart = 0;
     if (!readRecord(journal, h, dataStart, place)) {
@@ -481,7 +488,7 @@ Outcome settleUnfound(const std::string& journalPath, const Place& place, std::s
         aside = setAsideRecord(journal, journalPath, place, h);
         if (aside.empty() || !markDead(fd, place.base))
             return Outcome::None;
-        forget(journal, journalPath, place, *group);
+        forget(journal, journalPath, place, *opened.group);
     } else {
         aside = renameAside(journalPath);
         if (aside.empty())
