@@ -49,6 +49,12 @@ inline bool lockedOrNone(int fd)
     return lockNow(fd) != Lock::Held;
 }
 
+// The state folder ($XDG_STATE_HOME/Mivolt/saves, else
+// ~/.local/state/Mivolt/saves), made and checked once for the environment it
+// comes from, again when again is set; "" with the reason in why when there
+// is none of this user's own.
+std::string stateFolder(bool again, std::string* why = nullptr);
+
 // A folder of this user's own, which no one else may write: a directory, not
 // a link, owned by this user, with no rights for anyone else. Made when
 // missing; why says what is wrong with it.

@@ -62,9 +62,11 @@ enum class Outcome { None, Finished, Untouched, PutBack, SetAside, NotSetAside, 
 // had finished or never wrote the file (the file flushed first); sets it
 // aside (aside: where) when its file was changed since, and keeps it (aside:
 // where it stays) when that cannot be done. A record whose file this is not
-// stays for its own.
+// stays for its own. fileLocked: the caller holds the file's lock (a save),
+// and waits up to waitMs for a group's side file that another process
+// holds while it puts back one of its records.
 Outcome apply(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
-              bool fileLocked, std::string& aside);
+              bool fileLocked, int waitMs, std::string& aside);
 
 // A record that waited KeepSeconds for its file, looked at once more: set
 // aside (aside: where; path: the file it was of; at: what is at its path)

@@ -39,48 +39,7 @@ std::string SaveJournal::Folder()
 
 std::string SaveJournal::FolderMade(bool again, std::string* why)
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string key = std::string(state ? state : "") + '\n' + (home ? home : "");
-    // Made and checked once for the environment it comes from.
-    static std::mutex mutex;
-    static std::string madeFor, made;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!made.empty() && key == madeFor && !again)
-        return made;
-    made.clear();
-    std::string base;
-    if (state && state[0] == '/') {
-        base = state;
-    } else if (home && home[0] == '/') {
-        base = std::string(home) + "/.local";
-        if (::mkdir(base.c_str(), 0755) != 0 && errno != EEXIST) {
-            if (why)
-                *why = "'" + base + "/state/Mivolt/saves' cannot be made (" + std::strerror(errno) + ")";
-            return std::string();
-        }
-        base += "/state";
-    } else {
-        if (why)
-            *why = "there is no home folder (HOME is not set) to keep it in";
-        return std::string();
-    }
-    const std::string program = base + "/Mivolt";
-    const std::string folder = program + "/saves";
-    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
-        if (why)
-            *why = "'" + folder + "' cannot be made (" + std::strerror(errno) + ")";
-        return std::string();
-    }
-    std::string fault;
-    if (!ownFolder(program, &fault) || !ownFolder(folder, &fault)) {
-        if (why)
-            *why = "'" + folder + "' cannot be used (" + fault + ")";
-        return std::string();
-    }
-    madeFor = key;
-    made = folder;
-    return folder;
+    return stateFolder(again, why);
 }
 
 bool SaveJournal::LockFile(int fd, int waitMs, int& error)
@@ -453,7 +412,7 @@ bool SaveJournal::Recover(const std::string& path, int fd, const struct stat& st
     std::set<Outcome> said;
     auto settle = [&](const std::string& journalPath, const Place& place) {
         std::string aside;
-        const Outcome outcome = apply(journalPath, place, path, &st, forSave, aside);
+        const Outcome outcome = apply(journalPath, place, path, &st, forSave, forSave ? LockWaitMs : 0, aside);
         changed = changed || outcome == Outcome::PutBack || outcome == Outcome::Failed;
         if (said.insert(outcome).second)
             report(outcome, shown, aside);

@@ -2,7 +2,6 @@
 
 #include "tags/FileEx.h"
 #include "tags/FilePaths.h"
-#include "tags/SaveJournal.h"
 #include "tags/SaveJournalFiles.h"
 #include "tags/SaveJournalRecord.h"
 #include "tags/SaveJournalSettling.h"
@@ -234,13 +233,17 @@ void lookAt(std::vector<SaveJournalSeen::Where> due)
                                notFoundMessage(path, aside, at)});
     }
     Looks& shared = looks();
+    bool post = false;
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.pending.insert(shared.pending.end(), notices.begin(), notices.end());
         shared.running = false;
+        // A window that hears of them takes them on its own thread; without
+        // one they wait for WaitForLooks.
+        post = !notices.empty() && shared.reporter && wxTheApp;
     }
     shared.ended.notify_all();
-    if (!notices.empty() && wxTheApp)
+    if (post)
         wxTheApp->CallAfter([] { reportLooks(); });
 }
 
@@ -323,7 +326,7 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
 SaveJournalListing SaveJournalListing::Take()
 {
     SaveJournalListing listing;
-    const std::string folder = SaveJournal::Folder();
+    const std::string folder = stateFolder(false);
     if (folder.empty())
         return listing;
     std::lock_guard<std::mutex> lock(g_seenMutex);

@@ -2,7 +2,6 @@
 
 #include "tags/FileFaults.h"
 #include "tags/FilePaths.h"
-#include "tags/SaveJournal.h"
 #include "tags/SaveJournalFiles.h"
 #include "tags/SaveJournalGroup.h"
 #include "tags/SaveJournalIdentity.h"
@@ -392,13 +391,13 @@ struct OpenRecord {
 } // namespace
 
 Outcome apply(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
-              bool fileLocked, std::string& aside)
+              bool fileLocked, int waitMs, std::string& aside)
 {
     // A group's is held as well while another process puts back one of its
     // records: a save, which holds its file's lock (no batch under way can
     // hold this file's record), waits for that.
     OpenRecord opened;
-    if (!opened.open(journalPath, place, place.inGroup && fileLocked ? SaveJournal::LockWaitMs : 0))
+    if (!opened.open(journalPath, place, place.inGroup ? waitMs : 0))
         return Outcome::None;
     FileEx& journal = opened.journal;
     const std::shared_ptr<GroupState>& group = opened.group;
