@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tags/SaveJournalGroup.h"
 #include "tags/SaveJournalListing.h"
 
 #include <sys/stat.h>
@@ -28,14 +29,7 @@ class MP3File;
 // after a crash each file is put back on its own from its own side file.
 // A group is bounded in files (open descriptors) and in the bytes of its side
 // files (the new tags wait in memory until they are written).
-// How large a group of a SaveBatch may get.
-struct SaveBatchLimits {
-    // At most; also no more than the process's limit of open descriptors
-    // allows.
-    std::size_t files = 256;
-    std::uint64_t journalBytes = 64ULL << 20;
-};
-
+// How large a group may get: SaveBatchLimits (SaveJournalGroup.h).
 class SaveBatch {
 public:
     using Limits = SaveBatchLimits;

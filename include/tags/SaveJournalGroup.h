@@ -8,6 +8,15 @@
 #include <string>
 #include <vector>
 
+// How large a group of a SaveBatch may get: what one group's side file can
+// hold is bounded by it.
+struct SaveBatchLimits {
+    // At most; also no more than the process's limit of open descriptors
+    // allows.
+    std::size_t files = 256;
+    std::uint64_t journalBytes = 64ULL << 20;
+};
+
 // The side file of a group of saves in place (SaveBatch): the record of each
 // file's save (what SaveJournal would keep in a side file of the file's own),
 // one after the other in one file of the state folder, flushed once for the

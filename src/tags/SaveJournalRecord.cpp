@@ -1,6 +1,5 @@
 #include "tags/SaveJournalRecord.h"
 
-#include "tags/SaveBatch.h"
 #include "tags/SaveJournalGroup.h"
 
 #include <fcntl.h>
