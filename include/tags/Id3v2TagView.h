@@ -2,6 +2,7 @@
 
 #include "core/MemorySize.h"
 #include "tags/Cover.h"
+#include "tags/Id3v2FrameHeaderParser.h"
 #include "tags/Id3v2Version.h"
 #include "tags/Lyrics.h"
 #include "tags/MarkedItemList.h"
@@ -46,11 +47,15 @@ public:
     // The bytes of a tag behind the frames a load takes apart: a tag of more
     // frames of one identifier than any real tag holds keeps the rest as it
     // is, in the form of the version it was read in, and a save writes it
-    // back behind the frames. Shared by copies: it never changes.
+    // back behind the frames. Shared by copies: it never changes (a save
+    // that drops frames of it sets another).
     using Remainder = std::shared_ptr<const std::vector<std::uint8_t>>;
     const Remainder& remainder() const { return m_remainder; }
     Id3v2Version remainderVersion() const { return m_remainderVersion; }
-    void setRemainder(Remainder bytes, Id3v2Version version);
+    // How the frame sizes of the remainder are written, as the load found it.
+    Id3v2FrameSizeForm remainderSizeForm() const { return m_remainderSizeForm; }
+    void setRemainder(Remainder bytes, Id3v2Version version,
+                      Id3v2FrameSizeForm sizeForm = Id3v2FrameSizeForm::Standard);
     // No frames and no remainder.
     void clear();
 
@@ -61,6 +66,7 @@ private:
     Id3v2FramesList m_frames;
     Remainder m_remainder;
     Id3v2Version m_remainderVersion = Id3v2r3;
+    Id3v2FrameSizeForm m_remainderSizeForm = Id3v2FrameSizeForm::Standard;
 };
 
 // The ID3v2 tag as the user edits it: one text per field 7-42 with the
