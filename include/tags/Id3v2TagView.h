@@ -229,5 +229,7 @@ std::uint64_t Id3v2ViewWork();
 // ID3v2.3 frames. A tag read as ID3v2.2 or ID3v2.4 is converted frame by frame
 // first; ID3v2.4 frames that ID3v2.3 does not define keep their identifiers.
 // Frames whose field did not change stay as they are: several text frames of
-// one identifier, a TDRC or TDOR that showed as a year.
+// one identifier, a TDRC or TDOR that showed as a year. Of the bytes an
+// ID3v2.3 tag's load kept past its frames bound, the frames of the fields
+// written anew go (Id3v2KeptFrames).
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view);
