@@ -40,6 +40,12 @@ public:
         return createFrameObject(version, MP3FieldCode(code));
     }
 
+    // The row of the identifier whose 3 (version 0) or 4 bytes id points at,
+    // compared in place: the identifier of every frame of every tag passes
+    // here, and a wxString made of it would cost a conversion and an
+    // allocation each time. None for an identifier in no table.
+    static const Id3v2FrameCreator* creatorOf(const std::uint8_t* id, int version);
+
     static bool isValidId(const wxString& id, int version);
     // A byte of a well-formed identifier: an ASCII capital letter or digit
     // (id3v2.3.0 3.3), or a lower-case letter, which some writers use. The

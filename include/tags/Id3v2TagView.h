@@ -2,6 +2,7 @@
 
 #include "core/MemorySize.h"
 #include "tags/Cover.h"
+#include "tags/Id3v2FrameHeaderParser.h"
 #include "tags/Id3v2Version.h"
 #include "tags/Lyrics.h"
 #include "tags/MarkedItemList.h"
@@ -46,11 +47,15 @@ public:
     // The bytes of a tag behind the frames a load takes apart: a tag of more
     // frames of one identifier than any real tag holds keeps the rest as it
     // is, in the form of the version it was read in, and a save writes it
-    // back behind the frames. Shared by copies: it never changes.
+    // back behind the frames. Shared by copies: it never changes (a save
+    // that drops frames of it sets another).
     using Remainder = std::shared_ptr<const std::vector<std::uint8_t>>;
     const Remainder& remainder() const { return m_remainder; }
     Id3v2Version remainderVersion() const { return m_remainderVersion; }
-    void setRemainder(Remainder bytes, Id3v2Version version);
+    // How the frame sizes of the remainder are written, as the load found it.
+    Id3v2FrameSizeForm remainderSizeForm() const { return m_remainderSizeForm; }
+    void setRemainder(Remainder bytes, Id3v2Version version,
+                      Id3v2FrameSizeForm sizeForm = Id3v2FrameSizeForm::Standard);
     // No frames and no remainder.
     void clear();
 
@@ -61,6 +66,7 @@ private:
     Id3v2FramesList m_frames;
     Remainder m_remainder;
     Id3v2Version m_remainderVersion = Id3v2r3;
+    Id3v2FrameSizeForm m_remainderSizeForm = Id3v2FrameSizeForm::Standard;
 };
 
 // The ID3v2 tag as the user edits it: one text per field 7-42 with the
@@ -223,5 +229,7 @@ std::uint64_t Id3v2ViewWork();
 // ID3v2.3 frames. A tag read as ID3v2.2 or ID3v2.4 is converted frame by frame
 // first; ID3v2.4 frames that ID3v2.3 does not define keep their identifiers.
 // Frames whose field did not change stay as they are: several text frames of
-// one identifier, a TDRC or TDOR that showed as a year.
+// one identifier, a TDRC or TDOR that showed as a year. Of the bytes an
+// ID3v2.3 tag's load kept past its frames bound, the frames of the fields
+// written anew go (Id3v2KeptFrames).
 void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view);

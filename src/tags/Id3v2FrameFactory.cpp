@@ -106,6 +106,24 @@ const Id3v2FrameCreator FrameCreators22[38] = {
     {"WXX", create<TagId3v2FrameWXXX>, 43},
 };
 
+const Id3v2FrameCreator* TagId3v2FrameFactory::creatorOf(const std::uint8_t* id, int version)
+{
+    const unsigned idLength = version == 0 ? 3 : 4;
+    const Id3v2FrameCreator* begin = version == 0 ? std::begin(FrameCreators22) : std::begin(FrameCreators23);
+    const Id3v2FrameCreator* end = version == 0 ? std::end(FrameCreators22) : std::end(FrameCreators23);
+    // Nearly every step of the search is decided by the first or second byte.
+    const Id3v2FrameCreator* row =
+        std::lower_bound(begin, end, id, [idLength](const Id3v2FrameCreator& r, const std::uint8_t* key) {
+            for (unsigned i = 0; i < idLength; ++i)
+                if (std::uint8_t(r.id[i]) != key[i])
+                    return std::uint8_t(r.id[i]) < key[i];
+            return false;
+        });
+    if (row != end && std::equal(id, id + idLength, reinterpret_cast<const std::uint8_t*>(row->id)))
+        return row;
+    return nullptr;
+}
+
 bool TagId3v2FrameFactory::isValidId(const wxString& id, int version)
 {
     const size_t length = version == 0 ? 3 : 4;

@@ -315,28 +315,13 @@ bool Id3v2TagParseStrategy::parseHeader(FileEx& file, const std::uint8_t* header
 
 std::unique_ptr<TagId3v2Frame> Id3v2TagParseStrategy::createFrame(const Id3TagDataInputStream& tagData) const
 {
-    // The frame factory's tables searched with the identifier's bytes: the
-    // identifier of every frame of every tag passes here, and a wxString made
-    // of it would cost a conversion and an allocation each time.
     const unsigned idLength = frameHeaderSize() == 6 ? 3 : 4;
     if (tagData.bytesLeft() < idLength)
         return nullptr;
     const std::uint8_t* id = tagData.current();
     if (!std::all_of(id, id + idLength, isIdByte))
         return nullptr;
-    const bool v22 = version() == Id3v2r2;
-    const Id3v2FrameCreator* begin = v22 ? std::begin(FrameCreators22) : std::begin(FrameCreators23);
-    const Id3v2FrameCreator* end = v22 ? std::end(FrameCreators22) : std::end(FrameCreators23);
-    // Compared byte by byte in place: nearly every step of the search is
-    // decided by the first or second byte.
-    const Id3v2FrameCreator* row =
-        std::lower_bound(begin, end, id, [idLength](const Id3v2FrameCreator& r, const std::uint8_t* key) {
-            for (unsigned i = 0; i < idLength; ++i)
-                if (std::uint8_t(r.id[i]) != key[i])
-                    return std::uint8_t(r.id[i]) < key[i];
-            return false;
-        });
-    if (row != end && std::equal(id, id + idLength, reinterpret_cast<const std::uint8_t*>(row->id)))
+    if (const Id3v2FrameCreator* row = TagId3v2FrameFactory::creatorOf(id, version()))
         return std::unique_ptr<TagId3v2Frame>(row->create(MP3FieldCode(row->code), version()));
     return TagId3v2Frame::makeRaw(id, version());
 }
@@ -535,7 +520,7 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
             // Zero padding is no frame: the save pads anew.
             while (end > rest && end[-1] == 0)
                 --end;
-            m_rawView.setRemainder(std::make_shared<const std::vector<std::uint8_t>>(rest, end), m_ver);
+            m_rawView.setRemainder(std::make_shared<const std::vector<std::uint8_t>>(rest, end), m_ver, sizeForm);
             remainderEnd = tagData.position() + std::uint32_t(end - rest);
             break;
         }

@@ -5,6 +5,7 @@
 #include "tags/Id3v2FrameFactory.h"
 #include "tags/Id3v2FrameIds.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/Id3v2KeptFrames.h"
 #include "tags/Id3v2TagParser.h"
 #include "tags/LegacyConv.h"
 #include "tags/Mcdi.h"
@@ -49,12 +50,14 @@ void Id3v2TagRawView::copyFrom(const Id3v2TagRawView& other)
     m_version = other.m_version;
     m_remainder = other.m_remainder;
     m_remainderVersion = other.m_remainderVersion;
+    m_remainderSizeForm = other.m_remainderSizeForm;
 }
 
-void Id3v2TagRawView::setRemainder(Remainder bytes, Id3v2Version version)
+void Id3v2TagRawView::setRemainder(Remainder bytes, Id3v2Version version, Id3v2FrameSizeForm sizeForm)
 {
     m_remainder = bytes && !bytes->empty() ? std::move(bytes) : nullptr;
     m_remainderVersion = version;
+    m_remainderSizeForm = sizeForm;
 }
 
 void Id3v2TagRawView::clear()
@@ -1170,6 +1173,9 @@ public:
     // one frame the view shows joined.
     RawUpdate(Id3v2FramesList& frames, Id3v2TagView& view, bool v24);
     void run();
+    // The fields whose frames the run replaced, dropped or made anew: those
+    // whose value the view no longer shows as the frames held it.
+    const Id3v2KeptFrames::Fields& rewritten() const { return m_rewritten; }
 
 private:
     void findSeveralFrames();
@@ -1216,6 +1222,7 @@ private:
     // The fields that a frame of the list holds after the walk: no frame is
     // made for them.
     std::bitset<Id3v2TagView::FieldCount> m_carried;
+    Id3v2KeptFrames::Fields m_rewritten;
 };
 
 RawUpdate::RawUpdate(Id3v2FramesList& frames, Id3v2TagView& view, bool v24)
@@ -1420,6 +1427,7 @@ bool RawUpdate::updateSharedField(MP3FieldCode code, TagId3v2Frame& frame)
             m_carried[indexOf(code)] = true;
             return false;
         }
+        m_rewritten[indexOf(code)] = true;
         if (&frame != several->second.front())
             return true;
     }
@@ -1430,11 +1438,14 @@ bool RawUpdate::updateSharedField(MP3FieldCode code, TagId3v2Frame& frame)
 bool RawUpdate::updateField(MP3FieldCode code, TagId3v2Frame& frame)
 {
     const wxString value = m_view.getField(code);
+    const wxString shown = shownValue(frame, m_v24);
+    if (value != shown)
+        m_rewritten[indexOf(code)] = true;
     if (value.empty()) {
         // A frame that showed nothing and is written back with its own
         // bytes (a comment of zeros) still shows what it showed: the user
         // did not touch it, and it stays.
-        if (!shownValue(frame, m_v24).empty() || !frame.keepsBodyRead())
+        if (!shown.empty() || !frame.keepsBodyRead())
             return true;
         m_carried[indexOf(code)] = true;
         return false;
@@ -1464,6 +1475,7 @@ void RawUpdate::appendFieldFrames()
         if (auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, code)) {
             frame->setValue(value);
             m_frames.push_back(std::move(frame));
+            m_rewritten[indexOf(code)] = true;
         }
     }
 }
@@ -1542,5 +1554,13 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
         convertFramesTo23(raw.frames(), raw.version());
         raw.setVersion(Id3v2r3);
     }
-    RawUpdate(raw.frames(), view, v24).run();
+    RawUpdate update(raw.frames(), view, v24);
+    update.run();
+    // Frames of the fields written anew that the load kept as bytes would
+    // stand beside the new ones, and readers would show the old values too.
+    // Only the bytes of an ID3v2.3 tag are written back (Id3v2TagParser::pack
+    // refuses those of the other versions).
+    if (raw.remainder() && raw.remainderVersion() == Id3v2r3)
+        raw.setRemainder(Id3v2KeptFrames::Without(raw.remainder(), raw.remainderSizeForm(), update.rewritten()),
+                         Id3v2r3, raw.remainderSizeForm());
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -511,6 +513,64 @@ Bytes remainderOf(const MP3File& file)
     return remainder ? Bytes(remainder->begin(), remainder->end()) : Bytes();
 }
 
+// The ID3v2.3 bytes of frames [from, end) but those skipped, as a load keeps
+// them: without the zero bytes at their end, which it takes for padding.
+Bytes keptBytes(const std::vector<Id3v2Frame>& frames, std::size_t from, const std::vector<std::size_t>& skipped)
+{
+    Bytes kept;
+    for (std::size_t i = from; i < frames.size(); ++i) {
+        if (std::find(skipped.begin(), skipped.end(), i) != skipped.end())
+            continue;
+        const Bytes frame = frameBytes(3, frames[i]);
+        kept.insert(kept.end(), frame.begin(), frame.end());
+    }
+    while (!kept.empty() && kept.back() == 0)
+        kept.pop_back();
+    return kept;
+}
+
+// An ID3v2.3 frame whose data is compressed (id3v2.3.0 3.3.1: the size of the
+// data inflated in front of it).
+Id3v2Frame compressed(Id3v2Frame frame)
+{
+    uLongf size = compressBound(uLong(frame.data.size()));
+    Bytes deflated(size);
+    EXPECT_EQ(compress(deflated.data(), &size, frame.data.data(), uLong(frame.data.size())), Z_OK);
+    deflated.resize(size);
+    frame.data = concat({be32(std::uint32_t(frame.data.size())), deflated});
+    frame.flags = 0x0080;
+    return frame;
+}
+
+// What mutagen and exiftool read of the title, the artist, the comments and
+// the ratings of a file: each frame's values (mutagen joins frames of one
+// kind and key), and the value of each tag exiftool lists.
+std::string readersSee(const std::string& path)
+{
+    const char* const script = R"(
+import json, subprocess, sys
+from mutagen.id3 import ID3
+t = ID3(sys.argv[1], translate=False)
+got = {"mutagen": {
+    "TIT2": [str(x) for f in t.getall("TIT2") for x in f.text],
+    "TPE1": [str(x) for f in t.getall("TPE1") for x in f.text],
+    "COMM": sorted(f.lang + "/" + f.desc + ": " + "/".join(f.text) for f in t.getall("COMM")),
+    "POPM": sorted(f.rating for f in t.getall("POPM"))}}
+out = subprocess.run(["exiftool", "-j", "-a", "-G1:4", "-ID3v2_3:Title", "-ID3v2_3:Artist", "-ID3v2_3:Comment*",
+                      "-ID3v2_3:Popularimeter", sys.argv[1]], capture_output=True, check=True).stdout
+exif = {}
+for k, v in sorted(json.loads(out)[0].items()):
+    if k != "SourceFile":
+        exif.setdefault(k.split(":")[-1], []).append(str(v))
+got["exiftool"] = exif
+sys.stdout.write(json.dumps(got, ensure_ascii=False, sort_keys=True))
+)";
+    int code = -1;
+    const std::string out = runPython(script, {path}, &code);
+    EXPECT_EQ(code, 0) << out;
+    return out;
+}
+
 // Of a tag of more frames than a load takes apart, of one identifier or in
 // all, the frames past the bound are kept as their bytes, written back as they
 // are behind the ones shown: new frames of other fields go in front of them,
@@ -519,6 +579,10 @@ Bytes remainderOf(const MP3File& file)
 // one that does not parse) does not count against the bound: counted, it
 // moved the bound by one frame after the save. A title that asks the same is
 // written back, and counts.
+// A frame past the bound of a field that the save writes goes, as it would
+// among the frames taken apart: readers would find the old value beside the
+// new one. Of the comment and the rating only the last one goes, and an
+// encrypted frame stays.
 TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
 {
     const std::size_t perId = Id3v2TagParser::MaxFramesPerId;
@@ -539,22 +603,73 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
             return frames;
         };
     };
+    // Frames of the fields that the test writes, past the bound of all frames,
+    // at perTag + 1 on: those that stay, each before an unknown frame, then
+    // those that go.
+    auto pastTheBound = [perTag](std::vector<Id3v2Frame> staying, std::vector<Id3v2Frame> going) {
+        return [perTag, staying, going] {
+            std::vector<Id3v2Frame> frames = unknownFrames(perTag + 1);
+            for (const Id3v2Frame& frame : staying) {
+                frames.push_back(frame);
+                frames.push_back(rawFrame("0ZZZ", bytes("z")));
+            }
+            frames.insert(frames.end(), going.begin(), going.end());
+            return frames;
+        };
+    };
+    auto fromTo = [](std::size_t from, std::size_t to) {
+        std::vector<std::size_t> indexes;
+        for (std::size_t i = from; i < to; ++i)
+            indexes.push_back(i);
+        return indexes;
+    };
     struct Case {
         const char* name;
         std::function<std::vector<Id3v2Frame>()> frames;
         std::uint32_t padding; // room for the new frames: a save in place
         std::size_t keptFrom; // the first frame kept as bytes; none past the end
+        // Beside the comment and the artist, the title and the rating are set.
+        bool titleAndRating;
+        std::vector<std::size_t> replaced; // frames past the bound that the save drops
+        bool unsync;                       // the whole tag unsynchronised
+        const char* readers;               // what mutagen and exiftool read after the save
     };
     const Case cases[] = {
-        {"titles alone", titles({}, {}), 0, perId},
-        {"titles alone, in place", titles({}, {}), 4096, perId},
+        {"titles alone", titles({}, {}), 0, perId, false, {}, false, nullptr},
+        {"titles alone, in place", titles({}, {}), 4096, perId, false, {}, false, nullptr},
         {"behind an artist and a comment", titles({textFrame("TPE1", "Artist"), commFrame("eng", "", "Comment")}, {}),
-         0, 2 + perId},
-        {"a title to discard when the tag is altered among them", titles({}, {discardedTitle}), 0, perId},
+         0, 2 + perId, false, {}, false, nullptr},
+        {"a title to discard when the tag is altered among them", titles({}, {discardedTitle}), 0, perId, false, {},
+         false, nullptr},
         {"an unknown frame to discard when the tag is altered among them", titles({}, {discardedUnknown}), 0,
-         perId + 1},
-        {"one with every flag set among them", titles({}, {broken}), 0, perId + 1},
-        {"both among them, in place", titles({}, {broken, discardedTitle}), 4096, perId + 1},
+         perId + 1, false, {}, false, nullptr},
+        {"one with every flag set among them", titles({}, {broken}), 0, perId + 1, false, {}, false, nullptr},
+        {"both among them, in place", titles({}, {broken, discardedTitle}), 4096, perId + 1, false, {}, false,
+         nullptr},
+        {"titles alone, the title set, in place", titles({}, {}), 4096, perId, true, fromTo(perId, 4500), false,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        // Of the comments the last one without description goes; one with a
+        // description, and one without in front of it, stay.
+        {"the title, the artist, the comment and the rating past the bound of all frames, set",
+         pastTheBound({commFrame("deu", "", "Anderer Kommentar"), commFrame("eng", "note", "A described comment")},
+                      {textFrame("TIT2", "Old title"), textFrame("TPE1", "Old artist", 1),
+                       popmFrame("player@example.com", 100, 7), commFrame("eng", "", "Old comment")}),
+         0, perTag, true, fromTo(perTag + 5, perTag + 9), false,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["(note) A described comment", "A new comment"], "Comment-deu": ["Anderer Kommentar"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["deu/: Anderer Kommentar", "eng/: A new comment", "eng/note: A described comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        // Grouped, compressed, to discard when the tag is altered: frames of
+        // the fields all the same. An encrypted one stays, as the load keeps
+        // it. The last comment, in UTF-16, ends the tag: the load cut its last
+        // zero byte with the padding.
+        {"frames of the fields with format flags past the bound of all frames, the tag unsynchronised",
+         pastTheBound({rawFrame("TPE1", bytes("\x01\x99\xff\xfe\x00secret"), 0x0040)},
+                      {textFrame("TIT2", "Old title", 1), compressed(textFrame("TPE1", "Old artist")),
+                       rawFrame("TIT2", concat({bytes("\x07"), textFrame("TIT2", "Grouped title").data}), 0x0020),
+                       flagged(textFrame("TPE1", "Discarded artist", 1)), commFrame("eng", "", "Old comment", 1)}),
+         0, perTag, true, fromTo(perTag + 3, perTag + 8), true,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
         {"600,000 titles to discard when the tag is altered",
          [] {
              std::vector<Id3v2Frame> frames;
@@ -562,7 +677,7 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
                  frames.push_back(flagged(textFrame("TIT2", std::string(1, char('a' + i % 26)))));
              return frames;
          },
-         0, perId},
+         0, perId, false, {}, false, nullptr},
         // A title among the frames taken apart, one at the first frame past
         // the bound, and an unknown frame to discard among the first.
         {"600,000 identifiers",
@@ -573,7 +688,7 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
              frames[perTag + 1] = textFrame("TIT2", "Past");
              return frames;
          },
-         0, perTag + 1},
+         0, perTag + 1, false, {}, false, nullptr},
         {"600,000 unknown frames to discard when the tag is altered",
          [] {
              std::vector<Id3v2Frame> frames = unknownFrames(600000);
@@ -582,33 +697,37 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
              frames.push_back(textFrame("TIT2", "Title"));
              return frames;
          },
-         0, 600001},
+         0, 600001, false, {}, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Id3v2Spec spec;
         spec.version = 3;
         spec.padding = c.padding;
+        spec.unsync = c.unsync;
         spec.frames = c.frames();
-        Bytes past;
-        for (std::size_t i = c.keptFrom; i < spec.frames.size(); ++i) {
-            const Bytes frame = frameBytes(3, spec.frames[i]);
-            past.insert(past.end(), frame.begin(), frame.end());
-        }
+        const Bytes loaded = keptBytes(spec.frames, c.keptFrom, {});
+        const Bytes past = keptBytes(spec.frames, c.keptFrom, c.replaced);
         const std::string path = put(concat({id3v2Tag(spec), audio(5)}));
         spec.frames.clear();
 
         auto file = load(path);
-        const wxString title = file->getField(MP3FieldCode::Title);
+        const wxString title = c.titleAndRating ? wxString("New title") : file->getField(MP3FieldCode::Title);
         EXPECT_LE(file->id3v2().rawView().frames().size(), perTag);
-        EXPECT_LT(title.Freq('/'), perId);
-        EXPECT_EQ(remainderOf(*file), past);
+        EXPECT_LT(file->getField(MP3FieldCode::Title).Freq('/'), perId);
+        EXPECT_EQ(remainderOf(*file), loaded);
         file->setField(MP3FieldCode::Comment, "A new comment");
         file->setField(MP3FieldCode::Artist, "A new artist");
+        if (c.titleAndRating) {
+            file->setField(MP3FieldCode::Title, title);
+            file->setField(MP3FieldCode::Rating, "196");
+        }
         ASSERT_TRUE(file->save());
         const Bytes saved = readFile(path);
         EXPECT_NE(std::search(saved.begin(), saved.end(), past.begin(), past.end()), saved.end())
             << "the frames past the bound, as they were";
+        if (c.readers)
+            EXPECT_EQ(readersSee(path), c.readers);
 
         auto again = load(path);
         EXPECT_LE(again->id3v2().rawView().frames().size(), perTag);
@@ -616,6 +735,8 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
         EXPECT_EQ(again->getField(MP3FieldCode::Title), title);
         EXPECT_EQ(again->getField(MP3FieldCode::Comment), "A new comment");
         EXPECT_EQ(again->getField(MP3FieldCode::Artist), "A new artist");
+        if (c.titleAndRating)
+            EXPECT_EQ(again->getField(MP3FieldCode::Rating), "196");
         const Bytes kept = remainderOf(*again);
         EXPECT_TRUE(kept.size() >= past.size() && std::equal(past.rbegin(), past.rend(), kept.rbegin()))
             << "the next load keeps them as bytes too";
