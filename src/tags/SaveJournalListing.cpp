@@ -240,11 +240,11 @@ void lookAt(std::vector<SaveJournalSeen::Where> due)
         shared.running = false;
         // A window that hears of them takes them on its own thread; without
         // one they wait for WaitForLooks.
-        post = !notices.empty() && shared.reporter && wxTheApp;
+        post = !notices.empty() && shared.reporter && wxAppConsole::GetInstance();
     }
     shared.ended.notify_all();
     if (post)
-        wxTheApp->CallAfter([] { reportLooks(); });
+        wxAppConsole::GetInstance()->CallAfter([] { reportLooks(); });
 }
 
 void startLooks(const std::vector<SaveJournalSeen::Where>& due)
