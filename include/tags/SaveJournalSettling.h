@@ -17,14 +17,15 @@
 // file, each settled on its own, with the side file going with the last.
 namespace savejournal {
 
-// What this process knows of a group's side file. use is held around every
-// use of the file's lock by this process: the lock belongs to an open file,
-// so two threads of this process that each opened the side file would shut
-// each other out, and a load would leave a record alone as if a batch held
-// it. live: where the records that the last listing found live start; sure
-// when that listing held the lock (no batch adds records after it), so that
-// a record settled needs no new reading of the others. damaged: the file
-// could not be read whole; it is set aside rather than removed.
+// What this process knows of a group's side file (of one of its own, only
+// use). use is held around every use of the file's lock by this process:
+// the lock belongs to an open file, so two threads of this process that each
+// opened the side file would shut each other out, and a load would leave a
+// record alone as if a batch held it. live: where the records that the last
+// listing found live start; sure when that listing held the lock (no batch
+// adds records after it), so that a record settled needs no new reading of
+// the others. damaged: the file could not be read whole; it is set aside
+// rather than removed.
 struct GroupState {
     std::mutex use;
     std::set<std::uint64_t> live;

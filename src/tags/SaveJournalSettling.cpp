@@ -364,22 +364,25 @@ std::string setAsideRecord(FileEx& journal, const std::string& journalPath, cons
 namespace {
 
 // A record's side file, opened to settle the record: only one this program
-// made, that no save holds. This process's hold on a group's side file is
-// taken before the file is opened and let go after it is closed: the
-// threads of this process that settle records of one group wait for each
-// other instead of finding it locked. Where the state folder keeps no
-// locks, a group's side file may be a batch's under way: it is left alone.
+// made, that no save holds. This process's hold on the side file is taken
+// before the file is opened and let go after it is closed: the threads of
+// this process that settle its records (the loads of a folder, a look at a
+// waiting record's path) wait for each other instead of finding it locked
+// and leaving a record unsettled. Where the state folder keeps no locks, a
+// group's side file may be a batch's under way: it is left alone.
 struct OpenRecord {
+    std::shared_ptr<GroupState> held;
+    // The same, for a group's side file.
     std::shared_ptr<GroupState> group;
     std::unique_lock<std::mutex> use;
     FileEx journal;
 
     bool open(const std::string& journalPath, const Place& place, int waitMs)
     {
-        if (place.inGroup) {
-            group = groupState(journalPath);
-            use = std::unique_lock<std::mutex>(group->use);
-        }
+        held = groupState(journalPath);
+        use = std::unique_lock<std::mutex>(held->use);
+        if (place.inGroup)
+            group = held;
         const int fd = openOwn(journalPath, journal);
         if (fd < 0)
             return false;
