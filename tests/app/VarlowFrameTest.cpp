@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include "ModalAnswer.h"
 #include "ScopedTmpfs.h"
 
+#include "app/FileListDialog.h"
 #include "app/FindReplaceDialogEx.h"
 #include "app/Menu.h"
 #include "core/TagClipboard.h"
@@ -234,7 +236,7 @@ TEST_F(MainWindowTest, SaveAnswerThatCannotSaveKeepsTheFolderAndItsEdits)
     ASSERT_TRUE(fs.makeReadOnly());
 
     wxTEST_DIALOG(open(other), wxExpectModal<wxMessageDialog>(wxID_YES),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the failed save"));
+                  testutil::Answer<FileListDialog>([](FileListDialog&) { return wxID_OK; }).Describe("the failed save"));
     EXPECT_EQ(FilesCollection::Instance()->folderPath(), wxString::FromUTF8(music));
     EXPECT_EQ(value(0, MP3FieldCode::Title), "cannot be written");
     EXPECT_EQ(frame->GetTitle(), "Mivolt *");
