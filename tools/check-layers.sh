@@ -44,7 +44,7 @@ fi
 # 2. The windows that the main window holds (the file table, the tag panels,
 # the web look-ups' windows) sit beside src/app, not below the main window:
 # of src/app they include only the widgets and helpers named here.
-app_allowed=(CollapsiblePane ColumnsDialog ConfigEx GridLook Menu MenuIds PermanentScrollbars ProcessorPanes RatingCtrl ResourceImages
+app_allowed=(CollapsiblePane ColumnsDialog ConfigEx FileChooserFit GridLook Menu MenuIds PermanentScrollbars ProcessorPanes RatingCtrl ResourceImages
              WxImageDecoder)
 allowed=$(IFS='|'; echo "${app_allowed[*]}")
 window_dirs=(src/filetable src/panels src/web/ui include/filetable include/panels include/web/ui)

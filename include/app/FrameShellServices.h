@@ -11,10 +11,10 @@ public:
     void safeYield() override;
     void showError(const wxString& message) override;
     void showErrorBox(const wxString& message, const wxString& caption) override;
-    // A list that the summary names whole goes in a message box; a longer
-    // one in a box of its own that scrolls the whole list.
+    // A list of files goes in a box of its own, which fits the screen
+    // however long the names (a message box grows as wide as the longest
+    // name without a space) and scrolls the whole list.
     void showFileList(const FileListMessage& list) override;
-    // A list that the summary names whole stays the log's warning; a longer
-    // one goes in the box that scrolls the whole list, with a warning icon.
+    // The same box with a warning icon.
     void showFileListWarning(const FileListMessage& list) override;
 };

@@ -22,7 +22,10 @@ public:
     // heading: the first line. sharedIntro: the words before a reason that
     // every file shares, said once in its place; empty when each file keeps
     // its own (what is said of a file is no reason, such as a field's name).
-    explicit FileListMessage(const wxString& heading, const wxString& sharedIntro = wxString());
+    // one, many: what an entry of the list is (a file, a value of a file),
+    // as the heading of the whole list counts them.
+    explicit FileListMessage(const wxString& heading, const wxString& sharedIntro = wxString(),
+                             const wxString& one = "file", const wxString& many = "files");
 
     // A file, named as shown, and what is said of it (may be empty).
     void add(const wxString& name, const wxString& reason);
@@ -39,6 +42,8 @@ public:
     wxString summary(std::size_t named = MaxNamed, const ShownName& shown = ShownName()) const;
     // Every file, one a line: what a scrolled list shows.
     wxString wholeList() const;
+    // The line above the whole list, counting its entries ("All 30 files:").
+    wxString wholeListHeading() const;
     // Whether the summary leaves files out.
     bool cut() const { return m_entries.size() > MaxNamed; }
 
@@ -51,6 +56,8 @@ private:
     };
     wxString m_heading;
     wxString m_sharedIntro;
+    wxString m_one;
+    wxString m_many;
     std::vector<Entry> m_entries;
 };
 

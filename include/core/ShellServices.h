@@ -31,8 +31,8 @@ public:
     // Shows an error in a message box of its own title; without one of the
     // main window's it goes where showError sends it.
     virtual void showErrorBox(const wxString& message, const wxString& caption);
-    // Shows an error about many files in a box that fits the screen; without
-    // a window the list's summary goes where showError sends it.
+    // Shows an error about files, few or many, in a box that fits the screen;
+    // without a window the list's summary goes where showError sends it.
     virtual void showFileList(const FileListMessage& list);
     // Warns about many files in the same box, shown once the command that
     // noted them has ended; without a window the list's summary goes to the

@@ -16,6 +16,8 @@ extern const char* const ArtFileFilter;
 class ArtFileDialog : public wxFileDialog {
 public:
     ArtFileDialog(const wxString& defaultFolder, TagMode mode);
+    // Shown shrunk to the screen when GTK's chooser would be larger.
+    int ShowModal() override;
 
     // Remembers the dialog's folder for the next time.
     void saveSettings();

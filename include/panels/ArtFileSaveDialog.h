@@ -6,6 +6,8 @@
 class ArtFileSaveDialog : public wxFileDialog {
 public:
     ArtFileSaveDialog(const wxString& defaultFolder, const wxString& defaultName);
+    // Shown shrunk to the screen when GTK's chooser would be larger.
+    int ShowModal() override;
 
     // The chosen path.
     wxString chosenPath() const { return m_accepted.empty() ? GetPath() : m_accepted; }

@@ -7,6 +7,8 @@
 class LyricsFileDialog : public wxFileDialog {
 public:
     LyricsFileDialog(const wxString& message, const wxString& folder, const wxString& name, bool save);
+    // Shown shrunk to the screen when GTK's chooser would be larger.
+    int ShowModal() override;
 
     // The chosen path.
     wxString chosenPath() const { return m_accepted.empty() ? GetPath() : m_accepted; }

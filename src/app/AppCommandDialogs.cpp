@@ -1,6 +1,7 @@
 #include "app/AppCommandDialogs.h"
 
 #include "app/EditArtParamsDialog.h"
+#include "app/FileChooserFit.h"
 #include "app/FileListDialog.h"
 #include "app/PlaylistDialog.h"
 #include "app/ResourceImages.h"
@@ -111,6 +112,7 @@ bool AppCommandDialogs::chooseDirectory(const wxString& message, const wxString&
 {
     wxDirDialog dialog(nullptr, message, start, wxDD_DEFAULT_STYLE, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
     dialog.SetPath(start);
+    FileChooserFit::Arrange(dialog);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetPath();

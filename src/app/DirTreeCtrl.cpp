@@ -1,6 +1,7 @@
 #include "app/DirTreeCtrl.h"
 
 #include "app/ConfigEx.h"
+#include "app/FileChooserFit.h"
 #include "app/ResourceImages.h"
 
 #include <wx/bmpbuttn.h>
@@ -227,6 +228,7 @@ void DirTreeCtrl::showFolder(const wxString& path)
 void DirTreeCtrl::openFolder()
 {
     wxDirDialog dialog(m_parent, "Choose folder:", m_dirCtrl->GetPath(), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    FileChooserFit::Arrange(dialog);
     if (dialog.ShowModal() == wxID_OK)
         openChosenFolder(dialog.GetPath());
 }

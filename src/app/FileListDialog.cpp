@@ -63,8 +63,8 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
     message->Add(m_summary, wxSizerFlags(1).Expand());
     top->Add(message, wxSizerFlags().Expand().Border(wxALL, 12));
 
-    top->Add(new wxStaticText(this, wxID_ANY, wxString::Format("All %zu files:", list.count())),
-             wxSizerFlags().Border(wxLEFT | wxRIGHT, 12));
+    m_listHeading = new wxStaticText(this, wxID_ANY, list.wholeListHeading());
+    top->Add(m_listHeading, wxSizerFlags().Border(wxLEFT | wxRIGHT, 12));
     m_list = new wxTextCtrl(this, wxID_ANY, list.wholeList(), wxDefaultPosition, wxDefaultSize,
                             wxTE_MULTILINE | wxTE_READONLY);
     // A scrollbar in view tells that the list goes on below. Its size is
@@ -76,13 +76,22 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
              wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 12));
     SetSizer(top);
     const auto shown = [this](const wxString& name, const wxString& rest) { return shownName(name, rest); };
-    for (std::size_t named : {FileListMessage::MaxNamed, FileListMessage::MaxNamed / 2, std::size_t(0)}) {
+    std::size_t named = 0;
+    for (std::size_t fewer : {FileListMessage::MaxNamed, FileListMessage::MaxNamed / 2, std::size_t(0)}) {
+        named = fewer;
+        m_shortened = false;
         const wxString summary = list.summary(named, shown);
         // The text as it is: an "&" in a file name is no mnemonic.
         m_summary->SetLabelText(PlainWrapper().wrapped(
             m_summary, question.empty() ? summary : summary + "\n\n" + question, FromDIP(SummaryWidth)));
         if (fitScreen())
             break;
+    }
+    if (list.count() <= named && !m_shortened) {
+        // The summary says it all, as a message box would.
+        m_listHeading->Hide();
+        m_list->Hide();
+        fitScreen();
     }
     CentreOnParent();
     SetAffirmativeId(question.empty() ? wxID_OK : wxID_YES);
@@ -110,7 +119,7 @@ bool FileListDialog::fitScreen()
     return fits;
 }
 
-wxString FileListDialog::shownName(const wxString& name, const wxString& rest) const
+wxString FileListDialog::shownName(const wxString& name, const wxString& rest)
 {
     // Wrapping breaks lines at spaces only: a name without any, wider than
     // the summary, would run past the box's edge and push the count of the
@@ -132,5 +141,6 @@ wxString FileListDialog::shownName(const wxString& name, const wxString& rest) c
         else
             fewest = cut + 1;
     }
+    m_shortened = true;
     return WithoutMiddle(name, fewest);
 }

@@ -40,17 +40,13 @@ void FrameShellServices::showErrorBox(const wxString& message, const wxString& c
 
 void FrameShellServices::showFileList(const FileListMessage& list)
 {
-    if (!list.cut()) {
-        showError(list.summary());
-        return;
-    }
     FileListDialog dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, list, GetAppProductName());
     dialog.ShowModal();
 }
 
 void FrameShellServices::showFileListWarning(const FileListMessage& list)
 {
-    if (!list.cut() || !wxTheApp) {
+    if (!wxTheApp) {
         ShellServices::showFileListWarning(list);
         return;
     }

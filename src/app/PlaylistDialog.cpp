@@ -1,5 +1,6 @@
 #include "app/PlaylistDialog.h"
 
+#include "app/FileChooserFit.h"
 #include "app/ResourceImages.h"
 
 #include <wx/button.h>
@@ -233,6 +234,7 @@ void PlaylistDialog::onPathButton(wxCommandEvent&)
                          "PLS playlist (*.pls)|*.pls|PLP/PLA playlist (*.pla)|*.pla",
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     chooser.SetFilterIndex(PlaylistChoices::ChooserType(getPlaylistPathText()));
+    FileChooserFit::Arrange(chooser);
     if (chooser.ShowModal() == wxID_OK)
         acceptChosenFile(chooser.GetFilterIndex(), chooser.GetPath());
 }
@@ -244,6 +246,7 @@ void PlaylistDialog::onCopyDirButton(wxCommandEvent&)
         start.RemoveLastDir();
     wxDirDialog chooser(nullptr, "Choose directory", start.GetPath(), wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER,
                         wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
+    FileChooserFit::Arrange(chooser);
     if (chooser.ShowModal() == wxID_OK)
         m_copyDirBox->ChangeValue(chooser.GetPath());
 }

@@ -5,8 +5,9 @@
 #include <map>
 #include <set>
 
-FileListMessage::FileListMessage(const wxString& heading, const wxString& sharedIntro)
-    : m_heading(heading), m_sharedIntro(sharedIntro)
+FileListMessage::FileListMessage(const wxString& heading, const wxString& sharedIntro, const wxString& one,
+                                 const wxString& many)
+    : m_heading(heading), m_sharedIntro(sharedIntro), m_one(one), m_many(many)
 {
 }
 
@@ -55,6 +56,11 @@ wxString FileListMessage::wholeList() const
         text << line(i, withReasons);
     }
     return text;
+}
+
+wxString FileListMessage::wholeListHeading() const
+{
+    return m_entries.size() == 1 ? "1 " + m_one + ":" : wxString::Format("All %zu %s:", m_entries.size(), m_many);
 }
 
 std::vector<wxString> ListedNames(const std::vector<wxString>& paths)

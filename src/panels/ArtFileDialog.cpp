@@ -1,5 +1,6 @@
 #include "panels/ArtFileDialog.h"
 
+#include "app/FileChooserFit.h"
 #include "panels/ArtParamsCtrl.h"
 
 #include <wx/config.h>
@@ -84,4 +85,10 @@ wxArrayString ArtFileDialog::chosenPaths() const
     wxArrayString paths;
     GetPaths(paths);
     return paths;
+}
+
+int ArtFileDialog::ShowModal()
+{
+    FileChooserFit::Arrange(*this);
+    return wxFileDialog::ShowModal();
 }

@@ -1,5 +1,6 @@
 #include "panels/ArtFileSaveDialog.h"
 
+#include "app/FileChooserFit.h"
 #include "panels/ArtFileDialog.h"
 
 ArtFileSaveDialog::ArtFileSaveDialog(const wxString& defaultFolder, const wxString& defaultName)
@@ -8,4 +9,10 @@ ArtFileSaveDialog::ArtFileSaveDialog(const wxString& defaultFolder, const wxStri
 {
     // GTK's file dialog does not pass the name on.
     SetName("filedlg");
+}
+
+int ArtFileSaveDialog::ShowModal()
+{
+    FileChooserFit::Arrange(*this);
+    return wxFileDialog::ShowModal();
 }

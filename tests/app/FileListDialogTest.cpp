@@ -8,6 +8,7 @@
 #include "app/AppCommandDialogs.h"
 #include "app/FindReplaceDialog.h"
 #include "app/FindReplaceDialogEx.h"
+#include "app/FrameShellServices.h"
 #include "app/FileListDialog.h"
 #include "core/FileListMessage.h"
 #include "tags/MP3File.h"
@@ -69,7 +70,7 @@ private:
 // What the list box showed while it was on the screen.
 struct SeenBox {
     wxRect box, ok, display;
-    wxString summary, whole;
+    wxString summary, whole, listHeading;
     int listLines = 0, shownLines = 0;
 
     void read(FileListDialog& dialog, const char* shot)
@@ -80,6 +81,7 @@ struct SeenBox {
             ok = button->GetScreenRect();
         summary = dialog.summary()->GetLabelText();
         whole = dialog.wholeList()->GetValue();
+        listHeading = dialog.wholeListHeading()->GetLabel();
         listLines = dialog.wholeList()->GetNumberOfLines();
         shownLines = dialog.wholeList()->GetClientSize().y / dialog.wholeList()->GetCharHeight();
         if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
@@ -113,6 +115,26 @@ struct SeenBox {
         EXPECT_FALSE(ok.IsEmpty());
         EXPECT_TRUE(box.Contains(ok));
         EXPECT_TRUE(display.Contains(ok));
+    }
+
+    // The summary starts with heading and names every file of lines, its
+    // name shortened in the middle; the list holds every line whole; the box,
+    // OK included, is on the screen.
+    void expectShortenedAndListed(const wxString& heading, const std::vector<wxString>& lines) const
+    {
+        SCOPED_TRACE(summary.utf8_string());
+        wxString words = summary;
+        words.Replace("\n", " ");
+        EXPECT_TRUE(words.StartsWith(heading));
+        std::size_t named = 0;
+        for (const wxString& line : wxSplit(summary, '\n', '\0'))
+            named += line.StartsWith("'") && line.Contains("x...x");
+        EXPECT_EQ(named, lines.size());
+        for (const wxString& line : lines)
+            EXPECT_NE(whole.Find(line), wxNOT_FOUND) << line;
+        EXPECT_TRUE(display.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+        EXPECT_FALSE(ok.IsEmpty());
+        EXPECT_TRUE(box.Contains(ok));
     }
 };
 
@@ -178,46 +200,71 @@ TEST_F(MainWindowTest, ThirtyRefusedSavesFitTheScreenWithTheirReasonSaidOnce)
 // "Replace all" puts into thirty titles a letter their ID3v1 tags cannot
 // hold: the ID3v2 tags take it, and the values left out of the ID3v1 tags are told
 // once the command has ended, in the same box with a warning's icon, every
-// file reachable in its scrolled list.
+// file reachable in its scrolled list. Ten values of files whose names have no
+// space, too long for the box, are told in it as well, the names shortened in
+// the summary and whole in the list.
 TEST_F(MainWindowTest, ThirtyUnstoredValuesAfterReplaceAllAreListedWhole)
 {
-    const std::vector<TrackSpec> tracks = thirtyTracks();
-    const std::string music = dir.path("music");
-    wxMkdir(wxString::FromUTF8(music));
-    fixture::Id3v1Spec v1;
-    v1.title = "old";
-    for (const TrackSpec& t : tracks)
-        fixture::writeFile(music + "/" + t.name, fixture::concat({mp3(t), fixture::id3v1(v1)}));
-    open(music);
-    ASSERT_EQ(grid()->GetNumberRows(), 30);
-    ASSERT_EQ(TagModeHolder::Instance()->mode(), GeneralTag);
-    const wxString letter = wxString::FromUTF8("\xD0\x81"); // Ё
-    command(wxID_REPLACE);
-    FindReplaceDialogEx* find = FindReplaceDialog::Instance()->dialog();
-    find->findBox()->SetValue("old");
-    find->replaceBox()->SetValue(letter);
+    const struct {
+        const char* name;
+        int files;
+        std::size_t nameLength;
+    } cases[] = {
+        {"thirty values", 30, 0},
+        {"ten values of long names without spaces", 10, 176},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TrackSpec> tracks = thirtyTracks();
+        tracks.resize(std::size_t(c.files));
+        for (TrackSpec& t : tracks)
+            if (c.nameLength > 0)
+                t.name = t.name.substr(0, 2) + std::string(c.nameLength - 6, 'x') + ".mp3";
+        const std::string music = dir.path(wxString::Format("music%d", c.files).ToStdString());
+        wxMkdir(wxString::FromUTF8(music));
+        fixture::Id3v1Spec v1;
+        v1.title = "old";
+        for (const TrackSpec& t : tracks)
+            fixture::writeFile(music + "/" + t.name, fixture::concat({mp3(t), fixture::id3v1(v1)}));
+        open(music);
+        ASSERT_EQ(grid()->GetNumberRows(), c.files);
+        ASSERT_EQ(TagModeHolder::Instance()->mode(), GeneralTag);
+        const wxString letter = wxString::FromUTF8("\xD0\x81"); // Ё
+        command(wxID_REPLACE);
+        FindReplaceDialogEx* find = FindReplaceDialog::Instance()->dialog();
+        find->findBox()->SetValue("old");
+        find->replaceBox()->SetValue(letter);
 
-    SeenBox seen;
-    wxString caption;
-    ShownListBox hook([&](FileListDialog& dialog) {
-        seen.read(dialog, "unstored-values-30");
-        caption = dialog.GetTitle();
-    });
-    wxCommandEvent click(wxEVT_BUTTON, find->replaceAllButton()->GetId());
-    click.SetEventObject(find->replaceAllButton());
-    find->replaceAllButton()->GetEventHandler()->ProcessEvent(click);
-    testutil::settleEvents();
-    find->Hide();
+        SeenBox seen;
+        wxString caption;
+        ShownListBox hook([&](FileListDialog& dialog) {
+            seen.read(dialog, wxString::Format("unstored-values-%d", c.files).c_str());
+            caption = dialog.GetTitle();
+        });
+        wxCommandEvent click(wxEVT_BUTTON, find->replaceAllButton()->GetId());
+        click.SetEventObject(find->replaceAllButton());
+        find->replaceAllButton()->GetEventHandler()->ProcessEvent(click);
+        testutil::settleEvents();
+        find->Hide();
 
-    ASSERT_EQ(hook.listBoxes, 1);
-    EXPECT_EQ(hook.otherBoxes, 0);
-    EXPECT_EQ(caption, "Mivolt Warning");
-    std::vector<wxString> lines;
-    for (const TrackSpec& t : tracks)
-        lines.push_back("'" + wxString::FromUTF8(t.name) + "' : Title (ID3v1 tag)");
-    seen.expectThirtyListed("These values could not be stored and the fields were left as they were: ", lines);
-    for (int fnum = 0; fnum < 30; ++fnum)
-        EXPECT_EQ(value(fnum, MP3FieldCode::Title), letter);
+        ASSERT_EQ(hook.listBoxes, 1);
+        EXPECT_EQ(hook.otherBoxes, 0);
+        EXPECT_EQ(caption, "Mivolt Warning");
+        EXPECT_EQ(seen.listHeading, wxString::Format("All %d values:", c.files));
+        std::vector<wxString> lines;
+        for (const TrackSpec& t : tracks)
+            lines.push_back("'" + wxString::FromUTF8(t.name) + "' : Title (ID3v1 tag)");
+        const wxString heading = "These values could not be stored and the fields were left as they were: ";
+        if (c.nameLength == 0)
+            seen.expectThirtyListed(heading, lines);
+        else
+            seen.expectShortenedAndListed(heading, lines);
+        for (int fnum = 0; fnum < c.files; ++fnum)
+            EXPECT_EQ(value(fnum, MP3FieldCode::Title), letter);
+        // Saved, so that the next folder opens without a question.
+        command(ID_Menu_SaveAll);
+        ASSERT_FALSE(FilesCollection::Instance()->hasModified());
+    }
 }
 
 // Ten long reasons of their own wrap over several lines each: the box still
@@ -255,69 +302,116 @@ TEST(FileListDialog, LongReasonsOfTheirOwnStillFitTheScreen)
 // in the box as each list gives them, on the screen this test runs on: the
 // summary stays within the box, its names shortened in the middle, and says
 // how many more files there are; the scrolled list names each file whole.
-// Run by the test below on screens of two sizes.
+// A short list, which the summary names whole but for the names' middles,
+// goes through the main window's services into the same box (a message box
+// grows as wide as the longest name). Run by the test below on screens of two
+// sizes.
 TEST(FileListDialog, DISABLED_LongNamesWithoutSpacesStayWithinTheBoxOnThisScreen)
 {
+    enum class Shown { Directly, AsError, AsWarning };
     const struct {
         const char* name;
         const char* heading;
         const char* sharedIntro;
         const char* reason;
+        int files;
+        Shown shown;
+        const char* listHeading;
     } cases[] = {
         {"values not stored, each with its field",
-         "These values could not be stored and the fields were left as they were:", "", "Title (ID3v1 tag)"},
+         "These values could not be stored and the fields were left as they were:", "", "Title (ID3v1 tag)", 300,
+         Shown::Directly, "All 300 values:"},
         {"refused saves, their reason said once", "300 files could not be saved; they keep their changes:",
-         "All for the same reason: ", "the file could not be saved."},
+         "All for the same reason: ", "the file could not be saved.", 300, Shown::Directly, "All 300 files:"},
+        {"ten values not stored, warned of",
+         "These values could not be stored and the fields were left as they were:", "", "Title (ID3v1 tag)", 10,
+         Shown::AsWarning, "All 10 values:"},
+        {"one refused save", "1 file could not be saved; it keeps its changes:", "All for the same reason: ",
+         "the file could not be saved.", 1, Shown::AsError, "1 file:"},
+        {"ten refused saves", "10 files could not be saved; they keep their changes:", "All for the same reason: ",
+         "the file could not be saved.", 10, Shown::AsError, "All 10 files:"},
     };
     const wxRect area = wxDisplay(0u).GetClientArea();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FileListMessage list(c.heading, c.sharedIntro);
+        // A field's name is said of each value, a reason of each file.
+        const bool values = !c.sharedIntro[0];
+        FileListMessage list(c.heading, c.sharedIntro, values ? "value" : "file", values ? "values" : "files");
         std::vector<wxString> names;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < c.files; ++i) {
             // An "&" is a character of the name, not a mnemonic.
             names.push_back(wxString::Format("%03d&", i) + wxString('x', 168) + ".mp3");
             list.add(names.back(), c.reason);
         }
         ASSERT_EQ(names[0].length(), 176u);
-        auto* dialog = new FileListDialog(nullptr, list, "Mivolt", wxString(), FileListDialog::Kind::Warning);
-        dialog->Show();
-        for (int i = 0; i < 5; ++i)
+        const auto look = [&](FileListDialog* dialog) {
+            const wxRect box = dialog->GetScreenRect();
+            EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+            const wxStaticText* summary = dialog->summary();
+            const wxRect inside(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
+            const wxRect shown = summary->GetScreenRect();
+            EXPECT_TRUE(inside.Contains(shown))
+                << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
+            // Room for every line of the label, the last one included.
+            EXPECT_GE(shown.height, summary->GetBestSize().y);
+            const wxArrayString lines = wxSplit(summary->GetLabelText(), '\n', '\0');
+            for (const wxString& line : lines)
+                EXPECT_LE(summary->GetTextExtent(line).x, shown.width) << line;
+            ASSERT_FALSE(lines.empty());
+            long more = 0;
+            if (c.files > int(FileListMessage::MaxNamed)) {
+                EXPECT_TRUE(lines.Last().StartsWith("... and ") && lines.Last().EndsWith(" more.") &&
+                            lines.Last().Mid(8).BeforeFirst(' ').ToLong(&more) && more >= c.files - 10)
+                    << lines.Last();
+            } else {
+                int named = 0;
+                for (const wxString& line : lines)
+                    named += line.StartsWith("'") && line.Contains("x...x");
+                EXPECT_EQ(named, c.files) << "every file named, shortened";
+            }
+            int firstNamed = 0;
+            for (const wxString& line : lines)
+                firstNamed += line.StartsWith("'000&x");
+            EXPECT_EQ(firstNamed, 1);
+            // The names shortened, the list names them whole.
+            EXPECT_TRUE(dialog->wholeList()->IsShownOnScreen());
+            EXPECT_TRUE(inside.Contains(dialog->wholeList()->GetScreenRect()));
+            EXPECT_EQ(dialog->wholeListHeading()->GetLabel(), c.listHeading);
+            const wxString whole = dialog->wholeList()->GetValue();
+            for (const wxString& name : names)
+                EXPECT_NE(whole.Find("'" + name + "'"), wxNOT_FOUND) << name;
+            const wxWindow* ok = dialog->FindWindow(wxID_OK);
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(inside.Contains(ok->GetScreenRect()));
+            if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
+                EXPECT_TRUE(testutil::saveScreenshot(
+                    dialog, shots,
+                    wxString::Format("file-list-long-names-%dx%d-%d-%s", area.width, area.height, c.files,
+                                     c.sharedIntro[0] ? "shared" : "own")));
+            }
+        };
+        if (c.shown == Shown::Directly) {
+            auto* dialog = new FileListDialog(nullptr, list, "Mivolt", wxString(), FileListDialog::Kind::Warning);
+            dialog->Show();
+            for (int i = 0; i < 5; ++i)
+                testutil::settleEvents();
+            look(dialog);
+            dialog->Destroy();
             testutil::settleEvents();
-
-        const wxRect box = dialog->GetScreenRect();
-        EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
-        const wxStaticText* summary = dialog->summary();
-        const wxRect inside(dialog->ClientToScreen(wxPoint(0, 0)), dialog->GetClientSize());
-        const wxRect shown = summary->GetScreenRect();
-        EXPECT_TRUE(inside.Contains(shown)) << shown.x << "," << shown.y << " " << shown.width << "x" << shown.height;
-        // Room for every line of the label, the last one included.
-        EXPECT_GE(shown.height, summary->GetBestSize().y);
-        const wxArrayString lines = wxSplit(summary->GetLabelText(), '\n', '\0');
-        for (const wxString& line : lines)
-            EXPECT_LE(summary->GetTextExtent(line).x, shown.width) << line;
-        ASSERT_FALSE(lines.empty());
-        long more = 0;
-        EXPECT_TRUE(lines.Last().StartsWith("... and ") && lines.Last().EndsWith(" more.") &&
-                    lines.Last().Mid(8).BeforeFirst(' ').ToLong(&more) && more >= 290)
-            << lines.Last();
-        int firstNamed = 0;
-        for (const wxString& line : lines)
-            firstNamed += line.StartsWith("'000&x");
-        EXPECT_EQ(firstNamed, 1);
-        const wxString whole = dialog->wholeList()->GetValue();
-        for (const wxString& name : names)
-            EXPECT_NE(whole.Find("'" + name + "'"), wxNOT_FOUND) << name;
-        const wxWindow* ok = dialog->FindWindow(wxID_OK);
-        ASSERT_NE(ok, nullptr);
-        EXPECT_TRUE(inside.Contains(ok->GetScreenRect()));
-        if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
-            EXPECT_TRUE(testutil::saveScreenshot(dialog, shots,
-                                                 wxString::Format("file-list-long-names-%dx%d-%s", area.width,
-                                                                  area.height, c.sharedIntro[0] ? "shared" : "own")));
+            continue;
         }
-        dialog->Destroy();
-        testutil::settleEvents();
+        ShownListBox hook([&](FileListDialog& dialog) { look(&dialog); });
+        FrameShellServices services;
+        if (c.shown == Shown::AsError)
+            services.showFileList(list);
+        else
+            services.showFileListWarning(list);
+        for (int i = 0; i < 3 && hook.listBoxes == 0; ++i)
+            testutil::settleEvents();
+        // Whatever the log kept is shown now, while boxes are answered.
+        wxLog::FlushActive();
+        EXPECT_EQ(hook.listBoxes, 1);
+        EXPECT_EQ(hook.otherBoxes, 0);
     }
 }
 

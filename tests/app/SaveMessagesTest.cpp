@@ -1,5 +1,6 @@
 // The boxes a user clicks away after a failed save and after a folder load,
 // with the window's own log target, which shows its messages at its flush.
+#include "app/FileListDialog.h"
 #include "app/FrameShellServices.h"
 #include "core/CommandFolder.h"
 #include "core/CommandGrid.h"
@@ -15,6 +16,7 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 
 #include <string>
 #include <thread>
@@ -30,12 +32,19 @@ public:
     BoxCounter() { Register(); }
     ~BoxCounter() override { Unregister(); }
 
-    // The text of each box (empty for a box that is no message box).
+    // The text of each box (empty for a box that is no message box); the
+    // summary of a file list box with its wrapped lines read as one.
     std::vector<std::string> texts;
 
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (const auto* list = dynamic_cast<FileListDialog*>(dialog)) {
+            wxString words = list->summary()->GetLabelText();
+            words.Replace("\n", " ");
+            texts.push_back(words.utf8_string());
+            return wxID_OK;
+        }
         const auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
         texts.push_back(box ? box->GetMessage().utf8_string() : std::string());
         return wxID_OK;
@@ -106,7 +115,7 @@ TEST_F(SaveMessagesTest, AFailedSaveOfFourFilesShowsOneBoxNamingEachFileWithThei
     const std::string& summary = counter.texts[0];
     EXPECT_NE(summary.find("4 files could not be saved"), std::string::npos) << summary;
     // The reason the four share, once.
-    const std::string reason = "\nAll for the same reason: an ID3v1 block lies inside the space that the ID3v2 tag "
+    const std::string reason = " All for the same reason: an ID3v1 block lies inside the space that the ID3v2 tag "
                                "declares";
     EXPECT_NE(summary.find(reason), std::string::npos) << summary;
     EXPECT_EQ(summary.find("ID3v1 block"), summary.rfind("ID3v1 block")) << summary;

@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
 
+#include "ModalAnswer.h"
 #include "ScopedTmpfs.h"
 
+#include "app/FileListDialog.h"
 #include "app/FindReplaceDialogEx.h"
 #include "app/Menu.h"
 #include "core/TagClipboard.h"
@@ -21,6 +23,12 @@
 #include <functional>
 
 namespace {
+
+// The file list box, answered OK.
+testutil::Answer<FileListDialog> FileListOk()
+{
+    return testutil::Answer<FileListDialog>([](FileListDialog&) { return wxID_OK; });
+}
 
 using namespace mainwindow;
 
@@ -234,7 +242,7 @@ TEST_F(MainWindowTest, SaveAnswerThatCannotSaveKeepsTheFolderAndItsEdits)
     ASSERT_TRUE(fs.makeReadOnly());
 
     wxTEST_DIALOG(open(other), wxExpectModal<wxMessageDialog>(wxID_YES),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the failed save"));
+                  FileListOk().Describe("the failed save"));
     EXPECT_EQ(FilesCollection::Instance()->folderPath(), wxString::FromUTF8(music));
     EXPECT_EQ(value(0, MP3FieldCode::Title), "cannot be written");
     EXPECT_EQ(frame->GetTitle(), "Mivolt *");
@@ -363,7 +371,7 @@ TEST_F(MainWindowTest, ARefusedEditLeavesTheTitleAsTheFilesAre)
     };
 
     wxTEST_DIALOG(typeIntoTitle(0, refused),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the value the ID3v1 tag cannot take"));
+                  FileListOk().Describe("the value the ID3v1 tag cannot take"));
     EXPECT_EQ(value(0, MP3FieldCode::Title), "");
     EXPECT_FALSE(FilesCollection::Instance()->hasModified());
     EXPECT_EQ(frame->GetTitle(), "Mivolt");
@@ -375,7 +383,7 @@ TEST_F(MainWindowTest, ARefusedEditLeavesTheTitleAsTheFilesAre)
     EXPECT_EQ(value(1, MP3FieldCode::Title), "taken");
     EXPECT_EQ(frame->GetTitle(), "Mivolt *");
     wxTEST_DIALOG(typeIntoTitle(2, refused),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the value the ID3v1 tag cannot take"));
+                  FileListOk().Describe("the value the ID3v1 tag cannot take"));
     EXPECT_EQ(frame->GetTitle(), "Mivolt *") << "file 1 is still modified";
     updateUi();
     EXPECT_TRUE(menuEnabled(wxID_SAVE));

@@ -96,6 +96,7 @@ TEST(FileListMessage, ALongListNamesTheFirstTenAndKeepsEveryFileForTheWholeList)
         EXPECT_EQ(occurrences(whole, ".mp3'"), c.files);
         EXPECT_EQ(occurrences(whole, "\n"), c.files - 1);
         EXPECT_EQ(occurrences(whole, "reason"), c.shared ? 0u : c.files) << "a shared reason is in the summary";
+        EXPECT_EQ(text(list.wholeListHeading()), "All " + std::to_string(c.files) + " files:");
     }
 }
 
@@ -117,6 +118,16 @@ TEST(FileListMessage, ASummaryCanNameFewerFilesAndShortenTheirNames)
         own.add(name, "Title");
     EXPECT_EQ(text(own.summary(2, shown)), "Head:\n'a<'' : Title>' : Title\n'b<'' : Title>' : Title");
     EXPECT_EQ(text(own.wholeList()), "'a.mp3' : Title\n'b.mp3' : Title");
+    EXPECT_EQ(text(own.wholeListHeading()), "All 2 files:");
+
+    // What the whole list counts: three values of two files are three values.
+    FileListMessage values("Head:", "", "value", "values");
+    for (const char* name : {"a.mp3", "a.mp3", "b.mp3"})
+        values.add(name, "Title");
+    EXPECT_EQ(text(values.wholeListHeading()), "All 3 values:");
+    FileListMessage one("Head:", "", "value", "values");
+    one.add("a.mp3", "Title");
+    EXPECT_EQ(text(one.wholeListHeading()), "1 value:");
 }
 
 TEST(FileListMessage, ListedNamesGiveTheFolderOfNamesThatRepeat)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "web/ui/FreedbDialogController.h"
+#include "web/ui/StopMoment.h"
 
 #include <wx/dialog.h>
 
-#include <cstdint>
 
 class Cover;
 class DiskIdGrid;
@@ -92,9 +92,8 @@ private:
     wxSplitterWindow* m_tracksSplitter = nullptr;
     wxStaticBitmap* m_coverBitmap = nullptr;
     std::unique_ptr<FreedbDialogController> m_controller;
-    // When the button last turned from "Stop" back to "Get", on the clock of
-    // the input events (InputClock); 0 when unknown.
-    std::uint32_t m_stopEnded = 0;
+    // When the button last turned from "Stop" back to "Get".
+    StopMoment m_stopEnded;
 
     static FreedbDialog* m_instance;
 };

@@ -232,7 +232,7 @@ void FreedbDialog::onEndWork()
     // From here a click on the button means "Get": the moment is kept to tell
     // a click made before it.
     if (isWorking())
-        m_stopEnded = InputClock::Now(this);
+        m_stopEnded.set(InputClock::Now(this));
     m_getButton->SetLabel(GetText);
     m_throbber->Stop();
     m_throbber->Hide();
@@ -284,11 +284,8 @@ void FreedbDialog::onGet(wxCommandEvent&)
     // A click made while the button read "Stop" but handled only after the
     // look-up ended (the window was busy) was meant to stop that look-up: it
     // does not start another.
-    if (InputClock::MadeBy(InputClock::CurrentEvent(), m_stopEnded))
+    if (!m_stopEnded.startsLookUp(InputClock::CurrentEvent()))
         return;
-    // This look-up's end gives the next moment; the last one no longer
-    // counts, even when the clock comes round to it again.
-    m_stopEnded = 0;
     onStartWork();
     m_controller->getAlbums();
 }

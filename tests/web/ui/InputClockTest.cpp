@@ -1,4 +1,5 @@
 #include "web/ui/InputClock.h"
+#include "web/ui/StopMoment.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,23 @@ TEST(InputClockTest, OnlyInputMadeShortlyBeforeTheMomentWasMadeByIt)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(InputClock::MadeBy(c.stamp, c.moment), c.madeBy);
     }
+}
+
+// The album dialog's "Get": a click made shortly before the button turned back
+// from "Stop" starts nothing; one made after it starts a look-up, and from then
+// the old moment no longer counts, even for a click that the clock, come round
+// again, stamps just before it.
+TEST(InputClockTest, AClickThatStartsALookUpForgetsTheMomentOfTheLastStop)
+{
+    const std::uint32_t moment = 1000000;
+    StopMoment stop;
+    EXPECT_TRUE(stop.startsLookUp(moment)) << "no moment yet";
+    stop.set(moment);
+    EXPECT_FALSE(stop.startsLookUp(moment - 300)) << "queued while the button read Stop";
+    EXPECT_TRUE(stop.startsLookUp(moment + 1000)) << "made after it";
+    EXPECT_TRUE(stop.startsLookUp(moment - 300)) << "49.7 days later: the moment was forgotten";
+    stop.set(0);
+    EXPECT_TRUE(stop.startsLookUp(moment)) << "the end's moment unknown";
 }
 
 } // namespace
