@@ -5,9 +5,8 @@
 #include <vector>
 
 // Tells the user what one look at records of crashed saves, whose files
-// stayed away for 30 days, set aside: a few as the log's warnings, each
-// whole; many (a crashed "Save all" on a disk that never came back) in one
-// list of files.
+// stayed away for 30 days, set aside, in one list of files: one file, or a
+// crashed "Save all" of hundreds on a disk that never came back.
 class SetAsideNotices {
 public:
     static void Report(const std::vector<SaveJournalListing::Notice>& notices);

@@ -1,5 +1,5 @@
-// What a look at records of crashed saves set aside reaches the user as: a
-// few warnings each whole, or one list of many files.
+// What a look at records of crashed saves set aside reaches the user as: one
+// list of files, however many.
 #include "core/SetAsideNotices.h"
 
 #include "FakeFileTable.h"
@@ -22,7 +22,7 @@ std::vector<SaveJournalListing::Notice> notices(std::size_t count)
 
 } // namespace
 
-TEST(SetAsideNoticesTest, ManyFilesAreOneListAFewAreWarningsEachWhole)
+TEST(SetAsideNoticesTest, OneLookIsOneListOfFiles)
 {
     FakeShell shell;
     for (const std::size_t count : {std::size_t(1), std::size_t(10), std::size_t(11), std::size_t(250)}) {
@@ -30,16 +30,17 @@ TEST(SetAsideNoticesTest, ManyFilesAreOneListAFewAreWarningsEachWhole)
         testutil::LogCapture log;
         SetAsideNotices::Report(notices(count));
         wxLog::FlushActive();
-        if (count <= 10) {
-            ASSERT_EQ(log.warnings.size(), count);
-            EXPECT_EQ(log.warnings[0], notices(count)[0].message);
-            continue;
-        }
         // The shell's list box: one warning holding a summary of the list.
         ASSERT_EQ(log.warnings.size(), 1u);
         const wxString& box = log.warnings[0];
-        EXPECT_TRUE(box.StartsWith(wxString::Format("Saves of %zu files were cut short", count))) << box;
+        EXPECT_TRUE(box.StartsWith(count == 1 ? wxString("A save of a file was cut short")
+                                              : wxString::Format("Saves of %zu files were cut short", count)))
+            << box;
         EXPECT_NE(box.Find("'/media/stick/00.mp3' : another file at that path was left as it is"), wxNOT_FOUND) << box;
-        EXPECT_NE(box.Find(wxString::Format("... and %zu more.", count - 10)), wxNOT_FOUND) << box;
+        if (count > 10) {
+            EXPECT_NE(box.Find(wxString::Format("\n... and %zu more.", count - 10)), wxNOT_FOUND) << box;
+        } else {
+            EXPECT_EQ(box.Find("... and"), wxNOT_FOUND) << box;
+        }
     }
 }
