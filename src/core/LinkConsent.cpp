@@ -25,20 +25,13 @@ void LinkConsent::ask(const std::vector<LinkedPicture>& links, const wxString& m
     CommandDialogs* dialogs = CommandDialogs::Instance();
     if (!dialogs)
         return;
-    // A tag can hold thousands of links: a list that long is asked about in
-    // a box that scrolls, so that the user sees each file agreed to.
-    bool agreed;
-    if (outside.size() > FileListMessage::MaxNamed) {
-        FileListMessage list(heading);
-        for (const wxString& file : outside)
-            list.add(FileNameConv::Display(file), wxString());
-        agreed = dialogs->confirmFileList(list, should, "Linked pictures");
-    } else {
-        wxString question = heading + "\n";
-        for (const wxString& file : outside)
-            question += "\n" + FileNameConv::Display(file);
-        agreed = dialogs->confirm(question + "\n\n" + should, "Linked pictures");
-    }
+    // Asked in the box of a list of files, which fits the screen however
+    // long the paths and however many (a tag can hold thousands of links):
+    // the user sees each file agreed to.
+    FileListMessage list(heading);
+    for (const wxString& file : outside)
+        list.add(FileNameConv::Display(file), wxString());
+    const bool agreed = dialogs->confirmFileList(list, should, "Linked pictures");
     if (agreed)
         m_agreed.insert(outside.begin(), outside.end());
 }

@@ -479,17 +479,25 @@ TEST(FileListDialog, TheLogBoxOfManyWarningsFitsTheScreen)
     EXPECT_TRUE(area.Contains(box)) << name << " " << box.x << "," << box.y << " " << box.width << "x" << box.height;
 }
 
-// A question about hundreds of files (a tag's links) shows every file in the
-// scrolled list, fits the screen, has No as its default, and its Yes button,
-// clicked, answers Yes.
+// A question about the files a tag links to, hundreds of them or one whose
+// path is wider than the screen, shows every file in the scrolled list, fits
+// the screen, has No as its default, and its Yes button, clicked, answers Yes.
 TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButtons)
 {
-    FileListMessage list("The tag of a.mp3 links to files outside its folder:");
-    for (int i = 0; i < 300; ++i)
-        list.add(wxString::Format("/srv/pictures/%03d.png", i), wxString());
+    struct Row {
+        const char* name;
+        int files;
+        wxString path; // with the file's number
+    };
+    const Row rows[] = {{"300 files", 300, "/srv/pictures/%03d.png"},
+                        {"one path of 230 characters", 1, "/srv/" + wxString('p', 220) + "%d.png"}};
     AppCommandDialogs ui;
-    for (const int answer : {wxID_YES, wxID_NO}) {
-        SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+    for (const auto& [row, answer] : {std::make_pair(rows[0], wxID_YES), std::make_pair(rows[0], wxID_NO),
+                                      std::make_pair(rows[1], wxID_YES), std::make_pair(rows[1], wxID_NO)}) {
+        SCOPED_TRACE(testing::Message() << row.name << (answer == wxID_YES ? ", Yes" : ", No"));
+        FileListMessage list("The tag of a.mp3 links to files outside its folder:");
+        for (int i = 0; i < row.files; ++i)
+            list.add(wxString::Format(row.path, i), wxString());
         wxRect box, button;
         bool noIsDefault = false;
         int listLines = 0;
@@ -515,7 +523,7 @@ TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButto
         EXPECT_EQ(hook.listBoxes, 1);
         EXPECT_EQ(yes, answer == wxID_YES);
         EXPECT_TRUE(noIsDefault);
-        EXPECT_GE(listLines, 300);
+        EXPECT_GE(listLines, row.files);
         const wxRect area = wxDisplay(0u).GetClientArea();
         EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
         EXPECT_TRUE(area.Contains(button));

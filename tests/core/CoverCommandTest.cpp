@@ -956,8 +956,8 @@ TEST_F(CoverCommandTest, LinksOutsideAreAskedAboutOnceAndEmbeddedOnlyWhenAgreed)
     EXPECT_TRUE(run(new CommandCoverEmbedBatch));
     ASSERT_EQ(dialogs.questions.size(), 1u) << "the second file links to the same files";
     EXPECT_EQ(dialogs.questions[0], "The tag of " + file(0)->getField(MP3FieldCode::Filename) +
-                                        " links to files outside its folder:\n\n" + outside.path("a.png") + "\n" +
-                                        outside.path("b.png") + "\n/dev/zero\n\nShould these files be embedded?");
+                                        " links to files outside its folder:\n'" + outside.path("a.png") + "'\n'" +
+                                        outside.path("b.png") + "'\n'/dev/zero'\n\nShould these files be embedded?");
     const Pictures refused = {"in:1", "a->" + outside.path("a.png"), "b->" + outside.path("b.png"),
                               "zero->/dev/zero"};
     EXPECT_EQ(v2Pictures(0), refused);
