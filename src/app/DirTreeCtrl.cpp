@@ -1,4 +1,5 @@
 #include "app/DirTreeCtrl.h"
+#include "core/BreakableText.h"
 
 #include "app/ConfigEx.h"
 #include "app/FileChooserFit.h"
@@ -165,7 +166,7 @@ void DirTreeCtrl::OnOpen(wxCommandEvent&)
     // load that one instead: a typo must not open an ancestor (perhaps the
     // whole disk, with its subfolders).
     if (!wxDirExists(typed)) {
-        wxMessageBox(wxString::Format("The folder %s does not exist", typed), "Error", wxOK | wxICON_ERROR,
+        wxMessageBox(BreakableText::Of(wxString::Format("The folder %s does not exist", typed)), "Error", wxOK | wxICON_ERROR,
                      m_parent);
         return;
     }

@@ -1,4 +1,5 @@
 #include "app/VarlowApp.h"
+#include "app/FittingLogGui.h"
 
 #include "app/ConfigEx.h"
 #include "app/SettingsConfig.h"
@@ -60,6 +61,8 @@ int VarlowApp::OnExit()
 VarlowFrame* VarlowApp::Start(wxApp& app)
 {
     setUpLocale();
+    // The log's boxes wrap a path wider than the screen.
+    delete wxLog::SetActiveTarget(new FittingLogGui);
     ConfigEx::Create();
     // Both names before anything reads a setting.
     app.SetVendorName(GetAppVendorName());
