@@ -23,10 +23,7 @@ struct SaveJournalSeen {
         std::string journal;
         std::uint64_t base = 0;
         bool inGroup = false;
-        bool operator==(const Where& o) const
-        {
-            return journal == o.journal && base == o.base && inGroup == o.inGroup;
-        }
+        bool operator==(const Where& o) const { return journal == o.journal && base == o.base && inGroup == o.inGroup; }
     };
     std::map<Key, std::vector<Where>> byNumbers;
     std::map<std::string, std::vector<Where>> byPath;

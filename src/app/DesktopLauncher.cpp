@@ -27,10 +27,10 @@ bool DesktopLauncher::openBrowser(const wxString& url)
         wxTheClipboard->SetData(new wxTextDataObject(url));
         wxTheClipboard->Close();
     }
-    wxMessageBox(BreakableText::Of(wxString::Format("%s\n\n%s\n\n%s\n%s",
-                                                    "Can not find a browser to open the following URL:", url,
-                                                    "This URL was copied to the clipboard.",
-                                                    "You can paste it in the address line of your browser by yourself.")),
+    wxMessageBox(BreakableText::Of(
+                     wxString::Format("%s\n\n%s\n\n%s\n%s", "Can not find a browser to open the following URL:", url,
+                                      "This URL was copied to the clipboard.",
+                                      "You can paste it in the address line of your browser by yourself.")),
                  "Error", wxOK | wxICON_ERROR);
     return false;
 }

@@ -31,12 +31,14 @@ void FrameShellServices::safeYield()
 
 void FrameShellServices::showError(const wxString& message)
 {
-    wxMessageBox(BreakableText::Of(message), GetAppProductName(), wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxMessageBox(BreakableText::Of(message), GetAppProductName(), wxOK | wxICON_ERROR,
+                 wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 void FrameShellServices::showErrorBox(const wxString& message, const wxString& caption)
 {
-    wxMessageBox(BreakableText::Of(message), caption, wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxMessageBox(BreakableText::Of(message), caption, wxOK | wxICON_ERROR,
+                 wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 void FrameShellServices::showFileList(const FileListMessage& list)

@@ -213,7 +213,8 @@ bool PlaylistDialog::acceptChosenFile(int type, const wxString& chosen)
     // The chooser asked about the name it was given; a name changed here is
     // asked about again.
     if (path != chosen && name.Exists()) {
-        wxMessageDialog ask(this, BreakableText::Of(wxString::Format("%s already exists.\nDo you want to replace it?", path)),
+        wxMessageDialog ask(this,
+                            BreakableText::Of(wxString::Format("%s already exists.\nDo you want to replace it?", path)),
                             "Create playlist", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
         if (ask.ShowModal() != wxID_YES)
             return false;

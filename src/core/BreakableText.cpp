@@ -6,8 +6,8 @@ const wxUniChar ZeroWidthSpace(0x200B);
 
 bool breaksAfter(wxUniChar c)
 {
-    return c == '/' || c == '\\' || c == '_' || c == '-' || c == '.' || c == ',' || c == ';' || c == '&' ||
-        c == '?' || c == '=';
+    return c == '/' || c == '\\' || c == '_' || c == '-' || c == '.' || c == ',' || c == ';' || c == '&' || c == '?' ||
+        c == '=';
 }
 
 bool isSpace(wxUniChar c)

@@ -19,8 +19,8 @@ void UnstoredValues::report(const FilesChanger& changer)
         paths.push_back(changer.filePath(e.fnum));
     const std::vector<wxString> names = ListedNames(paths);
     // A few lines tell what happened; thousands would hide it.
-    FileListMessage list("These values could not be stored and the fields were left as they were:", wxString(),
-                         "value", "values");
+    FileListMessage list("These values could not be stored and the fields were left as they were:", wxString(), "value",
+                         "values");
     for (std::size_t i = 0; i < m_entries.size(); ++i)
         list.add(names[i],
                  m_entries[i].id3v1Only ? m_entries[i].code.name() + " (ID3v1 tag)" : m_entries[i].code.name());

@@ -15,8 +15,8 @@ const std::size_t HeaderSize = 10;
 // Format flags, the second flag byte of an ID3v2.3 frame header (id3v2.3.0
 // 3.3.1), and the bytes each puts in front of the frame data.
 const std::uint8_t Compressed = 0x80; // the decompressed size, 4 bytes
-const std::uint8_t Encrypted = 0x40;  // the method, 1 byte
-const std::uint8_t Grouped = 0x20;    // the group, 1 byte
+const std::uint8_t Encrypted = 0x40; // the method, 1 byte
+const std::uint8_t Grouped = 0x20; // the group, 1 byte
 
 // One frame of the kept bytes: [from, to), cut at their end for a frame that
 // runs past it (see walk), and where its size says it ends.
@@ -44,8 +44,7 @@ void walk(const std::vector<std::uint8_t>& bytes, Id3v2FrameSizeForm sizeForm, V
         const std::uint8_t* field = header + 4;
         if (sizeForm == Id3v2FrameSizeForm::Synchsafe && ((field[0] | field[1] | field[2] | field[3]) & 0x80))
             return;
-        const std::uint64_t end =
-            pos + HeaderSize +
+        const std::uint64_t end = pos + HeaderSize +
             std::uint64_t(sizeForm == Id3v2FrameSizeForm::Synchsafe ? Id3TagDataInputStream::decodeSynchsafe(field)
                                                                     : Id3TagDataInputStream::decodeBigEndian(field));
         visit(header, Span{pos, std::size_t(std::min<std::uint64_t>(end, size)), end});
@@ -114,8 +113,8 @@ bool isUndescribedComment(const std::vector<std::uint8_t>& bytes, const std::uin
 
 } // namespace
 
-Id3v2TagRawView::Remainder Id3v2KeptFrames::Without(const Id3v2TagRawView::Remainder& kept,
-                                                    Id3v2FrameSizeForm sizeForm, const Fields& rewritten)
+Id3v2TagRawView::Remainder Id3v2KeptFrames::Without(const Id3v2TagRawView::Remainder& kept, Id3v2FrameSizeForm sizeForm,
+                                                    const Fields& rewritten)
 {
     if (!kept || rewritten.none())
         return kept;

@@ -143,8 +143,7 @@ bool recordOf(FileEx& file, const struct stat& st, const TagWrite& head, const T
     else if (head.needed)
         h.ranges.push_back({NewBytes, 0, head.bytes.size(), head.bytes.data()});
     if (end.needed)
-        h.ranges.push_back(
-            {NewBytes, std::uint64_t(end.from) + h.f[Delta], end.bytes.size(), end.bytes.data()});
+        h.ranges.push_back({NewBytes, std::uint64_t(end.from) + h.f[Delta], end.bytes.size(), end.bytes.data()});
     h.f[RangeCount] = h.ranges.size();
     return true;
 }
@@ -205,8 +204,8 @@ bool SaveJournal::cannotRecord(const std::string& folder, int cause, int& error)
     // block the saves of music on another disk. One that keeps no locks
     // cannot tell a running save's side file from a crashed one's: as if
     // there were none.
-    m_noFolder = error == ENOSPC || error == EDQUOT || error == EROFS || error == EACCES || error == EPERM ||
-        error == ENOLCK;
+    m_noFolder =
+        error == ENOSPC || error == EDQUOT || error == EROFS || error == EACCES || error == EPERM || error == ENOLCK;
     return false;
 }
 

@@ -24,20 +24,27 @@
 
 using namespace savejournal;
 
+namespace {
+
+// Adds where to records once: a record is noted under its numbers and its
+// path, which may lead to the same list.
+void addOnce(std::vector<SaveJournalSeen::Where>& records, const SaveJournalSeen::Where& where)
+{
+    if (std::find(records.begin(), records.end(), where) == records.end())
+        records.push_back(where);
+}
+
+} // namespace
+
 void SaveJournalSeen::add(const Key& key, const Where& where)
 {
-    std::vector<Where>& found = byNumbers[key];
-    if (std::find(found.begin(), found.end(), where) == found.end())
-        found.push_back(where);
+    addOnce(byNumbers[key], where);
 }
 
 void SaveJournalSeen::addPath(const std::string& path, const Where& where)
 {
-    if (path.empty())
-        return;
-    std::vector<Where>& found = byPath[path];
-    if (std::find(found.begin(), found.end(), where) == found.end())
-        found.push_back(where);
+    if (!path.empty())
+        addOnce(byPath[path], where);
 }
 
 namespace {
@@ -229,8 +236,8 @@ void lookAt(std::vector<SaveJournalSeen::Where> due)
         // The records of one file in one group are said once.
         if (settleUnfound(where.journal, place, path, aside, at) == Outcome::SetAside &&
             said.insert(where.journal + '\n' + path).second)
-            notices.push_back({shownPath(path), shownPath(aside), at == AtPath::Another,
-                               notFoundMessage(path, aside, at)});
+            notices.push_back(
+                {shownPath(path), shownPath(aside), at == AtPath::Another, notFoundMessage(path, aside, at)});
     }
     Looks& shared = looks();
     bool post = false;
@@ -342,8 +349,7 @@ std::vector<SaveJournalSeen::Where> SaveJournalListing::recordsFor(std::uint64_t
         return out;
     auto addAll = [&out](const std::vector<SaveJournalSeen::Where>& found) {
         for (const SaveJournalSeen::Where& where : found)
-            if (std::find(out.begin(), out.end(), where) == out.end())
-                out.push_back(where);
+            addOnce(out, where);
     };
     const auto numbered = m_seen->byNumbers.find({device, inode});
     if (numbered != m_seen->byNumbers.end())

@@ -5,7 +5,6 @@
 
 #include <wx/dialog.h>
 
-
 class Cover;
 class DiskIdGrid;
 class FoundAlbumGrid;
