@@ -39,14 +39,14 @@ std::string firstFree(unsigned count, const std::function<std::string(unsigned)>
 // another open file, or none to take where the file system keeps no locks
 // (some network and user-space ones).
 enum class Lock { Taken, Held, NoLocks };
-Lock lockNow(int fd);
+Lock tryLock(int fd);
 // Waits up to waitMs for the lock another open file holds.
 Lock lockWaiting(int fd, int waitMs);
 // Whether the lock of an open file can be counted on to shut out a running
 // save: taken, or none kept (a save cannot be refused for that).
 inline bool lockedOrNone(int fd)
 {
-    return lockNow(fd) != Lock::Held;
+    return tryLock(fd) != Lock::Held;
 }
 
 // The state folder ($XDG_STATE_HOME/Mivolt/saves, else
@@ -58,7 +58,7 @@ std::string stateFolder(bool again, std::string* why = nullptr);
 // A folder of this user's own, which no one else may write: a directory, not
 // a link, owned by this user, with no rights for anyone else. Made when
 // missing; why says what is wrong with it.
-bool ownFolder(const std::string& path, std::string* why);
+bool isOwnFolder(const std::string& path, std::string* why);
 
 // Opens a side file this program made: a regular file of this user with no
 // other name. Not one of ours: -1.
@@ -75,13 +75,12 @@ const std::uint64_t MaxSetAsideBytes = 512ULL << 20;
 // written when it is made (a group's also when a record is marked dead) and
 // never before.
 std::int64_t madeAt(int fd, const struct stat& st);
-bool expired(int fd, const struct stat& st);
 
 // Renames a side file to the name it is kept under for the user, dated now:
 // what is kept is counted from when it was set aside. Never over another
 // file. "" when it stays.
 std::string renameAside(const std::string& journalPath);
 
-wxString shownPath(const std::string& path);
+wxString shownJournalPath(const std::string& path);
 
 } // namespace savejournal

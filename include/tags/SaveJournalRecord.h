@@ -86,7 +86,7 @@ enum Field {
 const std::size_t FixedSize = sizeof Magic + FieldCount * 8;
 
 // The bytes a range takes in a side file.
-inline std::uint64_t stored(const Range& r)
+inline std::uint64_t storedBytes(const Range& r)
 {
     return r.kind == NewSectorSums ? (r.length + Sector - 1) / Sector * 8 : r.length;
 }
@@ -128,8 +128,8 @@ struct Checksum {
     std::uint64_t fnv = 14695981039346656037ULL;
 };
 
-void putU64(std::string& out, std::uint64_t v);
-std::uint64_t getU64(const unsigned char* p);
+void putLe64(std::string& out, std::uint64_t v);
+std::uint64_t getLe64(const unsigned char* p);
 
 // The birth time of an open file, where the file system keeps one.
 bool birthTime(int fd, std::uint64_t& sec, std::uint64_t& nsec);

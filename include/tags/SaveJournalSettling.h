@@ -66,7 +66,7 @@ enum class Outcome { None, Finished, Untouched, PutBack, SetAside, NotSetAside, 
 // stays for its own. fileLocked: the caller holds the file's lock (a save),
 // and waits up to waitMs for a group's side file that another process
 // holds while it puts back one of its records.
-Outcome apply(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
+Outcome applyRecord(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
               bool fileLocked, int waitMs, std::string& aside);
 
 // A record that waited KeepSeconds for its file, looked at once more: set

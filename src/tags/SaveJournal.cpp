@@ -121,7 +121,7 @@ void newSectorSums(const TagWrite& head, Record& h, RecordBytes& bytes)
             std::size_t(std::min<std::uint64_t>(n, head.bytes.size() > at ? head.bytes.size() - at : 0));
         std::memcpy(sector, head.bytes.data() + at, fresh);
         std::memcpy(sector + fresh, bytes.oldHead.data() + at + fresh, n - fresh);
-        putU64(bytes.sums, Checksum64::Of(sector, n));
+        putLe64(bytes.sums, Checksum64::Of(sector, n));
     }
     h.ranges.push_back({NewSectorSums, 0, room, reinterpret_cast<const std::uint8_t*>(bytes.sums.data())});
 }
@@ -270,7 +270,7 @@ bool SaveJournal::writeOwn(const Record& h, FileEx& file, std::string& folder, i
     FileEx out;
     out.Attach(fd);
     m_path = path;
-    if (lockNow(fd) == Lock::NoLocks) {
+    if (tryLock(fd) == Lock::NoLocks) {
         out.Close();
         discard();
         return cannotRecord(folder, ENOLCK, error);
@@ -375,12 +375,12 @@ void report(Outcome outcome, const wxString& shown, const std::string& aside)
     case Outcome::SetAside:
         wxLogWarning("a save of '%s' was cut short, but the file was changed since; it was left as it is. The "
                      "bytes the save had overwritten are kept in '%s'.",
-                     shown, shownPath(aside));
+                     shown, shownJournalPath(aside));
         break;
     case Outcome::NotSetAside:
         wxLogWarning("a save of '%s' was cut short, but the file was changed since; it was left as it is. The "
                      "bytes the save had overwritten could not be set aside; they are still in '%s'.",
-                     shown, shownPath(aside));
+                     shown, shownJournalPath(aside));
         break;
     default:
         break;
@@ -411,7 +411,7 @@ bool SaveJournal::Recover(const std::string& path, int fd, const struct stat& st
     std::set<Outcome> said;
     auto settle = [&](const std::string& journalPath, const Place& place) {
         std::string aside;
-        const Outcome outcome = apply(journalPath, place, path, &st, forSave, forSave ? LockWaitMs : 0, aside);
+        const Outcome outcome = applyRecord(journalPath, place, path, &st, forSave, forSave ? LockWaitMs : 0, aside);
         changed = changed || outcome == Outcome::PutBack || outcome == Outcome::Failed;
         if (said.insert(outcome).second)
             report(outcome, shown, aside);

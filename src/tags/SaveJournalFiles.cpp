@@ -58,7 +58,7 @@ std::string firstFree(unsigned count, const std::function<std::string(unsigned)>
     return std::string();
 }
 
-Lock lockNow(int fd)
+Lock tryLock(int fd)
 {
     if (FileFaults::locksRefused()) {
         errno = ENOLCK;
@@ -75,7 +75,7 @@ Lock lockNow(int fd)
 Lock lockWaiting(int fd, int waitMs)
 {
     for (int waited = 0;; waited += 10) {
-        const Lock lock = lockNow(fd);
+        const Lock lock = tryLock(fd);
         if (lock != Lock::Held || (errno != EAGAIN && errno != EACCES) || waited >= waitMs)
             return lock;
         ::usleep(10000);
@@ -118,7 +118,7 @@ std::string stateFolder(bool again, std::string* why)
         return std::string();
     }
     std::string fault;
-    if (!ownFolder(program, &fault) || !ownFolder(folder, &fault)) {
+    if (!isOwnFolder(program, &fault) || !isOwnFolder(folder, &fault)) {
         if (why)
             *why = "'" + folder + "' cannot be used (" + fault + ")";
         return std::string();
@@ -128,7 +128,7 @@ std::string stateFolder(bool again, std::string* why)
     return folder;
 }
 
-bool ownFolder(const std::string& path, std::string* why)
+bool isOwnFolder(const std::string& path, std::string* why)
 {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 &&
@@ -170,10 +170,6 @@ std::int64_t madeAt(int fd, const struct stat& st)
     return made;
 }
 
-bool expired(int fd, const struct stat& st)
-{
-    return std::int64_t(::time(nullptr)) - madeAt(fd, st) > KeepSeconds;
-}
 
 std::string renameAside(const std::string& journalPath)
 {
@@ -197,7 +193,7 @@ std::string renameAside(const std::string& journalPath)
     return aside;
 }
 
-wxString shownPath(const std::string& path)
+wxString shownJournalPath(const std::string& path)
 {
     return FileNameConv::Display(FileNameConv::Decode(path));
 }

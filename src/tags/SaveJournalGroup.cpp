@@ -14,7 +14,7 @@
 #include <string>
 
 using savejournal::Lock;
-using savejournal::lockNow;
+using savejournal::tryLock;
 
 const char SaveJournalGroup::DeadMagic[8] = {'M', 'V', 'U', 'N', 'D', 'O', '-', '-'};
 
@@ -74,7 +74,7 @@ savejournal::Lock SaveJournalGroup::lockNamed(int fd, const std::string& path)
     // its name must still lead to it, else a listing took it in between.
     if (FileFaults::fails(FileFaults::Lock))
         return Lock::Held;
-    const Lock lock = lockNow(fd);
+    const Lock lock = tryLock(fd);
     if (lock != Lock::Taken)
         return lock;
     struct stat opened, named;

@@ -111,7 +111,7 @@ bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
         return false;
     // Where the state folder keeps no locks, a group's side file may be a
     // batch's under way: only one this listing locked itself is removed.
-    const bool held = lockNow(fd) != Lock::Taken;
+    const bool held = tryLock(fd) != Lock::Taken;
     const std::uint64_t length = std::uint64_t(js.st_size);
     GroupRecords records;
     if (length <= maxGroupSize())
@@ -196,10 +196,10 @@ wxString notFoundMessage(const std::string& path, const std::string& aside, AtPa
         return wxString::Format(
             "a save of '%s' was cut short, and the file has not been found for 30 days since: the file at that path "
             "holds other bytes and was left as it is. The bytes the save had overwritten are kept in '%s'.",
-            shownPath(path), shownPath(aside));
+            shownJournalPath(path), shownJournalPath(aside));
     return wxString::Format("a save of '%s' was cut short, and the file has not been found for 30 days since; the "
                             "bytes the save had overwritten are kept in '%s'.",
-                            shownPath(path), shownPath(aside));
+                            shownJournalPath(path), shownJournalPath(aside));
 }
 
 // Says what the looks set aside, all at once; on the window thread.
@@ -237,7 +237,7 @@ void lookAt(std::vector<SaveJournalSeen::Where> due)
         if (settleUnfound(where.journal, place, path, aside, at) == Outcome::SetAside &&
             said.insert(where.journal + '\n' + path).second)
             notices.push_back(
-                {shownPath(path), shownPath(aside), at == AtPath::Another, notFoundMessage(path, aside, at)});
+                {shownJournalPath(path), shownJournalPath(aside), at == AtPath::Another, notFoundMessage(path, aside, at)});
     }
     Looks& shared = looks();
     bool post = false;
@@ -347,18 +347,13 @@ std::vector<SaveJournalSeen::Where> SaveJournalListing::recordsFor(std::uint64_t
     std::vector<SaveJournalSeen::Where> out;
     if (!m_seen)
         return out;
-    auto addAll = [&out](const std::vector<SaveJournalSeen::Where>& found) {
-        for (const SaveJournalSeen::Where& where : found)
-            addOnce(out, where);
-    };
     const auto numbered = m_seen->byNumbers.find({device, inode});
     if (numbered != m_seen->byNumbers.end())
-        addAll(numbered->second);
-    if (!path.empty()) {
-        const auto named = m_seen->byPath.find(path);
-        if (named != m_seen->byPath.end())
-            addAll(named->second);
-    }
+        out = numbered->second;
+    const auto named = path.empty() ? m_seen->byPath.end() : m_seen->byPath.find(path);
+    if (named != m_seen->byPath.end())
+        for (const SaveJournalSeen::Where& where : named->second)
+            addOnce(out, where);
     return out;
 }
 

@@ -27,13 +27,13 @@ void Checksum::add(const void* data, std::size_t n)
     }
 }
 
-void putU64(std::string& out, std::uint64_t v)
+void putLe64(std::string& out, std::uint64_t v)
 {
     for (int i = 0; i < 8; ++i)
         out += char((v >> (8 * i)) & 0xFF);
 }
 
-std::uint64_t getU64(const unsigned char* p)
+std::uint64_t getLe64(const unsigned char* p)
 {
     std::uint64_t v = 0;
     for (int i = 7; i >= 0; --i)
@@ -45,12 +45,12 @@ std::string Record::headerBytes() const
 {
     std::string out(Magic, sizeof Magic);
     for (std::uint64_t v : f)
-        putU64(out, v);
+        putLe64(out, v);
     out += path;
     for (const Range& r : ranges) {
-        putU64(out, r.kind);
-        putU64(out, r.offset);
-        putU64(out, r.length);
+        putLe64(out, r.kind);
+        putLe64(out, r.offset);
+        putLe64(out, r.length);
     }
     return out;
 }
@@ -90,7 +90,7 @@ bool Record::validRanges(std::uint64_t& dataSize) const
         if (r.kind > NewSectorSums || slot || (r.kind == NewSectorSums && (!head || delta > 0 || r.length != headTo)))
             return false;
         slot = &r;
-        dataSize += stored(r);
+        dataSize += storedBytes(r);
     }
     // The checked audio lies between the head and the end, in place only.
     for (const Field from : {Check1From, Check2From}) {
@@ -139,7 +139,7 @@ bool readFields(FileEx& journal, const Place& place, Record& h, std::uint64_t& d
     if (!h.byteSummed && !dead && std::memcmp(fixed, Magic, sizeof Magic) != 0)
         return false;
     for (int i = 0; i < FieldCount; ++i)
-        h.f[i] = getU64(fixed + sizeof Magic + 8 * i);
+        h.f[i] = getLe64(fixed + sizeof Magic + 8 * i);
     const std::uint64_t pathLength = h.f[PathLength], count = h.f[RangeCount];
     if (pathLength > MaxPath || count < 1 || count > 4 || room < FixedSize + pathLength + count * 24 + 16)
         return false;
@@ -153,13 +153,13 @@ bool readFields(FileEx& journal, const Place& place, Record& h, std::uint64_t& d
     for (std::uint64_t i = 0; i < count; ++i) {
         const unsigned char* p = &rest[std::size_t(pathLength + i * 24)];
         Range r;
-        r.kind = getU64(p);
-        r.offset = getU64(p + 8);
-        r.length = getU64(p + 16);
+        r.kind = getLe64(p);
+        r.offset = getLe64(p + 8);
+        r.length = getLe64(p + 16);
         if (r.offset > MaxLength || r.length > MaxLength)
             return false;
         r.at = at;
-        at += stored(r);
+        at += storedBytes(r);
         h.ranges.push_back(r);
     }
     std::uint64_t dataSize = 0;
@@ -193,7 +193,7 @@ bool readRecord(FileEx& journal, Record& h, std::uint64_t& dataStart, const Plac
     }
     unsigned char trailer[16];
     return journal.ReadAt(wxFileOffset(place.base + size - 16), trailer, sizeof trailer) &&
-        getU64(trailer) == sum.value() && std::memcmp(trailer + 8, EndMagic, sizeof EndMagic) == 0;
+        getLe64(trailer) == sum.value() && std::memcmp(trailer + 8, EndMagic, sizeof EndMagic) == 0;
 }
 
 // The lengths the file may have while the save is under way (or undone).
@@ -251,7 +251,7 @@ bool writeRecord(const Record& h, FileEx& file, const Put& put, bool& fileFailed
     std::vector<std::uint8_t> buffer;
     for (const Range& r : h.ranges) {
         if (r.bytes || r.length == 0) {
-            if (r.length > 0 && !add(r.bytes, std::size_t(stored(r))))
+            if (r.length > 0 && !add(r.bytes, std::size_t(storedBytes(r))))
                 return false;
             continue;
         }
@@ -265,7 +265,7 @@ bool writeRecord(const Record& h, FileEx& file, const Put& put, bool& fileFailed
         }
     }
     std::string trailer;
-    putU64(trailer, sum.value());
+    putLe64(trailer, sum.value());
     trailer.append(EndMagic, sizeof EndMagic);
     return put(trailer.data(), trailer.size());
 }

@@ -40,7 +40,7 @@ void endGroup(const std::string& journalPath, GroupState& state)
         if (!aside.empty())
             wxLogWarning("the record of saves that were cut short, '%s', could not be read whole; it was kept as "
                          "'%s', with the bytes those saves had overwritten.",
-                         shownPath(journalPath), shownPath(aside));
+                         shownJournalPath(journalPath), shownJournalPath(aside));
     } else {
         ::unlink(journalPath.c_str());
     }
@@ -115,7 +115,7 @@ bool sectorsHold(FileEx& journal, FileEx& file, const Record& h, const Range& su
                 std::all_of(hasOld.begin() + std::ptrdiff_t(from), hasOld.begin() + std::ptrdiff_t(from + length),
                             [](char c) { return c; }) &&
                 std::memcmp(now.data() + from, old.data() + from, length) == 0;
-            if (!isOld && Checksum64::Of(now.data() + from, length) != getU64(stored.data() + i * 8))
+            if (!isOld && Checksum64::Of(now.data() + from, length) != getLe64(stored.data() + i * 8))
                 return false;
         }
     }
@@ -386,14 +386,14 @@ struct OpenRecord {
         const int fd = openOwn(journalPath, journal);
         if (fd < 0)
             return false;
-        const Lock lock = waitMs > 0 ? lockWaiting(fd, waitMs) : lockNow(fd);
+        const Lock lock = waitMs > 0 ? lockWaiting(fd, waitMs) : tryLock(fd);
         return lock == Lock::Taken || (!place.inGroup && lock == Lock::NoLocks);
     }
 };
 
 } // namespace
 
-Outcome apply(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
+Outcome applyRecord(const std::string& journalPath, const Place& place, const std::string& path, const struct stat* expected,
               bool fileLocked, int waitMs, std::string& aside)
 {
     // A group's is held as well while another process puts back one of its
