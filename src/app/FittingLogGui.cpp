@@ -4,5 +4,6 @@
 
 void FittingLogGui::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info)
 {
-    wxLogGui::DoLogRecord(level, BreakableText::Of(message), info);
+    // Only what a box shows: the debug log keeps the text as it is.
+    wxLogGui::DoLogRecord(level, level <= wxLOG_Message ? BreakableText::Of(message) : message, info);
 }
