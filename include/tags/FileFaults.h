@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+struct stat;
+
 // A test hook over the operations that change files: every checked write,
 // truncate, flush, rename, creation and checked close of a file counts (and
 // the lock a file the program made takes before others may see it), and the Nth from
@@ -53,12 +55,26 @@ public:
     static void acceptLocks();
     static bool locksRefused() { return s_locksRefused; }
 
+    // Folder times, as the listings that are kept until their folder changes
+    // see them, keep whole seconds only (as on FAT or ext4 with small
+    // inodes), until keepFineTimes.
+    static void keepWholeSeconds();
+    static void keepFineTimes();
+    // Called on each such folder time.
+    static void coarsenTime(struct stat& st)
+    {
+        if (s_wholeSeconds)
+            toWholeSeconds(st);
+    }
+
 private:
+    static void toWholeSeconds(struct stat& st);
     static bool failsNow(Operation operation);
     static bool readFailsNow(std::int64_t pos, std::uint64_t count);
     static bool s_armed;
     static bool s_readsArmed;
     static bool s_locksRefused;
+    static bool s_wholeSeconds;
 };
 
 // Disarms the hook at the end of a scope, also when a test fails half-way.
@@ -77,6 +93,15 @@ public:
     ~RefusedLocksScope() { FileFaults::acceptLocks(); }
     RefusedLocksScope(const RefusedLocksScope&) = delete;
     RefusedLocksScope& operator=(const RefusedLocksScope&) = delete;
+};
+
+// Folder times of whole seconds for a scope.
+class WholeSecondsScope {
+public:
+    WholeSecondsScope() { FileFaults::keepWholeSeconds(); }
+    ~WholeSecondsScope() { FileFaults::keepFineTimes(); }
+    WholeSecondsScope(const WholeSecondsScope&) = delete;
+    WholeSecondsScope& operator=(const WholeSecondsScope&) = delete;
 };
 
 // Fails the reads of a range of bytes for a scope.

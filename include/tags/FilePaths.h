@@ -38,11 +38,17 @@ public:
         unsigned char type;
     };
     static bool ListFolder(const std::string& folder, std::vector<Entry>& entries, int& error);
-    // Whether a folder's modification time (st of the folder) will change
-    // with its next change: it is older than the kernel's coarse clock tick
-    // (a few milliseconds), within which a change could keep the time. A
-    // listing kept until the time changes is kept only then.
-    static bool Settled(const struct stat& st);
+    // Whether a folder's modification time (st of the folder, asked at the
+    // moment asked) will change with its next change: it was older than the
+    // step of the times its file system keeps, within which a change keeps
+    // the time, and than the kernel's coarse clock tick. The step is told by
+    // the time itself: FAT keeps 2 s, ext4 with small inodes and many shares
+    // whole seconds (no fraction at all), exFAT 10 ms; a fraction that ends
+    // in n zeros may be a step of 10^n ns.
+    static bool Settled(const struct stat& st, const struct timespec& asked);
+    // The step of a time kept without a fraction of a second: the coarsest
+    // a file system keeps (FAT's).
+    static const long long WholeSecondsStepNs = 2000000000LL;
     // Whether st is the status of a regular file of this user with no other
     // name: one that the program made for itself and no one shares.
     static bool OwnSingle(const struct stat& st);
@@ -55,10 +61,16 @@ public:
         ino_t inode = 0;
         struct timespec time = {0, 0};
         bool settled = false;
+        // When the last look asked the folder's status: a time older than
+        // the coarsest step then is older than any change made after it.
+        struct timespec asked = {0, 0};
+        // Asks the folder's status now (st), before a listing is kept or
+        // made: false, with errno, when it has none.
+        bool look(const std::string& path, struct stat& st);
         // Whether the listing kept of path (st: its status now) still holds.
         bool unchanged(const std::string& path, const struct stat& st) const;
-        // Notes the listing of path just made (st: its status before it),
-        // kept when keep is set and the folder's time is Settled.
+        // Notes the listing of path just made (st: its status from the look
+        // before it), kept when keep is set and the folder's time is Settled.
         void take(const std::string& path, const struct stat& st, bool keep = true);
     };
     // Puts a folder's entries (a file made, renamed or removed in it) on the

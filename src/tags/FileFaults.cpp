@@ -1,7 +1,9 @@
 #include "tags/FileFaults.h"
 
-#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <utility>
 
@@ -28,6 +30,22 @@ FileFaults::Operation g_kind = FileFaults::Write;
 bool FileFaults::s_armed = false;
 bool FileFaults::s_readsArmed = false;
 bool FileFaults::s_locksRefused = false;
+bool FileFaults::s_wholeSeconds = false;
+
+void FileFaults::keepWholeSeconds()
+{
+    s_wholeSeconds = true;
+}
+
+void FileFaults::keepFineTimes()
+{
+    s_wholeSeconds = false;
+}
+
+void FileFaults::toWholeSeconds(struct stat& st)
+{
+    st.st_mtim.tv_nsec = 0;
+}
 
 void FileFaults::refuseLocks()
 {

@@ -108,18 +108,46 @@ bool FilePaths::ReadAll(const wxString& path, std::uint64_t maxSize, Bytes& out,
     return true;
 }
 
-bool FilePaths::Settled(const struct stat& st)
+namespace {
+
+// The coarsest step of the file system's times that the fraction of a second
+// of one time allows: 10^n ns for a fraction ending in n zeros.
+long long timeStepNs(long fractionNs)
 {
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (fractionNs == 0)
+        return FilePaths::WholeSecondsStepNs;
+    long long step = 1;
+    while (fractionNs % (step * 10) == 0)
+        step *= 10;
+    return step;
+}
+
+} // namespace
+
+bool FilePaths::Settled(const struct stat& st, const struct timespec& asked)
+{
+    // The coarse clock that stamps a change lags the one read here by up to
+    // a tick, a few milliseconds.
+    const long long tickNs = 50LL * 1000000LL;
     const long long ageNs =
-        (static_cast<long long>(now.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
-    return ageNs > 50LL * 1000000LL;
+        (static_cast<long long>(asked.tv_sec) - st.st_mtim.tv_sec) * 1000000000LL + (asked.tv_nsec - st.st_mtim.tv_nsec);
+    return ageNs > timeStepNs(st.st_mtim.tv_nsec) + tickNs;
 }
 
 bool FilePaths::OwnSingle(const struct stat& st)
 {
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+bool FilePaths::Listed::look(const std::string& path, struct stat& st)
+{
+    // The clock first: whatever changes the folder after this moment stamps
+    // it with a later time than one that was already old now.
+    ::clock_gettime(CLOCK_REALTIME, &asked);
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    FileFaults::coarsenTime(st);
+    return true;
 }
 
 bool FilePaths::Listed::unchanged(const std::string& path, const struct stat& st) const
@@ -134,7 +162,7 @@ void FilePaths::Listed::take(const std::string& path, const struct stat& st, boo
     device = st.st_dev;
     inode = st.st_ino;
     time = st.st_mtim;
-    settled = keep && Settled(st);
+    settled = keep && Settled(st, asked);
 }
 
 bool FilePaths::SyncFolder(const std::string& folder, int& error)

@@ -232,13 +232,13 @@ LeftoverNames g_leftovers;
 
 bool leftoverNames(const std::string& folder, std::vector<FilePaths::Entry>& names, int& error)
 {
+    std::lock_guard<std::mutex> lock(g_leftoverMutex);
+    LeftoverNames& known = g_leftovers;
     struct stat st;
-    if (::stat(folder.c_str(), &st) != 0) {
+    if (!known.listed.look(folder, st)) {
         error = errno;
         return false;
     }
-    std::lock_guard<std::mutex> lock(g_leftoverMutex);
-    LeftoverNames& known = g_leftovers;
     if (known.listed.unchanged(folder, st)) {
         names = known.names;
         return true;

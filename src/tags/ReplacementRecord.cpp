@@ -183,8 +183,8 @@ bool settle(const std::string& path)
 }
 
 // The state folder as last looked at: it is listed again only when it
-// changed (its modification time, trusted once older than the clock's coarse
-// tick), and every time while a note stays in it (a save that ended without
+// changed (its modification time, trusted once older than the coarsest step
+// a file system keeps), and every time while a note stays in it (a save that ended without
 // removing its note leaves the folder as it was).
 std::mutex g_lookedMutex;
 FilePaths::Listed g_looked;
@@ -268,7 +268,7 @@ void ReplacementRecord::RemoveLeftovers()
         return;
     std::lock_guard<std::mutex> lock(g_lookedMutex);
     struct stat st;
-    if (::stat(saves.c_str(), &st) != 0)
+    if (!g_looked.look(saves, st))
         return;
     if (g_looked.unchanged(saves, st))
         return;

@@ -274,8 +274,8 @@ void startLooks(const std::vector<SaveJournalSeen::Where>& due)
 
 // The side files in the folder, as last listed: a listing looks them up here,
 // and lists the folder again only when it changed since (its modification
-// time, trusted once it is older than the kernel's coarse clock tick, a few
-// milliseconds: a change within the same tick could keep the time), while a
+// time, trusted once it is older than the coarsest step a file system keeps,
+// 2 s: a change within the same step could keep the time), while a
 // batch under way holds a group's side file (it gains records without the
 // folder changing), or when a waiting record's 30 days ended.
 std::mutex g_seenMutex;
@@ -292,7 +292,7 @@ bool endsWith(const std::string& name, const char* end)
 std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
 {
     struct stat st;
-    if (::stat(folder.c_str(), &st) != 0)
+    if (!g_seenListed.look(folder, st))
         return g_seen = nullptr;
     if (g_seenListed.unchanged(folder, st) && g_seen && std::int64_t(::time(nullptr)) < g_seen->nextDue)
         return g_seen;

@@ -2261,6 +2261,75 @@ TEST(SaveJournalTest, AWaitingRecordCostsOtherFilesNothing)
     EXPECT_EQ(state.sideFiles(), 2u);
 }
 
+namespace {
+
+// Waits for the start of the next second of the clock, as the times of files
+// tell it: they are stamped by a clock that lags by up to a tick.
+void untilNextSecond()
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(1000000000L - now.tv_nsec + 30000000L));
+}
+
+std::int64_t wholeSecondOf(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return std::int64_t(st.st_mtim.tv_sec);
+}
+
+} // namespace
+
+// On a file system that keeps whole seconds, a record that another process
+// makes in the second of the last listing leaves the state folder's time as
+// it was: a listing kept by that time would miss it, and the crashed file
+// would load mixed, without a word, for a save to write over. The record is
+// found by the next load (a folder time is trusted only once older than the
+// coarsest step a file system keeps).
+TEST(SaveJournalTest, ARecordMadeInTheSecondOfTheLastListingIsFound)
+{
+    const int head = headWrite(), torn = groupMoments(3).torn;
+    const std::string saved = hashBytes(savedFile()), old = hashBytes(original());
+    StateHome state;
+    ASSERT_EQ(::mkdir((state.base() + "/Mivolt").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(state.saves().c_str(), 0700), 0);
+    struct Row {
+        const char* name;
+        std::size_t files;
+    };
+    for (const Row row : {Row{"a side file of its own", 1}, Row{"a group's records", 3}}) {
+        SCOPED_TRACE(row.name);
+        WholeSecondsScope wholeSeconds;
+        bool sameSecond = false;
+        for (int attempt = 0; attempt < 5 && !sameSecond; ++attempt) {
+            TempDir dir;
+            state.clear();
+            untilNextSecond();
+            // The state folder changes now, and is listed a moment later:
+            // the listing sees it change within the second.
+            writeFile(state.saves() + "/touched", Bytes{1});
+            ::unlink((state.saves() + "/touched").c_str());
+            const std::int64_t second = wholeSecondOf(state.saves());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            (void)SaveJournalListing::Take();
+            const CrashedGroup crashed = crashGroup(dir.path(), row.files, row.files == 1 ? head : torn);
+            sameSecond = wholeSecondOf(state.saves()) == second;
+            if (!sameSecond)
+                continue; // the machine was too slow for one second: again
+            std::size_t mixed = 0;
+            for (std::size_t i = 0; i < row.files; ++i) {
+                mixed += hashBytes(crashed.found[i]) != old && hashBytes(crashed.found[i]) != saved;
+                loadWarnings(crashed.paths[i]);
+                const std::string now = hashBytes(readFile(crashed.paths[i]));
+                EXPECT_TRUE(now == old || now == saved) << crashed.paths[i] << " was left mixed";
+            }
+            EXPECT_GE(mixed, 1u) << "the crash left no file mixed";
+        }
+        EXPECT_TRUE(sameSecond) << "no try made the record within the second of the listing";
+    }
+}
+
 // Where the state folder keeps no locks, no lock can tell a group's side
 // file that a batch under way writes from one a crash left: "Save all"
 // writes no group's side file and replaces its files, as with a read-only
