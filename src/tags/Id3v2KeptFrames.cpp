@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -18,40 +17,40 @@ const std::uint8_t Compressed = 0x80; // the decompressed size, 4 bytes
 const std::uint8_t Encrypted = 0x40; // the method, 1 byte
 const std::uint8_t Grouped = 0x20; // the group, 1 byte
 
-// One frame of the kept bytes: [from, to), cut at their end for a frame that
-// runs past it (see walk), and where its size says it ends.
+// One frame of the kept bytes: [from, to), cut at their end for a frame whose
+// size runs past it.
 struct Span {
     std::size_t from = 0;
     std::size_t to = 0;
-    std::uint64_t declaredEnd = 0;
-    bool operator==(const Span& other) const { return from == other.from; }
 };
 
-// Steps over the frame headers of the kept bytes and gives each frame's header
-// and span to visit. A frame may run past the end: the load cut the zero bytes
-// at the end of the kept bytes as padding, and the last frame's body may have
-// ended in some. Whatever lies behind it, or behind a header whose identifier
-// or size cannot be read, is not walked.
+// Steps over the frames of the kept bytes, header by header, gives each
+// frame's header and span to visit, and gives back where the frames stepped
+// over end. Readers step over every frame by its size, whatever its
+// identifier, and read the frames behind one they do not know: so does the
+// walk. Four zero bytes where an identifier belongs are padding, as readers
+// take them; there, at a size that cannot be read, and behind a frame whose
+// size runs past the end, the walk ends, and what lies behind is no frame it
+// knows.
 template <class Visit>
-void walk(const std::vector<std::uint8_t>& bytes, Id3v2FrameSizeForm sizeForm, Visit visit)
+std::size_t walk(const std::uint8_t* bytes, std::size_t size, Id3v2FrameSizeForm sizeForm, Visit visit)
 {
-    const std::size_t size = bytes.size();
     std::size_t pos = 0;
     while (size - pos >= HeaderSize) {
-        const std::uint8_t* header = bytes.data() + pos;
-        if (!std::all_of(header, header + 4, [](std::uint8_t c) { return TagId3v2FrameFactory::isIdByte(c); }))
-            return;
+        const std::uint8_t* header = bytes + pos;
+        if ((header[0] | header[1] | header[2] | header[3]) == 0)
+            return pos;
         const std::uint8_t* field = header + 4;
         if (sizeForm == Id3v2FrameSizeForm::Synchsafe && ((field[0] | field[1] | field[2] | field[3]) & 0x80))
-            return;
+            return pos;
         const std::uint64_t end = pos + HeaderSize +
             std::uint64_t(sizeForm == Id3v2FrameSizeForm::Synchsafe ? Id3TagDataInputStream::decodeSynchsafe(field)
                                                                     : Id3TagDataInputStream::decodeBigEndian(field));
-        visit(header, Span{pos, std::size_t(std::min<std::uint64_t>(end, size)), end});
-        if (end >= size)
-            return;
-        pos = std::size_t(end);
+        const std::size_t to = std::size_t(std::min<std::uint64_t>(end, size));
+        visit(header, Span{pos, to});
+        pos = to;
     }
+    return pos;
 }
 
 MP3FieldCode fieldOf(const std::uint8_t* header)
@@ -92,10 +91,11 @@ bool hasEmptyDescription(const std::uint8_t* body, std::size_t size)
     }
 }
 
-// Whether the comment frame of header and span is one without description.
-// Its body is looked at as far as its description goes; the zero bytes the
-// load cut from the end of the last frame are put back for that.
-bool isUndescribedComment(const std::vector<std::uint8_t>& bytes, const std::uint8_t* header, Span span)
+// Whether the comment frame of header and span is one without description in
+// the language given (its 3 bytes): the one the comment field writes, which
+// readers find under the same key as the field's new frame.
+bool isFieldComment(const std::uint8_t* bytes, const std::uint8_t* header, Span span,
+                    const std::vector<std::uint8_t>& language)
 {
     const std::uint8_t format = header[9];
     if (format & (Compressed | Encrypted))
@@ -103,18 +103,22 @@ bool isUndescribedComment(const std::vector<std::uint8_t>& bytes, const std::uin
     const std::size_t from = span.from + HeaderSize + ((format & Grouped) ? 1 : 0);
     if (from > span.to)
         return false;
-    const std::uint64_t cut = span.declaredEnd - span.to;
-    if (cut == 0)
-        return hasEmptyDescription(bytes.data() + from, span.to - from);
-    std::vector<std::uint8_t> body(bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(span.to));
-    body.resize(body.size() + std::size_t(std::min<std::uint64_t>(cut, 2)), 0);
-    return hasEmptyDescription(body.data(), body.size());
+    const std::uint8_t* body = bytes + from;
+    const std::size_t size = span.to - from;
+    return size >= 4 && language.size() == 3 && std::equal(language.begin(), language.end(), body + 1) &&
+        hasEmptyDescription(body, size);
 }
 
 } // namespace
 
+std::size_t Id3v2KeptFrames::FramesEnd(const std::uint8_t* bytes, std::size_t size, Id3v2FrameSizeForm sizeForm)
+{
+    return walk(bytes, size, sizeForm, [](const std::uint8_t*, Span) {});
+}
+
 Id3v2TagRawView::Remainder Id3v2KeptFrames::Without(const Id3v2TagRawView::Remainder& kept, Id3v2FrameSizeForm sizeForm,
-                                                    const Fields& rewritten)
+                                                    const Fields& rewritten,
+                                                    const std::vector<std::uint8_t>& commentLanguage)
 {
     if (!kept || rewritten.none())
         return kept;
@@ -122,28 +126,12 @@ Id3v2TagRawView::Remainder Id3v2KeptFrames::Without(const Id3v2TagRawView::Remai
     const auto rewrites = [&rewritten](MP3FieldCode code) {
         return code.isId3v2Code() && rewritten[std::size_t(code.m_code - MP3FieldCode::Title)];
     };
-    // The comment and the rating that follow their fields are the last ones:
-    // a first walk finds them.
-    std::optional<Span> comment;
-    std::optional<Span> rating;
-    if (rewrites(MP3FieldCode::Comment) || rewrites(MP3FieldCode::Rating))
-        walk(bytes, sizeForm, [&](const std::uint8_t* header, Span span) {
-            const MP3FieldCode code = fieldOf(header);
-            if (!rewrites(code) || (header[9] & Encrypted))
-                return;
-            if (code == MP3FieldCode::Rating)
-                rating = span;
-            else if (code == MP3FieldCode::Comment && isUndescribedComment(bytes, header, span))
-                comment = span;
-        });
     const auto goes = [&](const std::uint8_t* header, Span span) {
         const MP3FieldCode code = fieldOf(header);
         if (!rewrites(code) || (header[9] & Encrypted))
             return false;
         if (code == MP3FieldCode::Comment)
-            return comment == span;
-        if (code == MP3FieldCode::Rating)
-            return rating == span;
+            return isFieldComment(bytes.data(), header, span, commentLanguage);
         // Pictures and lyrics are lists of their own, never rewritten fields.
         return code != MP3FieldCode::Art && code != MP3FieldCode::Lyrics;
     };
@@ -151,7 +139,7 @@ Id3v2TagRawView::Remainder Id3v2KeptFrames::Without(const Id3v2TagRawView::Remai
     std::vector<std::uint8_t> left;
     bool dropped = false;
     std::size_t keptFrom = 0;
-    walk(bytes, sizeForm, [&](const std::uint8_t* header, Span span) {
+    walk(bytes.data(), bytes.size(), sizeForm, [&](const std::uint8_t* header, Span span) {
         if (!goes(header, span))
             return;
         if (!dropped)

@@ -6,6 +6,7 @@
 #include "tags/Id3TagDataOutputStream.h"
 #include "tags/Id3v2FrameFactory.h"
 #include "tags/Id3v2Frames.h"
+#include "tags/Id3v2KeptFrames.h"
 #include "tags/Id3v2TagView.h"
 
 #include <wx/log.h>
@@ -517,8 +518,14 @@ bool Id3v2TagParser::parseTagData(FileEx& file)
         if (counted.full(id)) {
             const std::uint8_t* rest = tagData.current();
             const std::uint8_t* end = rest + tagData.bytesLeft();
-            // Zero padding is no frame: the save pads anew.
-            while (end > rest && end[-1] == 0)
+            // Zero padding is no frame: the save pads anew. The zeros that
+            // end a frame are its own, though (an empty frame's size and
+            // flags): the cut stops where the frames that can be stepped
+            // over end. Only the bytes of an ID3v2.3 tag are written back
+            // (pack refuses those of the other versions), and walked.
+            const std::uint8_t* framesEnd =
+                m_ver == Id3v2r3 ? rest + Id3v2KeptFrames::FramesEnd(rest, std::size_t(end - rest), sizeForm) : rest;
+            while (end > framesEnd && end[-1] == 0)
                 --end;
             m_rawView.setRemainder(std::make_shared<const std::vector<std::uint8_t>>(rest, end), m_ver, sizeForm);
             remainderEnd = tagData.position() + std::uint32_t(end - rest);

@@ -1176,6 +1176,13 @@ public:
     // The fields whose frames the run replaced, dropped or made anew: those
     // whose value the view no longer shows as the frames held it.
     const Id3v2KeptFrames::Fields& rewritten() const { return m_rewritten; }
+    // The language of the comment field's frame, as its 3 bytes are written:
+    // the frame the load showed, or the one made anew.
+    std::vector<std::uint8_t> commentLanguage() const
+    {
+        return Id3TagDataOutputStream::build(
+            [this](Id3TagDataOutputStream& out) { out.writeLanguage(m_commentLanguage); });
+    }
 
 private:
     void findSeveralFrames();
@@ -1219,6 +1226,7 @@ private:
     // The comment and the rating that the load showed.
     const TagId3v2Frame* m_comment = nullptr;
     const TagId3v2Frame* m_rating = nullptr;
+    wxString m_commentLanguage;
     // The fields that a frame of the list holds after the walk: no frame is
     // made for them.
     std::bitset<Id3v2TagView::FieldCount> m_carried;
@@ -1366,8 +1374,10 @@ void RawUpdate::findShownCommentAndRating()
         // A comment kept as bytes (encrypted, say) has no description to
         // read, and is not the one the load showed.
         if (auto* comm = dynamic_cast<const TagId3v2FrameCOMM*>(frame.get());
-            comm && !comm->isRaw() && comm->description().empty())
+            comm && !comm->isRaw() && comm->description().empty()) {
             m_comment = comm;
+            m_commentLanguage = comm->language();
+        }
         if (frame->code() == MP3FieldCode::Rating)
             m_rating = frame.get();
     }
@@ -1474,6 +1484,8 @@ void RawUpdate::appendFieldFrames()
             continue;
         if (auto frame = TagId3v2FrameFactory::createFrameObject(Id3v2r3, code)) {
             frame->setValue(value);
+            if (auto* comm = dynamic_cast<const TagId3v2FrameCOMM*>(frame.get()))
+                m_commentLanguage = comm->language();
             m_frames.push_back(std::move(frame));
             m_rewritten[indexOf(code)] = true;
         }
@@ -1561,6 +1573,7 @@ void UpdateRawTagView(Id3v2TagRawView& raw, Id3v2TagView& view)
     // Only the bytes of an ID3v2.3 tag are written back (Id3v2TagParser::pack
     // refuses those of the other versions).
     if (raw.remainder() && raw.remainderVersion() == Id3v2r3)
-        raw.setRemainder(Id3v2KeptFrames::Without(raw.remainder(), raw.remainderSizeForm(), update.rewritten()),
+        raw.setRemainder(Id3v2KeptFrames::Without(raw.remainder(), raw.remainderSizeForm(), update.rewritten(),
+                                                  update.commentLanguage()),
                          Id3v2r3, raw.remainderSizeForm());
 }

@@ -514,7 +514,7 @@ Bytes remainderOf(const MP3File& file)
 }
 
 // The ID3v2.3 bytes of frames [from, end) but those skipped, as a load keeps
-// them: without the zero bytes at their end, which it takes for padding.
+// them: whole, up to the padding.
 Bytes keptBytes(const std::vector<Id3v2Frame>& frames, std::size_t from, const std::vector<std::size_t>& skipped)
 {
     Bytes kept;
@@ -524,8 +524,6 @@ Bytes keptBytes(const std::vector<Id3v2Frame>& frames, std::size_t from, const s
         const Bytes frame = frameBytes(3, frames[i]);
         kept.insert(kept.end(), frame.begin(), frame.end());
     }
-    while (!kept.empty() && kept.back() == 0)
-        kept.pop_back();
     return kept;
 }
 
@@ -579,10 +577,12 @@ sys.stdout.write(json.dumps(got, ensure_ascii=False, sort_keys=True))
 // one that does not parse) does not count against the bound: counted, it
 // moved the bound by one frame after the save. A title that asks the same is
 // written back, and counts.
-// A frame past the bound of a field that the save writes goes, as it would
-// among the frames taken apart: readers would find the old value beside the
-// new one. Of the comment and the rating only the last one goes, and an
-// encrypted frame stays.
+// A frame past the bound that the field the save writes would read goes:
+// readers would find the old value beside the new one, or in its place. Every
+// rating goes, and of the comments every one without description in the
+// language of the field's frame; an encrypted frame stays. The walk over the
+// frames past the bound steps over a frame of any identifier by its size, as
+// readers do, and the zeros that end the last frame are its own, not padding.
 TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
 {
     const std::size_t perId = Id3v2TagParser::MaxFramesPerId;
@@ -649,8 +649,9 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
         {"titles alone, the title set, in place", titles({}, {}), 4096, perId, true, fromTo(perId, 4500), false,
          R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
          R"("mutagen": {"COMM": ["eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
-        // Of the comments the last one without description goes; one with a
-        // description, and one without in front of it, stay.
+        // Of the comments the one without description in the field's
+        // language goes; one with a description, and one without in another
+        // language, stay.
         {"the title, the artist, the comment and the rating past the bound of all frames, set",
          pastTheBound({commFrame("deu", "", "Anderer Kommentar"), commFrame("eng", "note", "A described comment")},
                       {textFrame("TIT2", "Old title"), textFrame("TPE1", "Old artist", 1),
@@ -660,8 +661,8 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
          R"("mutagen": {"COMM": ["deu/: Anderer Kommentar", "eng/: A new comment", "eng/note: A described comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
         // Grouped, compressed, to discard when the tag is altered: frames of
         // the fields all the same. An encrypted one stays, as the load keeps
-        // it. The last comment, in UTF-16, ends the tag: the load cut its last
-        // zero byte with the padding.
+        // it. The last comment, in UTF-16, ends the tag with a zero byte of
+        // its own.
         {"frames of the fields with format flags past the bound of all frames, the tag unsynchronised",
          pastTheBound({rawFrame("TPE1", bytes("\x01\x99\xff\xfe\x00secret"), 0x0040)},
                       {textFrame("TIT2", "Old title", 1), compressed(textFrame("TPE1", "Old artist")),
@@ -670,6 +671,58 @@ TEST_F(MP3FileHostileTest, NewFramesLeaveTheFramesPastTheBoundWhereTheyWere)
          0, perTag, true, fromTo(perTag + 3, perTag + 8), true,
          R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
          R"("mutagen": {"COMM": ["eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        // Several comments without description in the field's language, the
+        // last one in UTF-16, around one in another language.
+        {"comments without description past the bound of all frames, the comment set",
+         pastTheBound({commFrame("deu", "", "Diff comment")},
+                      {commFrame("eng", "", "Late comment A"), rawFrame("0ZZY", bytes("y")),
+                       commFrame("eng", "", "Late comment B", 1)}),
+         0, perTag, true, {perTag + 3, perTag + 5}, false,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Comment-deu": ["Diff comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["deu/: Diff comment", "eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        // The comment the load showed is in French: the French ones past the
+        // bound go, and the English one behind them stays.
+        {"comments past the bound of all frames, the comment shown in another language set",
+         [pastTheBound] {
+             std::vector<Id3v2Frame> frames =
+                 pastTheBound({}, {commFrame("fra", "", "Vieux A"), rawFrame("0ZZY", bytes("y")),
+                                   commFrame("fra", "", "Vieux B", 1), commFrame("eng", "", "English comment")})();
+             frames[0] = commFrame("fra", "", "Ancien commentaire");
+             return frames;
+         },
+         0, perTag, true, {perTag + 1, perTag + 3}, false,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["English comment"], "Comment-fra": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["eng/: English comment", "fra/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        {"ratings of two players past the bound of all frames, the rating set",
+         pastTheBound({}, {popmFrame("player@example.com", 10, 3), rawFrame("0ZZY", bytes("y")),
+                           popmFrame("other@example.com", 100, std::nullopt)}),
+         0, perTag, true, {perTag + 1, perTag + 3}, false,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        // Identifiers no standard writes, one of them behind a zero byte: the
+        // frames behind them are read all the same.
+        {"a title behind frames whose identifiers are not letters or digits past the bound of all frames, the title set",
+         pastTheBound({rawFrame("T!T2", bytes("\x00Not a title")), rawFrame(std::string("\0AB\0", 4), bytes("z"))},
+                      {textFrame("TIT2", "Old title")}),
+         0, perTag, true, {perTag + 5}, false,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        // Readers end the frames at an identifier of zeros: a title behind
+        // such padding is read by none, and stays as it was.
+        {"a title behind padding past the bound of all frames, the title set",
+         pastTheBound({rawFrame(std::string(4, '\0'), Bytes(6, 0)), textFrame("TIT2", "Hidden title")}, {}), 0,
+         perTag, true, {}, false,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        // The last frame's size and flags are zeros: they are no padding.
+        {"empty titles that end the tag past the bound of all frames, the title set",
+         pastTheBound({rawFrame("0ZZY", {})}, {textFrame("TIT2", ""), rawFrame("TIT2", {})}), 0, perTag, true,
+         {perTag + 3, perTag + 4}, false,
+         R"({"exiftool": {"Artist": ["A new artist"], "Comment": ["A new comment"], "Popularimeter": [" Rating=196 Count=0"], "Title": ["New title"]}, )"
+         R"("mutagen": {"COMM": ["eng/: A new comment"], "POPM": [196], "TIT2": ["New title"], "TPE1": ["A new artist"]}})"},
+        {"an empty unknown frame that ends the tag past the bound of all frames",
+         pastTheBound({}, {textFrame("TIT2", "Old title"), rawFrame("0ZZY", {})}), 0, perTag, false, {}, false,
+         nullptr},
         {"600,000 titles to discard when the tag is altered",
          [] {
              std::vector<Id3v2Frame> frames;
