@@ -7,3 +7,6 @@
 // inside a character cluster and without a drawn hyphen (a name holds real
 // ones). The box shows, and copies, its message as it is.
 void InstallMessageBoxWrapping();
+
+// Makes a GTK label (a GtkLabel*) wrap as the message boxes do.
+void WrapLabelInsideWords(void* label);

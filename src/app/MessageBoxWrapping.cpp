@@ -41,17 +41,21 @@ namespace {
 // PangoWrapMode: at spaces, and inside a word that does not fit its line.
 const int PangoWrapWordChar = 2;
 
-void wrapInsideWords(void* label)
+} // namespace
+
+void WrapLabelInsideWords(void* label)
 {
     gtk_label_set_line_wrap(label, 1);
     gtk_label_set_line_wrap_mode(label, PangoWrapWordChar);
-    // Added to what the box set (its primary text is bold).
+    // Added to what the label has (a message box makes its primary text bold).
     void* shown = gtk_label_get_attributes(label);
     void* attributes = shown ? pango_attr_list_copy(shown) : pango_attr_list_new();
     pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(0));
     gtk_label_set_attributes(label, attributes);
     pango_attr_list_unref(attributes);
 }
+
+namespace {
 
 // A box's size is taken after it is realized, inside gtk_widget_show; the
 // framework makes the native box only inside ShowModal, so this is the first
@@ -64,12 +68,14 @@ int onRealize(void*, unsigned paramCount, const void* params, void*)
     _GList* children = gtk_container_get_children(gtk_message_dialog_get_message_area(widget));
     for (_GList* child = children; child; child = child->next)
         if (g_type_check_instance_is_a(child->data, gtk_label_get_type()))
-            wrapInsideWords(child->data);
+            WrapLabelInsideWords(child->data);
     g_list_free(children);
     return 1;
 }
 
 } // namespace
+#else
+void WrapLabelInsideWords(void*) {}
 #endif
 
 void InstallMessageBoxWrapping()

@@ -5,6 +5,7 @@
 // hyphen, and its text is the message as it is: what is copied from it names
 // the file.
 #include "FreshProcess.h"
+#include "PangoLines.h"
 #include "ScreenGrab.h"
 
 #include "app/AppCommandDialogs.h"
@@ -21,36 +22,13 @@
 #include <functional>
 #include <vector>
 
-// The GLib, GTK and Pango calls, as the C libraries declare them (the build
-// has no GTK headers; wxWidgets' GTK library brings the libraries).
+// The GLib and GTK calls, as the C libraries declare them (the build has no
+// GTK headers; wxWidgets' GTK library brings the libraries).
 extern "C" {
 struct _GList {
     void* data;
     _GList* next;
     _GList* prev;
-};
-struct _GSList {
-    void* data;
-    _GSList* next;
-};
-// Pango's public structures, as far as they are read here.
-struct MivoltPangoItem {
-    int offset;
-    int length;
-    int numChars;
-};
-struct MivoltPangoGlyphString {
-    int numGlyphs;
-};
-struct MivoltPangoGlyphItem {
-    MivoltPangoItem* item;
-    MivoltPangoGlyphString* glyphs;
-};
-struct MivoltPangoLayoutLine {
-    void* layout;
-    int startIndex;
-    int length;
-    _GSList* runs;
 };
 _GList* gtk_window_list_toplevels(void);
 void g_list_free(_GList* list);
@@ -64,19 +42,9 @@ void gtk_dialog_response(void* dialog, int response);
 void* gtk_message_dialog_get_message_area(void* dialog);
 _GList* gtk_container_get_children(void* container);
 const char* gtk_label_get_text(void* label);
-void* gtk_label_get_layout(void* label);
-int pango_layout_get_line_count(void* layout);
-MivoltPangoLayoutLine* pango_layout_get_line_readonly(void* layout, int line);
 }
 
 namespace {
-
-// A wrapped line of a shown label: where it starts in the label's UTF-8
-// text, and whether it holds more glyphs than characters (a drawn hyphen).
-struct ShownLine {
-    int start = 0;
-    bool extraGlyph = false;
-};
 
 // The message box that a road put up, as it was on the screen.
 struct ShownBox {
@@ -84,25 +52,8 @@ struct ShownBox {
     // The texts of its labels that show something, in order.
     std::vector<wxString> texts;
     // The lines of the first of them.
-    std::vector<ShownLine> lines;
+    std::vector<testutil::ShownLine> lines;
 };
-
-std::vector<ShownLine> linesOf(void* label)
-{
-    std::vector<ShownLine> lines;
-    void* layout = gtk_label_get_layout(label);
-    for (int i = 0; i < pango_layout_get_line_count(layout); ++i) {
-        const MivoltPangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
-        int glyphs = 0, chars = 0;
-        for (_GSList* run = line->runs; run; run = run->next) {
-            const auto* glyphItem = static_cast<MivoltPangoGlyphItem*>(run->data);
-            glyphs += glyphItem->glyphs->numGlyphs;
-            chars += glyphItem->item->numChars;
-        }
-        lines.push_back({line->startIndex, glyphs > chars});
-    }
-    return lines;
-}
 
 ShownBox readBox(void* dialog)
 {
@@ -117,7 +68,7 @@ ShownBox readBox(void* dialog)
         if (text.empty())
             continue;
         if (box.texts.empty())
-            box.lines = linesOf(child->data);
+            box.lines = testutil::labelLines(child->data);
         box.texts.push_back(text);
     }
     g_list_free(children);
@@ -224,7 +175,7 @@ void checkMessageBoxes()
         // The clusters of a name follow "'/srv/".
         const std::size_t clustersStart = 6;
         const std::size_t clusterBytes = row.cluster.utf8_str().length();
-        for (const ShownLine& line : box.lines) {
+        for (const testutil::ShownLine& line : box.lines) {
             EXPECT_FALSE(line.extraGlyph) << "a hyphen drawn in the line at byte " << line.start;
             const std::size_t start = std::size_t(line.start);
             if (clusterBytes && start > clustersStart && start < clustersStart + row.clusters * clusterBytes) {
