@@ -503,7 +503,7 @@ TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButto
         wxRect box, button;
         bool noIsDefault = false;
         int listLines = 0;
-        wxString whole;
+        wxString whole, copied;
         std::vector<testutil::ShownLine> wrapped;
         ShownListBox hook([&](FileListDialog& dialog) {
             box = dialog.GetScreenRect();
@@ -514,6 +514,7 @@ TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButto
             listLines = dialog.wholeList()->GetNumberOfLines();
             whole = dialog.wholeList()->GetValue();
             wrapped = testutil::labelLines(dialog.wholeList()->label());
+            copied = testutil::copiedFromLabel(dialog.wholeList()->label());
             wxButton* clicked = answer == wxID_YES ? yes : no;
             button = clicked->GetScreenRect();
             if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
@@ -533,6 +534,7 @@ TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButto
         // The list is the text as it is, and a name wider than the box
         // breaks with no hyphen drawn: names hold real ones.
         EXPECT_EQ(whole, list.wholeList());
+        EXPECT_EQ(copied, list.wholeList());
         EXPECT_GE(wrapped.size(), std::size_t(row.files == 1 ? 2 : row.files)) << "a long path wraps";
         for (const testutil::ShownLine& line : wrapped)
             EXPECT_FALSE(line.extraGlyph) << "a hyphen drawn in the line at byte " << line.start;

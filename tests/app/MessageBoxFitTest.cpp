@@ -51,8 +51,9 @@ struct ShownBox {
     wxRect rect;
     // The texts of its labels that show something, in order.
     std::vector<wxString> texts;
-    // The lines of the first of them.
+    // The lines of the first of them, and what is copied from it.
     std::vector<testutil::ShownLine> lines;
+    wxString copied;
 };
 
 ShownBox readBox(void* dialog)
@@ -67,8 +68,10 @@ ShownBox readBox(void* dialog)
         const wxString text = wxString::FromUTF8(gtk_label_get_text(child->data));
         if (text.empty())
             continue;
-        if (box.texts.empty())
+        if (box.texts.empty()) {
             box.lines = testutil::labelLines(child->data);
+            box.copied = testutil::copiedFromLabel(child->data);
+        }
         box.texts.push_back(text);
     }
     g_list_free(children);
@@ -171,6 +174,7 @@ void checkMessageBoxes()
         EXPECT_TRUE(area.Contains(box.rect))
             << box.rect.x << "," << box.rect.y << " " << box.rect.width << "x" << box.rect.height;
         EXPECT_EQ(box.texts, std::vector<wxString>{row.message});
+        EXPECT_EQ(box.copied, row.message);
         EXPECT_GT(box.lines.size(), 2u) << "the path is wrapped";
         // The clusters of a name follow "'/srv/".
         const std::size_t clustersStart = 6;

@@ -1,7 +1,10 @@
 #pragma once
 
 // The lines a GTK label shows, read from its Pango layout: where each starts
-// in the label's text and whether a hyphen was drawn at its end.
+// in the label's text and whether a hyphen was drawn at its end; and what the
+// user copies from it.
+
+#include "ClipboardText.h"
 
 #include <vector>
 
@@ -34,6 +37,8 @@ struct MivoltPangoLayoutLine {
 void* gtk_label_get_layout(void* label);
 int pango_layout_get_line_count(void* layout);
 MivoltPangoLayoutLine* pango_layout_get_line_readonly(void* layout, int line);
+void gtk_label_select_region(void* label, int start, int end);
+void g_signal_emit_by_name(void* instance, const char* signal, ...);
 }
 
 namespace testutil {
@@ -62,6 +67,16 @@ inline std::vector<ShownLine> labelLines(void* label)
         lines.push_back({line->startIndex, glyphs > chars});
     }
     return lines;
+}
+
+// What the clipboard holds after the whole text of a selectable label was
+// selected and copied, as Ctrl+A and Ctrl+C in it do.
+inline wxString copiedFromLabel(void* label)
+{
+    setClipboardText(wxString());
+    gtk_label_select_region(label, 0, -1);
+    g_signal_emit_by_name(label, "copy-clipboard");
+    return clipboardText();
 }
 
 } // namespace testutil

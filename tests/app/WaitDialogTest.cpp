@@ -89,7 +89,8 @@ TEST_F(WaitDialogTest, EachKindHasItsTitleCountLineAndMessageLine)
         {WaitSearching, "Searching files", {"Found  ", "0", " files", "", "", "", ""}, true},
         {WaitGettingLyrics, "Getting lyrics", {"Processed  ", "0", " files from  ", "40", "  [", "0", "%]"}, false},
         {WaitGettingTags, "Getting tags", {"Processed  ", "0", " files from  ", "40", "  [", "0", "%]"}, false},
-        {WaitGettingPictures, "Getting pictures", {"Processed  ", "0", " files from  ", "40", "  [", "0", "%]"}, false},
+        {WaitGettingPictures, "Getting pictures", {"Processed  ", "0", " files from  ", "40", "  [", "0", "%]"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
