@@ -3,8 +3,8 @@
 #include <wx/dialog.h>
 
 class FileListMessage;
+class WrappingTextBox;
 class wxStaticText;
-class wxTextCtrl;
 
 // The box for an error, a warning or a question about files: the summary
 // beside the icon, the whole list below it in a read-only text that scrolls
@@ -25,7 +25,7 @@ public:
                    const wxString& question = wxString(), Kind kind = Kind::Error);
 
     wxStaticText* summary() const { return m_summary; }
-    wxTextCtrl* wholeList() const { return m_list; }
+    WrappingTextBox* wholeList() const { return m_list; }
     wxStaticText* wholeListHeading() const { return m_listHeading; }
 
 private:
@@ -34,7 +34,7 @@ private:
 
     wxStaticText* m_summary = nullptr;
     wxStaticText* m_listHeading = nullptr;
-    wxTextCtrl* m_list = nullptr;
+    WrappingTextBox* m_list = nullptr;
     // Whether the summary shows a name shortened.
     bool m_shortened = false;
 };

@@ -1,5 +1,4 @@
 #include "app/AppCommandDialogs.h"
-#include "core/BreakableText.h"
 
 #include "app/EditArtParamsDialog.h"
 #include "app/FileChooserFit.h"
@@ -138,7 +137,7 @@ bool AppCommandDialogs::confirmFileList(const FileListMessage& list, const wxStr
 
 bool AppCommandDialogs::confirm(const wxString& question, const wxString& caption)
 {
-    wxMessageDialog ask(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, BreakableText::Of(question), caption,
+    wxMessageDialog ask(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, question, caption,
                         wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
     return ask.ShowModal() == wxID_YES;
 }

@@ -1,5 +1,4 @@
 #include "app/DesktopLauncher.h"
-#include "core/BreakableText.h"
 
 #include "web/Browser.h"
 
@@ -27,10 +26,9 @@ bool DesktopLauncher::openBrowser(const wxString& url)
         wxTheClipboard->SetData(new wxTextDataObject(url));
         wxTheClipboard->Close();
     }
-    wxMessageBox(BreakableText::Of(
-                     wxString::Format("%s\n\n%s\n\n%s\n%s", "Can not find a browser to open the following URL:", url,
-                                      "This URL was copied to the clipboard.",
-                                      "You can paste it in the address line of your browser by yourself.")),
+    wxMessageBox(wxString::Format("%s\n\n%s\n\n%s\n%s", "Can not find a browser to open the following URL:", url,
+                                  "This URL was copied to the clipboard.",
+                                  "You can paste it in the address line of your browser by yourself."),
                  "Error", wxOK | wxICON_ERROR);
     return false;
 }

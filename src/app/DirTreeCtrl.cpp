@@ -1,5 +1,4 @@
 #include "app/DirTreeCtrl.h"
-#include "core/BreakableText.h"
 
 #include "app/ConfigEx.h"
 #include "app/FileChooserFit.h"
@@ -166,8 +165,7 @@ void DirTreeCtrl::OnOpen(wxCommandEvent&)
     // load that one instead: a typo must not open an ancestor (perhaps the
     // whole disk, with its subfolders).
     if (!wxDirExists(typed)) {
-        wxMessageBox(BreakableText::Of(wxString::Format("The folder %s does not exist", typed)), "Error",
-                     wxOK | wxICON_ERROR, m_parent);
+        wxMessageBox(wxString::Format("The folder %s does not exist", typed), "Error", wxOK | wxICON_ERROR, m_parent);
         return;
     }
     // Also the folder the tree already shows: it is selected at start

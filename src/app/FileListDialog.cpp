@@ -1,6 +1,7 @@
 #include "app/FileListDialog.h"
 
 #include "app/PermanentScrollbars.h"
+#include "app/WrappingTextBox.h"
 #include "core/FileListMessage.h"
 
 #include <wx/artprov.h>
@@ -8,7 +9,6 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 #include <wx/textwrapper.h>
 
 #include <algorithm>
@@ -65,8 +65,7 @@ FileListDialog::FileListDialog(wxWindow* parent, const FileListMessage& list, co
 
     m_listHeading = new wxStaticText(this, wxID_ANY, list.wholeListHeading());
     top->Add(m_listHeading, wxSizerFlags().Border(wxLEFT | wxRIGHT, 12));
-    m_list = new wxTextCtrl(this, wxID_ANY, list.wholeList(), wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY);
+    m_list = new WrappingTextBox(this, list.wholeList());
     // A scrollbar in view tells that the list goes on below. Its size is
     // set where the box is fitted to the screen.
     UsePermanentScrollbars(m_list);

@@ -1,5 +1,4 @@
 #include "app/FrameShellServices.h"
-#include "core/BreakableText.h"
 
 #include "app/FileListDialog.h"
 #include "app/VarlowApp.h"
@@ -31,14 +30,12 @@ void FrameShellServices::safeYield()
 
 void FrameShellServices::showError(const wxString& message)
 {
-    wxMessageBox(BreakableText::Of(message), GetAppProductName(), wxOK | wxICON_ERROR,
-                 wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxMessageBox(message, GetAppProductName(), wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 void FrameShellServices::showErrorBox(const wxString& message, const wxString& caption)
 {
-    wxMessageBox(BreakableText::Of(message), caption, wxOK | wxICON_ERROR,
-                 wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    wxMessageBox(message, caption, wxOK | wxICON_ERROR, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 void FrameShellServices::showFileList(const FileListMessage& list)

@@ -1,5 +1,4 @@
 #include "app/PlaylistDialog.h"
-#include "core/BreakableText.h"
 
 #include "app/FileChooserFit.h"
 #include "app/ResourceImages.h"
@@ -213,8 +212,7 @@ bool PlaylistDialog::acceptChosenFile(int type, const wxString& chosen)
     // The chooser asked about the name it was given; a name changed here is
     // asked about again.
     if (path != chosen && name.Exists()) {
-        wxMessageDialog ask(this,
-                            BreakableText::Of(wxString::Format("%s already exists.\nDo you want to replace it?", path)),
+        wxMessageDialog ask(this, wxString::Format("%s already exists.\nDo you want to replace it?", path),
                             "Create playlist", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
         if (ask.ShowModal() != wxID_YES)
             return false;

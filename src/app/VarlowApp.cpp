@@ -1,7 +1,7 @@
 #include "app/VarlowApp.h"
-#include "app/FittingLogGui.h"
 
 #include "app/ConfigEx.h"
+#include "app/MessageBoxWrapping.h"
 #include "app/SettingsConfig.h"
 #include "app/VarlowFrame.h"
 #include "panels/TagPanels.h"
@@ -61,8 +61,8 @@ int VarlowApp::OnExit()
 VarlowFrame* VarlowApp::Start(wxApp& app)
 {
     setUpLocale();
-    // The log's boxes wrap a path wider than the screen.
-    delete wxLog::SetActiveTarget(new FittingLogGui);
+    // Message boxes, the log's too, wrap a path wider than the screen.
+    InstallMessageBoxWrapping();
     ConfigEx::Create();
     // Both names before anything reads a setting.
     app.SetVendorName(GetAppVendorName());

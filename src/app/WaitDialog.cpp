@@ -167,9 +167,13 @@ void WaitDialog::setParentEnabled(bool enabled)
     m_ownerEnabled = enabled;
     if (!enabled) {
         // Not only the owner: a floating pane or a modeless dialog could
-        // start an edit inside the loop that drives this dialog.
+        // start an edit inside the loop that drives this dialog. A question
+        // open when the dialog appears (the loop asked it, and the dialog's
+        // delay ran out meanwhile) keeps its buttons: it is modal, nothing
+        // else can answer it, and the loop waits for its answer.
         for (wxWindow* window : wxTopLevelWindows) {
-            if (window == this || !window->IsEnabled())
+            const auto* dialog = wxDynamicCast(window, wxDialog);
+            if (window == this || !window->IsEnabled() || (dialog && dialog->IsModal()))
                 continue;
             window->Disable();
             m_disabled.emplace_back(window);

@@ -3,6 +3,7 @@
 // however long their names, it fits the screen with its OK button.
 #include "FreshProcess.h"
 #include "MainWindowFixture.h"
+#include "PangoLines.h"
 #include "ScopedEnv.h"
 
 #include "app/AppCommandDialogs.h"
@@ -10,6 +11,7 @@
 #include "app/FindReplaceDialogEx.h"
 #include "app/FrameShellServices.h"
 #include "app/FileListDialog.h"
+#include "app/WrappingTextBox.h"
 #include "core/FileListMessage.h"
 #include "tags/MP3File.h"
 
@@ -501,6 +503,8 @@ TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButto
         wxRect box, button;
         bool noIsDefault = false;
         int listLines = 0;
+        wxString whole, copied;
+        std::vector<testutil::ShownLine> wrapped;
         ShownListBox hook([&](FileListDialog& dialog) {
             box = dialog.GetScreenRect();
             auto* yes = wxDynamicCast(dialog.FindWindow(wxID_YES), wxButton);
@@ -508,6 +512,9 @@ TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButto
             ASSERT_TRUE(yes && no);
             noIsDefault = dialog.GetDefaultItem() == no;
             listLines = dialog.wholeList()->GetNumberOfLines();
+            whole = dialog.wholeList()->GetValue();
+            wrapped = testutil::labelLines(dialog.wholeList()->label());
+            copied = testutil::copiedFromLabel(dialog.wholeList()->label());
             wxButton* clicked = answer == wxID_YES ? yes : no;
             button = clicked->GetScreenRect();
             if (const char* shots = std::getenv("MIVOLT_SCREENSHOT_DIR")) {
@@ -524,6 +531,13 @@ TEST(FileListDialog, AQuestionAboutManyFilesFitsTheScreenAndIsAnsweredByItsButto
         EXPECT_EQ(yes, answer == wxID_YES);
         EXPECT_TRUE(noIsDefault);
         EXPECT_GE(listLines, row.files);
+        // The list is the text as it is, and a name wider than the box
+        // breaks with no hyphen drawn: names hold real ones.
+        EXPECT_EQ(whole, list.wholeList());
+        EXPECT_EQ(copied, list.wholeList());
+        EXPECT_GE(wrapped.size(), std::size_t(row.files == 1 ? 2 : row.files)) << "a long path wraps";
+        for (const testutil::ShownLine& line : wrapped)
+            EXPECT_FALSE(line.extraGlyph) << "a hyphen drawn in the line at byte " << line.start;
         const wxRect area = wxDisplay(0u).GetClientArea();
         EXPECT_TRUE(area.Contains(box)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
         EXPECT_TRUE(area.Contains(button));

@@ -1,5 +1,7 @@
 #include "app/WaitDialog.h"
 
+#include "app/FileListDialog.h"
+#include "core/FileListMessage.h"
 #include "core/StopFunctor.h"
 #include "core/WaitDialogUsing.h"
 
@@ -15,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
@@ -219,6 +222,62 @@ TEST_F(WaitDialogTest, TheDelayedDialogAppearsWhenTheTimerFires)
     EXPECT_FALSE(guard.IsRunning());
     EXPECT_FALSE(m_dialog->IsShown());
     EXPECT_TRUE(m_main->IsEnabled());
+}
+
+// A question asked inside a loop (a tag's linked pictures) while the dialog
+// is shown, or already open when the dialog's delay runs out: where no window
+// manager runs, nothing else lets the user answer it. Its buttons act, and
+// after it the dialog's Stop does.
+TEST_F(WaitDialogTest, AQuestionAskedWhileTheDialogIsShownTakesItsAnswer)
+{
+    const auto click = [](wxWindow* button) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        testutil::settleEvents();
+        sim.MouseClick();
+        testutil::settleEvents();
+    };
+    for (const bool shownFirst : {true, false}) {
+        SCOPED_TRACE(shownFirst ? "the dialog shown before the question" : "the dialog appears during the question");
+        CountingFunctor functor;
+        WaitDialogUsing guard(WaitProcessing, false, 100, 1, true, &functor);
+        guard.start();
+        if (shownFirst)
+            guard.Notify(); // the loop has run for two seconds
+        FileListMessage links("The tag of a.mp3 links to files outside its folder:");
+        links.add("/srv/pictures/front.jpg", wxString());
+        FileListDialog question(m_main, links, "Linked pictures", "Should these files be copied?");
+        bool shownWhileAsked = false;
+        question.CallAfter([&] {
+            testutil::settleEvents();
+            if (!shownFirst)
+                guard.Notify();
+            testutil::settleEvents();
+            shownWhileAsked = m_dialog->IsShown();
+            click(question.FindWindow(wxID_YES));
+        });
+        // A question nobody can answer is closed, so that the test ends.
+        wxTimer unanswered;
+        unanswered.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (question.IsModal())
+                question.EndModal(wxID_CANCEL);
+        });
+        unanswered.StartOnce(5000);
+        EXPECT_EQ(question.ShowModal(), wxID_YES);
+        unanswered.Stop();
+        EXPECT_TRUE(shownWhileAsked);
+
+        // The loop goes on: the other windows still take no input, Stop acts.
+        ASSERT_TRUE(m_dialog->IsShown());
+        EXPECT_FALSE(m_main->IsEnabled());
+        EXPECT_FALSE(m_other->IsEnabled());
+        click(stopButton());
+        EXPECT_EQ(functor.calls, 1);
+        EXPECT_FALSE(guard.advance(1));
+        guard.finish();
+        EXPECT_TRUE(m_main->IsEnabled());
+        EXPECT_TRUE(m_other->IsEnabled());
+    }
 }
 
 // Set MIVOLT_SCREENSHOT_DIR to keep a picture of the dialog in each layout.

@@ -1,5 +1,4 @@
 #include "web/ui/FreedbDialogController.h"
-#include "core/BreakableText.h"
 
 #include "core/CommandWeb.h"
 #include "core/CoverCommand.h"
@@ -152,7 +151,7 @@ void FreedbDialogController::showError(const wxString& text)
         return;
     m_dialog.onEndWork();
     if (!m_stopped)
-        wxMessageBox(BreakableText::Of(text), "Error", wxOK | wxCENTRE, &m_dialog);
+        wxMessageBox(text, "Error", wxOK | wxCENTRE, &m_dialog);
 }
 
 void FreedbDialogController::onDiskIdChanged(int row, wxString id, wxString category)

@@ -1,5 +1,4 @@
 #include "web/ui/GettingsLyricsDialog.h"
-#include "core/BreakableText.h"
 
 #include "web/CommonLyricClient.h"
 
@@ -23,7 +22,7 @@ void GettingsLyricsDialog::lookUp()
     m_lyrics = m_client->getLyrics(m_fnum);
     const wxString error = m_client->errorText();
     if (!stopped() && m_lyrics.empty() && !error.empty())
-        wxMessageBox(BreakableText::Of(error), "Error", wxOK | wxICON_ERROR, this);
+        wxMessageBox(error, "Error", wxOK | wxICON_ERROR, this);
 }
 
 void GettingsLyricsDialog::stopLookUp()
