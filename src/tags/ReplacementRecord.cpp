@@ -215,6 +215,17 @@ void listNotes(const std::string& saves, const struct stat& st)
     g_listed.take(saves, st, read);
 }
 
+// The listed notes of the folder st is the status of.
+std::vector<Listed> notesOf(const struct stat& st)
+{
+    std::vector<Listed> notes;
+    std::lock_guard<std::mutex> lock(g_notesMutex);
+    for (const Listed& listed : g_notes)
+        if (listed.note.device == std::uint64_t(st.st_dev) && listed.note.inode == std::uint64_t(st.st_ino))
+            notes.push_back(listed);
+    return notes;
+}
+
 // A note settled since the listing: not looked for again.
 void forget(const std::string& path)
 {
@@ -404,27 +415,18 @@ void ReplacementRecord::ListNotes()
 
 void ReplacementRecord::RemoveLeftoversIn(const std::string& folder, const struct stat& st)
 {
-    std::vector<Listed> mine;
-    {
-        std::lock_guard<std::mutex> lock(g_notesMutex);
-        for (const Listed& listed : g_notes)
-            if (listed.note.device == std::uint64_t(st.st_dev) && listed.note.inode == std::uint64_t(st.st_ino))
-                mine.push_back(listed);
-    }
+    const std::vector<Listed> mine = notesOf(st);
     if (mine.empty())
         return;
     // The caller's folder, checked to be the one it stat'ed.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat opened;
-    if (dir < 0 || ::fstat(dir, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
-        if (dir >= 0)
-            ::close(dir);
-        return;
-    }
-    for (const Listed& listed : mine)
-        if (settleIn(dir, opened, listed, false))
-            forget(listed.path);
-    ::close(dir);
+    if (dir >= 0 && ::fstat(dir, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino)
+        for (const Listed& listed : mine)
+            if (settleIn(dir, opened, listed, false))
+                forget(listed.path);
+    if (dir >= 0)
+        ::close(dir);
 }
 
 void ReplacementRecord::RemoveLeftoversIn(const std::string& folder)
