@@ -173,53 +173,52 @@ bool saveAllEdited(const std::vector<std::string>& paths)
 TEST(ReplacementRecordTest, WhatACrashLeftGoesWithTheNextSaveAndTheNextLoad)
 {
     StateHome state;
-    for (const bool named : {true, false}) {
-    for (const bool bySave : {true, false}) {
-        for (const bool halfWrite : {false, true}) {
-            SCOPED_TRACE(named ? "made with its name" : "made without a name");
-            int left = 0, empty = 0, whole = 0;
-            for (int n = 1; n < 100; ++n) {
-                SCOPED_TRACE(testing::Message()
-                             << (bySave ? "next save" : "next load") << (halfWrite ? ", killed in a write" : ", killed")
-                             << " at operation " << n);
-                TempDir folder;
-                const std::string path = folder.path("a.mp3");
-                writeFile(path, original());
-                const bool crashed = crashedSave(path, n, halfWrite, named);
-                const std::vector<std::string> leftover = temps(folder.path());
-                if (!leftover.empty()) {
-                    ++left;
-                    struct stat st;
-                    EXPECT_EQ(::stat(folder.path(leftover[0]).c_str(), &st), 0);
-                    empty += st.st_size == 0;
-                    whole += st.st_size > off_t(original().size());
-                    EXPECT_EQ(state.notes().size(), 1u) << "a file made before its note";
+    for (const bool named : {true, false})
+        for (const bool bySave : {true, false}) {
+            for (const bool halfWrite : {false, true}) {
+                SCOPED_TRACE(named ? "made with its name" : "made without a name");
+                int left = 0, empty = 0, whole = 0;
+                for (int n = 1; n < 100; ++n) {
+                    SCOPED_TRACE(testing::Message() << (bySave ? "next save" : "next load")
+                                                    << (halfWrite ? ", killed in a write" : ", killed")
+                                                    << " at operation " << n);
+                    TempDir folder;
+                    const std::string path = folder.path("a.mp3");
+                    writeFile(path, original());
+                    const bool crashed = crashedSave(path, n, halfWrite, named);
+                    const std::vector<std::string> leftover = temps(folder.path());
+                    if (!leftover.empty()) {
+                        ++left;
+                        struct stat st;
+                        EXPECT_EQ(::stat(folder.path(leftover[0]).c_str(), &st), 0);
+                        empty += st.st_size == 0;
+                        whole += st.st_size > off_t(original().size());
+                        EXPECT_EQ(state.notes().size(), 1u) << "a file made before its note";
+                    }
+                    if (bySave) {
+                        LogCapture log;
+                        MP3File file;
+                        ASSERT_TRUE(file.load(path));
+                        file.setField(MP3FieldCode::Album, "Next");
+                        EXPECT_TRUE(file.save());
+                    } else {
+                        loadAgain(path);
+                    }
+                    EXPECT_TRUE(temps(folder.path()).empty());
+                    EXPECT_TRUE(state.notes().empty());
+                    if (HasFailure() || !crashed)
+                        break;
                 }
-                if (bySave) {
-                    LogCapture log;
-                    MP3File file;
-                    ASSERT_TRUE(file.load(path));
-                    file.setField(MP3FieldCode::Album, "Next");
-                    EXPECT_TRUE(file.save());
-                } else {
-                    loadAgain(path);
-                }
-                EXPECT_TRUE(temps(folder.path()).empty());
-                EXPECT_TRUE(state.notes().empty());
-                if (HasFailure() || !crashed)
-                    break;
+                // The file was there from an empty one on (killed after its
+                // creation and mode, at its first write; in that write, part of
+                // the new tag), then at the copy of the audio and after it.
+                // Without a name, it is there only whole, before its rename.
+                EXPECT_GE(left, named ? 4 : 1);
+                EXPECT_GE(empty, named && !halfWrite ? 1 : 0);
+                if (!named)
+                    EXPECT_EQ(whole, left);
             }
-            // The file was there from an empty one on (killed after its
-            // creation and mode, at its first write; in that write, part of
-            // the new tag), then at the copy of the audio and after it.
-            // Without a name, it is there only whole, before its rename.
-            EXPECT_GE(left, named ? 4 : 1);
-            EXPECT_GE(empty, named && !halfWrite ? 1 : 0);
-            if (!named)
-                EXPECT_EQ(whole, left);
         }
-    }
-    }
 }
 
 // What a note names is removed only when it is a file of the program's own:
