@@ -48,12 +48,18 @@ public:
     // Called before each read: true, with errno set, when it must fail.
     static bool readFails(std::int64_t pos, std::uint64_t count) { return s_readsArmed && readFailsNow(pos, count); }
 
-    // Every lock the journal asks for is refused as a file system that keeps
-    // no locks refuses it (not counted with the operations above), until
-    // acceptLocks.
+    // Every lock the program asks for (the journal's, the music file's, the
+    // replacement notes' and their temporary files') is refused as a file
+    // system that keeps no locks refuses it (not counted with the operations
+    // above), until acceptLocks.
     static void refuseLocks();
     static void acceptLocks();
     static bool locksRefused() { return s_locksRefused; }
+    // A replacement's file is made with its name, as on a file system that
+    // makes no unnamed files, until acceptUnnamed.
+    static void refuseUnnamed() { s_unnamedRefused = true; }
+    static void acceptUnnamed() { s_unnamedRefused = false; }
+    static bool unnamedRefused() { return s_unnamedRefused; }
 
     // Folder times, as the listings that are kept until their folder changes
     // see them, keep whole seconds only (as on FAT or ext4 with small
@@ -75,6 +81,7 @@ private:
     static bool s_readsArmed;
     static bool s_locksRefused;
     static bool s_wholeSeconds;
+    static inline bool s_unnamedRefused = false;
 };
 
 // Disarms the hook at the end of a scope, also when a test fails half-way.
@@ -86,7 +93,7 @@ public:
     FileFaultsScope& operator=(const FileFaultsScope&) = delete;
 };
 
-// Refuses the journal's locks for a scope.
+// Refuses the program's locks for a scope.
 class RefusedLocksScope {
 public:
     RefusedLocksScope() { FileFaults::refuseLocks(); }
@@ -102,6 +109,15 @@ public:
     ~WholeSecondsScope() { FileFaults::keepFineTimes(); }
     WholeSecondsScope(const WholeSecondsScope&) = delete;
     WholeSecondsScope& operator=(const WholeSecondsScope&) = delete;
+};
+
+// Makes a replacement's file with its name for a scope.
+class NamedFilesScope {
+public:
+    NamedFilesScope() { FileFaults::refuseUnnamed(); }
+    ~NamedFilesScope() { FileFaults::acceptUnnamed(); }
+    NamedFilesScope(const NamedFilesScope&) = delete;
+    NamedFilesScope& operator=(const NamedFilesScope&) = delete;
 };
 
 // Fails the reads of a range of bytes for a scope.

@@ -28,12 +28,16 @@ public:
     // file's (like, when given) or what a new file gets under the umask; the
     // owner and group are the old file's where the system allows it.
     //
-    // Its name is the target's with a suffix of this program's own and six
-    // random characters (".NAME.mivolt-save.XXXXXX"), made with O_EXCL: a name
-    // taken by anything else makes no difference. The name is noted in the
-    // state folder before the file is made (ReplacementRecord), and the note
-    // goes when the file was renamed or removed. It stays locked while it is
-    // written; one that a crash left behind is removed by RemoveLeftover.
+    // Where the folder's file system allows it the file has no name while it
+    // is written (O_TMPFILE): commit gives it one once it is complete and
+    // flushed, then renames it. Else it is made with its name. The name is
+    // the target's with a suffix of this program's own and six random
+    // characters (".NAME.mivolt-save.XXXXXX"), made with O_EXCL (a link never
+    // replaces): a name taken by anything else makes no difference. The name
+    // is noted in the state folder before it is made (ReplacementRecord), and
+    // the note goes when the file was renamed or removed. It stays locked
+    // while it is written, where the folder keeps locks; one that a crash
+    // left behind is removed by RemoveLeftover.
     bool create(const struct stat* like);
     FileEx& file() { return m_file; }
     // The rename may replace only this file (device and inode): when another
@@ -56,16 +60,18 @@ public:
     // The start of the temporary names of target's replacements (native
     // path bytes); a name is this, "." and six characters.
     static std::string TempPrefix(const std::string& target);
-    // Removes what crashed saves left behind: first every file that a note in
-    // the state folder names and no save runs for, whatever it holds (see
-    // ReplacementRecord::RemoveLeftovers); then, for the saves that could not
-    // note theirs, the replacements of target: the regular files of this
-    // user named so (or with the prefix alone, as earlier versions named
-    // them) that have no other name, that no save holds locked and whose
-    // content shows what they are: an ID3v2 tag, then the first bytes of
-    // target's audio, and no more bytes than a save of target could have
-    // written. Anything else named so stays. True when none of target's is
-    // left; false with the error when one could not be removed.
+    // Removes what crashed saves left behind in target's folder: first every
+    // file that a note in the state folder names there and no save runs for,
+    // whatever it holds (see ReplacementRecord::RemoveLeftoversIn; the state
+    // folder is listed unless a ReplacementRecord::OneListing lives); then,
+    // for the saves that could not note theirs, the replacements of target:
+    // the regular files of this user named so (or with the prefix alone, as
+    // earlier versions named them) that have no other name, that no save
+    // holds locked and whose content shows what they are: an ID3v2 tag, then
+    // the first bytes of target's audio, and no more bytes than a save of
+    // target could have written; or nothing at all, under a random name.
+    // Anything else named so stays. True when none of target's is left; false
+    // with the error when one could not be removed.
     static bool RemoveLeftover(const std::string& target, int& error);
 
     // Renames through the fault hook of FileFaults.
@@ -77,6 +83,10 @@ public:
 
 private:
     bool fail(int error);
+    // false, with no error, where no unnamed file can be made.
+    bool openUnnamed();
+    bool openNamed();
+    bool nameUnnamed();
 
     std::string m_target;
     std::string m_temp;

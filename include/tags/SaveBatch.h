@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tags/SaveJournalGroup.h"
+#include "tags/ReplacementRecord.h"
 #include "tags/SaveJournalListing.h"
 
 #include <sys/stat.h>
@@ -62,7 +63,9 @@ private:
     void step(const Entry& entry, const std::function<void()>& what);
 
     // The state folder, asked once for the whole batch: each file's save
-    // looks for its own side file by name and in this listing.
+    // looks for its own side file by name and in this listing, and for the
+    // replacements crashed saves left in its folder in this listing of notes.
+    ReplacementRecord::OneListing m_notes;
     SaveJournalListing m_journal = SaveJournalListing::Take();
     Done m_done;
     Around m_around;

@@ -42,6 +42,9 @@ enum class Lock { Taken, Held, NoLocks };
 Lock tryLock(int fd);
 // Waits up to waitMs for the lock another open file holds.
 Lock lockWaiting(int fd, int waitMs);
+// The whole-file lock (flock) of a replacement's temporary file, taken
+// without waiting, told apart as tryLock's is.
+Lock tryFileLock(int fd);
 // Whether the lock of an open file can be counted on to shut out a running
 // save: taken, or none kept (a save cannot be refused for that).
 inline bool lockedOrNone(int fd)

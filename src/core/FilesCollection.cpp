@@ -27,6 +27,8 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 FilesCollection* FilesCollection::m_instance = nullptr;
@@ -39,11 +41,29 @@ wxString withSeparator(const wxString& path)
     return path.EndsWith("/") ? path : path + '/';
 }
 
-// The state folder, once for a folder's load: the replacements that crashed
-// saves left go, and the side files of the saves they cut short are listed.
-SaveJournalListing TakeListing()
+// The folders the files of paths are in (native path bytes), each once.
+std::set<std::string> foldersOf(const wxArrayString& paths)
 {
-    ReplacementRecord::RemoveLeftovers();
+    std::set<std::string> folders;
+    std::string native;
+    for (const wxString& path : paths) {
+        const std::size_t slash = path.rfind('/');
+        if (slash != wxString::npos && FileNameConv::Encode(path.substr(0, std::max<std::size_t>(slash, 1)), native))
+            folders.insert(native);
+    }
+    return folders;
+}
+
+// The state folder, once for a folder's load: the replacements that crashed
+// saves left in the folders loaded go (those of other folders wait: they may
+// be on a disk that hangs), and the side files of the saves they cut short
+// are listed.
+SaveJournalListing TakeListing(const wxArrayString& paths)
+{
+    ReplacementRecord::ListNotes();
+    if (ReplacementRecord::NotesWait())
+        for (const std::string& folder : foldersOf(paths))
+            ReplacementRecord::RemoveLeftoversIn(folder);
     return SaveJournalListing::Take();
 }
 
@@ -427,7 +447,7 @@ private:
     const wxString m_cwd;
     // Whether a save of one of the files was cut short: the state folder is
     // asked once for the folder.
-    const SaveJournalListing m_journal = TakeListing();
+    const SaveJournalListing m_journal = TakeListing(m_paths);
     const TagMode m_mode;
     // Guarded by m_lock.
     std::vector<Slot> m_slots;

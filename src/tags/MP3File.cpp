@@ -301,10 +301,12 @@ bool MP3File::readFile(const wxString& cwd, const SaveJournalListing* journal)
     if (!openForLoad(file, m_nativePath, st))
         return false;
     // A save of the file that a crash cut short is undone first. A load of
-    // its own also clears what crashed replacements left (a folder's load
-    // does it once, with its listing).
-    if (!journal)
-        ReplacementRecord::RemoveLeftovers();
+    // its own also clears what crashed replacements left in its folder (a
+    // folder's load does it once, with its listing).
+    if (!journal) {
+        ReplacementRecord::ListNotes();
+        ReplacementRecord::RemoveLeftoversIn(folderBytes(m_nativePath));
+    }
     if (SaveJournal::Recover(m_nativePath, file.fd(), st, false, journal) && !file.Stat(st))
         return false;
     const wxFileOffset length = wxFileOffset(st.st_size);

@@ -5,6 +5,7 @@
 #include "tags/FileFaults.h"
 #include "tags/FilePaths.h"
 #include "tags/ReplacementRecord.h"
+#include "tags/SaveJournalFiles.h"
 
 #include <wx/log.h>
 
@@ -109,15 +110,18 @@ std::string ReplaceFile::TempPrefix(const std::string& target)
 
 namespace {
 
-// A name that a replacement of target got: the prefix and six characters of
-// mkstemp, or the prefix alone (the fixed name of earlier versions).
-bool isTempOf(const std::string& name, const std::string& prefixName)
+// A name that a replacement of target got: the prefix and six random
+// characters (random), or the prefix alone (the fixed name of earlier
+// versions).
+bool isTempOf(const std::string& name, const std::string& prefixName, bool& random)
 {
+    random = false;
     if (name.compare(0, prefixName.size(), prefixName) != 0)
         return false;
     const std::size_t rest = name.size() - prefixName.size();
     if (rest == 0)
         return true;
+    random = true;
     if (rest != 7 || name[prefixName.size()] != '.')
         return false;
     for (std::size_t i = prefixName.size() + 1; i < name.size(); ++i)
@@ -185,8 +189,13 @@ private:
 // Removes one leftover at path when it is provably a replacement that a save
 // of this user left: a regular file of this user with no other name, which no
 // save holds locked, whose content is the target's with a new tag (see
-// ReplacedFile), still the file that was checked when it is unlinked.
-bool removeIfLeftover(const std::string& path, ReplacedFile& target, int& error)
+// ReplacedFile), still the file that was checked when it is unlinked. An empty
+// file under a name of the random form (random) is one too: a save killed
+// right after it made the file, with no note (see ReplacementRecord), leaves
+// it so, and removing an empty file loses no byte, whoever made it; at worst
+// a save of another instance that made it that instant fails at its rename
+// and says so. Where the folder keeps no locks, no save can hold one.
+bool removeIfLeftover(const std::string& path, bool random, ReplacedFile& target, int& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -199,9 +208,9 @@ bool removeIfLeftover(const std::string& path, ReplacedFile& target, int& error)
         error = errno;
     else if (!FilePaths::OwnSingle(st))
         error = EEXIST;
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    else if (savejournal::tryFileLock(fd) == savejournal::Lock::Held)
         error = errno == EWOULDBLOCK ? EBUSY : errno;
-    else if (!target.isReplacementIn(fd, st))
+    else if (!(random && st.st_size == 0) && !target.isReplacementIn(fd, st))
         error = EEXIST; // a file of the user's that is named so
     else if (::lstat(path.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
         error = EBUSY; // renamed or replaced meanwhile
@@ -259,9 +268,16 @@ bool leftoverNames(const std::string& folder, std::vector<FilePaths::Entry>& nam
 
 bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
 {
-    // What the noted saves left, wherever it lies and whatever it holds.
-    ReplacementRecord::RemoveLeftovers();
     const std::string folder = folderOf(target);
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) {
+        error = errno;
+        return false;
+    }
+    // What the noted saves left in this folder, whatever it holds; notes of
+    // other folders wait for theirs.
+    ReplacementRecord::ListNotes();
+    ReplacementRecord::RemoveLeftoversIn(folder, st);
     const std::string prefixName = "." + nameOf(target) + ".mivolt-save";
     std::vector<FilePaths::Entry> entries;
     if (!leftoverNames(folder, entries, error))
@@ -271,10 +287,11 @@ bool ReplaceFile::RemoveLeftover(const std::string& target, int& error)
     for (const FilePaths::Entry& entry : entries) {
         // Links and folders are never ours; the type is checked again on the
         // open file.
-        if (!isTempOf(entry.name, prefixName) || (entry.type != DT_REG && entry.type != DT_UNKNOWN))
+        bool random = false;
+        if (!isTempOf(entry.name, prefixName, random) || (entry.type != DT_REG && entry.type != DT_UNKNOWN))
             continue;
         int one = 0;
-        if (!removeIfLeftover(folder + "/" + entry.name, replaced, one)) {
+        if (!removeIfLeftover(folder + "/" + entry.name, random, replaced, one)) {
             error = one;
             all = false;
         }
@@ -287,11 +304,50 @@ bool ReplaceFile::create(const struct stat* like)
     struct stat st;
     if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail(EISDIR);
+    if (!openUnnamed() && (m_error || !openNamed()))
+        return false;
+    // Held until the file is renamed: a save of the same file meanwhile must
+    // not take it for the leftover of a crash. Where the folder keeps no
+    // locks none can be held, and a leftover is told by what it holds.
+    if (savejournal::tryFileLock(m_file.fd()) == savejournal::Lock::Held)
+        return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+    if (like) {
+        // Ownership first: changing it may clear the set-id bits of the mode.
+        // Only the owner's superuser may give a file away; the group may be
+        // set by any member of it. Neither is an error when refused.
+        if (::fchown(m_file.fd(), like->st_uid, like->st_gid) != 0)
+            (void)!::fchown(m_file.fd(), uid_t(-1), like->st_gid);
+    }
+    const mode_t mode = like ? like->st_mode & 07777 : umaskMode();
+    if (::fchmod(m_file.fd(), mode) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool ReplaceFile::openUnnamed()
+{
+    // Without a name until it is complete and flushed (see nameUnnamed): a
+    // crash before that leaves nothing in the folder. The name is then made
+    // by a link of the descriptor's /proc entry (AT_EMPTY_PATH needs a
+    // privilege), so both must be there; a file system that makes no unnamed
+    // files, or a kernel that knows none, gets a named one.
+    if (FileFaults::unnamedRefused() || ::access("/proc/self/fd", X_OK) != 0)
+        return false;
+    if (FileFaults::fails(FileFaults::Create))
+        return fail(errno);
+    const int fd = ::open(folderOf(m_target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && fail(errno);
+    m_file.Attach(fd);
+    return true;
+}
+
+bool ReplaceFile::openNamed()
+{
     // Hidden while it is written, and in the same folder: a rename within one
     // file system is atomic. A name no one can guess: whatever another user
     // put in the folder under a name like ours neither blocks the save nor is
     // written through (O_EXCL never follows a link).
-    const std::string folder = folderOf(m_target);
     const std::string prefix = TempPrefix(m_target);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -302,7 +358,7 @@ bool ReplaceFile::create(const struct stat* like)
         // Noted in the state folder before it exists: whatever a crash leaves
         // of it, the next save or load knows it for the program's own. Where
         // nothing can be noted, only its content can tell that.
-        m_record.note(folder, nameOf(temp));
+        m_record.note(folderOf(m_target), nameOf(temp));
         if (FileFaults::fails(FileFaults::Create))
             return fail(errno);
         fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -314,21 +370,29 @@ bool ReplaceFile::create(const struct stat* like)
     if (fd < 0)
         return fail(EEXIST);
     m_file.Attach(fd);
-    // Held until the file is renamed: a save of the same file meanwhile must
-    // not take it for the leftover of a crash.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return fail(errno == EWOULDBLOCK ? EBUSY : errno);
-    if (like) {
-        // Ownership first: changing it may clear the set-id bits of the mode.
-        // Only the owner's superuser may give a file away; the group may be
-        // set by any member of it. Neither is an error when refused.
-        if (::fchown(fd, like->st_uid, like->st_gid) != 0)
-            (void)!::fchown(fd, uid_t(-1), like->st_gid);
-    }
-    const mode_t mode = like ? like->st_mode & 07777 : umaskMode();
-    if (::fchmod(fd, mode) != 0)
-        return fail(errno);
     return true;
+}
+
+bool ReplaceFile::nameUnnamed()
+{
+    // Noted before it has a name, as a named one is before it exists: a
+    // crash between the link and the rename leaves a whole new file, which
+    // the next load of its folder removes.
+    const std::string prefix = TempPrefix(m_target);
+    const std::string self = "/proc/self/fd/" + std::to_string(m_file.fd());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = prefix + "." + randomName();
+        m_record.note(folderOf(m_target), nameOf(temp));
+        if (FileFaults::fails(FileFaults::Create))
+            return fail(errno);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            m_temp = temp;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+    }
+    return fail(EEXIST);
 }
 
 void ReplaceFile::expect(const struct stat& st)
@@ -351,6 +415,8 @@ bool ReplaceFile::commit()
     struct stat now;
     if (m_expected && (::lstat(m_target.c_str(), &now) != 0 || now.st_dev != m_device || now.st_ino != m_inode))
         return fail(ESTALE);
+    if (m_temp.empty() && !nameUnnamed())
+        return false;
     // Renamed while it is still open and locked (see create). Its bytes are on
     // the disk: closing it afterwards cannot lose any.
     if (!Rename(m_temp, m_target, m_error))

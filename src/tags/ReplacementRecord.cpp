@@ -3,6 +3,7 @@
 #include "tags/Checksum64.h"
 #include "tags/FilePaths.h"
 #include "tags/SaveJournal.h"
+#include "tags/SaveJournalFiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,14 +11,23 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+using savejournal::Lock;
+using savejournal::tryFileLock;
+using savejournal::tryLock;
 
 namespace {
 
@@ -66,14 +76,6 @@ bool isNoteName(const std::string& name)
         name.compare(name.size() - suffix, suffix, NameSuffix) == 0;
 }
 
-bool lockNow(int fd)
-{
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
 bool syncFolder(const std::string& folder)
 {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -120,7 +122,10 @@ enum class Removal { Gone, NotOurs, Failed };
 // Removes the file name in the folder dir when it is what a replacement
 // leaves: a regular file of this user with no other name, which no save holds
 // locked, still the file that was checked when its name goes. A link is never
-// followed; whatever else is there stays.
+// followed; whatever else is there stays. Where the folder keeps no locks no
+// save can hold one: the file is taken as a crashed save's (removing it loses
+// no byte, the target is whole until the rename; a save under way at that
+// moment fails at its rename and says so).
 Removal removeTemp(int dir, const std::string& name)
 {
     const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -130,7 +135,7 @@ Removal removeTemp(int dir, const std::string& name)
     Removal result = Removal::NotOurs;
     if (::fstat(fd, &st) != 0)
         result = Removal::Failed;
-    else if (FilePaths::OwnSingle(st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+    else if (FilePaths::OwnSingle(st) && tryFileLock(fd) != Lock::Held &&
              ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
              named.st_ino == st.st_ino)
         result = ::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT ? Removal::Gone : Removal::Failed;
@@ -138,56 +143,171 @@ Removal removeTemp(int dir, const std::string& name)
     return result;
 }
 
-bool tooOld(const struct stat& st)
+// A note as the last listing read it, by the path it has in the state folder.
+struct Listed {
+    std::string path;
+    Note note;
+    std::int64_t made = 0;
+};
+
+std::int64_t now()
 {
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - st.st_mtim.tv_sec > time_t(ReplacementRecord::MaxAgeDays) * 24 * 60 * 60;
+    struct timespec t;
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return std::int64_t(t.tv_sec);
 }
 
-// Settles one note that the state folder holds: true when it stays (a save
-// holds it, or its file could not be removed yet).
-bool settle(const std::string& path)
+bool due(const Listed& listed)
+{
+    return now() - listed.made > std::int64_t(ReplacementRecord::MaxAgeDays) * 24 * 60 * 60;
+}
+
+// Reads one note of the state folder into notes: false when it must be read
+// again by the next listing (a save is writing it). One cut short, whose file
+// was not made yet, goes (the note before its lock); so does an empty one
+// where the folder keeps no locks: note() leaves none there, and no save can
+// hold one, so it is what a crash (or a version before) left.
+bool listNote(const std::string& path, std::vector<Listed>& notes)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return true;
     struct stat st;
-    bool stays = false;
     Note note;
-    if (::fstat(fd, &st) != 0 || !FilePaths::OwnSingle(st)) {
-        // Not one of ours: left alone.
-    } else if (!lockNow(fd)) {
-        stays = true; // the save runs
-    } else if (!readNote(fd, st, note)) {
-        // Cut short while it was written: its file was not made yet.
-        ::unlink(path.c_str());
-    } else {
-        const int dir = ::open(note.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat folder;
-        const bool there = dir >= 0 && ::fstat(dir, &folder) == 0 && std::uint64_t(folder.st_dev) == note.device &&
-            std::uint64_t(folder.st_ino) == note.inode;
-        // Another folder at the path, or none: the file may be back with its
-        // disk.
-        stays = !there || removeTemp(dir, note.name) == Removal::Failed;
-        if (stays && tooOld(st))
-            stays = false;
-        if (!stays)
+    bool read = true;
+    if (::fstat(fd, &st) == 0 && FilePaths::OwnSingle(st)) {
+        const Lock lock = tryLock(fd);
+        if (readNote(fd, st, note))
+            notes.push_back({path, note, std::int64_t(st.st_mtim.tv_sec)});
+        else if (lock != Lock::Held)
             ::unlink(path.c_str());
-        if (dir >= 0)
-            ::close(dir);
+        else
+            read = false;
+    }
+    ::close(fd);
+    return read;
+}
+
+// The notes of the state folder as last listed: listed again only when the
+// folder changed (its modification time, trusted once old enough, see
+// FilePaths::Settled) or while a note was being written. A note whose folder
+// is not loaded waits here without costing a listing.
+std::mutex g_notesMutex;
+FilePaths::Listed g_listed;
+std::vector<Listed> g_notes;
+std::atomic<long> g_listings{0};
+thread_local int t_listedOnce = 0;
+
+void listNotes(const std::string& saves, const struct stat& st)
+{
+    ++g_listings;
+    g_notes.clear();
+    std::vector<FilePaths::Entry> entries;
+    int error = 0;
+    if (!FilePaths::ListFolder(saves, entries, error)) {
+        g_listed = FilePaths::Listed();
+        return;
+    }
+    bool read = true;
+    for (const FilePaths::Entry& entry : entries)
+        if (isNoteName(entry.name) && (entry.type == DT_REG || entry.type == DT_UNKNOWN))
+            read = listNote(saves + "/" + entry.name, g_notes) && read;
+    g_listed.take(saves, st, read);
+}
+
+// The listed notes of the folder st is the status of.
+std::vector<Listed> notesOf(const struct stat& st)
+{
+    std::vector<Listed> notes;
+    std::lock_guard<std::mutex> lock(g_notesMutex);
+    for (const Listed& listed : g_notes)
+        if (listed.note.device == std::uint64_t(st.st_dev) && listed.note.inode == std::uint64_t(st.st_ino))
+            notes.push_back(listed);
+    return notes;
+}
+
+// A note settled since the listing: not looked for again.
+void forget(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_notesMutex);
+    g_notes.erase(std::remove_if(g_notes.begin(), g_notes.end(), [&path](const Listed& l) { return l.path == path; }),
+                  g_notes.end());
+}
+
+// Settles one listed note whose folder is open as dir (checked to be the
+// note's): true when the note is gone. A note a save holds stays, and so
+// does one whose file could not be removed yet (unless overdue).
+bool settleIn(int dir, const struct stat& folder, const Listed& listed, bool overdue)
+{
+    const int fd = ::open(listed.path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat st;
+    Note note;
+    bool gone = false;
+    if (::fstat(fd, &st) == 0 && FilePaths::OwnSingle(st) && tryLock(fd) != Lock::Held && readNote(fd, st, note)) {
+        const bool there = dir >= 0 && std::uint64_t(folder.st_dev) == note.device &&
+            std::uint64_t(folder.st_ino) == note.inode;
+        gone = (there && removeTemp(dir, note.name) != Removal::Failed) || overdue;
+        if (gone)
+            ::unlink(listed.path.c_str());
     }
     // The note goes before its lock does.
     ::close(fd);
-    return stays;
+    return gone;
 }
 
-// The state folder as last looked at: it is listed again only when it
-// changed (its modification time, trusted once older than the coarsest step
-// a file system keeps), and every time while a note stays in it (a save that ended without
-// removing its note leaves the folder as it was).
-std::mutex g_lookedMutex;
-FilePaths::Listed g_looked;
+// The look at the folders of notes that waited MaxAgeDays: on a thread of
+// its own, holding no lock of the process (the folder may be on a disk that
+// hangs). Each note goes; its file too when its folder is at its path.
+struct Look {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool running = false;
+};
+
+Look& look()
+{
+    // Never destroyed: a look that hangs on its disk outlives the program's
+    // static objects.
+    static Look* shared = new Look;
+    return *shared;
+}
+
+void lookAt(std::vector<Listed> overdue)
+{
+    for (const Listed& listed : overdue) {
+        const int dir = ::open(listed.note.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat folder = {};
+        settleIn(dir >= 0 && ::fstat(dir, &folder) == 0 ? dir : -1, folder, listed, true);
+        if (dir >= 0)
+            ::close(dir);
+    }
+    Look& shared = look();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.running = false;
+    }
+    shared.ended.notify_all();
+}
+
+void startLook(const std::vector<Listed>& overdue)
+{
+    Look& shared = look();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (overdue.empty() || shared.running)
+            return;
+        shared.running = true;
+    }
+    try {
+        std::thread(lookAt, overdue).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the next listing tries again.
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.running = false;
+    }
+}
 
 } // namespace
 
@@ -207,22 +327,7 @@ bool ReplacementRecord::note(const std::string& folder, const std::string& name)
         m_folder = resolved;
         m_device = st.st_dev;
         m_inode = st.st_ino;
-        for (int attempt = 0; attempt < 10 && m_fd < 0; ++attempt) {
-            std::string path = saves + "/" + NamePrefix + "XXXXXX" + NameSuffix;
-            const int fd = ::mkostemps(&path[0], int(sizeof NameSuffix - 1), O_CLOEXEC);
-            if (fd < 0)
-                return false;
-            // A listing may have taken the empty note for one cut short and
-            // removed it before the lock was taken: another one then.
-            struct stat own;
-            if (!lockNow(fd) || ::fstat(fd, &own) != 0 || own.st_nlink == 0) {
-                ::close(fd);
-                continue;
-            }
-            m_fd = fd;
-            m_path = path;
-        }
-        if (m_fd < 0)
+        if (!open(saves))
             return false;
         if (!write(name) || !syncFolder(saves)) {
             end();
@@ -235,6 +340,33 @@ bool ReplacementRecord::note(const std::string& folder, const std::string& name)
         return false;
     }
     return true;
+}
+
+bool ReplacementRecord::open(const std::string& saves)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string path = saves + "/" + NamePrefix + "XXXXXX" + NameSuffix;
+        const int fd = ::mkostemps(&path[0], int(sizeof NameSuffix - 1), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const Lock lock = tryLock(fd);
+        // A listing may have taken the empty note for one cut short and
+        // removed it before the lock was taken: another one then. Where the
+        // folder keeps no locks, no note can be told from a crashed save's:
+        // none is made.
+        struct stat own;
+        if (lock == Lock::Taken && ::fstat(fd, &own) == 0 && own.st_nlink > 0) {
+            m_fd = fd;
+            m_path = path;
+            return true;
+        }
+        if (lock == Lock::NoLocks)
+            ::unlink(path.c_str());
+        ::close(fd);
+        if (lock == Lock::NoLocks)
+            return false;
+    }
+    return false;
 }
 
 bool ReplacementRecord::write(const std::string& name)
@@ -261,24 +393,74 @@ void ReplacementRecord::end()
     m_path.clear();
 }
 
-void ReplacementRecord::RemoveLeftovers()
+void ReplacementRecord::ListNotes()
 {
     const std::string saves = SaveJournal::Folder();
-    if (saves.empty())
+    if (saves.empty() || t_listedOnce > 0)
         return;
-    std::lock_guard<std::mutex> lock(g_lookedMutex);
+    std::vector<Listed> overdue;
+    {
+        std::lock_guard<std::mutex> lock(g_notesMutex);
+        struct stat st;
+        if (!g_listed.look(saves, st))
+            return;
+        if (!g_listed.unchanged(saves, st))
+            listNotes(saves, st);
+        for (const Listed& listed : g_notes)
+            if (due(listed))
+                overdue.push_back(listed);
+    }
+    startLook(overdue);
+}
+
+void ReplacementRecord::RemoveLeftoversIn(const std::string& folder, const struct stat& st)
+{
+    const std::vector<Listed> mine = notesOf(st);
+    if (mine.empty())
+        return;
+    // The caller's folder, checked to be the one it stat'ed.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened;
+    if (dir >= 0 && ::fstat(dir, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino)
+        for (const Listed& listed : mine)
+            if (settleIn(dir, opened, listed, false))
+                forget(listed.path);
+    if (dir >= 0)
+        ::close(dir);
+}
+
+void ReplacementRecord::RemoveLeftoversIn(const std::string& folder)
+{
     struct stat st;
-    if (!g_looked.look(saves, st))
-        return;
-    if (g_looked.unchanged(saves, st))
-        return;
-    std::vector<FilePaths::Entry> entries;
-    int error = 0;
-    if (!FilePaths::ListFolder(saves, entries, error))
-        return;
-    bool stays = false;
-    for (const FilePaths::Entry& entry : entries)
-        if (isNoteName(entry.name) && (entry.type == DT_REG || entry.type == DT_UNKNOWN))
-            stays = settle(saves + "/" + entry.name) || stays;
-    g_looked.take(saves, st, !stays);
+    if (NotesWait() && ::stat(folder.c_str(), &st) == 0)
+        RemoveLeftoversIn(folder, st);
+}
+
+bool ReplacementRecord::NotesWait()
+{
+    std::lock_guard<std::mutex> lock(g_notesMutex);
+    return !g_notes.empty();
+}
+
+ReplacementRecord::OneListing::OneListing()
+{
+    ListNotes();
+    ++t_listedOnce;
+}
+
+ReplacementRecord::OneListing::~OneListing()
+{
+    --t_listedOnce;
+}
+
+long ReplacementRecord::TimesListed()
+{
+    return g_listings;
+}
+
+void ReplacementRecord::WaitForLook()
+{
+    Look& shared = look();
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    shared.ended.wait(lock, [&shared] { return !shared.running; });
 }

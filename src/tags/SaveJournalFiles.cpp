@@ -6,6 +6,7 @@
 #include "tags/SaveJournalRecord.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -68,6 +69,17 @@ Lock tryLock(int fd)
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return Lock::Taken;
+    return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS ? Lock::NoLocks : Lock::Held;
+}
+
+Lock tryFileLock(int fd)
+{
+    if (FileFaults::locksRefused()) {
+        errno = ENOLCK;
+        return Lock::NoLocks;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return Lock::Taken;
     return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS ? Lock::NoLocks : Lock::Held;
 }

@@ -4,19 +4,26 @@
 #include "core/PerFileCache.h"
 #include "core/TagModeHolder.h"
 #include "core/ViewCharsetHolder.h"
+#include "tags/FileFaults.h"
 #include "tags/MP3File.h"
+#include "tags/ReplaceFile.h"
 
 #include "FakeWaitProgress.h"
 #include "Mp3Builder.h"
+#include "PathTrap.h"
+#include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -41,6 +48,35 @@ std::string physical(const std::string& path)
 {
     char buffer[4096];
     return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+}
+
+// The names in folder that begin with prefix.
+std::vector<std::string> namesIn(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    if (DIR* opened = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(opened))
+            if (std::string(entry->d_name).rfind(prefix, 0) == 0)
+                names.push_back(entry->d_name);
+        ::closedir(opened);
+    }
+    return names;
+}
+
+// What a process killed while it wrote a replacement of path leaves: the
+// file, part written, and its note in the state folder.
+void crashWhileReplacing(const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        FileFaults::refuseUnnamed();
+        ReplaceFile file(path);
+        const Bytes part = mp3("part");
+        ::_exit(file.create(nullptr) && file.file().WriteExact(part.data(), 100) ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 class FilesCollectionTest : public ::testing::Test {
@@ -534,3 +570,29 @@ TEST_F(FilesCollectionTest, ModeAndCharsetChangingWhileFilesAreReadOnThreads)
 }
 
 } // namespace
+
+// A note of a crashed replacement whose folder is on a disk that hangs holds
+// up no load of another folder: the load asks nothing of the note's folder.
+// A load of the note's own folder removes what the crash left there.
+TEST_F(FilesCollectionTest, ANoteOfAHangingFolderHoldsUpNoLoadOfAnother)
+{
+    fixture::TempDir state, stick;
+    ScopedEnv env("XDG_STATE_HOME", state.path().c_str());
+    const std::string saves = state.path() + "/Mivolt/saves";
+    fixture::writeFile(stick.path("a.mp3"), mp3("a"));
+    crashWhileReplacing(stick.path("a.mp3"));
+    ASSERT_EQ(namesIn(stick.path(), ".a.mp3.mivolt-save.").size(), 1u);
+    ASSERT_EQ(namesIn(saves, "replace-").size(), 1u);
+    putMany(3);
+    {
+        PathTrap trap(stick.path(), PathTrap::Block);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(load()->count(), 3);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_EQ(trap.calls(), 0);
+    }
+    EXPECT_EQ(namesIn(saves, "replace-").size(), 1u);
+    EXPECT_TRUE(FilesCollection::Instance()->loadFolder(stick.path(), false));
+    EXPECT_TRUE(namesIn(stick.path(), ".a.mp3.mivolt-save.").empty());
+    EXPECT_TRUE(namesIn(saves, "replace-").empty());
+}

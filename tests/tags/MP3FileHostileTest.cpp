@@ -4,6 +4,7 @@
 // nothing it must not.
 #include "tags/MP3File.h"
 
+#include "tags/FileFaults.h"
 #include "tags/Id3v2TagParser.h"
 #include "tags/Id3v2TagView.h"
 #include "tags/ReplaceFile.h"
@@ -260,9 +261,11 @@ TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
     const Case cases[] = {
         {"a crashed save's replacement",
          [this, &replacement](const std::string& path) {
-             // A process that dies while it writes the replacement.
+             // A process that dies while it writes the replacement, on a
+             // file system that makes no unnamed files.
              const pid_t child = ::fork();
              if (child == 0) {
+                 FileFaults::refuseUnnamed();
                  ReplaceFile file(path);
                  const bool made =
                      file.create(nullptr) && file.file().WriteExact(replacement.data(), replacement.size());
@@ -276,6 +279,18 @@ TEST_F(MP3FileHostileTest, TheNextSaveRemovesWhatACrashedSaveLeft)
              return names.empty() ? std::string() : dir.path(names[0]);
          },
          true},
+        {"an empty file under a random name, as a save killed once it made it leaves",
+         [this, &planted](const std::string&) {
+             writeFile(dir.path(planted[1]), Bytes());
+             return dir.path(planted[1]);
+         },
+         true},
+        {"an empty file under the earlier versions' name",
+         [this, &planted](const std::string&) {
+             writeFile(dir.path(planted[0]), Bytes());
+             return dir.path(planted[0]);
+         },
+         false},
         {"an earlier version's replacement",
          [this, &planted, &replacement](const std::string&) {
              writeFile(dir.path(planted[0]), replacement);
