@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// Catches the calls of this test program on the paths under a prefix: every
+// libc call that takes a path (open, stat, lstat, statx, opendir, readlink,
+// access and their *at kin, from the program or from the libraries it loads)
+// is counted, and, while the trap blocks, held until the test lets it go (or
+// for at most MaxBlockSeconds, so that a failing test still ends). A test
+// sees so that nothing on a thread calls on a path of a disk that may hang,
+// whatever wrapper the call went through. Unarmed, a call costs one atomic
+// load; calls on other paths are never held.
+class PathTrap {
+public:
+    enum Mode { Count, Block };
+    static constexpr int MaxBlockSeconds = 60;
+
+    PathTrap(const std::string& prefix, Mode mode);
+    // Disarms the trap and lets every held call go.
+    ~PathTrap();
+    PathTrap(const PathTrap&) = delete;
+    PathTrap& operator=(const PathTrap&) = delete;
+
+    // Lets the held calls go, and every later one through (still counted).
+    void release();
+    // Calls on the prefix since the trap was armed: all, and those made on
+    // the thread that armed it.
+    long calls() const;
+    long callsOnArmingThread() const;
+    // Calls held right now.
+    long held() const;
+    // Waits up to seconds until a call is held; whether one is.
+    bool waitUntilHeld(int seconds) const;
+};
