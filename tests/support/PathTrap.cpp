@@ -29,6 +29,7 @@ struct Trap {
     std::thread::id armer;
     long calls = 0;
     long callsOnArmer = 0;
+    long opens = 0;
     long held = 0;
 };
 
@@ -71,7 +72,7 @@ std::string resolved(int dirfd, const char* path)
 
 // Counts a call on path when it lies under the armed prefix, and holds it
 // while the trap blocks.
-void pass(int dirfd, const char* path)
+void pass(int dirfd, const char* path, bool opening = false)
 {
     if (!g_armed.load(std::memory_order_acquire) || !path)
         return;
@@ -81,6 +82,7 @@ void pass(int dirfd, const char* path)
     if (!g_armed.load() || !under(t.prefix, full.c_str()))
         return;
     ++t.calls;
+    t.opens += opening;
     if (std::this_thread::get_id() == t.armer)
         ++t.callsOnArmer;
     if (!t.blocking)
@@ -100,7 +102,7 @@ PathTrap::PathTrap(const std::string& prefix, Mode mode)
     t.prefix = prefix;
     t.blocking = mode == Block;
     t.armer = std::this_thread::get_id();
-    t.calls = t.callsOnArmer = 0;
+    t.calls = t.callsOnArmer = t.opens = 0;
     g_armed = true;
 }
 
@@ -133,6 +135,12 @@ long PathTrap::callsOnArmingThread() const
     return trap().callsOnArmer;
 }
 
+long PathTrap::opens() const
+{
+    std::lock_guard<std::mutex> lock(trap().mutex);
+    return trap().opens;
+}
+
 long PathTrap::held() const
 {
     std::lock_guard<std::mutex> lock(trap().mutex);
@@ -160,7 +168,7 @@ int open(const char* path, int flags, ...)
         mode = mode_t(va_arg(args, int));
         va_end(args);
     }
-    pass(AT_FDCWD, path);
+    pass(AT_FDCWD, path, true);
     return next(path, flags, mode);
 }
 
@@ -174,7 +182,7 @@ int open64(const char* path, int flags, ...)
         mode = mode_t(va_arg(args, int));
         va_end(args);
     }
-    pass(AT_FDCWD, path);
+    pass(AT_FDCWD, path, true);
     return next(path, flags, mode);
 }
 
@@ -188,7 +196,7 @@ int openat(int dirfd, const char* path, int flags, ...)
         mode = mode_t(va_arg(args, int));
         va_end(args);
     }
-    pass(dirfd, path);
+    pass(dirfd, path, true);
     return next(dirfd, path, flags, mode);
 }
 
@@ -202,7 +210,7 @@ int openat64(int dirfd, const char* path, int flags, ...)
         mode = mode_t(va_arg(args, int));
         va_end(args);
     }
-    pass(dirfd, path);
+    pass(dirfd, path, true);
     return next(dirfd, path, flags, mode);
 }
 

@@ -27,6 +27,8 @@ public:
     // the thread that armed it.
     long calls() const;
     long callsOnArmingThread() const;
+    // Of them, the opens (open, openat and their 64-bit twins).
+    long opens() const;
     // Calls held right now.
     long held() const;
     // Waits up to seconds until a call is held; whether one is.

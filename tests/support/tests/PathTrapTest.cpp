@@ -72,6 +72,9 @@ TEST(PathTrapTest, CountsEveryCallOnThePrefixAndNoOther)
         row.call(file);
         EXPECT_GE(trap.calls(), 1);
         EXPECT_EQ(trap.callsOnArmingThread(), trap.calls());
+        // The folder is opened to call fstatat in it.
+        const std::string name = row.name;
+        EXPECT_EQ(trap.opens() > 0, name == "open" || name == "fstatat in its folder");
     }
 }
 
