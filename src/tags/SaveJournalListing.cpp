@@ -103,6 +103,7 @@ void listOwn(const std::string& journalPath, const SaveJournalSeen::Key& named, 
 bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
 {
     const std::shared_ptr<GroupState> state = groupState(journalPath);
+    seen.groups.push_back(state);
     std::lock_guard<std::mutex> use(state->use);
     FileEx journal;
     struct stat js;
@@ -240,18 +241,18 @@ void lookAt(std::vector<SaveJournalSeen::Where> due)
                 {shownJournalPath(path), shownJournalPath(aside), at == AtPath::Another, notFoundMessage(path, aside, at)});
     }
     Looks& shared = looks();
-    bool post = false;
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.pending.insert(shared.pending.end(), notices.begin(), notices.end());
         shared.running = false;
         // A window that hears of them takes them on its own thread; without
-        // one they wait for WaitForLooks.
-        post = !notices.empty() && shared.reporter && wxAppConsole::GetInstance();
+        // one they wait for WaitForLooks. Posted under the lock: the window
+        // lets go of its reporter before the application goes, and from then
+        // on nothing is posted to it.
+        if (!notices.empty() && shared.reporter && wxAppConsole::GetInstance())
+            wxAppConsole::GetInstance()->CallAfter([] { reportLooks(); });
     }
     shared.ended.notify_all();
-    if (post)
-        wxAppConsole::GetInstance()->CallAfter([] { reportLooks(); });
 }
 
 void startLooks(const std::vector<SaveJournalSeen::Where>& due)
@@ -282,6 +283,7 @@ std::mutex g_seenMutex;
 FilePaths::Listed g_seenListed;
 std::shared_ptr<const SaveJournalSeen> g_seen;
 std::atomic<long> g_listings{0};
+std::atomic<long> g_asked{0};
 
 bool endsWith(const std::string& name, const char* end)
 {
@@ -333,6 +335,7 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
 SaveJournalListing SaveJournalListing::Take()
 {
     SaveJournalListing listing;
+    ++g_asked;
     const std::string folder = stateFolder(false);
     if (folder.empty())
         return listing;
@@ -365,6 +368,11 @@ bool SaveJournalListing::anyByPath() const
 long SaveJournalListing::TimesListed()
 {
     return g_listings;
+}
+
+long SaveJournalListing::TimesAsked()
+{
+    return g_asked;
 }
 
 void SaveJournalListing::SetReporter(Reporter reporter)
