@@ -86,4 +86,9 @@ public:
 private:
     friend class SaveJournal;
     std::shared_ptr<const SaveJournalSeen> m_seen;
+    // The look at the paths of the records that waited 30 days, started
+    // once every copy of the listing that found them is gone: the loads that
+    // took it, one of which may be of a record's file moved on its disk,
+    // go first.
+    std::shared_ptr<void> m_lookAfter;
 };

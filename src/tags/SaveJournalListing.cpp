@@ -291,7 +291,7 @@ bool endsWith(const std::string& name, const char* end)
     return name.size() > n && name.compare(name.size() - n, n, end) == 0;
 }
 
-std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
+std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder, bool& fresh)
 {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0)
@@ -325,10 +325,19 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
         }
         boundSetAside(folder, asides);
     }
-    if (!seen->due.empty())
-        startLooks(seen->due);
+    fresh = true;
     return g_seen = seen;
 }
+
+// Starts the look at the records a listing found due when it goes.
+struct LookAfterLoads {
+    explicit LookAfterLoads(std::vector<SaveJournalSeen::Where> records) : due(std::move(records)) {}
+    ~LookAfterLoads() { startLooks(due); }
+    LookAfterLoads(const LookAfterLoads&) = delete;
+    LookAfterLoads& operator=(const LookAfterLoads&) = delete;
+
+    const std::vector<SaveJournalSeen::Where> due;
+};
 
 } // namespace
 
@@ -340,7 +349,10 @@ SaveJournalListing SaveJournalListing::Take()
     if (folder.empty())
         return listing;
     std::lock_guard<std::mutex> lock(g_seenMutex);
-    listing.m_seen = listSeen(folder);
+    bool fresh = false;
+    listing.m_seen = listSeen(folder, fresh);
+    if (fresh && !listing.m_seen->due.empty())
+        listing.m_lookAfter = std::make_shared<LookAfterLoads>(listing.m_seen->due);
     return listing;
 }
 

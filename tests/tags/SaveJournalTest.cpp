@@ -2650,3 +2650,34 @@ TEST(SaveJournalTest, SavedFilesLeaveNothingBehindInTheProcess)
         EXPECT_TRUE(file->save());
     EXPECT_LE(savejournal::groupStatesKept(), before);
 }
+
+// The look at the records a listing found due starts only once the loads
+// that took that listing are done (a folder load, or a load's own listing):
+// one of them may be of a record's file moved on its disk, which it puts
+// back, and the look then finds nothing left to set aside.
+TEST(SaveJournalTest, AListingsLookWaitsForTheLoadsThatTookIt)
+{
+    StateHome state;
+    TempDir base;
+    const std::string folder = base.path("music"), moved = base.path("moved");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(moved.c_str(), 0700), 0);
+    crashBetweenWrites(folder + "/a.mp3");
+    if (HasFatalFailure())
+        return;
+    ageBy(state.sideFile(), 31);
+    ASSERT_EQ(::rename((folder + "/a.mp3").c_str(), (moved + "/a.mp3").c_str()), 0);
+    PathTrap trap(folder, PathTrap::Count);
+    LogCapture log;
+    {
+        const SaveJournalListing listing = SaveJournalListing::Take();
+        SaveJournalListing::WaitForLooks();
+        EXPECT_EQ(trap.calls(), 0) << "the look started before the loads that took its listing";
+        MP3File file;
+        EXPECT_TRUE(file.load(moved + "/a.mp3", wxString(), listing));
+    }
+    SaveJournalListing::WaitForLooks();
+    EXPECT_EQ(hashBytes(readFile(moved + "/a.mp3")), hashBytes(original()));
+    EXPECT_EQ(log.warnings, std::vector<wxString>{putBackWarning(moved + "/a.mp3")});
+    EXPECT_TRUE(state.names().empty()) << "the record was set aside";
+}
