@@ -2452,46 +2452,6 @@ TEST(SaveJournalTest, APausedSaveThatNeverPausesEnds)
 
 namespace {
 
-// Lets the trap go when the calls the test makes meanwhile (on its own
-// thread, as the window's) do not return within a second: a call that waits
-// for the held path fails the test instead of hanging it.
-class Deadline {
-public:
-    explicit Deadline(PathTrap& trap)
-        : m_watch([this, &trap] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_ended.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; })) {
-                  m_missed = true;
-                  trap.release();
-              }
-          })
-    {
-    }
-    ~Deadline() { met(); }
-    Deadline(const Deadline&) = delete;
-    Deadline& operator=(const Deadline&) = delete;
-
-    // Whether the calls since returned in time.
-    bool met()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_all();
-        if (m_watch.joinable())
-            m_watch.join();
-        return !m_missed;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    bool m_missed = false;
-    std::thread m_watch;
-};
-
 // Changes the state folder, as a save in another instance does: the next
 // listing reads it again.
 void touchFolder(const StateHome& state)
@@ -2523,7 +2483,7 @@ TEST(SaveJournalTest, ALookAtAPathThatHangsHoldsNothingBack)
     ageBy(state.sideFile(), 31);
     PathTrap trap(stick, PathTrap::Block);
     {
-        Deadline deadline(trap);
+        PathTrap::Deadline deadline(trap);
         SaveJournalListing::Take();
         ASSERT_TRUE(deadline.met()) << "the listing waited for the look";
     }
@@ -2538,7 +2498,7 @@ TEST(SaveJournalTest, ALookAtAPathThatHangsHoldsNothingBack)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.first);
         touchFolder(state);
-        Deadline deadline(trap);
+        PathTrap::Deadline deadline(trap);
         step.second();
         EXPECT_TRUE(deadline.met()) << "it waited for the held path";
     }
@@ -2582,7 +2542,7 @@ TEST(SaveJournalTest, ALoadThatFindsItsFileGoesBeforeTheLook)
         ASSERT_TRUE(trap.waitUntilHeld(10)) << "no look at the record's path";
         LogCapture log;
         {
-            Deadline deadline(trap);
+            PathTrap::Deadline deadline(trap);
             for (const std::string& name : names) {
                 MP3File file;
                 EXPECT_TRUE(file.load(moved + "/" + name));
