@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -99,9 +100,10 @@ Outcome applyRecord(const std::string& journalPath, const Place& place, const st
 // unless its file is at its path, where it waits for that file's load, or a
 // load found its file meanwhile. The path is looked at with no hold of this
 // process and no lock held: a load or a listing never waits for a disk that
-// hangs. Only then is the record taken and checked again.
+// hangs. Only then is the record taken and checked again, once goOn (which
+// may wait, and says whether the program goes on) agreed.
 Outcome settleUnfound(const std::string& journalPath, const Place& place, std::string& path, std::string& aside,
-                      AtPath& at);
+                      AtPath& at, const std::function<bool()>& goOn);
 
 // Writes the old ranges back, then the old length where it differs, and
 // flushes the file.

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -224,22 +225,60 @@ void reportLooks()
         wxLogWarning("%s", notice.message);
 }
 
+// A look may still wait on a disk that hangs when the program ends, and
+// come back while the program's objects go. Once its call on the path
+// returned, it does the rest holding alive, which the program's end takes
+// (waiting for what the look does in the state folder, never for a disk of
+// a record); a look that finds the program ending stops there.
+struct LooksAlive {
+    std::mutex mutex;
+    bool ending = false;
+};
+
+LooksAlive& looksAlive()
+{
+    static LooksAlive* const shared = new LooksAlive;
+    return *shared;
+}
+
+void endLooks()
+{
+    std::lock_guard<std::mutex> lock(looksAlive().mutex);
+    looksAlive().ending = true;
+}
+
+// Looks at one record that waited 30 days; what it set aside goes to
+// notices (the records of one file in one group said once). False when the
+// program ends.
+bool lookAtOne(const SaveJournalSeen::Where& where, std::vector<SaveJournalListing::Notice>& notices,
+               std::set<std::string>& said)
+{
+    std::unique_lock<std::mutex> alive(looksAlive().mutex, std::defer_lock);
+    const auto goOn = [&alive] {
+        alive.lock();
+        return !looksAlive().ending;
+    };
+    Place place;
+    place.base = where.base;
+    place.inGroup = where.inGroup;
+    std::string path, aside;
+    AtPath at = AtPath::Nothing;
+    const Outcome outcome = settleUnfound(where.journal, place, path, aside, at, goOn);
+    if (alive.owns_lock() && looksAlive().ending)
+        return false;
+    if (outcome == Outcome::SetAside && said.insert(where.journal + '\n' + path).second)
+        notices.push_back(
+            {shownJournalPath(path), shownJournalPath(aside), at == AtPath::Another, notFoundMessage(path, aside, at)});
+    return true;
+}
+
 void lookAt(std::vector<SaveJournalSeen::Where> due)
 {
     std::vector<SaveJournalListing::Notice> notices;
     std::set<std::string> said;
-    for (const SaveJournalSeen::Where& where : due) {
-        Place place;
-        place.base = where.base;
-        place.inGroup = where.inGroup;
-        std::string path, aside;
-        AtPath at = AtPath::Nothing;
-        // The records of one file in one group are said once.
-        if (settleUnfound(where.journal, place, path, aside, at) == Outcome::SetAside &&
-            said.insert(where.journal + '\n' + path).second)
-            notices.push_back(
-                {shownJournalPath(path), shownJournalPath(aside), at == AtPath::Another, notFoundMessage(path, aside, at)});
-    }
+    for (const SaveJournalSeen::Where& where : due)
+        if (!lookAtOne(where, notices, said))
+            break;
     Looks& shared = looks();
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
@@ -257,6 +296,8 @@ void lookAt(std::vector<SaveJournalSeen::Where> due)
 
 void startLooks(const std::vector<SaveJournalSeen::Where>& due)
 {
+    static const bool endSeen = std::atexit(endLooks) == 0;
+    (void)endSeen;
     Looks& shared = looks();
     {
         std::lock_guard<std::mutex> lock(shared.mutex);

@@ -561,13 +561,13 @@ bool stillUnfound(OpenRecord& opened, const LookedAt& look, const Record& h)
 } // namespace
 
 Outcome settleUnfound(const std::string& journalPath, const Place& place, std::string& path, std::string& aside,
-                      AtPath& at)
+                      AtPath& at, const std::function<bool()>& goOn)
 {
     LookedAt look;
     if (!lookWithoutHold(journalPath, place, look, at))
         return Outcome::None;
     OpenRecord opened;
-    if (!opened.open(journalPath, place, 0))
+    if (!opened.open(journalPath, place, 0) || !goOn())
         return Outcome::None;
     FileEx& journal = opened.journal;
     const int fd = journal.fd();

@@ -632,6 +632,8 @@ void touchFolder(const std::string& folder)
 // nothing but the look calls on the stick.
 TEST_F(FilesCollectionTest, AFolderLoadAndASaveDoNotWaitForAStickThatHangs)
 {
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
     fixture::TempDir home, stickBase;
     const ScopedEnv stateHome("XDG_STATE_HOME", home.path().c_str());
     const std::string stick = stickBase.path("stick"), saves = home.path() + "/Mivolt/saves";
@@ -645,6 +647,7 @@ TEST_F(FilesCollectionTest, AFolderLoadAndASaveDoNotWaitForAStickThatHangs)
     ageRecords(saves);
     if (HasFatalFailure())
         return;
+    touchFolder(saves);
     put("local.mp3", mp3("local"));
     PathTrap trap(stick, PathTrap::Block);
     FilesCollection* fc = nullptr;

@@ -157,7 +157,7 @@ bool PathTrap::waitUntilHeld(int seconds) const
 PathTrap::Deadline::Deadline(PathTrap& trap)
     : m_watch([this, &trap] {
           std::unique_lock<std::mutex> lock(m_mutex);
-          if (!m_ended.wait_for(lock, std::chrono::seconds(1), [this] { return m_done; })) {
+          if (!m_ended.wait_for(lock, std::chrono::seconds(Seconds), [this] { return m_done; })) {
               m_missed = true;
               trap.release();
           }

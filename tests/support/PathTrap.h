@@ -38,10 +38,14 @@ public:
     bool waitUntilHeld(int seconds) const;
 
     // Lets the trap go when the calls a test makes meanwhile on its own
-    // thread (as the window's) do not return within a second: a call that
-    // waits for a held path fails the test instead of hanging it.
+    // thread (as the window's) do not return within Seconds: a call that
+    // waits for a held path fails the test instead of hanging it. A call
+    // that waits for the trap waits until it is let go; one that does not
+    // takes milliseconds, and the bound leaves room for a loaded machine
+    // and the sanitizers.
     class Deadline {
     public:
+        static constexpr int Seconds = 5;
         explicit Deadline(PathTrap& trap);
         ~Deadline();
         Deadline(const Deadline&) = delete;

@@ -538,16 +538,19 @@ void expectOldOrNew(const std::vector<std::string>& paths, const Bytes& saved)
 std::vector<wxString> loadFolder(const std::vector<std::string>& paths)
 {
     LogCapture log;
-    const SaveJournalListing listing = SaveJournalListing::Take();
-    std::vector<std::thread> readers;
     std::vector<char> loaded(paths.size(), 0);
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        readers.emplace_back([&, i] {
-            MP3File file;
-            loaded[i] = file.load(paths[i], wxString(), listing);
-        });
-    for (std::thread& reader : readers)
-        reader.join();
+    {
+        const SaveJournalListing listing = SaveJournalListing::Take();
+        std::vector<std::thread> readers;
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            readers.emplace_back([&, i] {
+                MP3File file;
+                loaded[i] = file.load(paths[i], wxString(), listing);
+            });
+        for (std::thread& reader : readers)
+            reader.join();
+    }
+    // The look its listing found due starts once the loads are done.
     SaveJournalListing::WaitForLooks();
     wxLog::FlushActive();
     for (std::size_t i = 0; i < paths.size(); ++i)
@@ -2471,6 +2474,8 @@ void touchFolder(const StateHome& state)
 // none of them calling on that path.
 TEST(SaveJournalTest, ALookAtAPathThatHangsHoldsNothingBack)
 {
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
     StateHome state;
     TempDir base;
     const std::string stick = base.path("stick");
@@ -2481,6 +2486,7 @@ TEST(SaveJournalTest, ALookAtAPathThatHangsHoldsNothingBack)
     EditedFolder other(3), fresh(3);
     other.loadAndEdit();
     ageBy(state.sideFile(), 31);
+    touchFolder(state);
     PathTrap trap(stick, PathTrap::Block);
     {
         PathTrap::Deadline deadline(trap);
@@ -2517,6 +2523,8 @@ TEST(SaveJournalTest, ALookAtAPathThatHangsHoldsNothingBack)
 // at the path, leaves the record to the load instead of setting it aside.
 TEST(SaveJournalTest, ALoadThatFindsItsFileGoesBeforeTheLook)
 {
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
     for (const bool inGroup : {false, true}) {
         SCOPED_TRACE(inGroup ? "a group's record" : "a side file of its own");
         StateHome state;
@@ -2537,6 +2545,7 @@ TEST(SaveJournalTest, ALoadThatFindsItsFileGoesBeforeTheLook)
         ageBy(state.sideFile(), 31);
         for (const std::string& name : names)
             ASSERT_EQ(::rename((folder + "/" + name).c_str(), (moved + "/" + name).c_str()), 0);
+        touchFolder(state);
         PathTrap trap(folder, PathTrap::Block);
         SaveJournalListing::Take();
         ASSERT_TRUE(trap.waitUntilHeld(10)) << "no look at the record's path";
@@ -2566,6 +2575,8 @@ TEST(SaveJournalTest, ALoadThatFindsItsFileGoesBeforeTheLook)
 // may wake a writer or rewind a tape), nor a link followed.
 TEST(SaveJournalTest, TheLookOpensOnlyARegularFile)
 {
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
     TempDir base, elsewhere;
     const std::string other = elsewhere.path("other.mp3"), target = elsewhere.path("target.mp3");
     writeFile(other, original());
@@ -2584,6 +2595,7 @@ TEST(SaveJournalTest, TheLookOpensOnlyARegularFile)
         ageBy(state.sideFile(), 31);
         ASSERT_EQ(::rename(path.c_str(), (path + ".kept").c_str()), 0);
         row.second(path);
+        touchFolder(state);
         PathTrap trap(path, PathTrap::Count);
         const std::vector<wxString> warnings = loadWarnings(other);
         EXPECT_GT(trap.calls(), 0) << "no look at the path";
@@ -2617,6 +2629,8 @@ TEST(SaveJournalTest, SavedFilesLeaveNothingBehindInTheProcess)
 // back, and the look then finds nothing left to set aside.
 TEST(SaveJournalTest, AListingsLookWaitsForTheLoadsThatTookIt)
 {
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
     StateHome state;
     TempDir base;
     const std::string folder = base.path("music"), moved = base.path("moved");
@@ -2627,6 +2641,7 @@ TEST(SaveJournalTest, AListingsLookWaitsForTheLoadsThatTookIt)
         return;
     ageBy(state.sideFile(), 31);
     ASSERT_EQ(::rename((folder + "/a.mp3").c_str(), (moved + "/a.mp3").c_str()), 0);
+    touchFolder(state);
     PathTrap trap(folder, PathTrap::Count);
     LogCapture log;
     {
