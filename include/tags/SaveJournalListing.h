@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace savejournal {
+struct GroupState;
+}
+
 // The records of crashed saves in the state folder, as a listing found them:
 // by the device and inode of the file each was made for, and by the path it
 // recorded (a disk mounted again may give its files other numbers). A
@@ -32,6 +36,9 @@ struct SaveJournalSeen {
     std::vector<Where> due;
     // When the next waiting record's 30 days end.
     std::int64_t nextDue = std::numeric_limits<std::int64_t>::max();
+    // What this process learnt of each group's side file listed: kept while
+    // a listing that found its records may be used to settle them.
+    std::vector<std::shared_ptr<savejournal::GroupState>> groups;
 
     void add(const Key& key, const Where& where);
     void addPath(const std::string& path, const Where& where);
@@ -55,8 +62,10 @@ public:
     // Whether any record may be found by its path.
     bool anyByPath() const;
 
-    // How many times this process listed a state folder.
+    // How many times this process listed a state folder, and how many
+    // times it asked for a listing (Take), listed again or not.
     static long TimesListed();
+    static long TimesAsked();
 
     // What the look at the paths of records that waited 30 days set aside:
     // the file the save was of, where its old bytes are kept, whether
@@ -77,4 +86,9 @@ public:
 private:
     friend class SaveJournal;
     std::shared_ptr<const SaveJournalSeen> m_seen;
+    // The look at the paths of the records that waited 30 days, started
+    // once every copy of the listing that found them is gone: the loads that
+    // took it, one of which may be of a record's file moved on its disk,
+    // go first.
+    std::shared_ptr<void> m_lookAfter;
 };

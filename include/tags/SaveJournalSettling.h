@@ -5,11 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 // What becomes of a record of a crashed save once its file is found: put
 // back, dropped when its save had finished or never wrote the file, or set
@@ -26,6 +29,13 @@ namespace savejournal {
 // adds records after it), so that a record settled needs no new reading of
 // the others. damaged: the file could not be read whole; it is set aside
 // rather than removed.
+// loading: the loads of this process that found their file's record in
+// this side file and have not settled it yet; a look at a waiting record's
+// path leaves the record to them. A state lives while someone holds it: a
+// thread that settles a record, or the listings that read the side file
+// (what they learnt of a group must last until its records are settled).
+// No lock or hold of this process is kept across a call on a record's path,
+// which may be on a disk that hangs.
 struct GroupState {
     std::mutex use;
     std::set<std::uint64_t> live;
@@ -33,8 +43,24 @@ struct GroupState {
     bool damaged = false;
     // The file systems flushed since the last listing (flushSettled).
     std::set<std::uint64_t> flushed;
+    std::atomic<int> loading{0};
 };
 std::shared_ptr<GroupState> groupState(const std::string& journalPath);
+// How many side files this process keeps a state for.
+std::size_t groupStatesKept();
+
+// Marks the records of the side files journalPaths as wanted by a load for
+// as long as it lives (GroupState::loading).
+class LoadingRecords {
+public:
+    explicit LoadingRecords(const std::vector<std::string>& journalPaths);
+    ~LoadingRecords();
+    LoadingRecords(const LoadingRecords&) = delete;
+    LoadingRecords& operator=(const LoadingRecords&) = delete;
+
+private:
+    std::vector<std::shared_ptr<GroupState>> m_states;
+};
 
 // A group's side file whose records are all settled: removed, or, when it
 // could not be read whole, set aside for the user with a message.
@@ -71,9 +97,13 @@ Outcome applyRecord(const std::string& journalPath, const Place& place, const st
 
 // A record that waited KeepSeconds for its file, looked at once more: set
 // aside (aside: where; path: the file it was of; at: what is at its path)
-// unless its file is at its path, where it waits for that file's load.
+// unless its file is at its path, where it waits for that file's load, or a
+// load found its file meanwhile. The path is looked at with no hold of this
+// process and no lock held: a load or a listing never waits for a disk that
+// hangs. Only then is the record taken and checked again, once goOn (which
+// may wait, and says whether the program goes on) agreed.
 Outcome settleUnfound(const std::string& journalPath, const Place& place, std::string& path, std::string& aside,
-                      AtPath& at);
+                      AtPath& at, const std::function<bool()>& goOn);
 
 // Writes the old ranges back, then the old length where it differs, and
 // flushes the file.

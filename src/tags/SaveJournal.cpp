@@ -406,6 +406,12 @@ bool SaveJournal::Recover(const std::string& path, int fd, const struct stat& st
     if (folder.empty())
         return false;
     const wxString shown = FileNameConv::Display(FileNameConv::Decode(path));
+    // A look at a waiting record's path leaves the records found here to
+    // this load.
+    std::vector<std::string> journals;
+    for (const SaveJournalSeen::Where& where : records)
+        journals.push_back(where.journal);
+    const LoadingRecords loading(journals);
     bool changed = false;
     // Each thing that became of the file's records is said once.
     std::set<Outcome> said;

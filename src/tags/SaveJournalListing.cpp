@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -103,6 +104,7 @@ void listOwn(const std::string& journalPath, const SaveJournalSeen::Key& named, 
 bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
 {
     const std::shared_ptr<GroupState> state = groupState(journalPath);
+    seen.groups.push_back(state);
     std::lock_guard<std::mutex> use(state->use);
     FileEx journal;
     struct stat js;
@@ -223,39 +225,79 @@ void reportLooks()
         wxLogWarning("%s", notice.message);
 }
 
+// A look may still wait on a disk that hangs when the program ends, and
+// come back while the program's objects go. Once its call on the path
+// returned, it does the rest holding alive, which the program's end takes
+// (waiting for what the look does in the state folder, never for a disk of
+// a record); a look that finds the program ending stops there.
+struct LooksAlive {
+    std::mutex mutex;
+    bool ending = false;
+};
+
+LooksAlive& looksAlive()
+{
+    static LooksAlive* const shared = new LooksAlive;
+    return *shared;
+}
+
+void endLooks()
+{
+    std::lock_guard<std::mutex> lock(looksAlive().mutex);
+    looksAlive().ending = true;
+}
+
+// Looks at one record that waited 30 days; what it set aside goes to
+// notices (the records of one file in one group said once). False when the
+// program ends.
+bool lookAtOne(const SaveJournalSeen::Where& where, std::vector<SaveJournalListing::Notice>& notices,
+               std::set<std::string>& said)
+{
+    std::unique_lock<std::mutex> alive(looksAlive().mutex, std::defer_lock);
+    const auto goOn = [&alive] {
+        alive.lock();
+        return !looksAlive().ending;
+    };
+    Place place;
+    place.base = where.base;
+    place.inGroup = where.inGroup;
+    std::string path, aside;
+    AtPath at = AtPath::Nothing;
+    const Outcome outcome = settleUnfound(where.journal, place, path, aside, at, goOn);
+    if (alive.owns_lock() && looksAlive().ending)
+        return false;
+    if (outcome == Outcome::SetAside && said.insert(where.journal + '\n' + path).second)
+        notices.push_back(
+            {shownJournalPath(path), shownJournalPath(aside), at == AtPath::Another, notFoundMessage(path, aside, at)});
+    return true;
+}
+
 void lookAt(std::vector<SaveJournalSeen::Where> due)
 {
     std::vector<SaveJournalListing::Notice> notices;
     std::set<std::string> said;
-    for (const SaveJournalSeen::Where& where : due) {
-        Place place;
-        place.base = where.base;
-        place.inGroup = where.inGroup;
-        std::string path, aside;
-        AtPath at = AtPath::Nothing;
-        // The records of one file in one group are said once.
-        if (settleUnfound(where.journal, place, path, aside, at) == Outcome::SetAside &&
-            said.insert(where.journal + '\n' + path).second)
-            notices.push_back(
-                {shownJournalPath(path), shownJournalPath(aside), at == AtPath::Another, notFoundMessage(path, aside, at)});
-    }
+    for (const SaveJournalSeen::Where& where : due)
+        if (!lookAtOne(where, notices, said))
+            break;
     Looks& shared = looks();
-    bool post = false;
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.pending.insert(shared.pending.end(), notices.begin(), notices.end());
         shared.running = false;
         // A window that hears of them takes them on its own thread; without
-        // one they wait for WaitForLooks.
-        post = !notices.empty() && shared.reporter && wxAppConsole::GetInstance();
+        // one they wait for WaitForLooks. Posted under the lock: the window
+        // lets go of its reporter before the application goes, and from then
+        // on nothing is posted to it.
+        if (!notices.empty() && shared.reporter && wxAppConsole::GetInstance())
+            wxAppConsole::GetInstance()->CallAfter([] { reportLooks(); });
     }
     shared.ended.notify_all();
-    if (post)
-        wxAppConsole::GetInstance()->CallAfter([] { reportLooks(); });
 }
 
 void startLooks(const std::vector<SaveJournalSeen::Where>& due)
 {
+    static const bool endSeen = std::atexit(endLooks) == 0;
+    (void)endSeen;
     Looks& shared = looks();
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
@@ -282,6 +324,7 @@ std::mutex g_seenMutex;
 FilePaths::Listed g_seenListed;
 std::shared_ptr<const SaveJournalSeen> g_seen;
 std::atomic<long> g_listings{0};
+std::atomic<long> g_asked{0};
 
 bool endsWith(const std::string& name, const char* end)
 {
@@ -289,7 +332,7 @@ bool endsWith(const std::string& name, const char* end)
     return name.size() > n && name.compare(name.size() - n, n, end) == 0;
 }
 
-std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
+std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder, bool& fresh)
 {
     struct stat st;
     if (!g_seenListed.look(folder, st))
@@ -323,21 +366,34 @@ std::shared_ptr<const SaveJournalSeen> listSeen(const std::string& folder)
         }
         boundSetAside(folder, asides);
     }
-    if (!seen->due.empty())
-        startLooks(seen->due);
+    fresh = true;
     return g_seen = seen;
 }
+
+// Starts the look at the records a listing found due when it goes.
+struct LookAfterLoads {
+    explicit LookAfterLoads(std::vector<SaveJournalSeen::Where> records) : due(std::move(records)) {}
+    ~LookAfterLoads() { startLooks(due); }
+    LookAfterLoads(const LookAfterLoads&) = delete;
+    LookAfterLoads& operator=(const LookAfterLoads&) = delete;
+
+    const std::vector<SaveJournalSeen::Where> due;
+};
 
 } // namespace
 
 SaveJournalListing SaveJournalListing::Take()
 {
     SaveJournalListing listing;
+    ++g_asked;
     const std::string folder = stateFolder(false);
     if (folder.empty())
         return listing;
     std::lock_guard<std::mutex> lock(g_seenMutex);
-    listing.m_seen = listSeen(folder);
+    bool fresh = false;
+    listing.m_seen = listSeen(folder, fresh);
+    if (fresh && !listing.m_seen->due.empty())
+        listing.m_lookAfter = std::make_shared<LookAfterLoads>(listing.m_seen->due);
     return listing;
 }
 
@@ -365,6 +421,11 @@ bool SaveJournalListing::anyByPath() const
 long SaveJournalListing::TimesListed()
 {
     return g_listings;
+}
+
+long SaveJournalListing::TimesAsked()
+{
+    return g_asked;
 }
 
 void SaveJournalListing::SetReporter(Reporter reporter)

@@ -20,15 +20,70 @@
 
 namespace savejournal {
 
+namespace {
+
+// The states of the side files, by path: one for each side file that
+// someone holds, so that the threads of this process settling its records
+// share one hold; it goes with the last holder (every file saved has had a
+// side file). Never destroyed: a look may still run while the program ends.
+struct GroupStates {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<GroupState>> byPath;
+};
+
+GroupStates& groupStates()
+{
+    static GroupStates* const shared = new GroupStates;
+    return *shared;
+}
+
+// Forgets the state of journalPath unless another was made for it since.
+void dropState(const std::string& journalPath, GroupState* state)
+{
+    GroupStates& states = groupStates();
+    {
+        std::lock_guard<std::mutex> lock(states.mutex);
+        const auto it = states.byPath.find(journalPath);
+        if (it != states.byPath.end() && it->second.expired())
+            states.byPath.erase(it);
+    }
+    delete state;
+}
+
+} // namespace
+
 std::shared_ptr<GroupState> groupState(const std::string& journalPath)
 {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<GroupState>> states;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::shared_ptr<GroupState>& state = states[journalPath];
-    if (!state)
-        state = std::make_shared<GroupState>();
+    GroupStates& states = groupStates();
+    std::lock_guard<std::mutex> lock(states.mutex);
+    std::weak_ptr<GroupState>& known = states.byPath[journalPath];
+    std::shared_ptr<GroupState> state = known.lock();
+    if (!state) {
+        state.reset(new GroupState, [journalPath](GroupState* s) { dropState(journalPath, s); });
+        known = state;
+    }
     return state;
+}
+
+std::size_t groupStatesKept()
+{
+    GroupStates& states = groupStates();
+    std::lock_guard<std::mutex> lock(states.mutex);
+    return states.byPath.size();
+}
+
+LoadingRecords::LoadingRecords(const std::vector<std::string>& journalPaths)
+{
+    for (const std::string& journalPath : journalPaths) {
+        m_states.push_back(groupState(journalPath));
+        ++m_states.back()->loading;
+    }
+}
+
+LoadingRecords::~LoadingRecords()
+{
+    for (const std::shared_ptr<GroupState>& state : m_states)
+        --state->loading;
 }
 
 // A group's side file whose records are all settled: removed, or, when it
@@ -466,11 +521,53 @@ Outcome applyRecord(const std::string& journalPath, const Place& place, const st
     return Outcome::SetAside;
 }
 
-Outcome settleUnfound(const std::string& journalPath, const Place& place, std::string& path, std::string& aside,
-                      AtPath& at)
+namespace {
+
+// A waiting record as a look read it, with no hold: its side file stays open
+// until the record is taken again, so that its inode names no other file
+// meanwhile.
+struct LookedAt {
+    FileEx journal;
+    struct stat js {};
+    Record h;
+    bool read = false;
+};
+
+// Reads the record and looks at its path, holding nothing; false when its
+// file is at its path (it waits for that file's load) or the side file is
+// none of ours.
+bool lookWithoutHold(const std::string& journalPath, const Place& place, LookedAt& look, AtPath& at)
 {
+    if (openOwn(journalPath, look.journal) < 0 || !look.journal.Stat(look.js))
+        return false;
+    std::uint64_t dataStart = 0;
+    look.read = readRecord(look.journal, look.h, dataStart, place);
+    if (look.read)
+        at = atItsPath(look.journal, look.h);
+    return at != AtPath::ItsFile;
+}
+
+// Whether the record taken is the one looked at, still live, and wanted by
+// no load of this process: a load that found its file meanwhile settles it.
+bool stillUnfound(OpenRecord& opened, const LookedAt& look, const Record& h)
+{
+    struct stat js;
+    if (!opened.journal.Stat(js) || js.st_dev != look.js.st_dev || js.st_ino != look.js.st_ino)
+        return false;
+    return h.path == look.h.path && std::equal(std::begin(h.f), std::end(h.f), std::begin(look.h.f)) &&
+        opened.held->loading.load() == 0;
+}
+
+} // namespace
+
+Outcome settleUnfound(const std::string& journalPath, const Place& place, std::string& path, std::string& aside,
+                      AtPath& at, const std::function<bool()>& goOn)
+{
+    LookedAt look;
+    if (!lookWithoutHold(journalPath, place, look, at))
+        return Outcome::None;
     OpenRecord opened;
-    if (!opened.open(journalPath, place, 0))
+    if (!opened.open(journalPath, place, 0) || !goOn())
         return Outcome::None;
     FileEx& journal = opened.journal;
     const int fd = journal.fd();
@@ -478,12 +575,11 @@ Outcome settleUnfound(const std::string& journalPath, const Place& place, std::s
     std::uint64_t dataStart = 0;
     if (!readRecord(journal, h, dataStart, place)) {
         // Cut short while it was written: its file was not touched.
-        if (!place.inGroup)
+        if (!place.inGroup && !look.read)
             ::unlink(journalPath.c_str());
         return Outcome::None;
     }
-    at = atItsPath(journal, h);
-    if (at == AtPath::ItsFile)
+    if (!look.read || !stillUnfound(opened, look, h))
         return Outcome::None;
     if (place.inGroup) {
         // Kept as a live record when it could not be set aside.
@@ -500,13 +596,27 @@ Outcome settleUnfound(const std::string& journalPath, const Place& place, std::s
     return Outcome::SetAside;
 }
 
+// Opens the regular file at path, and only such a file: a device node or a
+// FIFO put there is never opened (an open alone may rewind a tape or wake a
+// writer), nor a link followed.
+static int openRegularThere(const std::string& path, struct stat& st)
+{
+    struct stat named;
+    if (StatRecordedPath(path, named) != 0 || !S_ISREG(named.st_mode))
+        return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == named.st_dev && st.st_ino == named.st_ino)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
 AtPath atItsPath(FileEx& journal, const Record& h)
 {
     struct stat st;
-    int error = 0;
-    if (StatRecordedPath(h.path, st) != 0)
-        return AtPath::Nothing;
-    const int fd = FilePaths::OpenRegular(h.path, false, st, error);
+    const int fd = openRegularThere(h.path, st);
     if (fd < 0)
         return AtPath::Nothing;
     FileEx file;

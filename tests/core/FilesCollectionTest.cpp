@@ -7,6 +7,8 @@
 #include "tags/FileFaults.h"
 #include "tags/MP3File.h"
 #include "tags/ReplaceFile.h"
+#include "tags/SaveBatch.h"
+#include "tags/SaveJournalListing.h"
 
 #include "FakeWaitProgress.h"
 #include "Mp3Builder.h"
@@ -14,16 +16,21 @@
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -595,4 +602,136 @@ TEST_F(FilesCollectionTest, ANoteOfAHangingFolderHoldsUpNoLoadOfAnother)
     EXPECT_TRUE(FilesCollection::Instance()->loadFolder(stick.path(), false));
     EXPECT_TRUE(namesIn(stick.path(), ".a.mp3.mivolt-save.").empty());
     EXPECT_TRUE(namesIn(saves, "replace-").empty());
+}
+
+namespace {
+
+// A file whose save writes in place: its ID3v2 tag has room to spare.
+Bytes roomyMp3()
+{
+    fixture::Id3v2Spec tag;
+    tag.frames = {fixture::textFrame("TIT2", "on the stick")};
+    tag.padding = 4000;
+    return fixture::concat({fixture::id3v2Tag(tag), fixture::mpegFrames(fixture::FrameSpec{}, 40)});
+}
+
+// Loads the files, edits their titles and saves them as "Save all" does.
+void saveAll(const std::vector<std::string>& paths)
+{
+    std::vector<std::unique_ptr<MP3File>> files;
+    for (const std::string& path : paths) {
+        files.push_back(std::make_unique<MP3File>());
+        EXPECT_TRUE(files.back()->load(path));
+        files.back()->setFieldOfTag(MP3FieldCode::Title, "saved", Id3v2Tag);
+    }
+    SaveBatch batch([](std::size_t, bool) {});
+    for (auto& file : files)
+        batch.add(*file);
+}
+
+// Files of a "Save all" that a crash ended before its last operation, in a
+// process of its own: the group's side file in the state folder holds every
+// record. The count of operations comes from the same save of copies.
+void crashSaveAll(const std::vector<std::string>& paths, const std::string& copies)
+{
+    std::vector<std::string> copied;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        copied.push_back(copies + "/" + std::to_string(i) + ".mp3");
+        fixture::writeFile(copied.back(), fixture::readFile(paths[i]));
+    }
+    int last = 0;
+    {
+        FileFaultsScope counting(1000000, EIO);
+        saveAll(copied);
+        last = FileFaults::count();
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        wxLogNull quiet;
+        FileFaults::crashAt(last, false);
+        saveAll(paths);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == FileFaults::CrashExit);
+}
+
+// Sets the modification time of the files in folder 31 days back: the
+// records there waited their 30 days.
+void ageRecords(const std::string& folder)
+{
+    wxArrayString names;
+    wxDir::GetAllFiles(folder, &names, "*.undo", wxDIR_FILES);
+    ASSERT_FALSE(names.empty());
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - time_t(31) * 24 * 60 * 60;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    for (const wxString& name : names)
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.ToStdString().c_str(), times, 0), 0);
+}
+
+// Changes the state folder, as a save in another instance does: the next
+// listing reads it again.
+void touchFolder(const std::string& folder)
+{
+    const std::string name = folder + "/touched";
+    fixture::writeFile(name, Bytes{1});
+    ::unlink(name.c_str());
+}
+
+} // namespace
+
+// Records of a crashed "Save all" on a stick whose 30 days ended, and the
+// stick hangs (the trap holds every call on it): the look at their paths,
+// which a folder load starts, holds nothing the window thread takes. The
+// next folder load and the save of a local file each return at once, and
+// nothing but the look calls on the stick.
+TEST_F(FilesCollectionTest, AFolderLoadAndASaveDoNotWaitForAStickThatHangs)
+{
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
+    fixture::TempDir home, stickBase;
+    const ScopedEnv stateHome("XDG_STATE_HOME", home.path().c_str());
+    const std::string stick = stickBase.path("stick"), saves = home.path() + "/Mivolt/saves";
+    ASSERT_EQ(::mkdir(stick.c_str(), 0700), 0);
+    const std::vector<std::string> onStick = {stick + "/a.mp3", stick + "/b.mp3"};
+    for (const std::string& path : onStick)
+        fixture::writeFile(path, roomyMp3());
+    crashSaveAll(onStick, stickBase.path());
+    if (HasFatalFailure())
+        return;
+    ageRecords(saves);
+    if (HasFatalFailure())
+        return;
+    touchFolder(saves);
+    put("local.mp3", mp3("local"));
+    PathTrap trap(stick, PathTrap::Block);
+    FilesCollection* fc = nullptr;
+    {
+        PathTrap::Deadline deadline(trap);
+        fc = load();
+        EXPECT_TRUE(deadline.met()) << "the folder load waited for the stick";
+    }
+    ASSERT_TRUE(trap.waitUntilHeld(10)) << "no look at the records' paths";
+    touchFolder(saves);
+    {
+        PathTrap::Deadline deadline(trap);
+        fc = load();
+        EXPECT_TRUE(deadline.met()) << "the next folder load waited for the look";
+    }
+    ASSERT_EQ(fc->count(), 1);
+    fc->file(0)->setFieldOfTag(MP3FieldCode::Title, "saved", Id3v2Tag);
+    touchFolder(saves);
+    {
+        PathTrap::Deadline deadline(trap);
+        EXPECT_TRUE(fc->save(0));
+        EXPECT_TRUE(deadline.met()) << "the save waited for the look";
+    }
+    EXPECT_EQ(trap.callsOnArmingThread(), 0);
+    EXPECT_EQ(trap.calls(), 1) << "only the look called on the stick";
+    trap.release();
+    wxLogNull quiet;
+    SaveJournalListing::WaitForLooks();
 }

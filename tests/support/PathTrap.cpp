@@ -154,6 +154,34 @@ bool PathTrap::waitUntilHeld(int seconds) const
     return t.changed.wait_for(lock, std::chrono::seconds(seconds), [&t] { return t.held > 0; });
 }
 
+PathTrap::Deadline::Deadline(PathTrap& trap)
+    : m_watch([this, &trap] {
+          std::unique_lock<std::mutex> lock(m_mutex);
+          if (!m_ended.wait_for(lock, std::chrono::seconds(Seconds), [this] { return m_done; })) {
+              m_missed = true;
+              trap.release();
+          }
+      })
+{
+}
+
+PathTrap::Deadline::~Deadline()
+{
+    met();
+}
+
+bool PathTrap::Deadline::met()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = true;
+    }
+    m_ended.notify_all();
+    if (m_watch.joinable())
+        m_watch.join();
+    return !m_missed;
+}
+
 // The calls caught. Each counts (and may wait) before it forwards to the
 // next definition: the C library's, or a sanitizer's in front of it.
 extern "C" {

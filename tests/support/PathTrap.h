@@ -1,6 +1,9 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 // Catches the calls of this test program on the paths under a prefix: every
 // libc call that takes a path (open, stat, lstat, statx, opendir, readlink,
@@ -33,4 +36,29 @@ public:
     long held() const;
     // Waits up to seconds until a call is held; whether one is.
     bool waitUntilHeld(int seconds) const;
+
+    // Lets the trap go when the calls a test makes meanwhile on its own
+    // thread (as the window's) do not return within Seconds: a call that
+    // waits for a held path fails the test instead of hanging it. A call
+    // that waits for the trap waits until it is let go; one that does not
+    // takes milliseconds, and the bound leaves room for a loaded machine
+    // and the sanitizers.
+    class Deadline {
+    public:
+        static constexpr int Seconds = 5;
+        explicit Deadline(PathTrap& trap);
+        ~Deadline();
+        Deadline(const Deadline&) = delete;
+        Deadline& operator=(const Deadline&) = delete;
+
+        // Whether the calls since returned in time.
+        bool met();
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_ended;
+        bool m_done = false;
+        bool m_missed = false;
+        std::thread m_watch;
+    };
 };

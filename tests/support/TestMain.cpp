@@ -1,6 +1,7 @@
 // Entry point of the test programs. Non-GUI programs initialise wxWidgets'
 // base only; GUI programs start a real wxApp (the test command provides Xvfb).
 #include "tags/FileNameConv.h"
+#include "tags/SaveJournalListing.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,9 @@ int main(int argc, char** argv)
     FileNameConv::Install();
     wxInitAllImageHandlers();
     int result = RUN_ALL_TESTS();
+    // As the window does when it closes: a look at waiting records that is
+    // still under way posts nothing to the application that goes.
+    SaveJournalListing::SetReporter(nullptr);
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;
@@ -115,6 +119,8 @@ int main(int argc, char** argv)
     // wxTheApp is typed as the GUI application class; this one is a console app.
     if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->SetAppName("MivoltTests");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    SaveJournalListing::SetReporter(nullptr);
+    return result;
 #endif
 }

@@ -7,12 +7,14 @@
 #include "tags/SaveBatch.h"
 #include "tags/SaveJournal.h"
 #include "tags/SaveJournalIdentity.h"
+#include "tags/SaveJournalSettling.h"
 
 #include "tags/FileFaults.h"
 
 #include "MP3FileTestSupport.h"
 #include "LogCapture.h"
 #include "QuietRun.h"
+#include "PathTrap.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +32,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 
 using namespace fixture;
@@ -166,6 +170,12 @@ public:
                     then();
             });
         });
+        // Only the child writes to ready and reads resume: a child that ends
+        // before it paused ends the wait below instead of leaving it hanging.
+        for (int* end : {&m_ready[1], &m_resume[0]}) {
+            ::close(*end);
+            *end = -1;
+        }
         char c = 0;
         m_paused = m_child >= 0 && ::read(m_ready[0], &c, 1) == 1;
     }
@@ -185,7 +195,9 @@ public:
     void go()
     {
         const char c = 'g';
-        if (!m_gone && m_resume[1] >= 0)
+        // A child that never paused reads nothing (a write to it could
+        // find no reader left).
+        if (!m_gone && m_paused && m_resume[1] >= 0)
             (void)!::write(m_resume[1], &c, 1);
         m_gone = true;
     }
@@ -526,16 +538,19 @@ void expectOldOrNew(const std::vector<std::string>& paths, const Bytes& saved)
 std::vector<wxString> loadFolder(const std::vector<std::string>& paths)
 {
     LogCapture log;
-    const SaveJournalListing listing = SaveJournalListing::Take();
-    std::vector<std::thread> readers;
     std::vector<char> loaded(paths.size(), 0);
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        readers.emplace_back([&, i] {
-            MP3File file;
-            loaded[i] = file.load(paths[i], wxString(), listing);
-        });
-    for (std::thread& reader : readers)
-        reader.join();
+    {
+        const SaveJournalListing listing = SaveJournalListing::Take();
+        std::vector<std::thread> readers;
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            readers.emplace_back([&, i] {
+                MP3File file;
+                loaded[i] = file.load(paths[i], wxString(), listing);
+            });
+        for (std::thread& reader : readers)
+            reader.join();
+    }
+    // The look its listing found due starts once the loads are done.
     SaveJournalListing::WaitForLooks();
     wxLog::FlushActive();
     for (std::size_t i = 0; i < paths.size(); ++i)
@@ -2246,12 +2261,18 @@ TEST(SaveJournalTest, AWaitingRecordCostsOtherFilesNothing)
 
     EditedFolder other(40);
     const long looksBefore = savejournal::RecordedPathLooks();
+    // Every call on the other stick is caught, whatever made it.
+    auto trap = std::make_unique<PathTrap>(base.path("stick"), PathTrap::Count);
     other.loadAndEdit();
     EXPECT_EQ(savejournal::RecordedPathLooks(), looksBefore) << "a folder load looked at a waiting record's path";
-    const long listedBefore = SaveJournalListing::TimesListed();
+    EXPECT_EQ(trap->calls(), 0) << "a folder load called on a waiting record's path";
+    const long listedBefore = SaveJournalListing::TimesListed(), askedBefore = SaveJournalListing::TimesAsked();
     EXPECT_TRUE(other.saveAll());
     EXPECT_LE(SaveJournalListing::TimesListed() - listedBefore, 1) << "the state folder was listed for each file";
+    EXPECT_EQ(SaveJournalListing::TimesAsked() - askedBefore, 1) << "the state folder was asked for each file";
     EXPECT_EQ(savejournal::RecordedPathLooks(), looksBefore) << "a save looked at a waiting record's path";
+    EXPECT_EQ(trap->calls(), 0) << "a save called on a waiting record's path";
+    trap.reset();
     for (const std::string& path : other.paths)
         EXPECT_EQ(hashBytes(readFile(path)), hashBytes(savedFile()));
     EXPECT_EQ(state.sideFiles(), 2u) << "a waiting record went";
@@ -2486,4 +2507,221 @@ TEST(SaveJournalTest, ManyRecordsSetAsideAtOnceAreReportedTogether)
         EXPECT_EQ(::access(std::string(notice.aside.utf8_str()).c_str(), F_OK), 0) << notice.aside;
     }
     EXPECT_EQ(state.sideFiles(), 0u);
+}
+
+// A paused save whose process ends before it reached the pause (it has fewer
+// operations) is seen to end, instead of hanging the test that waits for it.
+TEST(SaveJournalTest, APausedSaveThatNeverPausesEnds)
+{
+    StateHome state;
+    TempDir dir;
+    const std::string path = dir.path("a.mp3");
+    writeFile(path, original());
+    PausedSave save({path}, 1000000);
+    EXPECT_FALSE(save.paused());
+    EXPECT_TRUE(save.ended());
+}
+
+namespace {
+
+// Changes the state folder, as a save in another instance does: the next
+// listing reads it again.
+void touchFolder(const StateHome& state)
+{
+    const std::string name = state.saves() + "/touched";
+    writeFile(name, Bytes{1});
+    ::unlink(name.c_str());
+}
+
+} // namespace
+
+// A look at a waiting record's path that hangs (a share that stopped
+// answering, held here by the trap) holds nothing the window thread takes:
+// the listing that starts it returns at once, the look runs on a thread of
+// its own, and while it waits the next listing (after the state folder
+// changed), a folder load and the saves of other files each return at once,
+// none of them calling on that path.
+TEST(SaveJournalTest, ALookAtAPathThatHangsHoldsNothingBack)
+{
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
+    StateHome state;
+    TempDir base;
+    const std::string stick = base.path("stick");
+    crashGroupAway(stick, base.path("away"), 3);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(::mkdir(stick.c_str(), 0700), 0);
+    EditedFolder other(3), fresh(3);
+    other.loadAndEdit();
+    ageBy(state.sideFile(), 31);
+    touchFolder(state);
+    PathTrap trap(stick, PathTrap::Block);
+    {
+        PathTrap::Deadline deadline(trap);
+        SaveJournalListing::Take();
+        ASSERT_TRUE(deadline.met()) << "the listing waited for the look";
+    }
+    ASSERT_TRUE(trap.waitUntilHeld(10)) << "no look at the record's path";
+    EXPECT_EQ(trap.callsOnArmingThread(), 0) << "the look ran on the listing's thread";
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"the next listing", [] { SaveJournalListing::Take(); }},
+        {"a folder load", [&fresh] { fresh.loadAndEdit(); }},
+        {"a save of other files", [&other] { EXPECT_TRUE(other.saveAll()); }},
+        {"a single save", [&fresh] { EXPECT_TRUE(fresh.files[0]->save()); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.first);
+        touchFolder(state);
+        PathTrap::Deadline deadline(trap);
+        step.second();
+        EXPECT_TRUE(deadline.met()) << "it waited for the held path";
+    }
+    EXPECT_EQ(trap.callsOnArmingThread(), 0);
+    EXPECT_EQ(trap.calls(), 1) << "only the look called on the path";
+    trap.release();
+    LogCapture log;
+    SaveJournalListing::WaitForLooks();
+    EXPECT_EQ(log.warnings.size(), 3u) << "the look did not end as it would have";
+    EXPECT_EQ(state.sideFiles(), 0u);
+}
+
+// A file moved on its disk and loaded while the look at its record's old
+// path is under way (the record's 30 days ended, another instance loads it):
+// the load finds its file and puts it back, and the look, which found no file
+// at the path, leaves the record to the load instead of setting it aside.
+TEST(SaveJournalTest, ALoadThatFindsItsFileGoesBeforeTheLook)
+{
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
+    for (const bool inGroup : {false, true}) {
+        SCOPED_TRACE(inGroup ? "a group's record" : "a side file of its own");
+        StateHome state;
+        TempDir base;
+        const std::string folder = base.path("music"), moved = base.path("moved");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(moved.c_str(), 0700), 0);
+        std::vector<std::string> names = {"a.mp3"};
+        if (inGroup) {
+            crashGroup(folder, 3, groupWrite());
+            names = {"a.mp3", "b.mp3", "c.mp3"};
+        } else {
+            crashBetweenWrites(folder + "/a.mp3");
+        }
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(hashBytes(readFile(folder + "/a.mp3")), hashBytes(original()));
+        ageBy(state.sideFile(), 31);
+        for (const std::string& name : names)
+            ASSERT_EQ(::rename((folder + "/" + name).c_str(), (moved + "/" + name).c_str()), 0);
+        touchFolder(state);
+        PathTrap trap(folder, PathTrap::Block);
+        SaveJournalListing::Take();
+        ASSERT_TRUE(trap.waitUntilHeld(10)) << "no look at the record's path";
+        LogCapture log;
+        {
+            PathTrap::Deadline deadline(trap);
+            for (const std::string& name : names) {
+                MP3File file;
+                EXPECT_TRUE(file.load(moved + "/" + name));
+            }
+            EXPECT_TRUE(deadline.met()) << "the load waited for the look";
+        }
+        trap.release();
+        SaveJournalListing::WaitForLooks();
+        for (const std::string& name : names)
+            EXPECT_EQ(hashBytes(readFile(moved + "/" + name)), hashBytes(original())) << name;
+        // The files the crash had not reached yet are settled without a word.
+        EXPECT_FALSE(log.warnings.empty());
+        for (const wxString& warning : log.warnings)
+            EXPECT_NE(warning.find("were put back"), wxString::npos) << warning;
+        EXPECT_TRUE(state.names().empty()) << "a record was set aside";
+    }
+}
+
+// The look at a waiting record's path opens only a regular file found there:
+// a FIFO or a device node put at that path is never opened (an open alone
+// may wake a writer or rewind a tape), nor a link followed.
+TEST(SaveJournalTest, TheLookOpensOnlyARegularFile)
+{
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
+    TempDir base, elsewhere;
+    const std::string other = elsewhere.path("other.mp3"), target = elsewhere.path("target.mp3");
+    writeFile(other, original());
+    writeFile(target, original());
+    const std::pair<const char*, std::function<void(const std::string&)>> rows[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to a file", [&target](const std::string& path) { ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        StateHome state;
+        const std::string path = base.path("a.mp3");
+        crashBetweenWrites(path);
+        if (HasFatalFailure())
+            return;
+        ageBy(state.sideFile(), 31);
+        ASSERT_EQ(::rename(path.c_str(), (path + ".kept").c_str()), 0);
+        row.second(path);
+        touchFolder(state);
+        PathTrap trap(path, PathTrap::Count);
+        const std::vector<wxString> warnings = loadWarnings(other);
+        EXPECT_GT(trap.calls(), 0) << "no look at the path";
+        EXPECT_EQ(trap.opens(), 0) << "the look opened what is at the path";
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("has not been found for 30 days"), wxString::npos) << warnings[0];
+        ::unlink(path.c_str());
+        ::unlink((path + ".kept").c_str());
+    }
+}
+
+// What this process keeps of a side file goes with it: every save has one,
+// and saving many files, together or one by one, leaves nothing behind for
+// each.
+TEST(SaveJournalTest, SavedFilesLeaveNothingBehindInTheProcess)
+{
+    StateHome state;
+    EditedFolder together(20), single(20);
+    const std::size_t before = savejournal::groupStatesKept();
+    together.loadAndEdit();
+    EXPECT_TRUE(together.saveAll());
+    single.loadAndEdit();
+    for (auto& file : single.files)
+        EXPECT_TRUE(file->save());
+    EXPECT_LE(savejournal::groupStatesKept(), before);
+}
+
+// The look at the records a listing found due starts only once the loads
+// that took that listing are done (a folder load, or a load's own listing):
+// one of them may be of a record's file moved on its disk, which it puts
+// back, and the look then finds nothing left to set aside.
+TEST(SaveJournalTest, AListingsLookWaitsForTheLoadsThatTookIt)
+{
+    // One look at a time: an earlier one ends first.
+    SaveJournalListing::WaitForLooks();
+    StateHome state;
+    TempDir base;
+    const std::string folder = base.path("music"), moved = base.path("moved");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(moved.c_str(), 0700), 0);
+    crashBetweenWrites(folder + "/a.mp3");
+    if (HasFatalFailure())
+        return;
+    ageBy(state.sideFile(), 31);
+    ASSERT_EQ(::rename((folder + "/a.mp3").c_str(), (moved + "/a.mp3").c_str()), 0);
+    touchFolder(state);
+    PathTrap trap(folder, PathTrap::Count);
+    LogCapture log;
+    {
+        const SaveJournalListing listing = SaveJournalListing::Take();
+        SaveJournalListing::WaitForLooks();
+        EXPECT_EQ(trap.calls(), 0) << "the look started before the loads that took its listing";
+        MP3File file;
+        EXPECT_TRUE(file.load(moved + "/a.mp3", wxString(), listing));
+    }
+    SaveJournalListing::WaitForLooks();
+    EXPECT_EQ(hashBytes(readFile(moved + "/a.mp3")), hashBytes(original()));
+    EXPECT_EQ(log.warnings, std::vector<wxString>{putBackWarning(moved + "/a.mp3")});
+    EXPECT_TRUE(state.names().empty()) << "the record was set aside";
 }

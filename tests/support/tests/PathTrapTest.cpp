@@ -114,3 +114,16 @@ TEST(PathTrapTest, PrefixIsAFolderNotAStartOfName)
     ::stat(sibling.c_str(), &st);
     EXPECT_EQ(trap.calls(), 0);
 }
+
+// A call that waits past its deadline is let go, and the deadline says so.
+TEST(PathTrapTest, AMissedDeadlineLetsTheTrapGo)
+{
+    TempFolder watched;
+    PathTrap trap(watched.path, PathTrap::Block);
+    PathTrap::Deadline late(trap);
+    struct stat st;
+    ::stat((watched.path + "/file").c_str(), &st);
+    EXPECT_FALSE(late.met());
+    PathTrap::Deadline early(trap);
+    EXPECT_TRUE(early.met());
+}
