@@ -35,7 +35,9 @@ namespace savejournal {
 // thread that settles a record, or the listings that read the side file
 // (what they learnt of a group must last until its records are settled).
 // No lock or hold of this process is kept across a call on a record's path,
-// which may be on a disk that hangs.
+// which may be on a disk that hangs; a load that puts a record back holds
+// use while it writes its own file, so a listing takes use only when it is
+// free.
 struct GroupState {
     std::mutex use;
     std::set<std::uint64_t> live;

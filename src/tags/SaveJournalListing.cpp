@@ -95,6 +95,25 @@ void listOwn(const std::string& journalPath, const SaveJournalSeen::Key& named, 
         note(h, where, seen);
 }
 
+// A group's side file that a thread of this process holds now: it settles
+// a record, and may be writing to a file on a disk that hangs. The listing
+// does not wait for it: the live records are noted as they read (whole ones
+// only; one that thread marks dead meanwhile is found dead when its file is
+// loaded), what this process knows of the side file is left to that thread,
+// and the folder is listed again next time.
+bool listGroupInUse(const std::string& journalPath, SaveJournalSeen& seen)
+{
+    FileEx journal;
+    struct stat js;
+    if (openOwn(journalPath, journal) < 0 || !journal.Stat(js) || std::uint64_t(js.st_size) > maxGroupSize())
+        return true;
+    GroupRecords records;
+    readGroup(journal, std::uint64_t(js.st_size), true, records);
+    for (const auto& record : records.live)
+        note(record.second, {journalPath, record.first.base, true}, seen);
+    return true;
+}
+
 // A group's side file the listing found, read once: its live records are
 // noted in seen and in what this process knows of it. One that no batch
 // holds (that this listing could lock itself): larger, or with more
@@ -105,7 +124,9 @@ bool listGroup(const std::string& journalPath, SaveJournalSeen& seen)
 {
     const std::shared_ptr<GroupState> state = groupState(journalPath);
     seen.groups.push_back(state);
-    std::lock_guard<std::mutex> use(state->use);
+    std::unique_lock<std::mutex> use(state->use, std::try_to_lock);
+    if (!use.owns_lock())
+        return listGroupInUse(journalPath, seen);
     FileEx journal;
     struct stat js;
     const int fd = openOwn(journalPath, journal);

@@ -595,7 +595,8 @@ TEST_F(FilesCollectionTest, ANoteOfAHangingFolderHoldsUpNoLoadOfAnother)
         PathTrap trap(stick.path(), PathTrap::Block);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(load()->count(), 3);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  double(PathTrap::Deadline::Seconds));
         EXPECT_EQ(trap.calls(), 0);
     }
     EXPECT_EQ(namesIn(saves, "replace-").size(), 1u);

@@ -215,8 +215,9 @@ TEST(ReplacementRecordTest, WhatACrashLeftGoesWithTheNextSaveAndTheNextLoad)
                 // Without a name, it is there only whole, before its rename.
                 EXPECT_GE(left, named ? 4 : 1);
                 EXPECT_GE(empty, named && !halfWrite ? 1 : 0);
-                if (!named)
+                if (!named) {
                     EXPECT_EQ(whole, left);
+                }
             }
         }
 }
@@ -427,10 +428,13 @@ TEST(ReplacementRecordTest, ANoteWhoseFolderHangsHoldsUpNoOtherLoadOrSave)
             }
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            EXPECT_LT(seconds, 1.0);
+            // A call held by the trap waits until it is let go: any wait
+            // shows, with room for a loaded machine.
+            EXPECT_LT(seconds, double(PathTrap::Deadline::Seconds));
             EXPECT_EQ(trap.callsOnArmingThread(), 0);
-            if (old)
+            if (old) {
                 EXPECT_TRUE(trap.waitUntilHeld(10)) << "the note's folder was not looked at";
+            }
         }
         ReplacementRecord::WaitForLook();
         if (!old) {

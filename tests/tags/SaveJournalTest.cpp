@@ -2586,6 +2586,55 @@ TEST(SaveJournalTest, ALookAtAPathThatHangsHoldsNothingBack)
     EXPECT_EQ(state.sideFiles(), 0u);
 }
 
+// A load on a reader thread that puts a group's record back into its file
+// holds what this process knows of the group's side file while it writes;
+// when that file's disk hangs there, the window thread's next listing does
+// not wait for it: it notes the group's records as they read, and the other
+// files of the group are still put back by their loads.
+TEST(SaveJournalTest, AListingDoesNotWaitForAPutBackUnderWay)
+{
+    const int torn = groupMoments(3).torn;
+    const std::string old = hashBytes(original()), saved = hashBytes(savedFile());
+    StateHome state;
+    TempDir dir;
+    const CrashedGroup crashed = crashGroup(dir.path(), 3, torn);
+    std::size_t mixed = crashed.paths.size();
+    for (std::size_t i = 0; i < crashed.paths.size(); ++i)
+        if (hashBytes(crashed.found[i]) != old && hashBytes(crashed.found[i]) != saved)
+            mixed = i;
+    ASSERT_LT(mixed, crashed.paths.size()) << "the crash left no file mixed";
+    const SaveJournalListing listing = SaveJournalListing::Take();
+
+    std::promise<void> paused, resume;
+    std::shared_future<void> resumed = resume.get_future().share();
+    std::thread putBack([&] {
+        wxLogNull quiet;
+        // The put-back's first write waits, as on a disk that stopped answering.
+        FileFaults::pauseAt(1, [&] {
+            paused.set_value();
+            resumed.wait();
+        });
+        MP3File file;
+        EXPECT_TRUE(file.load(crashed.paths[mixed], wxString(), listing));
+    });
+    paused.get_future().wait();
+    touchFolder(state);
+    auto next = std::async(std::launch::async, [] { return SaveJournalListing::Take(); });
+    const bool returned = next.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "the listing waited for the put-back";
+    resume.set_value();
+    putBack.join();
+    FileFaults::disarm();
+    const SaveJournalListing after = next.get();
+    for (std::size_t i = 0; i < crashed.paths.size(); ++i) {
+        MP3File file;
+        EXPECT_TRUE(file.load(crashed.paths[i], wxString(), after));
+        const std::string now = hashBytes(readFile(crashed.paths[i]));
+        EXPECT_TRUE(now == old || now == saved) << crashed.paths[i] << " was left mixed";
+    }
+    EXPECT_EQ(state.sideFiles(), 0u) << "the group's side file stayed";
+}
+
 // A file moved on its disk and loaded while the look at its record's old
 // path is under way (the record's 30 days ended, another instance loads it):
 // the load finds its file and puts it back, and the look, which found no file
