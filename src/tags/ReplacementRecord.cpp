@@ -2,6 +2,7 @@
 
 #include "tags/Checksum64.h"
 #include "tags/FilePaths.h"
+#include "tags/LookThread.h"
 #include "tags/SaveJournal.h"
 #include "tags/SaveJournalFiles.h"
 
@@ -16,13 +17,10 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 using savejournal::Lock;
@@ -260,21 +258,13 @@ bool settleIn(int dir, const struct stat& folder, const Listed& listed, bool ove
 // The look at the folders of notes that waited MaxAgeDays: on a thread of
 // its own, holding no lock of the process (the folder may be on a disk that
 // hangs). Each note goes; its file too when its folder is at its path.
-struct Look {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool running = false;
-};
-
-Look& look()
+LookThread& looker()
 {
-    // Never destroyed: a look that hangs on its disk outlives the program's
-    // static objects.
-    static Look* shared = new Look;
+    static LookThread* const shared = new LookThread;
     return *shared;
 }
 
-void lookAt(std::vector<Listed> overdue)
+void lookAt(const std::vector<Listed>& overdue)
 {
     for (const Listed& listed : overdue) {
         const int dir = ::open(listed.note.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -282,30 +272,6 @@ void lookAt(std::vector<Listed> overdue)
         settleIn(dir >= 0 && ::fstat(dir, &folder) == 0 ? dir : -1, folder, listed, true);
         if (dir >= 0)
             ::close(dir);
-    }
-    Look& shared = look();
-    {
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        shared.running = false;
-    }
-    shared.ended.notify_all();
-}
-
-void startLook(const std::vector<Listed>& overdue)
-{
-    Look& shared = look();
-    {
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        if (overdue.empty() || shared.running)
-            return;
-        shared.running = true;
-    }
-    try {
-        std::thread(lookAt, overdue).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the next listing tries again.
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        shared.running = false;
     }
 }
 
@@ -410,7 +376,8 @@ void ReplacementRecord::ListNotes()
             if (due(listed))
                 overdue.push_back(listed);
     }
-    startLook(overdue);
+    if (!overdue.empty())
+        looker().start([overdue] { lookAt(overdue); });
 }
 
 void ReplacementRecord::RemoveLeftoversIn(const std::string& folder, const struct stat& st)
@@ -460,7 +427,5 @@ long ReplacementRecord::TimesListed()
 
 void ReplacementRecord::WaitForLook()
 {
-    Look& shared = look();
-    std::unique_lock<std::mutex> lock(shared.mutex);
-    shared.ended.wait(lock, [&shared] { return !shared.running; });
+    looker().wait();
 }

@@ -2,6 +2,7 @@
 
 #include "tags/FileEx.h"
 #include "tags/FilePaths.h"
+#include "tags/LookThread.h"
 #include "tags/SaveJournalFiles.h"
 #include "tags/SaveJournalRecord.h"
 #include "tags/SaveJournalSettling.h"
@@ -15,13 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <thread>
 
 using namespace savejournal;
 
@@ -199,9 +198,8 @@ void boundSetAside(const std::string& folder, const std::vector<std::string>& na
 // their own, one look at a time, as the path may be on a share that hangs.
 // What they set aside waits in pending for the window thread.
 struct Looks {
+    LookThread thread;
     std::mutex mutex;
-    std::condition_variable ended;
-    bool running = false;
     std::vector<SaveJournalListing::Notice> pending;
     SaveJournalListing::Reporter reporter;
 };
@@ -304,7 +302,6 @@ void lookAt(std::vector<SaveJournalSeen::Where> due)
     {
         std::lock_guard<std::mutex> lock(shared.mutex);
         shared.pending.insert(shared.pending.end(), notices.begin(), notices.end());
-        shared.running = false;
         // A window that hears of them takes them on its own thread; without
         // one they wait for WaitForLooks. Posted under the lock: the window
         // lets go of its reporter before the application goes, and from then
@@ -312,27 +309,14 @@ void lookAt(std::vector<SaveJournalSeen::Where> due)
         if (!notices.empty() && shared.reporter && wxAppConsole::GetInstance())
             wxAppConsole::GetInstance()->CallAfter([] { reportLooks(); });
     }
-    shared.ended.notify_all();
 }
 
+// A look under way keeps the records of this one for the next listing.
 void startLooks(const std::vector<SaveJournalSeen::Where>& due)
 {
     static const bool endSeen = std::atexit(endLooks) == 0;
     (void)endSeen;
-    Looks& shared = looks();
-    {
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        if (shared.running)
-            return;
-        shared.running = true;
-    }
-    try {
-        std::thread(lookAt, due).detach();
-    } catch (const std::system_error&) {
-        // No thread to be had: the next listing tries again.
-        std::lock_guard<std::mutex> lock(shared.mutex);
-        shared.running = false;
-    }
+    looks().thread.start([due] { lookAt(due); });
 }
 
 // The side files in the folder, as last listed: a listing looks them up here,
@@ -457,10 +441,6 @@ void SaveJournalListing::SetReporter(Reporter reporter)
 
 void SaveJournalListing::WaitForLooks()
 {
-    Looks& shared = looks();
-    {
-        std::unique_lock<std::mutex> lock(shared.mutex);
-        shared.ended.wait(lock, [&shared] { return !shared.running; });
-    }
+    looks().thread.wait();
     reportLooks();
 }

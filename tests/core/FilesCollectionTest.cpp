@@ -57,18 +57,7 @@ std::string physical(const std::string& path)
     return ::realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
-// The names in folder that begin with prefix.
-std::vector<std::string> namesIn(const std::string& folder, const std::string& prefix)
-{
-    std::vector<std::string> names;
-    if (DIR* opened = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(opened))
-            if (std::string(entry->d_name).rfind(prefix, 0) == 0)
-                names.push_back(entry->d_name);
-        ::closedir(opened);
-    }
-    return names;
-}
+using fixture::namesIn;
 
 // What a process killed while it wrote a replacement of path leaves: the
 // file, part written, and its note in the state folder.

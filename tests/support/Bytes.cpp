@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <sys/wait.h>
 
 #include <array>
@@ -94,6 +96,18 @@ void writeFile(const std::string& path, const Bytes& data)
     out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> namesIn(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    if (DIR* opened = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(opened))
+            if (std::string(entry->d_name).rfind(prefix, 0) == 0)
+                names.push_back(entry->d_name);
+        ::closedir(opened);
+    }
+    return names;
 }
 
 Bytes readFile(const std::string& path)

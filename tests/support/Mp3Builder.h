@@ -252,6 +252,8 @@ private:
 
 void writeFile(const std::string& path, const Bytes& data);
 Bytes readFile(const std::string& path);
+// The names in folder that begin with prefix, in the order the folder gives.
+std::vector<std::string> namesIn(const std::string& folder, const std::string& prefix);
 // A hex digest of data (for "the audio bytes did not change" checks).
 std::string hashBytes(const Bytes& data);
 

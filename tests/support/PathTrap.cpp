@@ -186,61 +186,39 @@ bool PathTrap::Deadline::met()
 // next definition: the C library's, or a sanitizer's in front of it.
 extern "C" {
 
-int open(const char* path, int flags, ...)
-{
-    static const auto next = real<int (*)(const char*, int, ...)>("open");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
+// An open's mode follows its flags only where they create a file. va_start
+// works only in the function that takes the arguments: these are macros.
+#define PATHTRAP_MODE(flags, mode)                                                                                      \
+    mode_t mode = 0;                                                                                                   \
+    if ((flags) & (O_CREAT | O_TMPFILE)) {                                                                             \
+        va_list args;                                                                                                  \
+        va_start(args, flags);                                                                                         \
+        mode = mode_t(va_arg(args, int));                                                                              \
+        va_end(args);                                                                                                  \
     }
-    pass(AT_FDCWD, path, true);
-    return next(path, flags, mode);
-}
 
-int open64(const char* path, int flags, ...)
-{
-    static const auto next = real<int (*)(const char*, int, ...)>("open64");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
+#define PATHTRAP_OPEN(name)                                                                                             \
+    int name(const char* path, int flags, ...)                                                                         \
+    {                                                                                                                  \
+        static const auto next = real<int (*)(const char*, int, ...)>(#name);                                          \
+        PATHTRAP_MODE(flags, mode)                                                                                     \
+        pass(AT_FDCWD, path, true);                                                                                    \
+        return next(path, flags, mode);                                                                                \
     }
-    pass(AT_FDCWD, path, true);
-    return next(path, flags, mode);
-}
 
-int openat(int dirfd, const char* path, int flags, ...)
-{
-    static const auto next = real<int (*)(int, const char*, int, ...)>("openat");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
+#define PATHTRAP_OPENAT(name)                                                                                           \
+    int name(int dirfd, const char* path, int flags, ...)                                                              \
+    {                                                                                                                  \
+        static const auto next = real<int (*)(int, const char*, int, ...)>(#name);                                     \
+        PATHTRAP_MODE(flags, mode)                                                                                     \
+        pass(dirfd, path, true);                                                                                       \
+        return next(dirfd, path, flags, mode);                                                                         \
     }
-    pass(dirfd, path, true);
-    return next(dirfd, path, flags, mode);
-}
 
-int openat64(int dirfd, const char* path, int flags, ...)
-{
-    static const auto next = real<int (*)(int, const char*, int, ...)>("openat64");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = mode_t(va_arg(args, int));
-        va_end(args);
-    }
-    pass(dirfd, path, true);
-    return next(dirfd, path, flags, mode);
-}
+PATHTRAP_OPEN(open)
+PATHTRAP_OPEN(open64)
+PATHTRAP_OPENAT(openat)
+PATHTRAP_OPENAT(openat64)
 
 int stat(const char* path, struct stat* st)
 {

@@ -39,17 +39,7 @@ using testutil::LogCapture;
 
 namespace {
 
-std::vector<std::string> namesIn(const std::string& folder, const std::string& prefix)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir))
-            if (std::string(entry->d_name).rfind(prefix, 0) == 0)
-                names.push_back(entry->d_name);
-        ::closedir(dir);
-    }
-    return names;
-}
+using fixture::namesIn;
 
 // A state folder of the test's own.
 class StateHome {
