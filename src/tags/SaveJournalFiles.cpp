@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 namespace savejournal {
@@ -59,29 +60,37 @@ std::string firstFree(unsigned count, const std::function<std::string(unsigned)>
     return std::string();
 }
 
-Lock tryLock(int fd)
+namespace {
+
+// The answer of a lock call: taken, held by someone else, or refused as a
+// file system that keeps no locks refuses it (and the fault hook, for every
+// lock of the program).
+Lock lockAnswer(const std::function<int()>& take)
 {
     if (FileFaults::locksRefused()) {
         errno = ENOLCK;
         return Lock::NoLocks;
     }
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+    if (take() == 0)
         return Lock::Taken;
     return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS ? Lock::NoLocks : Lock::Held;
 }
 
+} // namespace
+
+Lock tryLock(int fd)
+{
+    return lockAnswer([fd] {
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(fd, F_OFD_SETLK, &lock);
+    });
+}
+
 Lock tryFileLock(int fd)
 {
-    if (FileFaults::locksRefused()) {
-        errno = ENOLCK;
-        return Lock::NoLocks;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return Lock::Taken;
-    return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS ? Lock::NoLocks : Lock::Held;
+    return lockAnswer([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); });
 }
 
 Lock lockWaiting(int fd, int waitMs)
